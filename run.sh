@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+export CCACHE_BASEDIR="$PWD"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_TESTS=OFF -DVG_BENCH=OFF >/dev/null
+cmake --build build/release --target vellumgraph
+exec build/release/diagrams/vellumgraph "$@"

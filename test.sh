@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+export CCACHE_BASEDIR="$PWD"
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_C_FLAGS="-O1 -g" \
+  -DVG_SANITIZE=ON -DVG_BENCH=OFF
+cmake --build build/test -j"$jobs"
+xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$jobs" "$@"
