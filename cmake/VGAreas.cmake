@@ -49,11 +49,16 @@ function(vg_area_benchmarks area)
   target_link_libraries(bench_${area} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# vg_area(<area> [DEPS <libraries...>]): the static library llib_<area> from the .cpp files of
-# the current folder, then its tests, fuzz harnesses and benchmarks.
+# vg_area(<area> [DEPS <libraries...>] [EXTRA <sources...>] [EXCLUDE <file names...>]): the static
+# library llib_<area> from the .cpp files of the current folder (less EXCLUDE, plus EXTRA), then
+# its tests, fuzz harnesses and benchmarks.
 function(vg_area area)
-  cmake_parse_arguments(_a "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(_a "" "" "DEPS;EXTRA;EXCLUDE" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(_x ${_a_EXCLUDE})
+    list(REMOVE_ITEM _sources "${CMAKE_CURRENT_SOURCE_DIR}/${_x}")
+  endforeach()
+  list(APPEND _sources ${_a_EXTRA})
   set(_lib "llib_${area}")
   if(_sources)
     add_library(${_lib} STATIC ${_sources})

@@ -1,5 +1,7 @@
 #include "llib/gen/plist.h"
 
+#include "llib/net/base64.h"
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -206,18 +208,6 @@ void LPlistPutUTF8(std::string& out, uint32_t c)
 
 // --- Base64 of data values ---
 
-const char kLPlistBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int LPlistBase64Value(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 // Blanks between groups are allowed; "=" only as padding at the end.
 bool LPlistBase64Decode(const std::string& text, std::vector<unsigned char>& bytes)
 {
@@ -230,7 +220,7 @@ bool LPlistBase64Decode(const std::string& text, std::vector<unsigned char>& byt
             ++padding;
             continue;
         }
-        const int v = LPlistBase64Value(c);
+        const int v = DecodeBase64Char(c);
         if (v < 0 || padding) return false;
         group = (group << 6) | uint32_t(v);
         if (++count == 4) {
@@ -252,28 +242,9 @@ bool LPlistBase64Decode(const std::string& text, std::vector<unsigned char>& byt
 
 std::string LPlistBase64Encode(const std::vector<unsigned char>& bytes)
 {
-    std::string out;
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t g = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out += kLPlistBase64[g >> 18];
-        out += kLPlistBase64[(g >> 12) & 63];
-        out += kLPlistBase64[(g >> 6) & 63];
-        out += kLPlistBase64[g & 63];
-    }
-    if (bytes.size() - i == 1) {
-        const uint32_t g = uint32_t(bytes[i]) << 16;
-        out += kLPlistBase64[g >> 18];
-        out += kLPlistBase64[(g >> 12) & 63];
-        out += "==";
-    } else if (bytes.size() - i == 2) {
-        const uint32_t g = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8;
-        out += kLPlistBase64[g >> 18];
-        out += kLPlistBase64[(g >> 12) & 63];
-        out += kLPlistBase64[(g >> 6) & 63];
-        out += '=';
-    }
-    return out;
+    LStringLongTemplate<char> encoded;
+    LBase64Encode(bytes.data(), bytes.size(), encoded, kLBase64NoLineBreaks);
+    return std::string(encoded.GetBuffer(), encoded.length);
 }
 
 // --- Reader ---
