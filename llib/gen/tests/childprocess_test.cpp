@@ -174,6 +174,11 @@ struct Stream {
     // Decodes as much of bytes as is complete; returns how many bytes were used.
     size_t Decode(const std::string& bytes)
     {
+        // The result data runs to the end of the stream and may arrive in several reads.
+        if (ended) {
+            resultData += bytes;
+            return bytes.size();
+        }
         size_t at = 0;
         while (at < bytes.size() && !ended) {
             const unsigned char tag = (unsigned char)bytes[at];
