@@ -1,0 +1,271 @@
+// The cairo side of graphics paths: the cached cairo path, hit tests, bounds and the glyph
+// outlines of text segments (Pango).
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "llib/gui/graphicspath.h"
+
+namespace {
+
+// A throw-away context for building paths and asking cairo about them.
+class ScratchContext {
+public:
+    ScratchContext()
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cr = cairo_create(surface);
+    }
+    ~ScratchContext()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    ScratchContext(const ScratchContext&) = delete;
+    ScratchContext& operator=(const ScratchContext&) = delete;
+
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+void EmitSegments(cairo_t* cr, const LGraphicsPathSegment* s)
+{
+    for (; s; s = s->next) {
+        const LPointTemplate<float>* p = s->points;
+        switch (s->type) {
+        case LGraphicsPathSegmentStart:
+            if (p) cairo_move_to(cr, p[0].x, p[0].y);
+            break;
+        case LGraphicsPathSegmentLine:
+            if (p) cairo_line_to(cr, p[0].x, p[0].y);
+            break;
+        case LGraphicsPathSegmentPolyline:
+            for (uint64_t i = 0; i < s->pointCount; ++i) cairo_line_to(cr, p[i].x, p[i].y);
+            break;
+        case LGraphicsPathSegmentBezier:
+        case LGraphicsPathSegmentPolyBezier:
+            for (uint64_t i = 0; i + 2 < s->pointCount; i += 3)
+                cairo_curve_to(cr, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, p[i + 2].x, p[i + 2].y);
+            break;
+        case LGraphicsPathSegmentClose: cairo_close_path(cr); break;
+        default: break;
+        }
+    }
+}
+
+void ApplyStrokeShape(cairo_t* cr, float width, const LLineStyle* style)
+{
+    cairo_set_line_width(cr, width);
+    if (!style) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, 0);
+        return;
+    }
+    cairo_line_cap_t cap = style->startCap == 1 ? CAIRO_LINE_CAP_SQUARE
+                           : style->startCap == 2 ? CAIRO_LINE_CAP_ROUND
+                                                  : CAIRO_LINE_CAP_BUTT;
+    if (style->dashStyle != 0 && style->dashCap == 1) cap = CAIRO_LINE_CAP_ROUND;
+    cairo_set_line_cap(cr, cap);
+    if (style->lineJoin == 2) {
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    } else if (style->lineJoin == 1) {
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+    } else {
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, style->miterLimit);
+    }
+}
+
+// The four corners of a box mapped by the row-vector matrix, united into an axis-aligned box.
+void MapBox(const LMatrix<float>& m, double x1, double y1, double x2, double y2, double& l, double& t, double& r,
+            double& b)
+{
+    double xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+    l = t = INFINITY;
+    r = b = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i] * m.m00 + ys[i] * m.m10 + m.m30;
+        double y = xs[i] * m.m01 + ys[i] * m.m11 + m.m31;
+        l = std::min(l, x);
+        t = std::min(t, y);
+        r = std::max(r, x);
+        b = std::max(b, y);
+    }
+}
+
+bool PathExtents(cairo_t* cr, const cairo_path_t* path, double& l, double& t, double& r, double& b)
+{
+    if (!path || path->num_data == 0) return false;
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    cairo_path_extents(cr, &l, &t, &r, &b);
+    cairo_new_path(cr);
+    return r > l || b > t || path->num_data > 0;
+}
+
+}  // namespace
+
+LGraphicsPathSegment::~LGraphicsPathSegment()
+{
+    if (glyphPath) cairo_path_destroy(glyphPath);
+    if (decorationPath) cairo_path_destroy(decorationPath);
+    delete font;
+    delete textFormat;
+    delete[] points;
+}
+
+void LGraphicsPathSegment::CreateTextPaths(cairo_path_t*& glyphs, cairo_path_t*& decorations) const
+{
+    glyphs = decorations = nullptr;
+    if (text.IsEmpty()) return;
+    ScratchContext scratch;
+    if (!glyphPath) {
+        LFontAttributes attributes = font ? *font : LFontAttributes();
+        float size = attributes.size > 0 ? attributes.size : 12;
+        LGuiFont native;
+        native.CocoaFontCreate(attributes.name, size, (attributes.style & LFontStyleBold) != 0,
+                               (attributes.style & LFontStyleItalic) != 0, 0);
+
+        PangoLayout* layout = pango_cairo_create_layout(scratch.cr);
+        LGuiFontApplyContextOptions(pango_layout_get_context(layout));
+        pango_layout_context_changed(layout);
+        if (native.font) pango_layout_set_font_description(layout, native.font);
+        int alignment = textFormat ? textFormat->horizontal : 0;
+        pango_layout_set_alignment(layout, alignment == 1   ? PANGO_ALIGN_CENTER
+                                           : alignment == 2 ? PANGO_ALIGN_RIGHT
+                                                            : PANGO_ALIGN_LEFT);
+        pango_layout_set_text(layout, text.GetBuffer(), int(text.GetLength()));
+        const LPointTemplate<float> origin = points ? points[0] : LPointTemplate<float>();
+
+        cairo_new_path(scratch.cr);
+        cairo_move_to(scratch.cr, origin.x, origin.y);
+        pango_cairo_layout_path(scratch.cr, layout);
+        glyphPath = cairo_copy_path(scratch.cr);
+        cairo_new_path(scratch.cr);
+
+        // Bars over the inked width of each line.
+        bool underline = (attributes.style & LFontStyleUnderline) != 0;
+        bool strike = (attributes.style & LFontStyleStrikeThrough) != 0;
+        if (underline || strike) {
+            PangoFontMetrics* metrics =
+                pango_context_get_metrics(pango_layout_get_context(layout), native.font, nullptr);
+            double ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+            double underlinePos = pango_font_metrics_get_underline_position(metrics) / double(PANGO_SCALE);
+            double underlineThick = pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE);
+            double strikeThick = pango_font_metrics_get_strikethrough_thickness(metrics) / double(PANGO_SCALE);
+            pango_font_metrics_unref(metrics);
+            if (underlinePos >= 0) underlinePos = -0.125 * ascent;
+            PangoLayoutIter* it = pango_layout_get_iter(layout);
+            do {
+                PangoRectangle ink, logical;
+                pango_layout_iter_get_line_extents(it, &ink, &logical);
+                double x = origin.x + ink.x / double(PANGO_SCALE);
+                double w = ink.width / double(PANGO_SCALE);
+                double y0 = origin.y + logical.y / double(PANGO_SCALE);
+                if (w > 0) {
+                    if (strike) cairo_rectangle(scratch.cr, x, y0 + 0.75 * ascent, w, strikeThick);
+                    if (underline) cairo_rectangle(scratch.cr, x, y0 + ascent - underlinePos, w, underlineThick);
+                }
+            } while (pango_layout_iter_next_line(it));
+            pango_layout_iter_free(it);
+        }
+        decorationPath = cairo_copy_path(scratch.cr);
+        cairo_new_path(scratch.cr);
+        g_object_unref(layout);
+    }
+    cairo_new_path(scratch.cr);
+    cairo_append_path(scratch.cr, glyphPath);
+    glyphs = cairo_copy_path(scratch.cr);
+    cairo_new_path(scratch.cr);
+    cairo_append_path(scratch.cr, decorationPath);
+    decorations = cairo_copy_path(scratch.cr);
+}
+
+cairo_path_t* LGraphicsPath::CreateCGPathInt() const
+{
+    ScratchContext scratch;
+    EmitSegments(scratch.cr, first);
+    return cairo_copy_path(scratch.cr);
+}
+
+cairo_path_t* LGraphicsPath::CreateCGPath() const
+{
+    if (!nativePath) nativePath = CreateCGPathInt();
+    ScratchContext scratch;
+    cairo_append_path(scratch.cr, nativePath);
+    return cairo_copy_path(scratch.cr);
+}
+
+void LGraphicsPath::DestroyCachedCGPath()
+{
+    if (nativePath) cairo_path_destroy(nativePath);
+    nativePath = nullptr;
+}
+
+bool LGraphicsPath::IsPointInside(float x, float y) const
+{
+    if (!nativePath) nativePath = CreateCGPathInt();
+    ScratchContext scratch;
+    cairo_append_path(scratch.cr, nativePath);
+    cairo_set_fill_rule(scratch.cr, CAIRO_FILL_RULE_WINDING);
+    return cairo_in_fill(scratch.cr, x, y);
+}
+
+bool LGraphicsPath::IsPointInOutline(float x, float y, float width, const LLineStyle* style) const
+{
+    if (!nativePath) nativePath = CreateCGPathInt();
+    ScratchContext scratch;
+    cairo_append_path(scratch.cr, nativePath);
+    ApplyStrokeShape(scratch.cr, width, style);
+    return cairo_in_stroke(scratch.cr, x, y);
+}
+
+LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const
+{
+    if (!nativePath) nativePath = CreateCGPathInt();
+    ScratchContext scratch;
+    double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    auto unite = [&](double a, double c, double d, double e) {
+        l = std::min(l, a);
+        t = std::min(t, c);
+        r = std::max(r, d);
+        b = std::max(b, e);
+    };
+    // Control points count, as in the box of the path's own points.
+    for (const LGraphicsPathSegment* s = first; s; s = s->next) {
+        if (s->type == LGraphicsPathSegmentText) continue;
+        for (uint64_t i = 0; i < s->pointCount; ++i) unite(s->points[i].x, s->points[i].y, s->points[i].x, s->points[i].y);
+    }
+    for (const LGraphicsPathSegment* s = first; s; s = s->next) {
+        if (s->type != LGraphicsPathSegmentText) continue;
+        cairo_path_t* glyphs = nullptr;
+        cairo_path_t* decorations = nullptr;
+        s->CreateTextPaths(glyphs, decorations);
+        double a, c, d, e;
+        for (cairo_path_t* p : {glyphs, decorations}) {
+            if (p && p->num_data > 0 && PathExtents(scratch.cr, p, a, c, d, e)) {
+                double ml, mt, mr, mb;
+                MapBox(textMatrix, a, c, d, e, ml, mt, mr, mb);
+                unite(ml, mt, mr, mb);
+            }
+            if (p) cairo_path_destroy(p);
+        }
+    }
+    if (!(l <= r) || !(t <= b)) return LBoundingBox2T<float>(0, 0, 0, 0);
+    return LBoundingBox2T<float>(float(l), float(t), float(r), float(b));
+}
+
+LBoundingBox2T<float> LGraphicsPath::GetBounds(float width, const LLineStyle* style) const
+{
+    if (!nativePath) nativePath = CreateCGPathInt();
+    ScratchContext scratch;
+    cairo_append_path(scratch.cr, nativePath);
+    ApplyStrokeShape(scratch.cr, width, style);
+    double l, t, r, b;
+    cairo_stroke_extents(scratch.cr, &l, &t, &r, &b);
+    if (r <= l && b <= t) return LBoundingBox2T<float>(0, 0, 0, 0);
+    return LBoundingBox2T<float>(float(l), float(t), float(r), float(b));
+}

@@ -1,0 +1,725 @@
+// RTF reader and writer for the rich text model.
+#include "llib/gui/rtf.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "llib/gui/font.h"
+
+// --- Shared helpers ---
+
+namespace {
+
+enum : int { kRtfKindDestination = 0, kRtfKindProperty, kRtfKindCharacter, kRtfKindUnicode, kRtfKindHex,
+             kRtfKindCharset, kRtfKindComponent, kRtfKindSkipGroup, kRtfKindLiteral, kRtfKindUnicodeSkip };
+
+struct LRtfSymbol {
+    const char* keyword;
+    int kind;
+    int index;
+    int defaultValue;
+};
+
+const LRtfSymbol arLRichEditRtfSymbol[] = {
+    {"f", kRtfKindProperty, LTextFormatFont, 0},
+    {"fs", kRtfKindProperty, LTextFormatSize, 10},
+    {"cf", kRtfKindProperty, LTextFormatColor, 0},
+    {"b", kRtfKindProperty, LTextFormatBold, 1},
+    {"i", kRtfKindProperty, LTextFormatItalic, 1},
+    {"ul", kRtfKindProperty, LTextFormatUnderline, 1},
+    {"ulnone", kRtfKindProperty, LTextFormatUnderline, 0},
+    {"hl", kRtfKindProperty, LTextFormatHyperlink, 0},
+    {"'", kRtfKindHex, 1, 0},
+    {"u", kRtfKindUnicode, 0, 0},
+    {"uc", kRtfKindUnicodeSkip, 0, 1},
+    {"fonttbl", kRtfKindDestination, LRtfControlStreamParser::kDestinationFontTable, 0},
+    {"colortbl", kRtfKindDestination, LRtfControlStreamParser::kDestinationColorTable, 0},
+    {"hltbl", kRtfKindDestination, LRtfControlStreamParser::kDestinationHyperlinkTable, 0},
+    {"*", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
+    {"stylesheet", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
+    {"info", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
+    {"fcharset", kRtfKindCharset, 0, 0},
+    {"pict", kRtfKindSkipGroup, 0, 0},
+    {"red", kRtfKindComponent, 0, 0},
+    {"green", kRtfKindComponent, 1, 0},
+    {"blue", kRtfKindComponent, 2, 0},
+    {"par", kRtfKindCharacter, 10, 0},
+    {"line", kRtfKindCharacter, 10, 0},
+    {"\n", kRtfKindCharacter, 10, 0},
+    {"tab", kRtfKindCharacter, 9, 0},
+    {"lquote", kRtfKindCharacter, 0x2018, 0},
+    {"rquote", kRtfKindCharacter, 0x2019, 0},
+    {"ldblquote", kRtfKindCharacter, 0x201C, 0},
+    {"rdblquote", kRtfKindCharacter, 0x201D, 0},
+    {"{", kRtfKindCharacter, '{', 0},
+    {"}", kRtfKindCharacter, '}', 0},
+    {"\\", kRtfKindCharacter, '\\', 0},
+    {";", kRtfKindLiteral, ';', 0},
+};
+
+struct LRtfCharsetRow {
+    int charset;
+    int codePage;
+};
+
+const LRtfCharsetRow kRtfCharsets[] = {
+    {0, 1252},    {2, 42},      {77, 10000},  {78, 10001},  {79, 10003}, {80, 10008}, {81, 10002}, {83, 10005},
+    {84, 10004},  {85, 10006},  {86, 10081},  {87, 10021},  {88, 10029}, {89, 10007}, {128, 932},  {129, 949},
+    {130, 1361},  {134, 936},   {136, 950},   {161, 1253},  {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
+    {186, 1257},  {204, 1251},  {222, 874},   {238, 1250},  {254, 437},  {255, 850},
+};
+
+// The converter name of a Windows code page; null when none is available here.
+const char* LRtfCodePageName(int codePage)
+{
+    switch (codePage) {
+    case 0:  // the document's ANSI code page
+    case 1252: return "CP1252";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case 874: return "CP874";
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 1361: return "JOHAB";
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 10000: return "MACINTOSH";
+    case 10001: return "SHIFT_JIS";
+    case 10002: return "BIG5";
+    case 10003: return "EUC-KR";
+    case 10007: return "MAC-CYRILLIC";
+    case 10008: return "EUC-CN";
+    case 10029: return "MAC-CENTRALEUROPE";
+    default: return nullptr;
+    }
+}
+
+// Appends a code point as UTF-8.
+void LRtfPutUTF8(LStringLongTemplate<char>& out, uint32_t c)
+{
+    char b[4];
+    int n;
+    if (c < 0x80) {
+        b[0] = char(c);
+        n = 1;
+    } else if (c < 0x800) {
+        b[0] = char(0xC0 | (c >> 6));
+        b[1] = char(0x80 | (c & 0x3F));
+        n = 2;
+    } else if (c < 0x10000) {
+        b[0] = char(0xE0 | (c >> 12));
+        b[1] = char(0x80 | ((c >> 6) & 0x3F));
+        b[2] = char(0x80 | (c & 0x3F));
+        n = 3;
+    } else {
+        b[0] = char(0xF0 | (c >> 18));
+        b[1] = char(0x80 | ((c >> 12) & 0x3F));
+        b[2] = char(0x80 | ((c >> 6) & 0x3F));
+        b[3] = char(0x80 | (c & 0x3F));
+        n = 4;
+    }
+    out.Append(b, uint64_t(n));
+}
+
+// Decodes the UTF-8 character at text[0] (at most available bytes). Returns its byte count and
+// the code point; a malformed or cut sequence counts as one byte standing for U+FFFD.
+int LRtfDecodeUTF8(const unsigned char* text, uint64_t available, uint32_t& codePoint)
+{
+    const unsigned char lead = text[0];
+    int count = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
+    if (count == 1) {
+        codePoint = lead < 0x80 ? lead : 0xFFFD;
+        return 1;
+    }
+    if (count > 4 || uint64_t(count) > available) {
+        codePoint = 0xFFFD;
+        return 1;
+    }
+    uint32_t c = lead & (0x7F >> count);
+    for (int i = 1; i < count; ++i) {
+        if ((text[i] & 0xC0) != 0x80) {
+            codePoint = 0xFFFD;
+            return 1;
+        }
+        c = (c << 6) | (text[i] & 0x3F);
+    }
+    static const uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[count] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = 0xFFFD;
+    codePoint = c;
+    return count;
+}
+
+bool LRtfIsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool LRtfIsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int32_t LRtfClampToInt32(int64_t v)
+{
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int32_t(v);
+}
+
+bool LRtfFamilyInstalled(const LFontsInstalledIterator& fonts, const char* name)
+{
+    for (const LStringListable* f = fonts.families.head; f; f = f->next)
+        if (strcmp(f->text, name) == 0) return true;
+    return false;
+}
+
+// The installed fonts, listed once per thread and again when the list is a few seconds old,
+// since listing them costs far more than reading or writing one text.
+const LFontsInstalledIterator& LRtfInstalledFonts()
+{
+    thread_local std::unique_ptr<LFontsInstalledIterator> fonts;
+    thread_local std::chrono::steady_clock::time_point listed;
+    const auto now = std::chrono::steady_clock::now();
+    if (!fonts || now - listed > std::chrono::seconds(5)) {
+        fonts.reset(new LFontsInstalledIterator);
+        listed = now;
+    }
+    return *fonts;
+}
+
+// Writes UTF-8 text as table text: UTF-16 units, ASCII escaped where RTF needs it, the rest as
+// "\u" escapes with a "?" fallback.
+void LRtfWriteTableText(LStringLongTemplate<char>& out, const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    uint64_t left = strlen(reinterpret_cast<const char*>(p));
+    while (left > 0) {
+        uint32_t c;
+        const int n = LRtfDecodeUTF8(p, left, c);
+        p += n;
+        left -= uint64_t(n);
+        if (c == '\\' || c == '{' || c == '}' || c == ';') {
+            out.Append('\\');
+            out.Append(char(c));
+        } else if (c == '\r' || c == '\n') {
+            out.tsprintfappend("\\u%i?", int(c));
+        } else if (c < 128) {
+            out.Append(char(c));
+        } else if (c < 0x10000) {
+            out.tsprintfappend("\\u%i?", int(c));
+        } else {
+            const uint32_t v = c - 0x10000;
+            out.tsprintfappend("\\u%i?\\u%i?", int(0xD800 + (v >> 10)), int(0xDC00 + (v & 0x3FF)));
+        }
+    }
+}
+
+}  // namespace
+
+int LMapCharsetToCodePage(int charset)
+{
+    for (const LRtfCharsetRow& row : kRtfCharsets)
+        if (row.charset == charset) return row.codePage;
+    return 0;
+}
+
+// --- Writer ---
+
+void RtfWriteChar(LStringLongTemplate<char>& out, const char* bytes, bool isAscii, int byteCount)
+{
+    if (byteCount == 1 && (bytes[0] == '\\' || bytes[0] == '{' || bytes[0] == '}')) {
+        out.Append('\\');
+        out.Append(bytes[0]);
+        return;
+    }
+    if (isAscii) {
+        out.Append(bytes, uint64_t(byteCount));
+        return;
+    }
+    uint32_t c;
+    LRtfDecodeUTF8(reinterpret_cast<const unsigned char*>(bytes), uint64_t(byteCount), c);
+    const int unit = c < 0x10000 ? int(c) : int(0xD800 + ((c - 0x10000) >> 10));
+    out.tsprintfappend("\\u%i ", unit);
+}
+
+void LRtfControlStreamWriter::Write()
+{
+    output.Append("{\\rtf1\\ansi\\ansicpg1252\\cocoartf1348\\cocoasubrtf170\\cocoascreenfonts1");
+    WriteFontTable();
+    WriteColorTable();
+    WriteHyperlinkTable();
+    WriteText();
+    output.Append('}');
+}
+
+void LRtfControlStreamWriter::WriteFontTable()
+{
+    if (source.fontTable.GetSize() == 0) return;
+    output.Append("{\\fonttbl");
+    const LFontsInstalledIterator& fonts = LRtfInstalledFonts();
+    for (uint64_t i = 0; i < source.fontTable.GetSize(); ++i) {
+        output.Append('{');
+        const char* name = source.GetFontInTable(int64_t(i));
+        if (*name) {
+            // A font that is not installed here keeps its family name.
+            const char* postScript = fonts.GetPostScriptName(name);
+            output.tsprintfappend("\\f%zu ", size_t(i));
+            LRtfWriteTableText(output, postScript ? postScript : name);
+            output.Append(';');
+        }
+        output.Append('}');
+    }
+    output.Append('}');
+}
+
+void LRtfControlStreamWriter::WriteColorTable()
+{
+    if (source.colorTable.GetSize() == 0) return;
+    output.Append("{\\colortbl ");
+    for (uint64_t i = 0; i < source.colorTable.GetSize(); ++i) {
+        const LGuiColor& c = source.colorTable[i];
+        output.tsprintfappend("\\red%i\\green%i\\blue%i;", int(c.red >> 8), int(c.green >> 8), int(c.blue >> 8));
+    }
+    output.Append('}');
+}
+
+void LRtfControlStreamWriter::WriteHyperlinkTable()
+{
+    if (source.hyperlinkTable.GetSize() == 0) return;
+    output.Append("{\\hltbl");
+    for (uint64_t i = 0; i < source.hyperlinkTable.GetSize(); ++i) {
+        output.Append('{');
+        LRtfWriteTableText(output, source.GetHyperlinkInTable(int64_t(i)));
+        output.Append(";}");
+    }
+    output.Append('}');
+}
+
+void LRtfControlStreamWriter::WriteText()
+{
+    static const char* const kWords[LTextFormatTypeCount] = {"f", "fs", "cf", "b", "i", "ul", "hl"};
+    // Right after the header a control word is still open, and text must not run into it.
+    pendingDelimiter = output.GetLength() > 0 && output.GetBuffer()[output.GetLength() - 1] != '}';
+    lineBreak = 0;
+    const char* text = source.text.GetBuffer();
+    const uint64_t length = source.text.GetLength();
+    const LTextFormatCommand* command = source.commands.head;
+    bool wroteUnicodeSkip = false;
+    uint64_t position = 0;
+    while (position < length) {
+        for (; command && command->position <= position; command = command->next) {
+            if (command->type < 0 || command->type >= LTextFormatTypeCount) continue;
+            output.tsprintfappend("\\%s%i", kWords[command->type], int(command->value));
+            pendingDelimiter = true;
+        }
+        uint32_t c;
+        const int n = LRtfDecodeUTF8(reinterpret_cast<const unsigned char*>(text + position), length - position, c);
+        const bool isAscii = c < 128;
+        if (!isAscii && !wroteUnicodeSkip) {
+            output.Append("\\uc0");
+            wroteUnicodeSkip = true;
+        }
+        WriteChar(text + position, isAscii, n);
+        if (c >= 0x10000) {
+            // The second half of the pair, so that the character survives the round trip.
+            output.tsprintfappend("\\u%i ", int(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+        position += uint64_t(n);
+    }
+}
+
+void LRtfControlStreamWriter::WriteChar(const char* bytes, bool isAscii, int byteCount)
+{
+    if (pendingDelimiter) {
+        output.Append(' ');
+        pendingDelimiter = false;
+    }
+    if (byteCount == 1 && (bytes[0] == '\r' || bytes[0] == '\n')) {
+        if (!lineBreak) lineBreak = bytes[0];
+        if (bytes[0] == lineBreak) output.Append("\\par ");
+        return;
+    }
+    if (!isAscii && byteCount == 1) {
+        // A stray byte that is no UTF-8 character.
+        output.Append("\\u65533 ");
+        return;
+    }
+    RtfWriteChar(output, bytes, isAscii, byteCount);
+}
+
+void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out)
+{
+    LRtfControlStreamWriter writer(text, out);
+    writer.Write();
+}
+
+// --- Reader ---
+
+LRtfControlStreamParser::LRtfControlStreamParser(const char* input_, LFormattedText& output_)
+    : input(input_ ? input_ : ""), output(output_)
+{
+    for (LTextFormatCommand* c = output.commands.head; c; c = c->next) lastCommand = c;
+}
+
+LRtfControlStreamParser::~LRtfControlStreamParser() = default;
+
+void LRtfControlStreamParser::AppendCommand(int32_t type, int32_t value)
+{
+    FlushHex();
+    FlushSurrogate();
+    (void)output.AppendFormat(type, value, &lastCommand);
+}
+
+void LRtfControlStreamParser::FlushSurrogate()
+{
+    if (!highSurrogate) return;
+    highSurrogate = 0;
+    AppendCodePoint(0xFFFD);
+}
+
+void LRtfControlStreamParser::AppendUTF8(const char* bytes, uint64_t count)
+{
+    switch (destination) {
+    case kDestinationText: output.text.Append(bytes, count); break;
+    case kDestinationFontTable:
+        if (fontNameLength + count <= 259) {
+            memcpy(fontName + fontNameLength, bytes, count);
+            fontNameLength += count;
+            fontName[fontNameLength] = 0;
+        }
+        break;
+    case kDestinationHyperlinkTable:
+        if (urlLength + count <= kURLLimit) {
+            memcpy(url + urlLength, bytes, count);
+            urlLength += count;
+            url[urlLength] = 0;
+        }
+        break;
+    default: break;
+    }
+}
+
+void LRtfControlStreamParser::AppendCodePoint(uint32_t c)
+{
+    if (c == 0) return;  // a NUL would end the text early
+    LStringLongTemplate<char> bytes;
+    LRtfPutUTF8(bytes, c);
+    AppendUTF8(bytes.GetBuffer(), bytes.GetLength());
+}
+
+bool LRtfControlStreamParser::NextIsHexEscape() const
+{
+    uint64_t p = position;
+    while (input[p] == '\r' || input[p] == '\n') ++p;
+    return input[p] == '\\' && input[p + 1] == '\'';
+}
+
+void LRtfControlStreamParser::FlushHex()
+{
+    if (hexPending.IsEmpty()) return;
+    int codePage = 0;
+    if (codePageFontNumber >= 0 && uint64_t(codePageFontNumber) < codePages.GetSize())
+        codePage = codePages[uint64_t(codePageFontNumber)];
+    const char* name = LRtfCodePageName(codePage);
+    LStringLongTemplate<char> converted;
+    if (name) {
+        iconv_t cd = iconv_open("UTF-8", name);
+        if (cd != iconv_t(-1)) {
+            char* in = hexPending.GetBufferWritable();
+            size_t inLeft = size_t(hexPending.GetLength());
+            while (inLeft > 0) {
+                char chunk[256];
+                char* out = chunk;
+                size_t outLeft = sizeof(chunk);
+                const size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
+                converted.Append(chunk, uint64_t(sizeof(chunk) - outLeft));
+                if (r == size_t(-1) && errno != E2BIG) {
+                    // A byte this code page does not define.
+                    LRtfPutUTF8(converted, 0xFFFD);
+                    ++in;
+                    --inLeft;
+                }
+            }
+            iconv_close(cd);
+        }
+    }
+    hexPending.Clear();
+    FlushSurrogate();
+    if (!converted.IsEmpty()) AppendUTF8(converted.GetBuffer(), converted.GetLength());
+}
+
+bool LRtfControlStreamParser::Parse()
+{
+    if (!*input) return true;
+    for (;;) {
+        const char c = input[position];
+        if (!c) break;
+        ++position;
+        if (c == '\r' || c == '\n') continue;
+        if (hexMode) {
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return false;
+            hexValue = (hexValue << 4) | uint32_t(digit);
+            if (++hexDigits < 2) continue;
+            hexMode = 0;
+            // A zero byte would end the text early.
+            const bool keep = !hexDiscard && !skip && hexValue != 0 && destination != kDestinationIgnore &&
+                              destination != kDestinationColorTable;
+            hexDiscard = false;
+            if (keep) hexPending.Append(char(hexValue));
+            if (!NextIsHexEscape()) FlushHex();
+            continue;
+        }
+        if (c == '\\') {
+            if (!ParseKeyword()) return false;
+            continue;
+        }
+        if (c == '{') {
+            unicodeRemaining = 0;
+            if (depth >= kMaxDepth) return false;
+            LRtfParserSavedState* saved = new LRtfParserSavedState;
+            saved->destination = destination;
+            memcpy(saved->format, format, sizeof(format));
+            saved->skip = skip;
+            saved->unicodeSkip = unicodeSkip;
+            stack.AddHead(saved);
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            unicodeRemaining = 0;
+            if (!PopState()) return false;
+            continue;
+        }
+        if (unicodeRemaining > 0) {
+            --unicodeRemaining;
+            continue;
+        }
+        if (skip) continue;
+        if (!ApplyChar(uint32_t(uint8_t(c)))) return false;
+    }
+    if (hexMode) return false;  // cut inside an escape
+    FlushHex();
+    FlushSurrogate();
+    return true;
+}
+
+bool LRtfControlStreamParser::ParseKeyword()
+{
+    char keyword[32];
+    const char first = input[position];
+    if (!first) return false;
+    ++position;
+    if (!LRtfIsLetter(first)) {
+        keyword[0] = first;
+        keyword[1] = 0;
+        return TranslateKeyword(keyword, 0, false);
+    }
+    uint64_t letters = 0;
+    keyword[letters++] = first;
+    while (LRtfIsLetter(input[position])) {
+        if (letters + 1 >= 30) return false;
+        keyword[letters++] = input[position++];
+    }
+    keyword[letters] = 0;
+    bool negative = false;
+    if (input[position] == '-' && LRtfIsDigit(input[position + 1])) {
+        negative = true;
+        ++position;
+    }
+    int64_t number = 0;
+    int digits = 0;
+    while (LRtfIsDigit(input[position])) {
+        if (++digits > 19) return false;
+        const int64_t d = input[position++] - '0';
+        number = number > (INT64_MAX - d) / 10 ? INT64_MAX : number * 10 + d;
+    }
+    if (negative) number = -number;
+    if (input[position] == ' ') ++position;
+    return TranslateKeyword(keyword, number, digits > 0);
+}
+
+bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t number, bool hasNumber)
+{
+    const LRtfSymbol* symbol = nullptr;
+    for (const LRtfSymbol& s : arLRichEditRtfSymbol)
+        if (strcmp(s.keyword, keyword) == 0) {
+            symbol = &s;
+            break;
+        }
+    // A hex escape may be the fallback of the Unicode character before it.
+    if (symbol && symbol->kind == kRtfKindHex && unicodeRemaining > 0) {
+        --unicodeRemaining;
+        hexDiscard = true;
+        hexMode = 1;
+        hexDigits = 0;
+        hexValue = 0;
+        return true;
+    }
+    unicodeRemaining = 0;
+    if (!symbol) return true;
+    if (symbol->kind != kRtfKindHex) FlushHex();
+
+    switch (symbol->kind) {
+    case kRtfKindDestination: destination = symbol->index; return true;
+    case kRtfKindProperty: {
+        const int32_t value = hasNumber ? LRtfClampToInt32(number) : symbol->defaultValue;
+        if (destination == kDestinationText) {
+            format[symbol->index] = value;
+            AppendCommand(symbol->index, value);
+            if (symbol->index == LTextFormatFont) codePageFontNumber = value;
+        } else if (destination == kDestinationFontTable && symbol->index == LTextFormatFont && hasNumber) {
+            if (number < 0 || number > int64_t(kMaxFontNumber)) return false;
+            currentFontNumber = codePageFontNumber = number;
+            if (uint64_t(number) >= codePages.GetSize()) {
+                const uint64_t old = codePages.GetSize();
+                codePages.SetSize(uint64_t(number) + 1);
+                for (uint64_t i = old; i <= uint64_t(number); ++i) codePages[i] = 0;
+            }
+        }
+        return true;
+    }
+    case kRtfKindCharacter: return ApplyChar(uint32_t(symbol->index));
+    case kRtfKindLiteral: return ApplyLiteral(uint32_t(symbol->index));
+    case kRtfKindUnicode: {
+        int64_t c = hasNumber ? number : 0;
+        if (c < 0) c += 65536;
+        const bool ok = ApplyChar(c >= 0 && c <= 0x10FFFF ? uint32_t(c) : 0xFFFD);
+        unicodeRemaining = unicodeSkip;
+        return ok;
+    }
+    case kRtfKindUnicodeSkip:
+        unicodeSkip = hasNumber ? (number < 0 ? 0 : number > 16 ? 16 : int32_t(number)) : symbol->defaultValue;
+        return true;
+    case kRtfKindHex:
+        hexMode = 1;
+        hexDigits = 0;
+        hexValue = 0;
+        return true;
+    case kRtfKindCharset:
+        if (destination == kDestinationFontTable && currentFontNumber >= 0 &&
+            uint64_t(currentFontNumber) < codePages.GetSize())
+            codePages[uint64_t(currentFontNumber)] = LMapCharsetToCodePage(LRtfClampToInt32(number));
+        return true;
+    case kRtfKindComponent: components[symbol->index] = uint8_t(uint64_t(number) & 0xFF); return true;
+    case kRtfKindSkipGroup: skip = true; return true;
+    default: return true;
+    }
+}
+
+bool LRtfControlStreamParser::EndFontName()
+{
+    if (currentFontNumber < 0 || currentFontNumber > int64_t(kMaxFontNumber)) return false;
+    const char* name = fontName;
+    if (!*name) {
+        name = "Arial";
+    } else {
+        const LFontsInstalledIterator& fonts = LRtfInstalledFonts();
+        if (!LRtfFamilyInstalled(fonts, name)) {
+            // A PostScript name stands for its family; any other name is kept as it is.
+            const char* family = fonts.GetFontName(name);
+            if (family) name = family;
+        }
+    }
+    output.SetFont(uint64_t(currentFontNumber), name);
+    ++currentFontNumber;
+    fontName[0] = 0;
+    fontNameLength = 0;
+    return true;
+}
+
+bool LRtfControlStreamParser::ApplyLiteral(uint32_t character)
+{
+    if (skip) return true;
+    if (destination == kDestinationColorTable) return true;
+    FlushSurrogate();
+    AppendCodePoint(character);
+    return true;
+}
+
+bool LRtfControlStreamParser::ApplyChar(uint32_t c)
+{
+    if (c >= 0xDC00 && c < 0xE000 && highSurrogate) {
+        const uint32_t high = highSurrogate;
+        highSurrogate = 0;
+        c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
+        if (destination == kDestinationText || destination == kDestinationFontTable ||
+            destination == kDestinationHyperlinkTable)
+            AppendCodePoint(c);
+        return true;
+    }
+    FlushSurrogate();
+    switch (destination) {
+    case kDestinationText:
+    case kDestinationHyperlinkTable:
+    case kDestinationFontTable:
+        if (c == ';' && destination == kDestinationFontTable) return EndFontName();
+        if (c == ';' && destination == kDestinationHyperlinkTable) {
+            if (hyperlinkCount < INT32_MAX) output.SetHyperlinkURL(uint64_t(hyperlinkCount++), url);
+            url[0] = 0;
+            urlLength = 0;
+            return true;
+        }
+        if (c >= 0xD800 && c < 0xDC00) {
+            highSurrogate = c;
+            return true;
+        }
+        if (c >= 0xDC00 && c < 0xE000) c = 0xFFFD;  // a second half without a first
+        AppendCodePoint(c);
+        return true;
+    case kDestinationColorTable:
+        if (c == ';') {
+            output.SetColor(uint64_t(colorCount),
+                            LGuiColor(uint16_t(components[0] << 8), uint16_t(components[1] << 8),
+                                      uint16_t(components[2] << 8)));
+            if (colorCount < INT32_MAX) ++colorCount;
+            components[0] = components[1] = components[2] = 0;
+        }
+        return true;
+    default: return true;
+    }
+}
+
+bool LRtfControlStreamParser::PopState()
+{
+    LRtfParserSavedState* saved = stack.head;
+    if (!saved) return false;
+    FlushHex();
+    FlushSurrogate();
+    for (int32_t type = 0; type < LTextFormatTypeCount; ++type)
+        if (saved->format[type] != format[type]) AppendCommand(type, saved->format[type]);
+    destination = saved->destination;
+    memcpy(format, saved->format, sizeof(format));
+    skip = saved->skip;
+    unicodeSkip = saved->unicodeSkip;
+    stack.head = saved->next;
+    saved->next = nullptr;
+    delete saved;
+    --depth;
+    return true;
+}
+
+bool LRTFToFormattedText(const char* rtf, LFormattedText& text)
+{
+    LRtfControlStreamParser parser(rtf, text);
+    return parser.Parse();
+}

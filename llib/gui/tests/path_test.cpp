@@ -1,0 +1,263 @@
+// Graphics paths: building, arcs and ellipses, copies, transforms, text segments, bounds and
+// hit tests.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "llib/gui/graphicspath.h"
+
+namespace {
+
+typedef LPointTemplate<float> P;
+
+std::vector<int> Types(const LGraphicsPath& path)
+{
+    std::vector<int> types;
+    for (const LGraphicsPathSegment* s = path.first; s; s = s->next) types.push_back(s->type);
+    return types;
+}
+
+const LGraphicsPathSegment* Segment(const LGraphicsPath& path, int index)
+{
+    const LGraphicsPathSegment* s = path.first;
+    while (s && index--) s = s->next;
+    return s;
+}
+
+LFontAttributes Font(float size = 20)
+{
+    LFontAttributes f;
+    snprintf(f.name, sizeof f.name, "%s", "DejaVu Sans");
+    f.size = size;
+    f.unitKind = LFontUnitPoints;
+    return f;
+}
+
+}  // namespace
+
+TEST(GraphicsPath, LinesJoinAnOpenFigure)
+{
+    LGraphicsPath path;
+    path.AddLine(0, 0, 10, 0);
+    path.AddLine(10, 0, 10, 10);
+    EXPECT_EQ(Types(path), (std::vector<int>{0, 1, 17}));
+    EXPECT_EQ(Segment(path, 2)->pointCount, 2u);
+    cairo_path_t* native = path.CreateCGPath();
+    ASSERT_NE(native, nullptr);
+    // Lines to (10, 0) and (10, 10); the polyline's repeated first point adds no length.
+    std::vector<P> ends;
+    for (int i = 0; i < native->num_data; i += native->data[i].header.length)
+        if (native->data[i].header.type == CAIRO_PATH_LINE_TO) ends.push_back(P(float(native->data[i + 1].point.x), float(native->data[i + 1].point.y)));
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_EQ(ends.front().x, 10);
+    EXPECT_EQ(ends.front().y, 0);
+    EXPECT_EQ(ends.back().y, 10);
+    cairo_path_destroy(native);
+
+    LGraphicsPath rect;
+    rect.AddRectangle(0, 0, 10, 5);
+    EXPECT_EQ(Types(rect), (std::vector<int>{0, 17, 128}));
+    EXPECT_EQ(Segment(rect, 1)->points[2].y, 5);
+    EXPECT_FALSE(rect.figureOpen);
+
+    LGraphicsPath few;
+    P one(1, 1);
+    few.AddLines(&one, 1);
+    few.AddLines(nullptr, 5);
+    EXPECT_TRUE(few.IsEmpty());
+    LGraphicsPathQuadraticBezierTo(few, P(1, 1), P(2, 2));
+    EXPECT_TRUE(few.IsEmpty());
+}
+
+TEST(GraphicsPath, ArcsAreCubicPieces)
+{
+    struct Case {
+        float sweep;
+        size_t beziers;
+        P end;
+    } cases[] = {{90, 2, P(50, 50)}, {400, 8, P(100, 25)}, {-90, 2, P(50, 0)}, {0, 0, P()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sweep);
+        LGraphicsPath path;
+        path.AddArc(0, 0, 100, 50, 0, c.sweep);
+        std::vector<int> types = Types(path);
+        if (c.beziers == 0) {
+            EXPECT_TRUE(types.empty());
+            continue;
+        }
+        ASSERT_EQ(types.size(), c.beziers + 1);
+        EXPECT_NEAR(path.first->points[0].x, 100, 1e-4);
+        EXPECT_NEAR(path.first->points[0].y, 25, 1e-4);
+        const LGraphicsPathSegment* last = Segment(path, int(c.beziers));
+        EXPECT_EQ(last->type, 3);
+        EXPECT_NEAR(last->points[2].x, c.end.x, 1e-3);
+        EXPECT_NEAR(last->points[2].y, c.end.y, 1e-3);
+    }
+    // A zero-width box collapses every piece onto one point.
+    LGraphicsPath flat;
+    flat.AddArc(10, 0, 0, 50, 0, 90);
+    for (const LGraphicsPathSegment* s = flat.first; s; s = s->next)
+        for (uint64_t i = 0; i < s->pointCount; ++i) {
+            EXPECT_FLOAT_EQ(s->points[i].x, 10);
+            EXPECT_FLOAT_EQ(s->points[i].y, 25);
+        }
+}
+
+TEST(GraphicsPath, EllipseStartsAtTheTopAndCloses)
+{
+    LGraphicsPath path;
+    path.AddEllipse(0, 0, 10, 10);
+    EXPECT_EQ(Types(path), (std::vector<int>{0, 3, 3, 3, 3, 128}));
+    EXPECT_FLOAT_EQ(path.first->points[0].y, -10);
+    EXPECT_FLOAT_EQ(Segment(path, 1)->points[0].x, 5.522848f);
+    EXPECT_FLOAT_EQ(Segment(path, 1)->points[0].y, -10);
+    EXPECT_FALSE(path.figureOpen);
+    EXPECT_TRUE(path.IsPointInside(0, 0));
+    EXPECT_FALSE(path.IsPointInside(9, 9));
+}
+
+TEST(GraphicsPath, SetPointsKeepsWhatFitsTheType)
+{
+    P pts[7] = {P(1, 1), P(2, 2), P(3, 3), P(4, 4), P(5, 5), P(6, 6), P(7, 7)};
+    struct Case {
+        int type;
+        unsigned long count;
+        bool ok;
+        uint64_t kept;
+    } cases[] = {{0, 1, true, 1}, {1, 3, false, 1}, {20, 1, true, 1}, {17, 7, true, 7},
+                 {3, 6, true, 6}, {19, 7, false, 6}, {3, 2, false, 0}, {21, 3, false, 0}, {17, 0, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 100 + int(c.count));
+        LGraphicsPathSegment s(c.type);
+        EXPECT_EQ(s.SetPoints(pts, c.count), c.ok);
+        EXPECT_EQ(s.pointCount, c.kept);
+    }
+}
+
+TEST(GraphicsPath, AddPathJoinsOnlyWhenAsked)
+{
+    LGraphicsPath source;
+    source.AddLine(5, 5, 6, 6);
+    LGraphicsPath target;
+    target.AddLine(0, 0, 1, 1);
+    target.AddPath(source, true);
+    EXPECT_EQ(Types(target), (std::vector<int>{0, 1, 1}));
+    LGraphicsPath empty;
+    empty.AddPath(source, true);
+    EXPECT_EQ(Types(empty), (std::vector<int>{0, 1}));
+    LGraphicsPath copy(target);
+    EXPECT_EQ(Types(copy), Types(target));
+    EXPECT_EQ(copy.cacheOwner, &copy);
+}
+
+TEST(GraphicsPathText, SetTextTrimsBlanks)
+{
+    LGraphicsPathSegment s(LGraphicsPathSegmentText);
+    LDrawTextFormat format(LAlignmentXCentre, LAlignmentYTop);
+    format.reserved0 = 7;
+    s.SetText("  word  ", Font(), format);
+    EXPECT_STREQ(s.text.GetBuffer(), "word");
+    EXPECT_EQ(s.textFormat->horizontal, LAlignmentXCentre);
+    EXPECT_EQ(s.textFormat->reserved0, 0u);
+}
+
+TEST(GraphicsPathText, TranslateMovesTheTextMatrixOnceTransformMovesOrigins)
+{
+    LGraphicsPath path;
+    path.AddString("A", Font(), LDrawTextFormat(), P(1, 2));
+    path.AddString("B", Font(), LDrawTextFormat(), P(3, 4));
+    path.Translate(5, 0);
+    EXPECT_FLOAT_EQ(path.textMatrix.m30, 5);
+    EXPECT_FLOAT_EQ(Segment(path, 1)->points[0].x, 1);  // text origin unmoved
+    EXPECT_FLOAT_EQ(path.first->points[0].x, 6);        // the start point moves
+    path.Scale(2, 2);
+    EXPECT_FLOAT_EQ(path.textMatrix.m00, 2);
+    EXPECT_FLOAT_EQ(path.textMatrix.m30, 10);
+    LMatrix<float> m;
+    m.m30 = 10;
+    path.Transform(m);
+    EXPECT_FLOAT_EQ(Segment(path, 1)->points[0].x, 11);
+    EXPECT_FLOAT_EQ(path.textMatrix.m30, 10);
+}
+
+TEST(GraphicsPathText, BoundsCoverTheMappedGlyphBox)
+{
+    LGraphicsPath path;
+    path.AddString("Wide text", Font(20), LDrawTextFormat(), P(0, 0));
+    LBoundingBox2T<float> plain = path.GetBounds();
+    EXPECT_GT(plain.right - plain.left, 60);
+    EXPECT_GT(plain.bottom - plain.top, 10);
+    EXPECT_LT(plain.bottom, 30);
+
+    // Under a text matrix that scales by 3 the box is three times as large, not just moved.
+    LGraphicsPath scaled;
+    scaled.AddString("Wide text", Font(20), LDrawTextFormat(), P(0, 0));
+    scaled.Scale(3, 3);
+    LBoundingBox2T<float> big = scaled.GetBounds();
+    EXPECT_NEAR(big.right - big.left, 3 * (plain.right - plain.left), 1.0);
+    EXPECT_NEAR(big.bottom - big.top, 3 * (plain.bottom - plain.top), 1.0);
+
+    // A quarter turn: wide becomes tall.
+    LGraphicsPath turned;
+    turned.AddString("Wide text", Font(20), LDrawTextFormat(), P(0, 0));
+    turned.Rotate(90);
+    LBoundingBox2T<float> tall = turned.GetBounds();
+    EXPECT_GT(tall.bottom - tall.top, tall.right - tall.left);
+
+    cairo_path_t* glyphs = nullptr;
+    cairo_path_t* bars = nullptr;
+    LGraphicsPathSegment empty(LGraphicsPathSegmentText);
+    empty.CreateTextPaths(glyphs, bars);
+    EXPECT_EQ(glyphs, nullptr);
+    EXPECT_EQ(bars, nullptr);
+}
+
+TEST(GraphicsPathText, UnderlineAddsABar)
+{
+    LFontAttributes f = Font(20);
+    f.style = LFontStyleUnderline;
+    LGraphicsPathSegment s(LGraphicsPathSegmentText);
+    P origin(0, 0);
+    ASSERT_TRUE(s.SetPoints(&origin, 1));
+    s.SetText("under", f, LDrawTextFormat());
+    cairo_path_t* glyphs = nullptr;
+    cairo_path_t* bars = nullptr;
+    s.CreateTextPaths(glyphs, bars);
+    ASSERT_NE(glyphs, nullptr);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_GT(glyphs->num_data, 0);
+    EXPECT_GT(bars->num_data, 0);
+    cairo_path_destroy(glyphs);
+    cairo_path_destroy(bars);
+}
+
+TEST(GraphicsPathHitTest, InsideUsesWindingOutlineUsesTheStroke)
+{
+    LGraphicsPath path;
+    path.AddRectangle(0, 0, 30, 30);
+    path.AddRectangle(10, 10, 10, 10);
+    path.SetFillMode(0);
+    EXPECT_TRUE(path.IsPointInside(15, 15));  // non-zero winding whatever the mode
+    EXPECT_FALSE(path.IsPointInside(35, 15));
+
+    LGraphicsPath line;
+    line.AddLine(0, 0, 100, 0);
+    struct Case {
+        float x, y, width;
+        bool in;
+    } cases[] = {{50, 1.5f, 4, true}, {50, 2.5f, 4, false}, {-1, 0, 4, false}, {50, -1.9f, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(line.IsPointInOutline(c.x, c.y, c.width, nullptr), c.in);
+    }
+    LLineStyle round;
+    round.startCap = 2;
+    EXPECT_TRUE(line.IsPointInOutline(-1, 0, 4, &round));
+    LBoundingBox2T<float> stroked = line.GetBounds(4, nullptr);
+    EXPECT_FLOAT_EQ(stroked.top, -2);
+    EXPECT_FLOAT_EQ(stroked.bottom, 2);
+    EXPECT_FLOAT_EQ(stroked.right, 100);
+}

@@ -1,0 +1,459 @@
+#include "llib/gui/rtf.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "llib/gui/font.h"
+
+namespace {
+
+const char* const kHeader = "{\\rtf1\\ansi\\ansicpg1252\\cocoartf1348\\cocoasubrtf170\\cocoascreenfonts1";
+
+// The base state a rich text area gives a new text.
+void MakeDefault(LFormattedText& t, const char* text)
+{
+    t.text = text;
+    t.SetFont(0, "Lucida Grande");
+    t.SetColor(0, LGuiColor(0, 0, 0));
+    const int32_t values[LTextFormatTypeCount] = {0, 24, 0, 0, 0, 0, -1};
+    for (int32_t type = 0; type < LTextFormatTypeCount; ++type) (void)t.InsertFormat(0, type, values[type]);
+}
+
+std::string Write(const LFormattedText& t)
+{
+    LStringLongTemplate<char> out;
+    LFormattedTextToRTF(t, out);
+    return out.GetBuffer();
+}
+
+// The RTF body after the header and tables.
+std::string Body(const LFormattedText& t)
+{
+    const std::string all = Write(t);
+    const size_t at = all.find("}\\f0");
+    return at == std::string::npos ? all : all.substr(at + 1);
+}
+
+LFormattedTextState StateAt(const LFormattedText& t, uint64_t p)
+{
+    LFormattedTextState s;
+    s.size = 10;
+    for (const LTextFormatCommand* c = t.commands.head; c; c = c->next)
+        if (c->position <= p) (void)LFormattedTextStateSet(s, c->type, c->value);
+    return s;
+}
+
+std::string PostScriptOr(const char* family)
+{
+    LFontsInstalledIterator fonts;
+    const char* p = fonts.GetPostScriptName(family);
+    return p ? p : family;
+}
+
+struct Cmd {
+    int32_t type;
+    uint64_t position;
+    int32_t value;
+};
+
+std::vector<Cmd> Commands(const LFormattedText& t)
+{
+    std::vector<Cmd> out;
+    for (const LTextFormatCommand* c = t.commands.head; c; c = c->next) out.push_back({c->type, c->position, c->value});
+    return out;
+}
+
+}  // namespace
+
+// --- Writer ---
+
+TEST(RtfWriter, DefaultOneLetterIsByteExact)
+{
+    LFormattedText t;
+    MakeDefault(t, "a");
+    const std::string expected = std::string(kHeader) + "{\\fonttbl{\\f0 " + PostScriptOr("Lucida Grande") +
+                                 ";}}{\\colortbl \\red0\\green0\\blue0;}\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a}";
+    EXPECT_EQ(Write(t), expected);
+}
+
+TEST(RtfWriter, InstalledFontIsNamedByPostScriptName)
+{
+    LFontsInstalledIterator fonts;
+    const char* ps = fonts.GetPostScriptName("DejaVu Sans");
+    if (!ps) GTEST_SKIP() << "DejaVu Sans is not installed";
+    LFormattedText t;
+    MakeDefault(t, "a");
+    t.SetFont(0, "DejaVu Sans");
+    EXPECT_NE(Write(t).find(std::string("{\\fonttbl{\\f0 ") + ps + ";}}"), std::string::npos);
+    LFormattedText back;
+    ASSERT_TRUE(LRTFToFormattedText(Write(t).c_str(), back));
+    EXPECT_STREQ(back.GetFontInTable(0), "DejaVu Sans");
+}
+
+TEST(RtfWriter, TextForms)
+{
+    struct Case {
+        const char* text;
+        const char* body;
+    } cases[] = {
+        {"\xC3\xA9", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1\\uc0 \\u233 }"},
+        {"a\xC3\xA9\xC3\xA9", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\uc0\\u233 \\u233 }"},
+        {"a\nb\n", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\par b\\par }"},
+        {"a\r\nb\r\n", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\par b\\par }"},
+        {"\na\rb", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 \\par ab}"},
+        {"{x}\\", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 \\{x\\}\\\\}"},
+        // Both halves of a pair outside the Basic Multilingual Plane.
+        {"\xF0\x9F\x98\x80", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1\\uc0 \\u55357 \\u56832 }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LFormattedText t;
+        MakeDefault(t, c.text);
+        EXPECT_EQ(Body(t), c.body);
+    }
+}
+
+TEST(RtfWriter, CommandsAtTheEndAndEmptyTextAreNotWritten)
+{
+    LFormattedText t;
+    MakeDefault(t, "ab");
+    (void)t.InsertFormat(1, LTextFormatBold, 1);
+    (void)t.InsertFormat(2, LTextFormatBold, 0);
+    EXPECT_EQ(Body(t), "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\b1 b}");
+    LFormattedText empty;
+    MakeDefault(empty, "");
+    const std::string all = Write(empty);
+    EXPECT_EQ(all.substr(all.size() - 2), "}}");
+    EXPECT_EQ(all.find("\\fs24"), std::string::npos);
+}
+
+TEST(RtfWriter, TextWithoutTablesDoesNotRunIntoTheHeader)
+{
+    struct Case {
+        const char* text;
+    } cases[] = {{"5 apples"}, {" lead"}, {"x"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LFormattedText t;
+        t.text = c.text;
+        LFormattedText back;
+        ASSERT_TRUE(LRTFToFormattedText(Write(t).c_str(), back));
+        EXPECT_STREQ(back.text.GetBuffer(), c.text);
+    }
+}
+
+TEST(RtfWriter, HyperlinkTable)
+{
+    LFormattedText t;
+    MakeDefault(t, "ab");
+    t.SetHyperlinkURL(0, "https://a.example/{x}");
+    t.SetHyperlinkURL(2, "https://b.example/\xC3\xA9");
+    const std::string all = Write(t);
+    EXPECT_NE(all.find("{\\hltbl{https://a.example/\\{x\\};}{;}{https://b.example/\\u233?;}}"), std::string::npos)
+        << all;
+}
+
+// --- Round trips ---
+
+TEST(RtfRoundTrip, ModelToRtfToModel)
+{
+    struct Run {
+        uint64_t position;
+        int32_t type;
+        int32_t value;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"plain", "Hello, world", {}},
+        {"accents", "caf\xC3\xA9 na\xC3\xAFve", {{3, LTextFormatBold, 1}}},
+        {"question mark after accent", "\xC3\xA9?", {}},
+        {"astral", "\xF0\x9F\x98\x80 x \xF0\x9D\x84\x9E", {{5, LTextFormatItalic, 1}}},
+        {"line breaks", "a\nb\n\nc\n", {{2, LTextFormatUnderline, 1}, {4, LTextFormatUnderline, 0}}},
+        {"rtf specials", "{\\b not bold}; \\par", {}},
+        {"digits after commands", "12 34", {{1, LTextFormatSize, 40}, {3, LTextFormatColor, 1}}},
+        {"leading blanks", "  two", {{1, LTextFormatBold, 1}}},
+        {"tab", "a\tb", {}},
+        {"hyperlink", "see link here", {{4, LTextFormatHyperlink, 0}, {8, LTextFormatHyperlink, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        MakeDefault(t, c.text);
+        (void)t.LocateColor(LGuiColor(0xff00, 0x8000, 0x1200));
+        (void)t.LocateHyperlinkURL("https://example.org/a;b?q=1&r=\xC3\xA9\xF0\x9F\x98\x80");
+        for (const Run& r : c.runs) (void)t.InsertFormat(r.position, r.type, r.value);
+        const std::string rtf = Write(t);
+        SCOPED_TRACE(rtf);
+        LFormattedText back;
+        ASSERT_TRUE(LRTFToFormattedText(rtf.c_str(), back));
+        EXPECT_STREQ(back.text.GetBuffer(), c.text);
+        for (uint64_t p = 0; p < t.text.GetLength(); ++p) {
+            const LFormattedTextState a = StateAt(t, p);
+            const LFormattedTextState b = StateAt(back, p);
+            EXPECT_EQ(memcmp(&a, &b, sizeof a), 0) << "at byte " << p;
+        }
+        EXPECT_STREQ(back.GetFontInTable(0), "Lucida Grande");
+        ASSERT_EQ(back.colorTable.GetSize(), 2u);
+        EXPECT_EQ(back.colorTable[1].red, 0xff00);
+        EXPECT_EQ(back.colorTable[1].green, 0x8000);
+        EXPECT_EQ(back.colorTable[1].blue, 0x1200);
+        EXPECT_STREQ(back.GetHyperlinkInTable(0), t.GetHyperlinkInTable(0));
+    }
+}
+
+TEST(RtfRoundTrip, FontThatIsNotInstalledKeepsItsFamily)
+{
+    LFormattedText t;
+    MakeDefault(t, "x");
+    t.SetFont(1, "No Such Family \xC3\xA9;{x}");
+    (void)t.InsertFormat(0, LTextFormatFont, 1);
+    LFormattedText back;
+    ASSERT_TRUE(LRTFToFormattedText(Write(t).c_str(), back));
+    EXPECT_STREQ(back.GetFontInTable(1), "No Such Family \xC3\xA9;{x}");
+    EXPECT_EQ(StateAt(back, 0).font, 1);
+}
+
+TEST(RtfRoundTrip, DecimalCommaLocaleChangesNothing)
+{
+    LFormattedText t;
+    MakeDefault(t, "x");
+    (void)t.InsertFormat(0, LTextFormatSize, 1234567);
+    (void)t.LocateColor(LGuiColor(0xfe00, 0x0100, 0x8000));
+    const std::string plain = Write(t);
+    const char* old = setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale installed";
+    const std::string local = Write(t);
+    LFormattedText back;
+    const bool ok = LRTFToFormattedText(local.c_str(), back);
+    setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(local, plain);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(StateAt(back, 0).size, 1234567);
+}
+
+// --- Reader ---
+
+TEST(RtfReader, Cases)
+{
+    struct Case {
+        const char* name;
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"empty", "", ""},
+        {"code page 1252 escape", "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Helvetica;}}\\f0 caf\\'e9}", "caf\xC3\xA9"},
+        {"euro sign", "{\\rtf1{\\fonttbl{\\f0\\fcharset0 X;}}\\f0 \\'80}", "\xE2\x82\xAC"},
+        {"no font table", "{\\rtf1 \\'e9}", "\xC3\xA9"},
+        {"long escape run is not cut", nullptr, nullptr},
+        {"chinese charset",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 \\'c4\\'e3\\'ba\\'c3}",
+         "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {"unicode with fallback", "{\\rtf1\\uc1 caf\\u233\\'e9 ok}", "caf\xC3\xA9 ok"},
+        {"unicode two fallbacks", "{\\rtf1\\uc2\\u233 xyz}", "\xC3\xA9z"},
+        {"negative unicode and question mark", "{\\rtf1\\u-3913?}", "\xEF\x82\xB7"},
+        {"writer form keeps a question mark", "{\\rtf1\\uc0 \\u233 ?}", "\xC3\xA9?"},
+        {"surrogate pair", "{\\rtf1\\uc0 \\u55357 \\u56832 }", "\xF0\x9F\x98\x80"},
+        {"lone surrogates", "{\\rtf1\\uc0 \\u55357 a\\u56832 }", "\xEF\xBF\xBD" "a\xEF\xBF\xBD"},
+        {"unknown word with number", "{\\rtf1\\deff0 abc}", "abc"},
+        {"picture", "{\\rtf1 a{\\pict\\pngblip 89504e470d0a}b}", "ab"},
+        {"ignorable group", "{\\rtf1 a{\\*\\generator Foo;}b}", "ab"},
+        {"stylesheet", "{\\rtf1{\\stylesheet{\\s0 Normal;}}x}", "x"},
+        {"quotes and tab", "{\\rtf1\\lquote a\\rquote\\tab\\ldblquote\\rdblquote}",
+         "\xE2\x80\x98" "a\xE2\x80\x99\t\xE2\x80\x9C\xE2\x80\x9D"},
+        {"line breaks skipped, par and line", "{\\rtf1 a\r\nb\\par c\\line d\\\ne}", "ab\nc\nd\ne"},
+        {"escaped specials", "{\\rtf1 \\{\\}\\\\}", "{}\\"},
+        {"cut unicode escape", "{\\rtf1 a\\u", "a"},
+        {"unicode out of range", "{\\rtf1\\uc0 \\u99999999 }", "\xEF\xBF\xBD"},
+        {"unicode NUL dropped", "{\\rtf1\\uc0 a\\u0 b}", "ab"},
+        {"hex NUL dropped", "{\\rtf1 a\\'00b}", "ab"},
+        {"unbalanced open brace", "{\\rtf1{{ abc", " abc"},
+    };
+    for (const Case& c : cases) {
+        if (!c.rtf) continue;
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        EXPECT_TRUE(LRTFToFormattedText(c.rtf, t));
+        EXPECT_STREQ(t.text.GetBuffer(), c.text);
+    }
+}
+
+TEST(RtfReader, OfficeSuiteDocument)
+{
+    const char* rtf =
+        "{\\rtf1\\ansi\\deff3\\adeflang1025\n"
+        "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}"
+        "{\\f1\\fswiss\\fprq2\\fcharset0 Liberation Sans{\\*\\falt Arial};}}\n"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n"
+        "{\\*\\generator LibreOffice/7.4$Linux_X86_64}{\\info{\\creatim\\yr2026\\mo12}{\\comment LibreOffice}}\n"
+        "\\pard\\plain \\s0\\ql{\\rtlch\\ltrch\\loch\\f1\\fs24 "
+        "{\\b caf}\\u233\\'e9 {\\cf2 red}}\n\\par }";
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText(rtf, t));
+    EXPECT_STREQ(t.text.GetBuffer(), "caf\xC3\xA9 red\n");
+    EXPECT_EQ(StateAt(t, 0).bold, 1);
+    EXPECT_EQ(StateAt(t, 3).bold, 0);
+    EXPECT_EQ(StateAt(t, 6).color, 2);
+    EXPECT_EQ(StateAt(t, 6).size, 24);
+    EXPECT_EQ(StateAt(t, 6).font, 1);
+    EXPECT_STREQ(t.GetFontInTable(1), "Liberation Sans");
+    ASSERT_EQ(t.colorTable.GetSize(), 3u);
+    EXPECT_EQ(t.colorTable[2].red, 0xff00);
+}
+
+TEST(RtfReader, LongEscapeRunIsNotCut)
+{
+    std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 X;}}\\f0 ";
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        rtf += "\\'e9";
+        expected += "\xC3\xA9";
+    }
+    rtf += "}";
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText(rtf.c_str(), t));
+    EXPECT_EQ(t.text.GetBuffer(), expected);
+}
+
+TEST(RtfReader, GroupRestoresFormat)
+{
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText("{\\b x}y", t));
+    EXPECT_STREQ(t.text.GetBuffer(), "xy");
+    const std::vector<Cmd> c = Commands(t);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].type, LTextFormatBold);
+    EXPECT_EQ(c[0].position, 0u);
+    EXPECT_EQ(c[0].value, 1);
+    EXPECT_EQ(c[1].type, LTextFormatBold);
+    EXPECT_EQ(c[1].position, 1u);
+    EXPECT_EQ(c[1].value, 0);
+}
+
+TEST(RtfReader, PropertyDefaultsAndAppendsToExistingText)
+{
+    LFormattedText t;
+    t.text = "pre";
+    ASSERT_TRUE(LRTFToFormattedText("\\b\\i\\ul\\ulnone\\fs\\hl x", t));
+    EXPECT_STREQ(t.text.GetBuffer(), "prex");
+    const std::vector<Cmd> c = Commands(t);
+    const int32_t expected[][2] = {{3, 1}, {4, 1}, {5, 1}, {5, 0}, {1, 10}, {6, 0}};
+    ASSERT_EQ(c.size(), 6u);
+    for (size_t i = 0; i < c.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c[i].type, expected[i][0]);
+        EXPECT_EQ(c[i].value, expected[i][1]);
+        EXPECT_EQ(c[i].position, 3u);
+    }
+}
+
+TEST(RtfReader, Tables)
+{
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText("{\\rtf1{\\fonttbl{\\f0 ;}{\\f2 Some Font;}}"
+                                    "{\\colortbl;\\red255\\green128\\blue300;}"
+                                    "{\\hltbl{https://a.example/;}{mailto:b@example.org\\;x;}}x}",
+                                    t));
+    ASSERT_EQ(t.fontTable.GetSize(), 3u);
+    EXPECT_STREQ(t.GetFontInTable(0), "Arial");
+    EXPECT_EQ(t.fontTable[1], nullptr);
+    EXPECT_STREQ(t.GetFontInTable(2), "Some Font");
+    ASSERT_EQ(t.colorTable.GetSize(), 2u);
+    EXPECT_EQ(t.colorTable[0].red, 0);
+    EXPECT_EQ(t.colorTable[1].red, 0xff00);
+    EXPECT_EQ(t.colorTable[1].green, 0x8000);
+    EXPECT_EQ(t.colorTable[1].blue, 0x2c00);  // the low byte of 300
+    ASSERT_EQ(t.GetHyperlinkCount(), 2u);
+    EXPECT_STREQ(t.GetHyperlinkInTable(0), "https://a.example/");
+    EXPECT_STREQ(t.GetHyperlinkInTable(1), "mailto:b@example.org;x");
+}
+
+TEST(RtfReader, MalformedInputFails)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+    } cases[] = {
+        {"backslash at the end", "{\\rtf1 ab\\"},
+        {"keyword of 30 letters", "{\\" + std::string(30, 'a') + " x}"},
+        {"number of 20 digits", "{\\fs" + std::string(20, '9') + " x}"},
+        {"close without open", "x}"},
+        {"bad hex digit", "{\\'zz}"},
+        {"hex cut by a brace", "{\\'e}"},
+        {"hex cut by the end", "{\\'e"},
+        {"100000 nested groups", std::string(100000, '{') + "x" + std::string(100000, '}')},
+        {"font number far too large", "{\\fonttbl{\\f99999999 X;}}"},
+        {"negative font number", "{\\fonttbl{\\f-1 X;}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        EXPECT_FALSE(LRTFToFormattedText(c.rtf.c_str(), t));
+    }
+}
+
+TEST(RtfReader, DepthLimit)
+{
+    const std::string ok = std::string(256, '{') + "x" + std::string(256, '}');
+    LFormattedText t;
+    EXPECT_TRUE(LRTFToFormattedText(ok.c_str(), t));
+    EXPECT_STREQ(t.text.GetBuffer(), "x");
+    const std::string deep = std::string(257, '{') + "x" + std::string(257, '}');
+    LFormattedText u;
+    EXPECT_FALSE(LRTFToFormattedText(deep.c_str(), u));
+}
+
+TEST(RtfReader, KeepsWhatWasReadBeforeAFault)
+{
+    LFormattedText t;
+    EXPECT_FALSE(LRTFToFormattedText("{\\b ab}}cd", t));
+    EXPECT_STREQ(t.text.GetBuffer(), "ab");
+}
+
+TEST(RtfReader, HugeValuesAreClamped)
+{
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText("{\\fs9999999999999999999 a\\cf-9999999999 b\\hl4294967296 c}", t));
+    EXPECT_STREQ(t.text.GetBuffer(), "abc");
+    EXPECT_EQ(StateAt(t, 0).size, INT32_MAX);
+    EXPECT_EQ(StateAt(t, 1).color, INT32_MIN);
+    EXPECT_EQ(StateAt(t, 2).hyperlink, INT32_MAX);
+    EXPECT_EQ(t.colorTable.GetSize(), 0u);
+}
+
+TEST(RtfReader, LongURLIsBounded)
+{
+    const std::string longURL = "https://x.example/" + std::string(9000, 'a');
+    const std::string rtf = "{\\hltbl{" + longURL + ";}}";
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText(rtf.c_str(), t));
+    EXPECT_EQ(strlen(t.GetHyperlinkInTable(0)), 8193u);
+}
+
+// Every kept fuzzer find still parses without a fault.
+TEST(RtfReader, FuzzRegressions)
+{
+    const std::string folder = std::string(VG_TEST_DATA) + "/fuzz";
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream in(folder + "/rtf-" + std::to_string(i) + ".rtf", std::ios::binary);
+        if (!in) continue;
+        std::stringstream data;
+        data << in.rdbuf();
+        SCOPED_TRACE(i);
+        LFormattedText t;
+        (void)LRTFToFormattedText(data.str().c_str(), t);
+        LStringLongTemplate<char> out;
+        LFormattedTextToRTF(t, out);
+        EXPECT_NE(out.GetBuffer(), nullptr);
+    }
+}

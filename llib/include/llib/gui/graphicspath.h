@@ -1,0 +1,127 @@
+// Vector paths: figure starts, lines, polylines, cubic Beziers, text runs and figure closes, with
+// a fill mode, a transform for the text, bounds, hit tests and a cached cairo path.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/stringlong.h"
+#include "llib/gui/brush.h"
+#include "llib/gui/font.h"
+#include "llib/gui/geometry.h"
+
+struct cairo_path;
+typedef struct cairo_path cairo_path_t;
+
+enum LGraphicsPathSegmentType : int32_t {
+    LGraphicsPathSegmentStart = 0,
+    LGraphicsPathSegmentLine = 1,
+    LGraphicsPathSegmentBezier = 3,
+    LGraphicsPathSegmentPolyline = 17,
+    LGraphicsPathSegmentPolyBezier = 19,
+    LGraphicsPathSegmentText = 20,
+    LGraphicsPathSegmentClose = 128,
+};
+
+class LGraphicsPathSegment {
+public:
+    explicit LGraphicsPathSegment(int32_t type_) : type(type_) {}
+    virtual ~LGraphicsPathSegment();
+    LGraphicsPathSegment(const LGraphicsPathSegment&) = delete;
+    LGraphicsPathSegment& operator=(const LGraphicsPathSegment&) = delete;
+
+    // False for no points and for counts that do not fit the type (see the kept points).
+    bool SetPoints(const LPointTemplate<float>* points, unsigned long count);
+    // Keeps the text without leading and trailing blanks and control characters.
+    void SetText(const char* text, const LFontAttributes& font, const LDrawTextFormat& format);
+    // Glyph outlines and underline / strike-through bars in the text's own coordinates (y down,
+    // origin at the text's top left). Null for an empty text. The caller destroys both.
+    void CreateTextPaths(cairo_path_t*& glyphs, cairo_path_t*& decorations) const;
+
+    LGraphicsPathSegment* next = nullptr;
+    int32_t type;
+    LPointTemplate<float>* points = nullptr;  // owned
+    uint64_t pointCount = 0;
+    LStringLongTemplate<char> text;
+    LDrawTextFormat* textFormat = nullptr;  // owned
+    LFontAttributes* font = nullptr;        // owned
+    mutable cairo_path_t* glyphPath = nullptr;       // cache
+    mutable cairo_path_t* decorationPath = nullptr;  // cache
+};
+
+class LGraphicsPath {
+public:
+    LGraphicsPath();
+    LGraphicsPath(const LGraphicsPath& other);
+    LGraphicsPath& operator=(const LGraphicsPath& other)
+    {
+        if (this != &other) Copy(other);
+        return *this;
+    }
+    virtual ~LGraphicsPath();
+
+    void LineTo(const LPointTemplate<float>& p);
+    void AddLine(float x1, float y1, float x2, float y2);
+    void AddLine(const LPointTemplate<float>& a, const LPointTemplate<float>& b) { AddLine(a.x, a.y, b.x, b.y); }
+    void AddLines(const LPointTemplate<float>* points, unsigned long count);
+    void AddBezier(const LPointTemplate<float>& p0, const LPointTemplate<float>& c1, const LPointTemplate<float>& c2,
+                   const LPointTemplate<float>& p1);
+    void AddArc(float x, float y, float w, float h, float startAngle, float sweepAngle, float rotation);
+    void AddArc(float x, float y, float w, float h, float startAngle, float sweepAngle)
+    {
+        AddArc(x, y, w, h, startAngle, sweepAngle, 0);
+    }
+    void AddEllipse(float cx, float cy, float rx, float ry);
+    void AddCircle(float cx, float cy, float r) { AddEllipse(cx, cy, r, r); }
+    void AddRectangle(float x, float y, float w, float h);
+    void AddString(const char* text, const LFontAttributes& font, const LDrawTextFormat& format,
+                   const LPointTemplate<float>& origin);
+    void AddPath(const LGraphicsPath& source, bool connect);
+    void CloseFigure();
+    void SetFillMode(uint8_t mode) { fillMode = mode; }
+
+    void Copy(const LGraphicsPath& source);
+
+    // The non-text segments as a cairo path (cached; the caller destroys the copy).
+    cairo_path_t* CreateCGPath() const;
+    cairo_path_t* CreateCGPathInt() const;
+    void DestroyCachedCGPath();
+
+    // Non-zero winding, whatever the fill mode.
+    bool IsPointInside(float x, float y) const;
+    // Inside the outline of the path stroked with width and the style's caps and join.
+    bool IsPointInOutline(float x, float y, float width, const LLineStyle* style) const;
+    LBoundingBox2T<float> GetBounds() const { return GetBoundsFlattened(0); }
+    // Control points included; text segments add their glyph boxes mapped by the text matrix.
+    LBoundingBox2T<float> GetBoundsFlattened(float tolerance) const;
+    // Bounds of the stroked outline; text segments do not contribute.
+    LBoundingBox2T<float> GetBounds(float width, const LLineStyle* style) const;
+
+    void Transform(const LMatrix<float>& m);
+    void Translate(float dx, float dy);
+    void Scale(float sx, float sy);
+    void Rotate(float degrees);
+
+    bool IsEmpty() const { return first == nullptr; }
+
+    uint8_t fillMode = 0;     // 0 even-odd, 1 non-zero winding
+    uint8_t figureOpen = 0;
+    LGraphicsPathSegment* first = nullptr;  // owned
+    LGraphicsPathSegment** tail = &first;
+    LGraphicsPath* cacheOwner = this;
+    LMatrix<float> textMatrix;
+    mutable cairo_path_t* nativePath = nullptr;
+
+    // Appends a segment of the type with the points; drops the cached path.
+    LGraphicsPathSegment* AppendSegment(int32_t type, const LPointTemplate<float>* points, unsigned long count);
+
+private:
+    void DeleteSegments();
+    bool HasTextSegment() const;
+};
+
+void LGraphicsPathAddQuadraticBezier(LGraphicsPath& path, const LPointTemplate<float>& p0,
+                                     const LPointTemplate<float>& c, const LPointTemplate<float>& p1);
+void LGraphicsPathQuadraticBezierTo(LGraphicsPath& path, const LPointTemplate<float>& c,
+                                    const LPointTemplate<float>& p1);
+void LGraphicsPathAddArcWithAngle(LGraphicsPath& path, float x, float y, float w, float h, float startAngle,
+                                  float sweepAngle, float rotation);

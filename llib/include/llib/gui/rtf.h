@@ -1,0 +1,114 @@
+// RTF reader and writer for the rich text model.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/list.h"
+#include "llib/gen/stringlong.h"
+#include "llib/gui/formattedtext.h"
+
+// Parses rtf (NUL-terminated) into text, appending to what it holds. False for malformed input;
+// what was read up to the fault stays in text.
+[[nodiscard]] bool LRTFToFormattedText(const char* rtf, LFormattedText& text);
+// Appends the RTF form of text to out.
+void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out);
+
+// The Windows code page of an RTF character set number; 0 for an unknown one.
+int LMapCharsetToCodePage(int charset);
+
+// Writes one character: a backslash or brace escaped, ASCII as it is, anything else as the
+// first UTF-16 unit in "\u%i " form (the text writer handles the second unit itself).
+void RtfWriteChar(LStringLongTemplate<char>& out, const char* bytes, bool isAscii, int byteCount);
+
+// One saved state per open group.
+struct LRtfParserSavedState {
+    LRtfParserSavedState* next = nullptr;
+    int32_t destination = 0;
+    int32_t format[LTextFormatTypeCount] = {0};
+    bool skip = false;
+    int32_t unicodeSkip = 1;
+};
+
+class LRtfControlStreamParser {
+public:
+    enum : int32_t {
+        kDestinationIgnore = 0,
+        kDestinationText = 1,
+        kDestinationFontTable = 2,
+        kDestinationColorTable = 3,
+        kDestinationHyperlinkTable = 4
+    };
+    enum : uint64_t { kMaxDepth = 256, kMaxFontNumber = 32767, kURLLimit = 8193 };
+
+    LRtfControlStreamParser(const char* input, LFormattedText& output);
+    ~LRtfControlStreamParser();
+    LRtfControlStreamParser(const LRtfControlStreamParser&) = delete;
+    LRtfControlStreamParser& operator=(const LRtfControlStreamParser&) = delete;
+
+    [[nodiscard]] bool Parse();
+    [[nodiscard]] bool ParseKeyword();
+    [[nodiscard]] bool TranslateKeyword(const char* keyword, int64_t number, bool hasNumber);
+    [[nodiscard]] bool ApplyChar(uint32_t character);
+    [[nodiscard]] bool PopState();
+
+private:
+    const char* input;  // not owned
+    uint64_t position = 0;
+    LFormattedText& output;
+    LTextFormatCommand* lastCommand = nullptr;  // not owned: the last command appended
+
+    LList<LRtfParserSavedState> stack;
+    uint64_t depth = 0;
+    int32_t destination = kDestinationText;
+    int32_t format[LTextFormatTypeCount] = {0, 10, 0, 0, 0, 0, 0};
+    bool skip = false;
+    int32_t hexMode = 0;
+    int32_t hexDigits = 0;
+    uint32_t hexValue = 0;
+    bool hexDiscard = false;  // the escape stands in for a Unicode character already read
+    LStringLongTemplate<char> hexPending;  // bytes of consecutive escapes, in the font's code page
+
+    int32_t unicodeSkip = 1;       // fallback characters after each "\u"
+    int32_t unicodeRemaining = 0;  // fallback characters still to drop
+    uint32_t highSurrogate = 0;    // first half of a pair, waiting for the second
+
+    char fontName[260] = {0};
+    uint64_t fontNameLength = 0;
+    int64_t currentFontNumber = 0;
+    int64_t codePageFontNumber = 0;
+    LVector<int> codePages;
+    uint8_t components[3] = {0, 0, 0};
+    int32_t colorCount = 0;
+    char url[8194] = {0};
+    uint64_t urlLength = 0;
+    int32_t hyperlinkCount = 0;
+
+    void AppendCommand(int32_t type, int32_t value);
+    void FlushSurrogate();
+    void AppendCodePoint(uint32_t codePoint);
+    void AppendUTF8(const char* bytes, uint64_t count);
+    void FlushHex();
+    [[nodiscard]] bool ApplyLiteral(uint32_t character);
+    [[nodiscard]] bool EndFontName();
+    bool NextIsHexEscape() const;
+};
+
+class LRtfControlStreamWriter {
+public:
+    const LFormattedText& source;  // not owned
+    LStringLongTemplate<char>& output;  // not owned; appended to
+    bool pendingDelimiter = false;
+    char lineBreak = 0;
+
+    LRtfControlStreamWriter(const LFormattedText& source_, LStringLongTemplate<char>& output_)
+        : source(source_), output(output_)
+    {
+    }
+
+    void Write();
+    void WriteFontTable();
+    void WriteColorTable();
+    void WriteHyperlinkTable();
+    void WriteText();
+    void WriteChar(const char* bytes, bool isAscii, int byteCount);
+};
