@@ -1,0 +1,166 @@
+// Image-buffer painters over cairo image surfaces.
+#include "llib/gtk/imagebufferpainter.h"
+
+#include "llib/graphics/imageiterator.h"
+
+namespace {
+
+inline uint8_t Premultiply(uint8_t v, uint8_t a)
+{
+    unsigned t = unsigned(v) * a + 128;
+    return uint8_t((t + (t >> 8)) >> 8);
+}
+
+inline uint8_t Unpremultiply(uint8_t v, uint8_t a)
+{
+    if (a == 0) return 0;
+    unsigned r = (unsigned(v) * 255 + a / 2) / a;
+    return uint8_t(r > 255 ? 255 : r);
+}
+
+// B, G, R, A rows in place.
+void PremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = data + uint64_t(y) * rowBytes;
+        for (int x = 0; x < width; ++x, p += 4) {
+            uint8_t a = p[3];
+            if (a == 255) continue;
+            p[0] = Premultiply(p[0], a);
+            p[1] = Premultiply(p[1], a);
+            p[2] = Premultiply(p[2], a);
+        }
+    }
+}
+
+void UnpremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = data + uint64_t(y) * rowBytes;
+        for (int x = 0; x < width; ++x, p += 4) {
+            uint8_t a = p[3];
+            if (a == 255) continue;
+            p[0] = Unpremultiply(p[0], a);
+            p[1] = Unpremultiply(p[1], a);
+            p[2] = Unpremultiply(p[2], a);
+        }
+    }
+}
+
+// A cairo context over B8G8R8A8 rows, flipped so that the top row is y = 0; null surface when
+// cairo cannot take the memory.
+cairo_surface_t* OpenContext(LPaintContext& context, uint8_t* data, int width, int height, uint64_t rowBytes)
+{
+    context.paintX = context.paintY = 0;
+    context.paintWidth = width;
+    context.paintHeight = height;
+    if (!data || width <= 0 || height <= 0 || rowBytes > uint64_t(INT32_MAX) ||
+        rowBytes < uint64_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) || rowBytes % 4 != 0)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, int(rowBytes));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    context.cg = cairo_create(surface);
+    // cairo's own space is already y-down with row 0 on top: the base transform is the identity.
+    cairo_get_matrix(context.cg, &context.baseTransform);
+    return surface;
+}
+
+void CloseContext(LPaintContext& context, cairo_surface_t*& surface)
+{
+    if (context.cg) {
+        cairo_destroy(context.cg);
+        context.cg = nullptr;
+    }
+    if (surface) {
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+    }
+}
+
+bool TargetWritable(const LImageBuffer& target)
+{
+    return target.GetStore() && target.pixelFormat != PixelFormatNone && target.widthPixels > 0 &&
+           target.heightPixels > 0 && target.rowBytes != 0;
+}
+
+}  // namespace
+
+// --- LImageBufferPainter ---
+
+LImageBufferPainter::LImageBufferPainter(LImageBuffer& target_) : target(target_)
+{
+    LoadImageBuffer();
+}
+
+LImageBufferPainter::~LImageBufferPainter()
+{
+    if (TargetWritable(target)) Flush();
+    DestroyImageBufferPainter();
+}
+
+void LImageBufferPainter::LoadImageBuffer()
+{
+    LImageFormat format(B8G8R8A8, target.widthPixels, target.heightPixels, false);
+    format.pixelsPerMetreX = target.pixelsPerMetreX;
+    format.pixelsPerMetreY = target.pixelsPerMetreY;
+    if (target.widthPixels <= 0 || target.heightPixels <= 0) {
+        context.paintWidth = context.paintHeight = 0;
+        return;
+    }
+    working.AllocateNewBuffer(format);
+    if (!working.IsValid() || !working.EnsureDataValid()) return;
+    working.ClearBlackTransparent();
+    if (target.IsValid() && target.EnsureDataValid()) {
+        LImageConstIterator from(target, LImageScanOrder0);
+        LImageIterator to(working, LImageScanOrder0);
+        for (; from.IsValid() && to.IsValid(); from.Next(), to.Next()) to.Write(from.Read());
+    }
+    PremultiplyRows(working.GetData(), working.widthPixels, working.heightPixels, working.rowBytes);
+    surface = OpenContext(context, working.GetData(), working.widthPixels, working.heightPixels, working.rowBytes);
+}
+
+void LImageBufferPainter::Flush()
+{
+    if (!working.IsValid() || !target.IsValid() || !target.EnsureDataValid()) return;
+    if (surface) cairo_surface_flush(surface);
+    if (target.widthPixels != working.widthPixels || target.heightPixels != working.heightPixels) return;
+    LImageConstIterator from(working, LImageScanOrder0);
+    LImageIterator to(target, LImageScanOrder0);
+    for (; from.IsValid() && to.IsValid(); from.Next(), to.Next()) {
+        LPixelColour c = from.Read();
+        uint8_t a = c.GetAlpha();
+        to.Write(LPixelColour(a, Unpremultiply(c.GetRed(), a), Unpremultiply(c.GetGreen(), a),
+                              Unpremultiply(c.GetBlue(), a)));
+    }
+}
+
+void LImageBufferPainter::DestroyImageBufferPainter()
+{
+    CloseContext(context, surface);
+    working.Destroy();
+}
+
+// --- LImageBufferPainterDirect ---
+
+LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target_) : target(target_)
+{
+    context.paintWidth = target.widthPixels > 0 ? target.widthPixels : 0;
+    context.paintHeight = target.heightPixels > 0 ? target.heightPixels : 0;
+    if (target.pixelFormat != B8G8R8A8 || target.bottomUp) return;
+    if (!target.IsValid() || !target.EnsureDataValid()) return;
+    surface = OpenContext(context, target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
+    if (!surface) return;
+    PremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
+    cairo_set_line_cap(context.cg, CAIRO_LINE_CAP_SQUARE);
+}
+
+LImageBufferPainterDirect::~LImageBufferPainterDirect()
+{
+    bool opened = surface != nullptr;
+    CloseContext(context, surface);
+    if (opened) UnpremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
+}

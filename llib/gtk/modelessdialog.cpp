@@ -1,0 +1,168 @@
+// Modeless dialogs: floating panels beside their parent, with auto-close when the user turns
+// to the parent window.
+#include "llib/gtk/modelessdialog.h"
+
+#include "windowimpl.h"
+
+// --- Auto-close observers ---
+
+struct LModelessDialogObservers {
+    static void SendCancel(LModelessDialog* dialog)
+    {
+        if (dialog->bAutoCloseOnFocusLost && dialog->hView && !dialog->bClosing) dialog->SendCommand(kCmdCancel);
+    }
+
+    static void ParentWillClose(GtkWidget*, gpointer dialog)
+    {
+        LModelessDialog* self = static_cast<LModelessDialog*>(dialog);
+        SendCancel(self);
+        // The parent is gone: nothing more to observe on it.
+        self->RemoveAutoCloseObservers();
+    }
+
+    static gboolean ParentStateChanged(GtkWidget*, GdkEventWindowState* event, gpointer dialog)
+    {
+        if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
+            SendCancel(static_cast<LModelessDialog*>(dialog));
+        return FALSE;
+    }
+
+    // A change of the parent's size stands for the start of a live resize.
+    static gboolean ParentConfigured(GtkWidget*, GdkEventConfigure* event, gpointer dialog)
+    {
+        LModelessDialog* self = static_cast<LModelessDialog*>(dialog);
+        bool resized = self->parentWidth >= 0 && (event->width != self->parentWidth || event->height != self->parentHeight);
+        self->parentWidth = event->width;
+        self->parentHeight = event->height;
+        if (resized) SendCancel(self);
+        return FALSE;
+    }
+
+    static void OwnWillClose(GtkWidget*, gpointer dialog)
+    {
+        static_cast<LModelessDialog*>(dialog)->RemoveAutoCloseObservers();
+    }
+};
+
+void LModelessDialog::RemoveAutoCloseObservers()
+{
+    if (pObservedParent) {
+        for (unsigned long& id : parentObservers) {
+            if (id && g_signal_handler_is_connected(pObservedParent, id)) g_signal_handler_disconnect(pObservedParent, id);
+            id = 0;
+        }
+        g_object_unref(pObservedParent);
+        pObservedParent = nullptr;
+    }
+    if (pObservedSelf) {
+        if (selfObserver && g_signal_handler_is_connected(pObservedSelf, selfObserver))
+            g_signal_handler_disconnect(pObservedSelf, selfObserver);
+        selfObserver = 0;
+        g_object_unref(pObservedSelf);
+        pObservedSelf = nullptr;
+    }
+    parentWidth = parentHeight = -1;
+}
+
+// --- LModelessDialog ---
+
+LModelessDialog::LModelessDialog()
+{
+    bUsePanel = true;
+}
+
+LModelessDialog::~LModelessDialog()
+{
+    if (hView && !bClosing) Close(kCmdOk);
+    RemoveAutoCloseObservers();
+}
+
+bool LModelessDialog::OpenBlank(GtkWidget* parentView)
+{
+    return OpenBlank(parentView, false);
+}
+
+bool LModelessDialog::OpenBlank(GtkWidget* parentView, bool startHidden)
+{
+    bShowWhenRun = !startHidden;
+    CreateCocoaWindow(0, 0, kLWindowStyleTitled | kLWindowStyleClosable, true, parentView);
+    return Run(GetThisProperty(parentView), LCocoaDialogCenterScreen);
+}
+
+bool LModelessDialog::OpenBlankPopup(GtkWidget* parentView)
+{
+    CreatePopupWindow(0, 0, true, true, parentView);
+    return Run(GetThisProperty(parentView), LCocoaDialogCenterScreen);
+}
+
+bool LModelessDialog::OpenBlankThinFrame(GtkWidget* parentView)
+{
+    bShowWhenRun = false;
+    return OpenBlankPopup(parentView);
+}
+
+bool LModelessDialog::OpenBlankToolWindow(GtkWidget* parentView, bool resizable)
+{
+    unsigned long style = resizable ? (kLWindowStyleTitled | kLWindowStyleClosable | kLWindowStyleMiniaturizable |
+                                       kLWindowStyleResizable)
+                                    : (kLWindowStyleTitled | kLWindowStyleClosable);
+    CreateCocoaWindow(0, 0, style, true, parentView);
+    LCocoaPanelImplSetFloatingPanel(pNativeWindow, true);
+    LCocoaPanelImplSetHidesOnDeactivate(pNativeWindow, false);
+    bShowWhenRun = false;
+    return Run(GetThisProperty(parentView), LCocoaDialogCenterParent);
+}
+
+void LModelessDialog::SetAutoCloseOnFocusLost(bool on)
+{
+    if (bAutoCloseOnFocusLost == on) return;
+    bAutoCloseOnFocusLost = on;
+    if (hView && !bClosing) ApplyAutoCloseOnFocusLost();
+}
+
+void LModelessDialog::ApplyAutoCloseOnFocusLost()
+{
+    GtkWidget* parentNative = hView ? GetCocoaWindow(GetParentHandle(hView)) : nullptr;
+    if (bAutoCloseOnFocusLost && parentNative && pNativeWindow && parentNative != pNativeWindow) {
+        RemoveAutoCloseObservers();
+        pObservedParent = GTK_WIDGET(g_object_ref(parentNative));
+        parentObservers[0] = g_signal_connect(parentNative, "destroy", G_CALLBACK(LModelessDialogObservers::ParentWillClose), this);
+        parentObservers[1] =
+            g_signal_connect(parentNative, "window-state-event", G_CALLBACK(LModelessDialogObservers::ParentStateChanged), this);
+        parentObservers[2] =
+            g_signal_connect(parentNative, "configure-event", G_CALLBACK(LModelessDialogObservers::ParentConfigured), this);
+        pObservedSelf = GTK_WIDGET(g_object_ref(pNativeWindow));
+        selfObserver = g_signal_connect(pNativeWindow, "destroy", G_CALLBACK(LModelessDialogObservers::OwnWillClose), this);
+    }
+    LCocoaPanelImplSetAutoCloseOnFocusLost(pNativeWindow, bAutoCloseOnFocusLost);
+}
+
+bool LModelessDialog::Run(LWindow* parent, LCocoaDialogCenterMode mode)
+{
+    bool running = RunFloating(parent, mode, bShowWhenRun);
+    if (running) ApplyAutoCloseOnFocusLost();
+    return running;
+}
+
+void LModelessDialog::Close(int code)
+{
+    if (hView) {
+        SetAutoCloseOnFocusLost(false);
+        RemoveAutoCloseObservers();
+    }
+    LMacWindow::Close(code);
+}
+
+void LModelessDialog::Close()
+{
+    Close(kCmdCancel);
+}
+
+void LModelessDialog::EvDeactivate()
+{
+    if (!bAutoCloseOnFocusLost) return;
+    GtkWidget* top = hView ? gtk_widget_get_toplevel(hView) : nullptr;
+    if (top && GTK_IS_WINDOW(top)) gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+    ShowWindow(false);
+    SendCommand(kCmdCancel);
+}

@@ -1,0 +1,76 @@
+#include "gtktest.h"
+
+#include <mutex>
+
+#include "llib/gtk/eventqueue.h"
+#include "llib/gtk/window.h"
+
+bool VGTestGtkInit()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        // No accessibility bus in the tests.
+        g_setenv("NO_AT_BRIDGE", "1", TRUE);
+        ready = LToolkitInit(nullptr, nullptr);
+    });
+    return ready;
+}
+
+bool VGTestWaitFor(const std::function<bool()>& cond, unsigned int ms)
+{
+    LEventQueueRunUntilStopConditionOrTimeout([&cond]() { return cond(); }, true, ms);
+    return cond();
+}
+
+void VGTestPump(unsigned int ms)
+{
+    LEventQueueRunUntilStopConditionOrTimeout([]() { return false; }, true, ms);
+}
+
+void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state)
+{
+    gtk_widget_realize(native);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(native)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count) &&
+        count > 0)
+        event->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(native, event);
+    gdk_event_free(event);
+}
+
+GType VGTestContainerType(const char* name)
+{
+    GType type = g_type_from_name(name);
+    if (type) return type;
+    GTypeQuery query;
+    g_type_query(GTK_TYPE_BOX, &query);
+    GTypeInfo info = {};
+    info.class_size = guint16(query.class_size);
+    info.instance_size = guint16(query.instance_size);
+    return g_type_register_static(GTK_TYPE_BOX, name, &info, GTypeFlags(0));
+}
+
+// The sanitizer build: full stacks for leaks, and the one-time caches of fontconfig and the
+// toolkit's start-up are not leaks of ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:gtk_init_check\n"
+           "leak:gdk_display_manager_open_display\n";
+}

@@ -1,0 +1,121 @@
+// Shared set-up of the GUI tests: the toolkit is started once per process, and conditions are
+// awaited by running the main loop with generous time-outs.
+#pragma once
+
+#include <functional>
+
+#include <gtk/gtk.h>
+
+// Starts the toolkit (once); false when there is no display.
+bool VGTestGtkInit();
+
+// Runs the main loop until cond is true or ms have passed; answers cond().
+bool VGTestWaitFor(const std::function<bool()>& cond, unsigned int ms = 15000);
+
+// Runs the main loop for ms.
+void VGTestPump(unsigned int ms);
+
+// Sends a key press to a native window as if typed.
+void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state = GdkModifierType(0));
+
+// A named widget class derived from GtkBox, registered once (toolkit classes not built here).
+GType VGTestContainerType(const char* name);
+
+#define VG_REQUIRE_GTK()                                         \
+    do {                                                         \
+        if (!VGTestGtkInit()) GTEST_SKIP() << "no display";      \
+    } while (0)
+
+#include <string>
+#include <vector>
+
+#include "llib/gtk/dialog.h"
+
+// A dialog that records its hooks and runs scripted actions from them.
+class VGTestDialog : public LDialog {
+public:
+    std::vector<std::string> log;
+    std::function<void(VGTestDialog&)> onInit;
+    std::function<void(VGTestDialog&)> onReady;
+    bool cmOkResult = true;
+    bool cmCancelResult = true;
+    int enableCount = 0;
+
+    void InitDialog() override
+    {
+        log.push_back("InitDialog");
+        if (onInit) onInit(*this);
+    }
+    void EvWindowReady() override
+    {
+        log.push_back("EvWindowReady");
+        // A script that fails to close the dialog must not hang the test.
+        if (!safetyTimer)
+            safetyTimer = g_timeout_add_seconds(30, [](gpointer d) -> gboolean {
+                VGTestDialog* dialog = static_cast<VGTestDialog*>(d);
+                dialog->safetyTimer = 0;
+                dialog->log.push_back("safety close");
+                if (dialog->IsWindowValid()) dialog->Close(LFourCharCode("safe"));
+                return G_SOURCE_REMOVE;
+            }, this);
+        if (onReady) onReady(*this);
+    }
+    void DestroyDialog() override { log.push_back("DestroyDialog"); }
+    bool CmOk() override
+    {
+        log.push_back("CmOk");
+        return cmOkResult;
+    }
+    bool CmCancel() override
+    {
+        log.push_back("CmCancel");
+        return cmCancelResult;
+    }
+    void EnableControls() override { ++enableCount; }
+    void Command(int id, int detail) override
+    {
+        log.push_back("Command " + std::to_string(id));
+        LDialog::Command(id, detail);
+    }
+    virtual ~VGTestDialog()
+    {
+        if (safetyTimer) g_source_remove(safetyTimer);
+    }
+    guint safetyTimer = 0;
+
+    bool Has(const std::string& entry) const
+    {
+        for (const std::string& e : log)
+            if (e == entry) return true;
+        return false;
+    }
+};
+
+// A plain top-level window that records its commands; shown at once.
+class VGTestWindow : public LWindow {
+public:
+    std::vector<std::pair<int, int>> commands;
+    int enableCount = 0;
+
+    void Command(int id, int detail) override
+    {
+        commands.push_back({id, detail});
+        LWindow::Command(id, detail);
+    }
+    void EnableControls() override { ++enableCount; }
+    virtual ~VGTestWindow() {}
+
+    void Open(bool show = true)
+    {
+        CreateCocoaWindow(300, 200, kLWindowStyleTitled | kLWindowStyleClosable, false, nullptr);
+        // Tests in parallel share the display: these windows never take the keyboard, so no
+        // key-status change adds EnableControls calls.
+        gtk_window_set_accept_focus(GTK_WINDOW(pNativeWindow), FALSE);
+        gtk_window_set_focus_on_map(GTK_WINDOW(pNativeWindow), FALSE);
+        g_signal_handlers_disconnect_matched(pNativeWindow,
+                                             GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DETAIL | G_SIGNAL_MATCH_DATA),
+                                             g_signal_lookup("notify", G_TYPE_OBJECT), g_quark_from_static_string("is-active"),
+                                             nullptr, nullptr, pWindowManager);
+        if (show) ShowWindow(true);
+    }
+};

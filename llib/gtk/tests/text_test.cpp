@@ -1,0 +1,208 @@
+// Text boxes: measuring, alignment, wrapping, ellipsis, outlines and line extraction.
+#include <gtest/gtest.h>
+
+#include <pango/pangocairo.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/paintsurface.h"
+#include "llib/gtk/textdraw.h"
+
+namespace {
+
+class TextCanvas {
+public:
+    TextCanvas(int w, int h) : buffer(LImageFormat(B8G8R8A8, w, h, false), true)
+    {
+        (void)buffer.Clear(LPixelColour(0xFFFFFFFFu));
+        painter = new LImageBufferPainterDirect(buffer);
+        LFontAttributes f;
+        snprintf(f.name, sizeof f.name, "%s", "DejaVu Sans");
+        f.size = 14;
+        f.unitKind = LFontUnitPoints;
+        painter->context.SetFont(f);
+    }
+    ~TextCanvas() { delete painter; }
+    TextCanvas(const TextCanvas&) = delete;
+    TextCanvas& operator=(const TextCanvas&) = delete;
+
+    LPaintContext& ctx() { return painter->context; }
+    // The box of pixels darker than mid grey: left, top, right, bottom (right < left when none).
+    LBoundingBox2T<int> Ink()
+    {
+        cairo_surface_flush(cairo_get_target(ctx().cg));
+        LBoundingBox2T<int> box(buffer.widthPixels, buffer.heightPixels, -1, -1);
+        for (int y = 0; y < buffer.heightPixels; ++y)
+            for (int x = 0; x < buffer.widthPixels; ++x) {
+                const uint8_t* p = buffer.GetData() + uint64_t(y) * buffer.rowBytes + 4 * uint64_t(x);
+                if (p[1] < 128) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+            }
+        return box;
+    }
+
+    LImageBuffer buffer;
+    LImageBufferPainterDirect* painter;
+};
+
+const LGuiSolidBrush kInk(LGuiColorAlpha(0, 0, 0));
+const LBoundingBox2T<float> kWide(0, 0, 4000, 4000);
+
+}  // namespace
+
+TEST(TextMeasure, EmptyTextIsZeroAndWidthMatchesPango)
+{
+    TextCanvas canvas(10, 10);
+    float w = 5, h = 5;
+    LPaintSurface::MeasureText(canvas.ctx(), w, h, "", kWide, LDrawTextFormat());
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    LPaintSurface::MeasureText(canvas.ctx(), w, h, nullptr, kWide, LDrawTextFormat());
+    EXPECT_EQ(w, 0);
+
+    LPaintSurface::MeasureText(canvas.ctx(), w, h, "Hello, world", kWide, LDrawTextFormat());
+    PangoContext* pc = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    LGuiFontApplyContextOptions(pc);
+    PangoLayout* layout = pango_layout_new(pc);
+    pango_layout_set_font_description(layout, canvas.ctx().font.font);
+    pango_layout_set_text(layout, "Hello, world", -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    g_object_unref(pc);
+    EXPECT_NEAR(w, logical.width / double(PANGO_SCALE), 0.5);
+    EXPECT_NEAR(h, logical.height / double(PANGO_SCALE), 0.5);
+}
+
+TEST(TextMeasure, LayoutDoesNotDependOnTheScale)
+{
+    // A 4-point text measured at 40 points is ten times as wide: metrics are not rounded.
+    TextCanvas canvas(10, 10);
+    LFontAttributes f;
+    snprintf(f.name, sizeof f.name, "%s", "Liberation Sans");
+    f.unitKind = LFontUnitPoints;
+    float w4 = 0, w40 = 0, h = 0;
+    f.size = 4;
+    canvas.ctx().SetFont(f);
+    LPaintSurface::MeasureText(canvas.ctx(), w4, h, "Label text", kWide, LDrawTextFormat());
+    f.size = 40;
+    canvas.ctx().SetFont(f);
+    LPaintSurface::MeasureText(canvas.ctx(), w40, h, "Label text", kWide, LDrawTextFormat());
+    EXPECT_NEAR(w40 / w4, 10.0, 0.05);
+    // The transform of the context does not change the measure.
+    float scaled = 0;
+    cairo_scale(canvas.ctx().cg, 2, 2);
+    LPaintSurface::MeasureText(canvas.ctx(), scaled, h, "Label text", kWide, LDrawTextFormat());
+    EXPECT_FLOAT_EQ(scaled, w40);
+}
+
+TEST(TextMeasure, WrapsAndEllipsizesInTheBox)
+{
+    TextCanvas canvas(10, 10);
+    const char* text = "a rather long text that cannot stand on one short line";
+    float oneW = 0, oneH = 0, w = 0, h = 0;
+    LPaintSurface::MeasureText(canvas.ctx(), oneW, oneH, text, kWide, LDrawTextFormat());
+    LDrawTextFormat wrap(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap);
+    LPaintSurface::MeasureText(canvas.ctx(), w, h, text, LBoundingBox2T<float>(0, 0, 100, 1000), wrap);
+    EXPECT_LE(w, 100);
+    EXPECT_GT(h, 2.5f * oneH);
+    // Only the lines that fit the box count.
+    LPaintSurface::MeasureText(canvas.ctx(), w, h, text, LBoundingBox2T<float>(0, 0, 100, oneH * 2.5f), wrap);
+    EXPECT_NEAR(h, 2 * oneH, 1);
+    LDrawTextFormat ellipsis(LAlignmentXLeft, LAlignmentYTop, LTextWrappingNone, LTextTrimmingEllipsis);
+    LPaintSurface::MeasureText(canvas.ctx(), w, h, text, LBoundingBox2T<float>(0, 0, 100, oneH * 1.5f), ellipsis);
+    EXPECT_LE(w, 100);
+    EXPECT_NEAR(h, oneH, 1);
+}
+
+TEST(TextDraw, AlignsInTheBox)
+{
+    struct Case {
+        LAlignmentX x;
+        LAlignmentY y;
+        bool right, bottom, centred;
+    } cases[] = {{LAlignmentXLeft, LAlignmentYTop, false, false, false},
+                 {LAlignmentXRight, LAlignmentYBottom, true, true, false},
+                 {LAlignmentXCentre, LAlignmentYMiddle, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        TextCanvas canvas(200, 100);
+        LPaintSurface::DrawText(canvas.ctx(), "Text", LBoundingBox2T<float>(0, 0, 200, 100),
+                                LDrawTextFormat(c.x, c.y), kInk);
+        LBoundingBox2T<int> ink = canvas.Ink();
+        ASSERT_GE(ink.right, ink.left);
+        if (c.centred) {
+            EXPECT_NEAR((ink.left + ink.right) / 2.0, 100, 4);
+            EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 50, 6);
+        } else {
+            EXPECT_EQ(ink.left > 150, c.right);
+            EXPECT_EQ(ink.top > 70, c.bottom);
+            EXPECT_EQ(ink.left < 5, !c.right);
+        }
+    }
+    // Empty boxes draw nothing.
+    TextCanvas canvas(50, 50);
+    LPaintSurface::DrawText(canvas.ctx(), "Text", 0, 0, 0, 50, LAlignmentXLeft, LAlignmentYTop, LTextWrappingNone,
+                            LTextTrimmingNone);
+    EXPECT_LT(canvas.Ink().right, canvas.Ink().left);
+}
+
+TEST(TextDraw, OutlineStaysSetForLaterText)
+{
+    TextCanvas canvas(200, 60);
+    LGuiSolidBrush red(LGuiColorAlpha(0xFF00, 0, 0));
+    LPaintSurface::DrawTextGenericTypographicOutline(canvas.ctx(), "Outlined", LBoundingBox2T<float>(0, 0, 200, 60),
+                                                     LDrawTextFormat(), red, kInk, 10);
+    EXPECT_TRUE(canvas.ctx().outline);
+    EXPECT_FLOAT_EQ(canvas.ctx().outlineWidth, 10);
+    EXPECT_GE(canvas.Ink().right, canvas.Ink().left);
+    canvas.ctx().DrawTextGenericTypographic("Hé there", 2, LPointTemplate<float>(0, 30), kInk);
+    EXPECT_TRUE(canvas.ctx().outline);
+}
+
+TEST(TextExtractLine, CutsAtSpacesAndLineEnds)
+{
+    TextCanvas canvas(10, 10);
+    LPaintContext& ctx = canvas.ctx();
+    float nine = 0, h = 0;
+    LPaintSurface::MeasureText(ctx, nine, h, "one two t", kWide, LDrawTextFormat());
+    LStringLongTemplate<char> line;
+    EXPECT_EQ(ExtractLine(ctx, "one two three", line, nine, false), 8u);
+    EXPECT_STREQ(line.GetBuffer(), "one two ");
+    EXPECT_EQ(ExtractLine(ctx, "ab\r\ncd", line, 1000, false), 4u);
+    EXPECT_STREQ(line.GetBuffer(), "ab\r");
+    EXPECT_EQ(ExtractLine(ctx, "", line, 1000, false), 0u);
+    // Nothing fits.
+    EXPECT_EQ(ExtractLine(ctx, "wide", line, 0.5f, false), 0u);
+    // One long word: cut inside it, or nothing with whole words only.
+    float half = 0;
+    LPaintSurface::MeasureText(ctx, half, h, "abcd", kWide, LDrawTextFormat());
+    EXPECT_EQ(ExtractLine(ctx, "abcdefgh", line, half, false), 4u);
+    EXPECT_EQ(ExtractLine(ctx, "abcdefgh", line, half, true), 0u);
+    EXPECT_TRUE(line.IsEmpty());
+}
+
+TEST(TextExtractLine, NeverSplitsAUtf8Character)
+{
+    TextCanvas canvas(10, 10);
+    LPaintContext& ctx = canvas.ctx();
+    const char* text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // six e-acute, two bytes each
+    float two = 0, h = 0;
+    LPaintSurface::MeasureText(ctx, two, h, "\xC3\xA9\xC3\xA9", kWide, LDrawTextFormat());
+    for (float extra : {0.0f, 0.3f, 0.7f}) {
+        SCOPED_TRACE(extra);
+        float w3 = 0;
+        LPaintSurface::MeasureText(ctx, w3, h, "\xC3\xA9\xC3\xA9\xC3\xA9", kWide, LDrawTextFormat());
+        LStringLongTemplate<char> line;
+        unsigned long n = ExtractLine(ctx, text, line, two + extra * (w3 - two), false);
+        EXPECT_EQ(n % 2, 0u);
+        EXPECT_EQ(n, 4u);
+        EXPECT_TRUE(g_utf8_validate(line.GetBuffer(), -1, nullptr));
+    }
+}

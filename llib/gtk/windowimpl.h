@@ -1,0 +1,255 @@
+// Toolkit-side classes of the window core: the native window and panel classes, the content
+// view, the push button view and the window delegate. Included by the toolkit's own sources.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "llib/gtk/window.h"
+
+class LResizable;
+
+// --- Native window classes ---
+
+struct LCocoaWindowImpl {
+    GtkWindow parent;
+    gboolean enabled;           // a disabled window cannot become key
+    unsigned long styleMask;    // kLWindowStyle... bits, without the full-screen bit
+    int level;                  // kLWindowLevel...
+    gboolean shadow;
+    GSList* childWindows;       // native windows ordered above this one (not referenced)
+    GtkWidget* parentWindow;    // the window this one is a child of, or null (not referenced)
+    GtkWindowGroup* ownGroup;   // a group of its own while it works during modal runs
+    gboolean fullScreen;        // the window manager reports full screen
+    gboolean iconified;
+};
+
+struct LCocoaWindowImplClass {
+    GtkWindowClass parent_class;
+};
+
+struct LCocoaPanelImpl {
+    LCocoaWindowImpl parent;
+    gboolean isTopMost;
+    gboolean bAutoCloseOnFocusLost;
+    int iNonAutoCloseLevel;
+    gboolean bIsKeyPanel;
+    gboolean worksWhenModal;
+    gboolean floatingPanel;
+    gboolean hidesOnDeactivate;
+    gboolean wasVisible;
+    gboolean appObserving;  // the application activity observers are installed
+};
+
+struct LCocoaPanelImplClass {
+    LCocoaWindowImplClass parent_class;
+};
+
+GType l_cocoa_window_impl_get_type();
+GType l_cocoa_panel_impl_get_type();
+
+bool LIsCocoaWindowImpl(GtkWidget* widget);  // either native class
+bool LIsCocoaPanelImpl(GtkWidget* widget);
+
+LCocoaWindowImpl* LCocoaWindowImplGet(GtkWidget* native);  // null for other widgets
+LCocoaPanelImpl* LCocoaPanelImplGet(GtkWidget* native);
+
+bool LCocoaWindowImplIsEnabled(GtkWidget* native);
+void LCocoaWindowImplSetEnabled(GtkWidget* native, bool enabled);
+bool LCocoaWindowImplCanBecomeKeyWindow(GtkWidget* native);
+bool LCocoaWindowImplCanBecomeMainWindow(GtkWidget* native);
+void LCocoaWindowImplSetLevel(GtkWidget* native, int level);
+int LCocoaWindowImplGetLevel(GtkWidget* native);
+void LCocoaWindowImplSetStyleMask(GtkWidget* native, unsigned long styleMask);
+unsigned long LCocoaWindowImplGetStyleMask(GtkWidget* native);  // full-screen bit included
+// Child windows stay above their parent and close with it.
+void LCocoaWindowImplAddChildWindow(GtkWidget* native, GtkWidget* child);
+void LCocoaWindowImplRemoveChildWindow(GtkWidget* native, GtkWidget* child);
+// Lets a window receive input while a modal run blocks the others.
+void LCocoaWindowImplSetWorksWhenModal(GtkWidget* native, bool on);
+
+void LCocoaPanelImplSetAutoCloseOnFocusLost(GtkWidget* panel, bool on);
+bool LCocoaPanelImplIsAutoCloseOnFocusLost(GtkWidget* panel);
+void LCocoaPanelImplSetFloatingPanel(GtkWidget* panel, bool on);
+bool LCocoaPanelImplIsFloatingPanel(GtkWidget* panel);
+void LCocoaPanelImplSetHidesOnDeactivate(GtkWidget* panel, bool on);
+void LCocoaPanelImplSetWorksWhenModal(GtkWidget* panel, bool on);
+bool LCocoaPanelImplIsTopMost(GtkWidget* panel);
+void LCocoaPanelImplSetIsTopMost(GtkWidget* panel, bool on);
+
+// --- Application activity ---
+
+// The application is active while one of its native windows has the focus. Changes are
+// reported once the focus has settled.
+bool LApplicationIsActive();
+typedef void (*LApplicationActivityCallback)(bool active, void* context);
+void LApplicationAddActivityObserver(LApplicationActivityCallback callback, void* context);
+void LApplicationRemoveActivityObserver(void* context);
+
+// --- Content view ---
+
+struct LCocoaWindowContentView {
+    GtkFixed parent;
+    double frameWidth;   // points
+    double frameHeight;  // points
+    gboolean isEmbeddedWindowParent;
+    gboolean darkBackground;
+    gboolean resizable;  // the window may be made smaller than the frame
+};
+
+struct LCocoaWindowContentViewClass {
+    GtkFixedClass parent_class;
+};
+
+GType l_cocoa_window_content_view_get_type();
+bool LIsCocoaWindowContentView(GtkWidget* widget);
+GtkWidget* LCocoaWindowContentViewNew(double widthPoints, double heightPoints, LMacWindow* owner);
+void LCocoaWindowContentViewSetDarkBackground(GtkWidget* view, bool on);
+
+// --- Buttons ---
+
+struct LCocoaButtonImpl {
+    GtkButton parent;
+    LMacWindow* pWindow;  // not owned
+    gboolean bCustomDraw;
+    gboolean _down;
+    GtkWidget* radioButtonGroup;  // not owned
+    int _buttonType;
+    int bezelStyle;
+    char keyEquivalent[8];  // "\r", "\x1b" or empty
+};
+
+struct LCocoaButtonImplClass {
+    GtkButtonClass parent_class;
+};
+
+GType l_cocoa_button_impl_get_type();
+bool LIsCocoaButtonImpl(GtkWidget* widget);
+LCocoaButtonImpl* LCocoaButtonImplGet(GtkWidget* widget);  // null for other widgets
+GtkWidget* LCocoaButtonImplNew(double x, double y, double w, double h, LMacWindow* window);
+void LCocoaButtonImplSetID(GtkWidget* button, int id);
+void LCocoaButtonImplSetCommandUp(GtkWidget* button, int id);
+void LCocoaButtonImplSetCommandDown(GtkWidget* button, int id);
+void LCocoaButtonImplSetText(GtkWidget* button, const char* text);
+void LCocoaButtonImplGetText(GtkWidget* button, char* buffer);  // 260 bytes
+void LCocoaButtonImplSetTypePushButton(GtkWidget* button);
+void LCocoaButtonImplSetTypeCoolButton(GtkWidget* button);
+void LCocoaButtonImplSetTypeCheckButton(GtkWidget* button);
+void LCocoaButtonImplSetTypeHelpButton(GtkWidget* button);
+bool LCocoaButtonImplIsPushButton(GtkWidget* button);
+bool LCocoaButtonImplIsCoolButton(GtkWidget* button);
+bool LCocoaButtonImplIsCheckButton(GtkWidget* button);
+bool LCocoaButtonImplIsHelpButton(GtkWidget* button);
+void LCocoaButtonImplSetTextAlignmentLeft(GtkWidget* button);
+void LCocoaButtonImplSetKeyEquivalent(GtkWidget* button, const char* key);
+void LCocoaButtonImplSendCommandUp(GtkWidget* button);
+void LCocoaButtonImplSendCommandDown(GtkWidget* button);
+// Intrinsic width in points.
+double LCocoaButtonImplIntrinsicWidth(GtkWidget* button);
+
+// --- Delegate ---
+
+// Controller and delegate of one native window: turns its notifications into calls on the
+// window object, keeps the dialog character metrics and the actions deferred to the end of a
+// full-screen exit. Owned by the native window; lives until the native window is destroyed.
+class LMacWindowManager {
+public:
+    LMacWindowManager(GtkWidget* nativeWindow, LMacWindow* window);  // initWithWindow:llibWindow:
+    ~LMacWindowManager();
+    LMacWindowManager(const LMacWindowManager&) = delete;
+    LMacWindowManager& operator=(const LMacWindowManager&) = delete;
+
+    void closeWindow();
+    void relayoutControls();
+    void addEmbeddedWindow(LMacWindow* window);
+    void removeEmbeddedWindow(LMacWindow* window);
+    void updateCharacterSize();
+    void handleAppActivation(int id);
+    void handleAppDeactivation(int id);
+    // Escape: the content view's key handling first, then 'not!' when Escape closes the window.
+    void cancel(GdkEventKey* event);
+    static void notifySubviewsOfView(GtkWidget* view);
+    bool isWindowInFullScreen() const;
+    bool isWindowTogglingFullScreen() const { return bTogglingFullScreenOut; }
+    void hideWindowOnExitingFullScreen() { bHideOnExitingFromFullScreen = true; }
+    void closeWindowOnExitingFullScreen() { bCloseOnExitingFromFullScreen = true; }
+    void setWindowFrameOnExitingFullScreen(const GdkRectangle& frame) { rcFrameAfterFullScreenExiting = frame; }
+    void redrawWindowOnExitingFullScreen() { bRedrawOnExitingFromFullScreen = true; }
+    // Starts leaving full screen.
+    void toggleFullScreenOff();
+    // Brings the window to the front and makes it key.
+    void showWindow();
+
+    LMacWindow* llibWindow() const { return pWindow; }
+    void setLlibWindow(LMacWindow* window) { pWindow = window; }
+    LResizable* resizableHandler() const { return pResizableHandler; }
+    void setResizableHandler(LResizable* handler) { pResizableHandler = handler; }
+    float charWidthPixels() const { return fCharWidthPixels; }
+    float charHeightPixels() const { return fCharHeightPixels; }
+    float charWidthPoints() const { return fCharWidthPoints; }
+    float charHeightPoints() const { return fCharHeightPoints; }
+    bool closeWindowByEsc() const { return _closeWindowByEsc; }
+    void setCloseWindowByEsc(bool on) { _closeWindowByEsc = on; }
+
+    // Delegate methods, called from the native window's signals.
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    bool windowShouldClose();
+    void windowWillClose();
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+    bool windowShouldZoom();
+    void windowWillResize();
+    void windowDidResize();
+    void windowDidChangeBackingProperties(double oldScale, double newScale);
+    void windowWillEnterFullScreen();
+    void windowDidEnterFullScreen();
+    void windowWillExitFullScreen();
+    void windowDidExitFullScreen();
+    int willUseFullScreenPresentationOptions(int proposed) const;
+
+    GtkWidget* nativeWindow() const { return pNativeWindow; }
+    // The one action deferred to the end of a full-screen exit.
+    void RunDeferredExitAction();
+
+private:
+    static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+    static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
+    static gboolean OnStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+    static void OnScaleChanged(GObject*, GParamSpec*, gpointer self);
+    static void OnDestroy(GtkWidget*, gpointer self);
+    static void OnAppActivity(bool active, void* self);
+    void StopObserving();
+
+    GtkWidget* pNativeWindow;  // not referenced: the manager lives as long as the window
+    LMacWindow* pWindow = nullptr;  // not owned
+    LResizable* pResizableHandler = nullptr;  // not owned
+    GPtrArray* arrEmbeddedWindows = nullptr;  // LMacWindow pointers, not owned
+    float fCharWidthPoints = 8;
+    float fCharHeightPoints = 17;
+    float fCharWidthPixels = 8;
+    float fCharHeightPixels = 17;
+    double fSystemFontSizePoints = 0;
+    bool _closeWindowByEsc = false;
+    bool bTogglingFullScreenOut = false;
+    bool bCloseOnExitingFromFullScreen = false;
+    bool bHideOnExitingFromFullScreen = false;
+    bool bRedrawOnExitingFromFullScreen = false;
+    GdkRectangle rcFrameAfterFullScreenExiting = {0, 0, 0, 0};
+    GdkRectangle rcPreviousFrame = {0, 0, 0, 0};
+    int iActivateAppCommand = 0;
+    int iDeactivateAppCommand = 0;
+    bool bObservingApp = false;
+    bool bActive = false;
+    int iScale = 1;
+    gulong handlers[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// The delegate of a native window, or null.
+LMacWindowManager* LMacWindowManagerForWindow(GtkWidget* native);
+
+// The deepest view under a point of view (points in view's coordinates), or null.
+GtkWidget* LViewHitTest(GtkWidget* view, double x, double y);
+
+// Widget class test by registered type name (classes of other toolkit parts).
+bool LViewIsKindOf(GtkWidget* view, const char* typeName);

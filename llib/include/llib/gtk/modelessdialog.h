@@ -1,0 +1,41 @@
+// Modeless dialogs: panels that stay open beside their parent, optionally closing themselves
+// when the user turns to the parent window.
+#pragma once
+
+#include "llib/gtk/dialog.h"
+
+class LModelessDialog : public LDialog {
+public:
+    LModelessDialog();
+
+    // All open at 1 x 1 pixel; the caller sizes the window afterwards.
+    bool OpenBlank(GtkWidget* parentView);
+    bool OpenBlank(GtkWidget* parentView, bool startHidden);
+    bool OpenBlankPopup(GtkWidget* parentView);
+    // Hidden until the caller shows it.
+    bool OpenBlankThinFrame(GtkWidget* parentView);
+    bool OpenBlankToolWindow(GtkWidget* parentView, bool resizable);
+
+    void SetAutoCloseOnFocusLost(bool on);
+    void ApplyAutoCloseOnFocusLost();
+
+    bool Run(LWindow* parent, LCocoaDialogCenterMode mode) override;
+    virtual ~LModelessDialog();
+    void Close(int code) override;
+    void Close() override;
+    void EvDeactivate() override;
+
+    bool bAutoCloseOnFocusLost = false;
+    bool bShowWhenRun = true;
+
+private:
+    friend struct LModelessDialogObservers;
+    void RemoveAutoCloseObservers();
+
+    GtkWidget* pObservedParent = nullptr;  // referenced while observed
+    GtkWidget* pObservedSelf = nullptr;    // referenced while observed
+    unsigned long parentObservers[3] = {0, 0, 0};
+    unsigned long selfObserver = 0;
+    int parentWidth = -1;
+    int parentHeight = -1;
+};
