@@ -1,0 +1,115 @@
+#include "llib/graphics/codec_library.h"
+
+#include "llib/graphics/codec_heif.h"
+#include "llib/graphics/codec_jp2.h"
+#include "llib/graphics/codec_jpeg.h"
+#include "llib/graphics/codec_png.h"
+#include "llib/graphics/codec_raw.h"
+#include "llib/graphics/codec_tiff.h"
+#include "llib/graphics/image.h"
+
+template <class T>
+LProcessResult LImageLibraryDecode(LProcessInterface& job, T& stream, LImageCodec codec, LImageBuffer& target,
+                                   int32_t& bitsPerPixel)
+{
+    bitsPerPixel = 0;
+    switch (codec.id) {
+    case kLImageCodecPNG: {
+        LProcessPNGLoad<T> record;
+        record.stream = &stream;
+        record.target = &target;
+        const LProcessResult result = Process(job, record);
+        bitsPerPixel = record.bitsPerPixel;
+        return result;
+    }
+    case kLImageCodecJPEG: {
+        LProcessJPEGLoad<T> record;
+        record.stream = &stream;
+        record.target = &target;
+        const LProcessResult result = Process(job, record);
+        bitsPerPixel = record.bitsPerPixel;
+        return result;
+    }
+    case kLImageCodecJPEG2000: {
+        LProcessJPEG2000Load<T> record;
+        record.stream = &stream;
+        record.target = &target;
+        const LProcessResult result = Process(job, record);
+        bitsPerPixel = record.bitsPerPixel;
+        return result;
+    }
+    case kLImageCodecHEIF: {
+        LProcessHEIFLoad<T> record;
+        record.stream = &stream;
+        record.target = &target;
+        const LProcessResult result = Process(job, record);
+        bitsPerPixel = record.bitsPerPixel;
+        return result;
+    }
+    case kLImageCodecDNG:
+    case kLImageCodecRAW: case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24:
+    case 25: case kLImageCodecRawSony: {
+        LProcessCamRAWLoad<T> record;
+        record.stream = &stream;
+        record.target = &target;
+        const LProcessResult result = Process(job, record);
+        bitsPerPixel = record.bitsPerPixel;
+        return result;
+    }
+    case kLImageCodecTIFF: {
+        LProcessTIFFLoad<T> record;
+        record.stream = &stream;
+        record.target = &target;
+        const LProcessResult result = Process(job, record);
+        bitsPerPixel = record.bitsPerPixel;
+        return result;
+    }
+    default:
+        return LProcessResultFailure;
+    }
+}
+
+template <class T>
+LProcessResult LImageLibraryEncode(LProcessInterface& job, T& stream, LImageCodec codec, const LImageBuffer& source,
+                                   const LImageEncodeSettings& settings)
+{
+    switch (codec.id) {
+    case kLImageCodecPNG: {
+        LProcessPNGSave<T> record;
+        record.source = &source;
+        record.stream = &stream;
+        return Process(job, record);
+    }
+    case kLImageCodecJPEG: {
+        LProcessJPEGSave<T> record;
+        record.source = &source;
+        record.quality = settings.jpeg.quality;
+        record.stream = &stream;
+        return Process(job, record);
+    }
+    case kLImageCodecJPEG2000: {
+        LProcessJPEG2000Save<T> record;
+        record.source = &source;
+        record.settings = &settings.jpeg2000;
+        record.stream = &stream;
+        return Process(job, record);
+    }
+    case kLImageCodecTIFF: {
+        LProcessTIFFSave<T> record;
+        record.source = &source;
+        record.stream = &stream;
+        return Process(job, record);
+    }
+    default:
+        return LProcessResultFailure;
+    }
+}
+
+template LProcessResult LImageLibraryDecode(LProcessInterface&, LInputStreamBuffer&, LImageCodec, LImageBuffer&,
+                                            int32_t&);
+template LProcessResult LImageLibraryDecode(LProcessInterface&, LInputStreamFile&, LImageCodec, LImageBuffer&,
+                                            int32_t&);
+template LProcessResult LImageLibraryEncode(LProcessInterface&, LOutputStreamByteArray&, LImageCodec,
+                                            const LImageBuffer&, const LImageEncodeSettings&);
+template LProcessResult LImageLibraryEncode(LProcessInterface&, LOutputStreamFile&, LImageCodec, const LImageBuffer&,
+                                            const LImageEncodeSettings&);

@@ -1,0 +1,63 @@
+#include "llib/graphics/codec_raw.h"
+
+#include <libraw.h>
+
+#include <cstdlib>
+
+#include "llib/gen/stream.h"
+#include "llib/graphics/codec_heif.h"
+#include "llib/graphics/imagecodec.h"
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessCamRAWLoad<T>& record)
+{
+    job.SetStatusF(0, "Decoding %s image", "RAW");
+    if (job.IsToStop()) return LProcessResultStopped;
+    record.bitsPerPixel = 0;
+    if (!record.stream || !record.target) return LProcessResultFailure;
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    if (!LImageReadWholeStream(*record.stream, data, size)) return LProcessResultFailure;
+
+    LProcessResult result = LProcessResultFailure;
+    libraw_data_t* raw = libraw_init(0);
+    libraw_processed_image_t* image = nullptr;
+    if (raw && libraw_open_buffer(raw, data, size_t(size)) == LIBRAW_SUCCESS &&
+        LImageIsSizeAllowed(raw->sizes.width, raw->sizes.height) && libraw_unpack(raw) == LIBRAW_SUCCESS) {
+        job.SetProgress(0.5);
+        if (job.IsToStop()) {
+            result = LProcessResultStopped;
+        } else if (libraw_dcraw_process(raw) == LIBRAW_SUCCESS) {
+            int error = 0;
+            image = libraw_dcraw_make_mem_image(raw, &error);
+            if (image && image->type == LIBRAW_IMAGE_BITMAP && image->colors == 3 && image->bits == 8 &&
+                LImageIsSizeAllowed(image->width, image->height) &&
+                uint64_t(image->data_size) >= uint64_t(image->width) * image->height * 3) {
+                LImageFormat format(B8G8R8, image->width, image->height, false);
+                format.SetDefaultAlignment();
+                record.target->AllocateNewBuffer(format);
+                if (record.target->IsValid()) {
+                    const uint8_t* in = image->data;
+                    for (int y = 0; y < image->height; ++y) {
+                        uint8_t* out = record.target->GetData() + uint64_t(y) * record.target->rowBytes;
+                        for (int x = 0; x < image->width; ++x, in += 3, out += 3) {
+                            out[0] = in[2];
+                            out[1] = in[1];
+                            out[2] = in[0];
+                        }
+                    }
+                    record.bitsPerPixel = 24;
+                    job.SetProgress(1.0);
+                    result = LProcessResultSuccess;
+                }
+            }
+        }
+    }
+    if (image) libraw_dcraw_clear_mem(image);
+    if (raw) libraw_close(raw);
+    free(data);
+    return result;
+}
+
+template LProcessResult Process(LProcessInterface&, LProcessCamRAWLoad<LInputStreamBuffer>&);
+template LProcessResult Process(LProcessInterface&, LProcessCamRAWLoad<LInputStreamFile>&);

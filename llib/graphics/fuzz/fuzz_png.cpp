@@ -1,0 +1,15 @@
+// Feeds arbitrary bytes to the PNG reader, then saves whatever it decoded.
+#include <cstddef>
+#include <cstdint>
+
+#include "llib/graphics/image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    LImageBuffer target;
+    if (LImage::Load(target, data, size, LImage::EncodingPNG) > 0) {
+        LSizedArray<unsigned char> out;
+        (void)LImage::Save(target, out, LImage::EncodingPNG, LImageEncodeSettings());
+    }
+    return 0;
+}
