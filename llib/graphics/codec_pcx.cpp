@@ -1,0 +1,290 @@
+#include "llib/graphics/codec_pcx.h"
+
+#include <cstring>
+#include <vector>
+
+#include "llib/gen/stream.h"
+#include "llib/graphics/imagecodec.h"
+#include "llib/graphics/imageiterator.h"
+
+// --- Constants and header ---
+
+static constexpr uint8_t kLPCXPaletteMarker = 12;
+// The zero fields of a written header: the 16-colour palette and reserved byte, then the filler.
+static const uint8_t arPadding[58] = {};
+
+static inline uint16_t LPCXGetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+static inline void LPCXPutU16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+template <class T>
+static LProcessResult LPCXWrite(LProcessInterface& job, T& stream, const void* source, uint64_t n)
+{
+    LProcessInterfaceNested quiet(job);
+    return stream.Write(quiet, source, n) == LProcessResultSuccess ? LProcessResultSuccess : LProcessResultFailure;
+}
+
+template <class T>
+LProcessResult LProcessPCXLoad<T>::HeaderLoad(LCODEC_PCX_Header& h)
+{
+    uint8_t b[128];
+    if (stream->Read(b, sizeof b) != sizeof b) return LProcessResultFailure;
+    h.manufacturer = b[0];
+    h.version = b[1];
+    h.encoding = b[2];
+    h.bits = b[3];
+    h.minX = LPCXGetU16(b + 4);
+    h.minY = LPCXGetU16(b + 6);
+    h.maxX = LPCXGetU16(b + 8);
+    h.maxY = LPCXGetU16(b + 10);
+    h.dpiX = LPCXGetU16(b + 12);
+    h.dpiY = LPCXGetU16(b + 14);
+    h.planes = b[65];
+    h.bytesPerLine = LPCXGetU16(b + 66);
+    return LProcessResultSuccess;
+}
+
+// Judge the header before the target is allocated.
+static bool LPCXHeaderAccepted(const LCODEC_PCX_Header& h)
+{
+    if (h.version == 1 || h.version > 5) return false;
+    const bool layout = (h.bits == 1 && h.planes == 1) || (h.bits == 8 && (h.planes == 1 || h.planes == 3));
+    if (!layout || h.maxX < h.minX || h.maxY < h.minY) return false;
+    const uint32_t span = uint32_t(h.maxX) - h.minX;  // width - 1; cannot wrap
+    return h.bits == 1 ? h.bytesPerLine >= (span + 8) / 8 : h.bytesPerLine > span;
+}
+
+// --- Load job ---
+
+template <class T>
+static bool LPCXReadByte(T& stream, uint8_t& byte)
+{
+    return stream.Read(&byte, 1) == 1;
+}
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
+{
+    job.SetStatusF(0, "Decoding %s image", "PCX");
+    if (!record.stream || !record.target) return LProcessResultFailure;
+    T& stream = *record.stream;
+    LCODEC_PCX_Header h;
+    if (record.HeaderLoad(h) != LProcessResultSuccess) return LProcessResultFailure;
+    if (!LPCXHeaderAccepted(h)) return LProcessResultFailure;
+
+    const int64_t width = int64_t(h.maxX) - h.minX + 1;
+    const int64_t height = int64_t(h.maxY) - h.minY + 1;
+    if (!LImageIsSizeAllowed(width, height)) return LProcessResultFailure;
+    LImageBuffer& target = *record.target;
+    LImageFormat format(B8G8R8, int32_t(width), int32_t(height), false);
+    format.pixelsPerMetreX = int32_t(h.dpiX / 0.0254);
+    format.pixelsPerMetreY = int32_t(h.dpiY / 0.0254);
+    format.SetDefaultAlignment();
+    target.AllocateNewBuffer(format);
+    if (!target.IsValid()) return LProcessResultFailure;
+    uint8_t* const data = target.GetData();
+    const uint64_t rowBytes = target.rowBytes;
+
+    job.SetProgress(0.0);
+    if (job.IsToStop()) return LProcessResultStopped;
+
+    // A file that ends early is refused rather than filled with repeated bytes.
+    int64_t row = 0;
+    int plane = 0;
+    int64_t position = 0;
+    unsigned lineBytes = 0;
+    double reported = 0.0;
+    while (row < height) {
+        uint8_t value;
+        if (!LPCXReadByte(stream, value)) return LProcessResultFailure;
+        unsigned count = 1;
+        if (h.encoding != 0 && value >= 0xC0) {
+            count = value & 0x3F;
+            if (!LPCXReadByte(stream, value)) return LProcessResultFailure;
+        }
+        for (; count > 0; --count) {
+            if (row >= height) return LProcessResultFailure;  // the run crosses the end of the last row
+            uint8_t* pixels = data + uint64_t(row) * rowBytes;
+            if (position < width) {
+                if (h.bits == 8) {
+                    pixels[position * 3 + (2 - plane)] = value;
+                    ++position;
+                } else {
+                    for (int bit = 7; bit >= 0 && position < width; --bit, ++position) {
+                        const uint8_t level = (value >> bit & 1) ? 255 : 0;
+                        memset(pixels + position * 3, level, 3);
+                    }
+                }
+            }
+            if (++lineBytes == h.bytesPerLine) {
+                lineBytes = 0;
+                position = 0;
+                if (++plane == h.planes) {
+                    plane = 0;
+                    ++row;
+                    const double fraction = double(row) / double(height);
+                    if (fraction - reported >= 0.01) {
+                        if (job.IsToStop()) return LProcessResultStopped;
+                        reported = fraction;
+                        job.SetProgress(fraction);
+                    }
+                }
+            }
+        }
+    }
+
+    if (h.bits == 8 && h.planes == 1) {
+        uint8_t marker;
+        if (!LPCXReadByte(stream, marker) || marker != kLPCXPaletteMarker) return LProcessResultFailure;
+        uint8_t palette[768];
+        if (stream.Read(palette, sizeof palette) != sizeof palette) return LProcessResultFailure;
+        for (LImageScanlineIterator rows(target); rows.IsValid(); rows.Next()) {
+            uint8_t* p = rows.GetRow();
+            for (int64_t x = 0; x < width; ++x, p += 3) {
+                const uint8_t* entry = palette + p[2] * 3;
+                p[0] = entry[2];
+                p[1] = entry[1];
+                p[2] = entry[0];
+            }
+        }
+    }
+    record.bitsPerPixel = int32_t(h.bits) * h.planes;
+    return LProcessResultSuccess;
+}
+
+// --- Run-length encoder ---
+
+void LPCXRLEEncoder::Init(unsigned long capacity_)
+{
+    buffer.SetArraySize(capacity_);
+    capacity = capacity_;
+    length = count = 0;
+    runValue = runLength = 0;
+}
+
+void LPCXRLEEncoder::Put(unsigned char byte)
+{
+    if (length < capacity) buffer[length++] = byte;
+}
+
+void LPCXRLEEncoder::AppendValue(unsigned char value)
+{
+    ++count;
+    if (runLength && value == runValue) {
+        if (++runLength == 63) EncodeRun();
+        return;
+    }
+    if (runLength) EncodeRun();
+    runValue = value;
+    runLength = 1;
+}
+
+void LPCXRLEEncoder::EncodeRun()
+{
+    if (!runLength) return;
+    if (runLength == 1 && runValue < 0xC0) {
+        Put(runValue);
+    } else {
+        Put(uint8_t(0xC0 | runLength));
+        Put(runValue);
+    }
+    runLength = 0;
+}
+
+template <class T>
+LProcessResult LPCXRLEEncoder::WriteRow(LProcessInterface& job, T& stream)
+{
+    EncodeRun();
+    if (count & 1) Put(0);
+    count = 0;
+    const uint64_t n = length;
+    length = 0;
+    return LPCXWrite(job, stream, buffer.data, n);
+}
+
+// --- Save job ---
+
+// Resolutions beyond the 16-bit field are clamped.
+static uint16_t LPCXDotsPerInch(int32_t pixelsPerMetre)
+{
+    const double dpi = pixelsPerMetre * 0.0254;
+    return dpi <= 0 ? 0 : dpi >= 65535 ? 65535 : uint16_t(dpi);
+}
+
+template <class T>
+LProcessResult LProcessPCXSave<T>::HeaderSave(LProcessInterface& job, const LCODEC_PCX_Header& h)
+{
+    uint8_t b[128] = {};
+    b[0] = 10;
+    b[1] = 5;
+    b[2] = h.encoding;
+    b[3] = h.bits;
+    LPCXPutU16(b + 4, h.minX);
+    LPCXPutU16(b + 6, h.minY);
+    LPCXPutU16(b + 8, h.maxX);
+    LPCXPutU16(b + 10, h.maxY);
+    LPCXPutU16(b + 12, h.dpiX);
+    LPCXPutU16(b + 14, h.dpiY);
+    memcpy(b + 16, arPadding, 49);
+    b[65] = h.planes;
+    LPCXPutU16(b + 66, h.bytesPerLine);
+    LPCXPutU16(b + 68, 1);
+    memcpy(b + 70, arPadding, 58);
+    return LPCXWrite(job, *stream, b, sizeof b);
+}
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
+{
+    job.SetStatusF(0, "Encoding %s image", "PCX");
+    if (!record.source || !record.stream || !record.source->IsValid()) return LProcessResultFailure;
+    const LImageBuffer& source = *record.source;
+    const int64_t width = source.widthPixels;
+    const int64_t height = source.heightPixels;
+    // Bounds and the even line length are 16-bit fields.
+    if (width > 65534 || height > 65536) return LProcessResultFailure;
+
+    LCODEC_PCX_Header h;
+    h.bits = 8;
+    h.encoding = 1;
+    h.maxX = uint16_t(width - 1);
+    h.maxY = uint16_t(height - 1);
+    h.dpiX = LPCXDotsPerInch(source.pixelsPerMetreX);
+    h.dpiY = LPCXDotsPerInch(source.pixelsPerMetreY);
+    h.planes = 3;
+    h.bytesPerLine = uint16_t(width + width % 2);
+    if (record.HeaderSave(job, h) != LProcessResultSuccess) return LProcessResultFailure;
+
+    LPCXRLEEncoder encoders[3];
+    for (LPCXRLEEncoder& e : encoders) e.Init(2ul * h.bytesPerLine + 1);
+    LImageConstIterator in(source, LImageScanOrder0);
+    for (int64_t y = 0; y < height; ++y) {
+        for (int64_t x = 0; x < width; ++x, in.Next()) {
+            const LPixelColour c = in.Read();
+            encoders[0].AppendValue(c.GetRed());
+            encoders[1].AppendValue(c.GetGreen());
+            encoders[2].AppendValue(c.GetBlue());
+        }
+        for (LPCXRLEEncoder& e : encoders) {
+            const LProcessResult r = e.WriteRow(job, *record.stream);
+            if (r != LProcessResultSuccess) return r;
+        }
+        job.SetProgress(double(y + 1) / double(height));
+        if (job.IsToStop()) return LProcessResultStopped;
+    }
+    return LProcessResultSuccess;
+}
+
+template struct LProcessPCXLoad<LInputStreamBuffer>;
+template struct LProcessPCXLoad<LInputStreamFile>;
+template struct LProcessPCXSave<LOutputStreamByteArray>;
+template struct LProcessPCXSave<LOutputStreamFile>;
+template LProcessResult LPCXRLEEncoder::WriteRow(LProcessInterface&, LOutputStreamByteArray&);
+template LProcessResult LPCXRLEEncoder::WriteRow(LProcessInterface&, LOutputStreamFile&);
+template LProcessResult Process(LProcessInterface&, LProcessPCXLoad<LInputStreamBuffer>&);
+template LProcessResult Process(LProcessInterface&, LProcessPCXLoad<LInputStreamFile>&);
+template LProcessResult Process(LProcessInterface&, LProcessPCXSave<LOutputStreamByteArray>&);
+template LProcessResult Process(LProcessInterface&, LProcessPCXSave<LOutputStreamFile>&);

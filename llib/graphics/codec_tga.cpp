@@ -1,0 +1,441 @@
+#include "llib/graphics/codec_tga.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "llib/gen/stream.h"
+#include "llib/graphics/imagecodec.h"
+#include "llib/graphics/imageiterator.h"
+
+// --- Constants and helpers ---
+
+static constexpr int kLTGAKindIndex = 1;
+static constexpr int kLTGAKindGrey = 2;
+static constexpr int kLTGAKindGreyAlpha = 3;
+static constexpr int kLTGAKindWord = 4;
+static constexpr int kLTGAKindBGR = 5;
+static constexpr int kLTGAKindBGRA = 6;
+static constexpr uint32_t kLTGAPaletteGivenUp = 0xFFFFFFFFu;
+static constexpr uint64_t kLTGANoSize = UINT64_MAX;
+
+static inline uint8_t LTGAExpand5(unsigned v) { return uint8_t(v << 3 | v >> 2); }
+
+template <class T>
+static LProcessResult LTGAWrite(LProcessInterface& job, T& stream, const void* source, uint64_t n)
+{
+    LProcessInterfaceNested quiet(job);
+    return stream.Write(quiet, source, n) == LProcessResultSuccess ? LProcessResultSuccess : LProcessResultFailure;
+}
+
+// --- Header ---
+
+template <class T>
+LProcessResult LProcessTGALoad<T>::HeaderLoad(LCODEC_TGA_Header& header)
+{
+    uint8_t b[18];
+    if (stream->Read(b, sizeof b) != sizeof b) return LProcessResultFailure;
+    header.idLength = b[0];
+    header.colourMapType = b[1];
+    header.imageType = b[2];
+    header.colourMapFirstEntry = uint16_t(b[3] | b[4] << 8);
+    header.colourMapLength = uint16_t(b[5] | b[6] << 8);
+    header.colourMapEntrySize = b[7];
+    header.xOrigin = uint16_t(b[8] | b[9] << 8);
+    header.yOrigin = uint16_t(b[10] | b[11] << 8);
+    header.width = uint16_t(b[12] | b[13] << 8);
+    header.height = uint16_t(b[14] | b[15] << 8);
+    header.pixelDepth = b[16];
+    header.descriptor = b[17];
+    if (header.imageType > 15 || header.width == 0 || header.height == 0) return LProcessResultFailure;
+    return LProcessResultSuccess;
+}
+
+// --- Pixels ---
+
+template <class T>
+LProcessResult LProcessTGALoad<T>::ReadPixel(int kind, const unsigned int* palette, int paletteCount,
+                                             unsigned int& value)
+{
+    uint8_t b[4];
+    const unsigned bytes = kind == kLTGAKindIndex || kind == kLTGAKindGrey ? 1
+                           : kind == kLTGAKindGreyAlpha || kind == kLTGAKindWord ? 2
+                           : kind == kLTGAKindBGR ? 3
+                                                   : 4;
+    if (kind < kLTGAKindIndex || kind > kLTGAKindBGRA) return LProcessResultFailure;
+    if (stream->Read(b, bytes) != bytes) return LProcessResultFailure;
+    switch (kind) {
+    case kLTGAKindIndex:
+        if (!palette || b[0] >= paletteCount) return LProcessResultFailure;
+        value = palette[b[0]];
+        break;
+    case kLTGAKindGrey: value = LPixelColour(255, b[0], b[0], b[0]).value; break;
+    case kLTGAKindGreyAlpha: value = LPixelColour(b[1], b[0], b[0], b[0]).value; break;
+    case kLTGAKindWord: {
+        const unsigned w = unsigned(b[0] | b[1] << 8);
+        value = LPixelColour(255, LTGAExpand5(w >> 10 & 31), LTGAExpand5(w >> 5 & 31), LTGAExpand5(w & 31)).value;
+        break;
+    }
+    case kLTGAKindBGR: value = LPixelColour(255, b[2], b[1], b[0]).value; break;
+    default: value = LPixelColour(b[3], b[2], b[1], b[0]).value; break;
+    }
+    return LProcessResultSuccess;
+}
+
+// --- Load job ---
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessTGALoad<T>& record)
+{
+    job.SetStatusF(0, "Decoding %s image", "TGA");
+    if (!record.stream || !record.target) return LProcessResultFailure;
+    T& stream = *record.stream;
+    LCODEC_TGA_Header h;
+    if (record.HeaderLoad(h) != LProcessResultSuccess) return LProcessResultFailure;
+
+    const int t = h.imageType & 7;
+    int kind = 0;
+    bool alpha = false;
+    if (t == 3) {
+        if (h.pixelDepth == 8) kind = kLTGAKindGrey;
+        else if (h.pixelDepth == 16) kind = kLTGAKindGreyAlpha, alpha = true;
+    } else if (t == 2) {
+        if (h.pixelDepth == 15 || h.pixelDepth == 16) kind = kLTGAKindWord;
+        else if (h.pixelDepth == 24) kind = kLTGAKindBGR;
+        else if (h.pixelDepth == 32) {
+            const int alphaBits = h.descriptor & 15;
+            if (alphaBits == 0) kind = kLTGAKindBGRA;
+            else if (alphaBits == 8) kind = kLTGAKindBGRA, alpha = true;
+        }
+    } else if (t == 1) {
+        if (h.colourMapType == 1 && h.colourMapLength != 0 && h.pixelDepth == 8) {
+            kind = kLTGAKindIndex;
+            alpha = h.colourMapEntrySize == 32;
+        }
+    }
+    if (kind == 0) return LProcessResultFailure;
+    if (!stream.Skip(h.idLength)) return LProcessResultFailure;
+
+    // Pixel indices are 8 bits, so no more than 256 map entries can be referenced.
+    unsigned int palette[256];
+    int paletteCount = 0;
+    if (h.colourMapType == 0) {
+        if (h.colourMapLength != 0) return LProcessResultFailure;
+    } else if (h.colourMapType != 1) {
+        return LProcessResultFailure;
+    } else if (h.colourMapLength != 0 && kind == kLTGAKindIndex) {
+        const uint8_t size = h.colourMapEntrySize;
+        const int entryKind = size == 15 || size == 16 ? kLTGAKindWord : size == 24 ? kLTGAKindBGR : size == 32 ? kLTGAKindBGRA : 0;
+        if (entryKind == 0) return LProcessResultFailure;
+        const uint64_t entryBytes = (uint64_t(size) + 7) / 8;
+        const int first = h.colourMapFirstEntry < h.colourMapLength ? h.colourMapFirstEntry : h.colourMapLength;
+        const int entries = h.colourMapLength - first;
+        if (!stream.Skip(entryBytes * uint64_t(first))) return LProcessResultFailure;
+        for (int i = 0; i < entries; ++i) {
+            unsigned int value;
+            if (i >= 256) {
+                if (!stream.Skip(entryBytes * uint64_t(entries - i))) return LProcessResultFailure;
+                break;
+            }
+            if (record.ReadPixel(entryKind, nullptr, 0, value) != LProcessResultSuccess) return LProcessResultFailure;
+            if (entryKind != kLTGAKindBGRA) value |= 0xFF000000u;
+            palette[paletteCount++] = value;
+        }
+    } else if (h.colourMapLength != 0) {
+        if (!stream.Skip((uint64_t(h.colourMapEntrySize) + 7) / 8 * h.colourMapLength)) return LProcessResultFailure;
+    }
+
+    const int64_t width = h.width;
+    const int64_t height = h.height;
+    if (!LImageIsSizeAllowed(width, height)) return LProcessResultFailure;
+    LImageBuffer& target = *record.target;
+    LImageFormat format(alpha ? B8G8R8A8 : B8G8R8, int32_t(width), int32_t(height), false);
+    format.SetDefaultAlignment();
+    target.AllocateNewBuffer(format);
+    if (!target.IsValid()) return LProcessResultFailure;
+    const unsigned pixelBytes = alpha ? 4 : 3;
+    uint8_t* const data = target.GetData();
+    const uint64_t rowBytes = target.rowBytes;
+    const bool topDown = h.descriptor & 0x20;
+    const bool rightToLeft = h.descriptor & 0x10;
+
+    job.SetProgress(0.0);
+    if (job.IsToStop()) return LProcessResultStopped;
+
+    const bool rle = h.imageType & 8;
+    unsigned left = 0;     // pixels left in the current packet
+    bool repeat = false;   // the current packet is a run
+    unsigned int value = 0;
+    double fraction = 0.0, reported = 0.0;
+    for (int64_t r = 0; r < height; ++r) {
+        uint8_t* row = data + uint64_t(topDown ? r : height - 1 - r) * rowBytes;
+        for (int64_t c = 0; c < width; ++c) {
+            if (!rle) {
+                if (record.ReadPixel(kind, palette, paletteCount, value) != LProcessResultSuccess)
+                    return LProcessResultFailure;
+            } else {
+                if (left == 0) {
+                    uint8_t packet;
+                    if (stream.Read(&packet, 1) != 1) return LProcessResultFailure;
+                    repeat = packet & 0x80;
+                    left = (packet & 0x7F) + 1u;
+                    if (repeat && record.ReadPixel(kind, palette, paletteCount, value) != LProcessResultSuccess)
+                        return LProcessResultFailure;
+                }
+                if (!repeat && record.ReadPixel(kind, palette, paletteCount, value) != LProcessResultSuccess)
+                    return LProcessResultFailure;
+                --left;
+            }
+            uint8_t* p = row + uint64_t(rightToLeft ? width - 1 - c : c) * pixelBytes;
+            const LPixelColour colour(value);
+            p[0] = colour.GetBlue();
+            p[1] = colour.GetGreen();
+            p[2] = colour.GetRed();
+            if (alpha) p[3] = colour.GetAlpha();
+        }
+        fraction += 1.0 / double(height);
+        if (fraction - reported >= 0.01) {
+            if (job.IsToStop()) return LProcessResultStopped;
+            reported = fraction;
+            job.SetProgress(fraction);
+        }
+    }
+    record.bitsPerPixel = h.pixelDepth;
+    return LProcessResultSuccess;
+}
+
+// --- Save side: palette and encoders ---
+
+template <class T>
+uint32_t LProcessTGASave<T>::GetPalette(const LImageBuffer& image, LArray<unsigned int>& palette, bool& hasAlpha,
+                                        bool& isGrey)
+{
+    palette.SetArraySize(256);
+    hasAlpha = false;
+    isGrey = true;
+    uint32_t count = 0;
+    bool givenUp = false;
+    const bool formatAlpha = LPixelFormatHasAlpha(image.pixelFormat);
+    for (LImageConstIterator it(image, LImageScanOrder0); it.IsValid(); it.Next()) {
+        const LPixelColour c = it.Read();
+        if (c.GetBlue() != c.GetGreen() || c.GetGreen() != c.GetRed()) isGrey = false;
+        if (c.GetAlpha() < 255) hasAlpha = true;
+        if (!givenUp) {
+            unsigned int* end = palette.data + count;
+            if (std::find(palette.data, end, c.value) == end) {
+                if (count < 256) palette[count++] = c.value;
+                else givenUp = true;
+            }
+        }
+        // Nothing more can change.
+        if (givenUp && !isGrey && (hasAlpha || !formatAlpha)) break;
+    }
+    std::sort(palette.data, palette.data + count);
+    return givenUp ? kLTGAPaletteGivenUp : count;
+}
+
+template <class T>
+int LProcessTGASave<T>::GetPixelsInPacket(bool& run, const LPixelColour* pixels, int n)
+{
+    int i = 0;
+    for (; i + 2 < n; ++i)
+        if (pixels[i] == pixels[i + 1] && pixels[i] == pixels[i + 2]) break;
+    if (i + 2 >= n) i = n;  // no run of three
+    if (i == 0) {
+        run = true;
+        int count = 1;
+        while (count < n && pixels[count] == pixels[0]) ++count;
+        return count;
+    }
+    run = false;
+    return i;
+}
+
+// Bytes of one encoded pixel into out; 0 for a bad type.
+static unsigned LTGAEncodePixel(int type, const LPixelColour& c, const unsigned int* palette, uint32_t paletteCount,
+                                bool hasAlpha, uint8_t* out)
+{
+    switch (type) {
+    case 1: {
+        const unsigned int* at = std::lower_bound(palette, palette + paletteCount, c.value);
+        out[0] = uint8_t(at - palette);
+        return 1;
+    }
+    case 2:
+        out[0] = c.GetBlue();
+        out[1] = c.GetGreen();
+        out[2] = c.GetRed();
+        if (!hasAlpha) return 3;
+        out[3] = c.GetAlpha();
+        return 4;
+    case 3:
+        out[0] = c.GetRed();
+        if (!hasAlpha) return 1;
+        out[1] = c.GetAlpha();
+        return 2;
+    default: return 0;
+    }
+}
+
+template <class T>
+LProcessResult LProcessTGASave<T>::GetImageDataUncompressed(LProcessInterface& job, const LImageBuffer& image,
+                                                            ImageType type, const LArray<unsigned int>& palette,
+                                                            uint32_t paletteCount, bool hasAlpha,
+                                                            LArray<unsigned char>& out, uint64_t& count)
+{
+    if (type < 1 || type > 3) return LProcessResultFailure;
+    count = 0;
+    const int64_t width = image.widthPixels;
+    const int64_t height = image.heightPixels;
+    LImageConstIterator it(image, LImageScanOrder0);
+    for (int64_t y = 0; y < height; ++y) {
+        for (int64_t x = 0; x < width; ++x, it.Next())
+            count += LTGAEncodePixel(type, it.Read(), palette.data, paletteCount, hasAlpha, out.data + count);
+        job.SetProgress(double(y + 1) / double(height));
+        if (job.IsToStop()) return LProcessResultStopped;
+    }
+    return LProcessResultSuccess;
+}
+
+template <class T>
+LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterface& job, const LImageBuffer& image,
+                                                                ImageType type, const LArray<unsigned int>& palette,
+                                                                uint32_t paletteCount, bool hasAlpha,
+                                                                LArray<unsigned char>& out, uint64_t limit,
+                                                                uint64_t& count)
+{
+    if (type < 1 || type > 3) return LProcessResultFailure;
+    const unsigned bytesPerPixel = type == 1 ? 1 : type == 3 ? (hasAlpha ? 2 : 1) : (hasAlpha ? 4 : 3);
+    count = 0;
+    const int64_t width = image.widthPixels;
+    const int64_t height = image.heightPixels;
+    std::vector<LPixelColour> row(static_cast<size_t>(width));
+    LImageConstIterator it(image, LImageScanOrder0);
+    for (int64_t y = 0; y < height; ++y) {
+        it.Get(row.data(), int(width));
+        for (int64_t d = 0; d < width;) {
+            const int window = int(std::min<int64_t>(width - d, 128));
+            bool run = false;
+            const int n = GetPixelsInPacket(run, row.data() + d, window);
+            if (count + 1 + uint64_t(run ? 1 : n) * bytesPerPixel >= limit) return LProcessResultFailure;
+            out[count++] = uint8_t((run ? 0x80 : 0) | (n - 1));
+            for (int i = 0; i < (run ? 1 : n); ++i)
+                count += LTGAEncodePixel(type, row[size_t(d + i)], palette.data, paletteCount, hasAlpha, out.data + count);
+            d += n;
+        }
+        job.SetProgress(double(y) / double(height));
+        if (job.IsToStop()) return LProcessResultStopped;
+    }
+    return LProcessResultSuccess;
+}
+
+template <class T>
+LProcessResult LProcessTGASave<T>::HeaderSave(LProcessInterface& job, const LCODEC_TGA_Header& h)
+{
+    const uint8_t b[18] = {h.idLength,
+                           h.colourMapType,
+                           h.imageType,
+                           uint8_t(h.colourMapFirstEntry),
+                           uint8_t(h.colourMapFirstEntry >> 8),
+                           uint8_t(h.colourMapLength),
+                           uint8_t(h.colourMapLength >> 8),
+                           h.colourMapEntrySize,
+                           uint8_t(h.xOrigin),
+                           uint8_t(h.xOrigin >> 8),
+                           uint8_t(h.yOrigin),
+                           uint8_t(h.yOrigin >> 8),
+                           uint8_t(h.width),
+                           uint8_t(h.width >> 8),
+                           uint8_t(h.height),
+                           uint8_t(h.height >> 8),
+                           h.pixelDepth,
+                           h.descriptor};
+    return LTGAWrite(job, *stream, b, sizeof b);
+}
+
+template <class T>
+LProcessResult LProcessTGASave<T>::WritePalette(LProcessInterface& job, const LArray<unsigned int>& palette,
+                                                uint64_t count, bool withAlpha)
+{
+    std::vector<uint8_t> bytes;
+    for (uint64_t i = 0; i < count; ++i) {
+        const LPixelColour c(palette[i]);
+        bytes.push_back(c.GetBlue());
+        bytes.push_back(c.GetGreen());
+        bytes.push_back(c.GetRed());
+        if (withAlpha) bytes.push_back(c.GetAlpha());
+    }
+    return LTGAWrite(job, *stream, bytes.data(), bytes.size());
+}
+
+// --- Save job ---
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessTGASave<T>& record)
+{
+    using Save = LProcessTGASave<T>;
+    job.SetStatusF(0, "Encoding %s image", "TGA");
+    if (!record.source || !record.stream || !record.source->IsValid()) return LProcessResultFailure;
+    const LImageBuffer& image = *record.source;
+    // The header holds 16-bit sizes.
+    if (image.widthPixels > 65535 || image.heightPixels > 65535) return LProcessResultFailure;
+
+    LArray<unsigned int> palette;
+    bool hasAlpha = false, isGrey = false;
+    const uint32_t paletteCount = Save::GetPalette(image, palette, hasAlpha, isGrey);
+    const uint64_t pixels = uint64_t(image.widthPixels) * uint64_t(image.heightPixels);
+    const uint64_t b = hasAlpha ? 4 : 3;
+    const uint64_t grey = isGrey ? pixels * (hasAlpha ? 2 : 1) : kLTGANoSize;
+    const uint64_t trueColour = b * pixels;
+    const uint64_t mapped = paletteCount == kLTGAPaletteGivenUp ? kLTGANoSize : b * paletteCount + pixels;
+    typename Save::ImageType type;
+    uint64_t limit;
+    if (grey < std::min(trueColour, mapped)) type = Save::ImageTypeGreyscale, limit = grey;
+    else if (trueColour < mapped) type = Save::ImageTypeTrueColour, limit = trueColour;
+    else type = Save::ImageTypeColourMapped, limit = mapped;
+
+    LArray<unsigned char> data;
+    if (!data.SetArrayCapacityLarge(limit)) return LProcessResultFailure;
+    uint64_t count = 0;
+    bool rle = true;
+    {
+        LProcessInterfaceSubProcess sub(job, 0.0, 0.333);
+        const LProcessResult r =
+            Save::GetImageDataRunLengthEncoded(sub, image, type, palette, paletteCount, hasAlpha, data, limit, count);
+        if (r == LProcessResultStopped) return r;
+        if (r == LProcessResultFailure) {
+            rle = false;
+            LProcessInterfaceSubProcess plain(job, 0.333, 0.333);
+            const LProcessResult u =
+                Save::GetImageDataUncompressed(plain, image, type, palette, paletteCount, hasAlpha, data, count);
+            if (u != LProcessResultSuccess) return u;
+        }
+    }
+
+    LCODEC_TGA_Header h;
+    const bool mappedType = type == Save::ImageTypeColourMapped;
+    h.colourMapType = mappedType ? 1 : 0;
+    h.imageType = uint8_t(type + (rle ? 8 : 0));
+    h.colourMapLength = mappedType ? uint16_t(paletteCount) : 0;
+    h.colourMapEntrySize = mappedType ? (hasAlpha ? 32 : 24) : 0;
+    h.width = uint16_t(image.widthPixels);
+    h.height = uint16_t(image.heightPixels);
+    h.pixelDepth = mappedType ? 8 : type == Save::ImageTypeGreyscale ? (hasAlpha ? 16 : 8) : (hasAlpha ? 32 : 24);
+    h.descriptor = uint8_t(0x20 + (hasAlpha ? 8 : 0));
+    LProcessResult r = record.HeaderSave(job, h);
+    if (r != LProcessResultSuccess) return r;
+    if (mappedType) {
+        r = record.WritePalette(job, palette, paletteCount, hasAlpha);
+        if (r != LProcessResultSuccess) return r;
+    }
+    LProcessInterfaceSubProcess writing(job, 0.666, 0.333);
+    return record.stream->Write(writing, data.data, count);
+}
+
+template struct LProcessTGALoad<LInputStreamBuffer>;
+template struct LProcessTGALoad<LInputStreamFile>;
+template struct LProcessTGASave<LOutputStreamByteArray>;
+template struct LProcessTGASave<LOutputStreamFile>;
+template LProcessResult Process(LProcessInterface&, LProcessTGALoad<LInputStreamBuffer>&);
+template LProcessResult Process(LProcessInterface&, LProcessTGALoad<LInputStreamFile>&);
+template LProcessResult Process(LProcessInterface&, LProcessTGASave<LOutputStreamByteArray>&);
+template LProcessResult Process(LProcessInterface&, LProcessTGASave<LOutputStreamFile>&);

@@ -1,0 +1,239 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codec_testsupport.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/codec_pcx.h"
+#include "llib/graphics/imageiterator.h"
+
+namespace {
+
+struct PCXDecoded {
+    LProcessResult result = LProcessResultFailure;
+    int32_t bitsPerPixel = 0;
+};
+
+PCXDecoded DecodePcx(const std::vector<uint8_t>& bytes, LImageBuffer& target)
+{
+    LInputStreamBuffer stream(bytes.data(), bytes.size());
+    LProcessPCXLoad<LInputStreamBuffer> record;
+    record.stream = &stream;
+    record.target = &target;
+    LProcessInterfaceVoid quiet;
+    PCXDecoded decoded;
+    decoded.result = Process(quiet, record);
+    decoded.bitsPerPixel = record.bitsPerPixel;
+    return decoded;
+}
+
+std::vector<uint8_t> SavePcx(const LImageBuffer& source, LProcessResult* result = nullptr)
+{
+    LSizedArray<unsigned char> out;
+    LProcessResult r;
+    {
+        LOutputStreamByteArray stream(out);
+        LProcessPCXSave<LOutputStreamByteArray> record;
+        record.source = &source;
+        record.stream = &stream;
+        LProcessInterfaceVoid quiet;
+        r = Process(quiet, record);
+    }
+    if (result) *result = r;
+    return std::vector<uint8_t>(out.data, out.data + out.size);
+}
+
+struct PCXSpec {
+    uint8_t version = 5, encoding = 1, bits = 8, planes = 3;
+    uint16_t maxX = 0, maxY = 0, bytesPerLine = 2, dpi = 72;
+};
+
+// The 128-byte header.
+std::vector<uint8_t> PcxHeader(const PCXSpec& s)
+{
+    std::vector<uint8_t> b = {10, s.version, s.encoding, s.bits};
+    AppendU16(b, 0);  // min x
+    AppendU16(b, 0);  // min y
+    AppendU16(b, s.maxX);
+    AppendU16(b, s.maxY);
+    AppendU16(b, s.dpi);
+    AppendU16(b, s.dpi);
+    b.resize(65, 0);  // 16-colour palette, reserved
+    b.push_back(s.planes);
+    AppendU16(b, s.bytesPerLine);
+    b.resize(128, 0);
+    return b;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+uint32_t PixelAt(const LImageBuffer& buffer, int x, int y)
+{
+    LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
+    return it.Read().value;
+}
+
+std::vector<uint8_t> Encode(const std::vector<uint8_t>& values)
+{
+    LPCXRLEEncoder encoder;
+    encoder.Init(2 * values.size() + 2);
+    for (uint8_t v : values) encoder.AppendValue(v);
+    LSizedArray<unsigned char> out;
+    {
+        LOutputStreamByteArray stream(out);
+        LProcessInterfaceVoid quiet;
+        EXPECT_EQ(encoder.WriteRow(quiet, stream), LProcessResultSuccess);
+    }
+    return std::vector<uint8_t>(out.data, out.data + out.size);
+}
+
+}  // namespace
+
+TEST(PCXCodec, EncodesRuns)
+{
+    EXPECT_EQ(Encode({5, 5, 5, 200}), (std::vector<uint8_t>{0xC3, 0x05, 0xC1, 0xC8}));
+    std::vector<uint8_t> sixtyFour(64, 7);
+    EXPECT_EQ(Encode(sixtyFour), (std::vector<uint8_t>{0xFF, 0x07, 0x07}));
+    EXPECT_EQ(Encode({1, 2, 3}), (std::vector<uint8_t>{1, 2, 3, 0}));  // odd count: one 0 byte
+}
+
+struct PCXCase {
+    const char* what;
+    PCXSpec spec;
+    std::vector<uint8_t> body;
+    bool loads;
+};
+
+TEST(PCXCodec, HeaderRules)
+{
+    auto spec = [](uint8_t version, uint8_t bits, uint8_t planes, uint16_t maxX, uint16_t bytesPerLine) {
+        PCXSpec s;
+        s.version = version;
+        s.bits = bits;
+        s.planes = planes;
+        s.maxX = maxX;
+        s.bytesPerLine = bytesPerLine;
+        s.encoding = 0;
+        return s;
+    };
+    const std::vector<uint8_t> rgbRow10(30, 1);
+    const PCXCase cases[] = {
+        {"version 0 loads", spec(0, 8, 3, 9, 10), rgbRow10, true},
+        {"version 1 is refused", spec(1, 8, 3, 9, 10), rgbRow10, false},
+        {"version 6 is refused", spec(6, 8, 3, 9, 10), rgbRow10, false},
+        {"bits 4 are refused", spec(5, 4, 1, 9, 10), rgbRow10, false},
+        {"two planes are refused", spec(5, 8, 2, 9, 10), rgbRow10, false},
+        {"mono with three planes is refused", spec(5, 1, 3, 9, 2), rgbRow10, false},
+        {"mono row one byte short", spec(5, 1, 1, 9, 1), {0xFF}, false},
+        {"mono row just fits", spec(5, 1, 1, 9, 2), {0xFF, 0xC0}, true},
+        {"8-bit row not above the span", spec(5, 8, 3, 9, 9), rgbRow10, false},
+        {"truncated pixels are refused", spec(5, 8, 3, 9, 10), std::vector<uint8_t>(29, 1), false},
+    };
+    for (const PCXCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer target;
+        EXPECT_EQ(DecodePcx(Concat(PcxHeader(c.spec), c.body), target).result == LProcessResultSuccess, c.loads);
+    }
+}
+
+TEST(PCXCodec, ReadsMonochromeRows)
+{
+    PCXSpec s;
+    s.bits = 1;
+    s.planes = 1;
+    s.maxX = 9;
+    s.bytesPerLine = 2;
+    s.encoding = 0;
+    LImageBuffer target;
+    const PCXDecoded d = DecodePcx(Concat(PcxHeader(s), {0x80, 0x40}), target);
+    ASSERT_EQ(d.result, LProcessResultSuccess);
+    EXPECT_EQ(d.bitsPerPixel, 1);
+    EXPECT_EQ(target.widthPixels, 10);
+    EXPECT_EQ(PixelAt(target, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(target, 1, 0), 0xFF000000u);
+    EXPECT_EQ(PixelAt(target, 9, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(target, 8, 0), 0xFF000000u);
+}
+
+TEST(PCXCodec, ReadsThePaletteAtTheEnd)
+{
+    PCXSpec s;
+    s.planes = 1;
+    s.maxX = 1;
+    s.bytesPerLine = 2;
+    std::vector<uint8_t> palette(768, 0);
+    palette[3] = 0x11;  // entry 1: red, green, blue
+    palette[4] = 0x22;
+    palette[5] = 0x33;
+    // A run of two index-1 pixels.
+    std::vector<uint8_t> file = Concat(PcxHeader(s), {0xC2, 0x01, 12});
+    LImageBuffer target;
+    PCXDecoded d = DecodePcx(Concat(file, palette), target);
+    ASSERT_EQ(d.result, LProcessResultSuccess);
+    EXPECT_EQ(d.bitsPerPixel, 8);
+    EXPECT_EQ(PixelAt(target, 1, 0), 0xFF112233u);
+    EXPECT_EQ(target.pixelsPerMetreX, 2834);
+
+    std::vector<uint8_t> badMarker = Concat(PcxHeader(s), {0xC2, 0x01, 11});
+    EXPECT_EQ(DecodePcx(Concat(badMarker, palette), target).result, LProcessResultFailure);
+    EXPECT_EQ(DecodePcx(Concat(file, std::vector<uint8_t>(100, 0)), target).result, LProcessResultFailure);
+}
+
+TEST(PCXCodec, RefusesARunPastTheLastRow)
+{
+    PCXSpec s;
+    s.planes = 1;
+    s.maxX = 1;
+    s.bytesPerLine = 2;
+    std::vector<uint8_t> palette(768, 0);
+    LImageBuffer target;
+    std::vector<uint8_t> file = Concat(PcxHeader(s), {0xC3, 0x01, 12});
+    EXPECT_EQ(DecodePcx(Concat(file, palette), target).result, LProcessResultFailure);
+}
+
+TEST(PCXCodec, WritesOneWhitePixel)
+{
+    LImageFormat f(B8G8R8, 1, 1, false);
+    f.SetDefaultAlignment();
+    f.pixelsPerMetreX = f.pixelsPerMetreY = 2835;
+    LImageBuffer image(f, true);
+    ASSERT_EQ(image.Clear(LPixelColour(0xFFFFFFFFu)), LProcessResultSuccess);
+    const std::vector<uint8_t> file = SavePcx(image);
+    ASSERT_EQ(file.size(), 128u + 9u);
+    EXPECT_EQ(file[0], 10);
+    EXPECT_EQ(file[1], 5);
+    EXPECT_EQ(file[65], 3);
+    EXPECT_EQ(file[66], 2);   // bytes per line
+    EXPECT_EQ(file[12], 72);  // 2835 pixels a metre
+    EXPECT_EQ(file[68], 1);
+    for (int plane = 0; plane < 3; ++plane) {
+        SCOPED_TRACE(plane);
+        EXPECT_EQ(file[128 + plane * 3], 0xC1);
+        EXPECT_EQ(file[129 + plane * 3], 0xFF);
+        EXPECT_EQ(file[130 + plane * 3], 0x00);
+    }
+}
+
+TEST(PCXCodec, SaveThenLoadKeepsPixels)
+{
+    LImageFormat f(B8G8R8A8, 7, 5, false);
+    f.SetDefaultAlignment();
+    LImageBuffer image(f, true);
+    {
+        LImageIterator it(image, LImageScanOrder0);
+        for (uint32_t i = 0; it.IsValid(); it.Next(), ++i)
+            it.Write(LPixelColour(255, uint8_t(i < 10 ? 200 : i * 9), uint8_t(i * 31), uint8_t(250 - i)));
+    }
+    LImageBuffer back;
+    const PCXDecoded d = DecodePcx(SavePcx(image), back);
+    ASSERT_EQ(d.result, LProcessResultSuccess);
+    EXPECT_EQ(d.bitsPerPixel, 24);
+    ASSERT_EQ(back.widthPixels, 7);
+    ASSERT_EQ(back.heightPixels, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
+}

@@ -1,0 +1,279 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codec_testsupport.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/codec_tga.h"
+#include "llib/graphics/imageiterator.h"
+
+namespace {
+
+struct TGADecoded {
+    LProcessResult result = LProcessResultFailure;
+    int32_t bitsPerPixel = 0;
+};
+
+TGADecoded DecodeTga(const std::vector<uint8_t>& bytes, LImageBuffer& target)
+{
+    LInputStreamBuffer stream(bytes.data(), bytes.size());
+    LProcessTGALoad<LInputStreamBuffer> record;
+    record.stream = &stream;
+    record.target = &target;
+    LProcessInterfaceVoid quiet;
+    TGADecoded decoded;
+    decoded.result = Process(quiet, record);
+    decoded.bitsPerPixel = record.bitsPerPixel;
+    return decoded;
+}
+
+std::vector<uint8_t> SaveTga(const LImageBuffer& source, LProcessResult* result = nullptr)
+{
+    LSizedArray<unsigned char> out;
+    LProcessResult r;
+    {
+        LOutputStreamByteArray stream(out);
+        LProcessTGASave<LOutputStreamByteArray> record;
+        record.source = &source;
+        record.stream = &stream;
+        LProcessInterfaceVoid quiet;
+        r = Process(quiet, record);
+    }
+    if (result) *result = r;
+    return std::vector<uint8_t>(out.data, out.data + out.size);
+}
+
+// The 18-byte header.
+struct TGAHeaderSpec {
+    uint8_t idLength = 0, mapType = 0, imageType = 2;
+    uint16_t mapFirst = 0, mapLength = 0;
+    uint8_t mapEntrySize = 0;
+    uint16_t width = 1, height = 1;
+    uint8_t depth = 24, descriptor = 0x20;
+};
+
+std::vector<uint8_t> TgaHeader(const TGAHeaderSpec& s)
+{
+    std::vector<uint8_t> b = {s.idLength, s.mapType, s.imageType};
+    AppendU16(b, s.mapFirst);
+    AppendU16(b, s.mapLength);
+    b.push_back(s.mapEntrySize);
+    AppendU16(b, 0);  // x origin
+    AppendU16(b, 0);  // y origin
+    AppendU16(b, s.width);
+    AppendU16(b, s.height);
+    b.push_back(s.depth);
+    b.push_back(s.descriptor);
+    return b;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+uint32_t PixelAt(const LImageBuffer& buffer, int x, int y)
+{
+    LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
+    return it.Read().value;
+}
+
+void MakeImage(LImageBuffer& image, pixelformat_t format, int width, int height, const std::vector<uint32_t>& pixels)
+{
+    LImageFormat f(format, width, height, false);
+    f.SetDefaultAlignment();
+    image.AllocateNewBuffer(f);
+    LImageIterator it(image, LImageScanOrder0);
+    for (size_t i = 0; it.IsValid(); it.Next(), ++i) it.Write(LPixelColour(pixels[i % pixels.size()]));
+}
+
+}  // namespace
+
+struct TGACase {
+    const char* what;
+    TGAHeaderSpec header;
+    std::vector<uint8_t> body;
+    bool loads;
+    pixelformat_t format;
+    uint32_t firstPixel;
+};
+
+TEST(TGACodec, HeaderRules)
+{
+    auto spec = [](uint8_t type, uint8_t depth, uint8_t descriptor) {
+        TGAHeaderSpec s;
+        s.imageType = type;
+        s.depth = depth;
+        s.descriptor = descriptor;
+        return s;
+    };
+    TGAHeaderSpec mapped = spec(1, 8, 0x20);
+    mapped.mapType = 1;
+    mapped.mapLength = 2;
+    mapped.mapEntrySize = 24;
+    TGAHeaderSpec mappedFirst = mapped;
+    mappedFirst.mapFirst = 1;
+    TGAHeaderSpec zeroWidth = spec(2, 24, 0x20);
+    zeroWidth.width = 0;
+    TGAHeaderSpec badMapType = spec(2, 24, 0x20);
+    badMapType.mapType = 2;
+    TGAHeaderSpec withId = spec(2, 24, 0x20);
+    withId.idLength = 2;
+    const TGACase cases[] = {
+        {"24-bit true colour", spec(2, 24, 0x20), {1, 2, 3}, true, B8G8R8, 0xFF030201u},
+        {"32-bit, alpha bits 0: no alpha", spec(2, 32, 0x20), {1, 2, 3, 4}, true, B8G8R8, 0xFF030201u},
+        {"32-bit, alpha bits 8: alpha", spec(2, 32, 0x28), {1, 2, 3, 4}, true, B8G8R8A8, 0x04030201u},
+        {"32-bit, alpha bits 1 fails", spec(2, 32, 0x21), {1, 2, 3, 4}, false, B8G8R8, 0},
+        {"16-bit 0x7FFF is white", spec(2, 16, 0x20), {0xFF, 0x7F}, true, B8G8R8, 0xFFFFFFFFu},
+        {"16-bit 0x03E0 is green", spec(2, 16, 0x20), {0xE0, 0x03}, true, B8G8R8, 0xFF00FF00u},
+        {"15-bit 0x0421 is 8, 8, 8", spec(2, 15, 0x20), {0x21, 0x04}, true, B8G8R8, 0xFF080808u},
+        {"grey 8", spec(3, 8, 0x20), {0x40}, true, B8G8R8, 0xFF404040u},
+        {"grey 16 has alpha", spec(3, 16, 0x20), {0x40, 0x80}, true, B8G8R8A8, 0x80404040u},
+        {"grey depth 24 fails", spec(3, 24, 0x20), {1, 2, 3}, false, B8G8R8, 0},
+        {"image type above 15 fails", spec(18, 24, 0x20), {1, 2, 3}, false, B8G8R8, 0},
+        {"image type 0 fails", spec(0, 24, 0x20), {1, 2, 3}, false, B8G8R8, 0},
+        {"width 0 fails", zeroWidth, {1, 2, 3}, false, B8G8R8, 0},
+        {"colour map type 2 fails", badMapType, {1, 2, 3}, false, B8G8R8, 0},
+        {"image id is skipped", withId, {9, 9, 1, 2, 3}, true, B8G8R8, 0xFF030201u},
+        {"truncated pixels fail", spec(2, 24, 0x20), {1, 2}, false, B8G8R8, 0},
+        {"colour-mapped index 1", mapped, {1, 2, 3, 4, 5, 6, 1}, true, B8G8R8, 0xFF060504u},
+        {"colour-mapped index at the length fails", mapped, {1, 2, 3, 4, 5, 6, 2}, false, B8G8R8, 0},
+        {"first entry shifts the map", mappedFirst, {1, 2, 3, 4, 5, 6, 0}, true, B8G8R8, 0xFF060504u},
+        {"index at length - first fails", mappedFirst, {1, 2, 3, 4, 5, 6, 1}, false, B8G8R8, 0},
+        {"RLE run of two", spec(10, 24, 0x20), {0x81, 1, 2, 3}, true, B8G8R8, 0xFF030201u},
+        {"RLE packet header missing", spec(10, 24, 0x20), {}, false, B8G8R8, 0},
+    };
+    for (const TGACase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer target;
+        const TGADecoded d = DecodeTga(Concat(TgaHeader(c.header), c.body), target);
+        ASSERT_EQ(d.result == LProcessResultSuccess, c.loads);
+        if (!c.loads) continue;
+        EXPECT_EQ(d.bitsPerPixel, c.header.depth);
+        EXPECT_EQ(target.pixelFormat, c.format);
+        EXPECT_EQ(PixelAt(target, 0, 0), c.firstPixel);
+    }
+}
+
+TEST(TGACodec, FollowsTheOrigin)
+{
+    TGAHeaderSpec s;
+    s.width = 2;
+    s.height = 2;
+    s.imageType = 3;
+    s.depth = 8;
+    const std::vector<uint8_t> pixels = {1, 2, 3, 4};
+    struct Origin { uint8_t descriptor; uint32_t topLeft, topRight, bottomLeft; };
+    const Origin origins[] = {
+        {0x20, 1, 2, 3},  // top left
+        {0x00, 3, 4, 1},  // bottom left: first stored row is the bottom row
+        {0x30, 2, 1, 4},  // top right: pixels run leftwards
+    };
+    for (const Origin& o : origins) {
+        SCOPED_TRACE(int(o.descriptor));
+        s.descriptor = o.descriptor;
+        LImageBuffer target;
+        ASSERT_EQ(DecodeTga(Concat(TgaHeader(s), pixels), target).result, LProcessResultSuccess);
+        EXPECT_EQ(PixelAt(target, 0, 0) & 0xFF, o.topLeft);
+        EXPECT_EQ(PixelAt(target, 1, 0) & 0xFF, o.topRight);
+        EXPECT_EQ(PixelAt(target, 0, 1) & 0xFF, o.bottomLeft);
+    }
+}
+
+TEST(TGACodec, RunContinuesIntoTheNextRow)
+{
+    TGAHeaderSpec s;
+    s.width = 2;
+    s.height = 2;
+    s.imageType = 11;
+    s.depth = 8;
+    // A run of 3, then a raw packet of 1.
+    LImageBuffer target;
+    ASSERT_EQ(DecodeTga(Concat(TgaHeader(s), {0x82, 7, 0x00, 9}), target).result, LProcessResultSuccess);
+    EXPECT_EQ(PixelAt(target, 0, 1), 0xFF070707u);
+    EXPECT_EQ(PixelAt(target, 1, 1), 0xFF090909u);
+}
+
+TEST(TGACodec, OneColourIsColourMappedWithRuns)
+{
+    LImageBuffer image;
+    MakeImage(image, B8G8R8, 10, 10, {0xFF102030u});
+    const std::vector<uint8_t> file = SaveTga(image);
+    ASSERT_GE(file.size(), 18u + 3u);
+    EXPECT_EQ(file[1], 1);       // colour map present
+    EXPECT_EQ(file[2], 1 + 8);   // colour-mapped, run-length encoded
+    EXPECT_EQ(file[5], 1);       // one palette entry
+    EXPECT_EQ(file[7], 24);
+    EXPECT_EQ(file[16], 8);
+    EXPECT_EQ(file[17], 0x20);
+    ASSERT_EQ(file.size(), 18u + 3u + 10u * 2u);  // one run packet of 10 a row
+    EXPECT_EQ(file[21], 0x89);
+    EXPECT_EQ(file[22], 0);
+}
+
+TEST(TGACodec, ChoosesTheSmallestStorage)
+{
+    LImageBuffer grey;
+    MakeImage(grey, B8G8R8, 4, 1, {0xFF101010u, 0xFF202020u, 0xFF303030u, 0xFF404040u});
+    std::vector<uint8_t> file = SaveTga(grey);
+    EXPECT_EQ(file[2] & 7, 3);
+    EXPECT_EQ(file[16], 8);
+
+    std::vector<uint32_t> many;
+    for (uint32_t i = 0; i < 300; ++i) many.push_back(0xFF000000u | i * 0x010307u);
+    LImageBuffer colour;
+    MakeImage(colour, B8G8R8, 300, 1, many);
+    file = SaveTga(colour);
+    EXPECT_EQ(file[2] & 7, 2);
+    EXPECT_EQ(file[16], 24);
+}
+
+TEST(TGACodec, SaveThenLoadKeepsPixels)
+{
+    std::vector<uint32_t> few = {0x80102030u, 0xFF405060u, 0x00FFFFFFu};
+    std::vector<uint32_t> many;
+    for (uint32_t i = 0; i < 400; ++i) many.push_back(0xFF000000u | i * 0x030507u);
+    struct RoundTrip { const char* what; pixelformat_t format; const std::vector<uint32_t>* pixels; };
+    const RoundTrip trips[] = {
+        {"mapped with alpha", B8G8R8A8, &few},
+        {"true colour", B8G8R8, &many},
+        {"true colour with alpha", R8G8B8A8, &many},
+    };
+    for (const RoundTrip& t : trips) {
+        SCOPED_TRACE(t.what);
+        LImageBuffer image;
+        MakeImage(image, t.format, 23, 21, *t.pixels);
+        LImageBuffer back;
+        ASSERT_EQ(DecodeTga(SaveTga(image), back).result, LProcessResultSuccess);
+        ASSERT_EQ(back.widthPixels, 23);
+        ASSERT_EQ(back.heightPixels, 21);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 23; ++x) EXPECT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
+    }
+}
+
+TEST(TGACodec, RefusesSizesThatDoNotFitTheHeader)
+{
+    LImageBuffer image;
+    MakeImage(image, B8G8R8, 65536, 1, {0xFF000000u});
+    LProcessResult result;
+    const std::vector<uint8_t> file = SaveTga(image, &result);
+    EXPECT_EQ(result, LProcessResultFailure);
+    EXPECT_TRUE(file.empty());
+}
+
+TEST(TGACodec, PacketWindow)
+{
+    const LPixelColour a(1), b(2);
+    bool run = false;
+    const LPixelColour runFirst[] = {a, a, a, a, b};
+    EXPECT_EQ(LProcessTGASave<LOutputStreamByteArray>::GetPixelsInPacket(run, runFirst, 5), 4);
+    EXPECT_TRUE(run);
+    const LPixelColour rawFirst[] = {a, b, b, b};
+    EXPECT_EQ(LProcessTGASave<LOutputStreamByteArray>::GetPixelsInPacket(run, rawFirst, 4), 1);
+    EXPECT_FALSE(run);
+    const LPixelColour pairs[] = {a, a, b, b};
+    EXPECT_EQ(LProcessTGASave<LOutputStreamByteArray>::GetPixelsInPacket(run, pairs, 4), 4);
+    EXPECT_FALSE(run);
+}

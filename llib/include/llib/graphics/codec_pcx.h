@@ -1,0 +1,70 @@
+// PCX files: reading 8-bit pictures of one plane (palette at the end) or three planes and 1-bit
+// monochrome ones, run-length encoded or not; writing 24-bit colour as three run-length encoded
+// 8-bit planes.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/list.h"
+#include "llib/gen/process.h"
+#include "llib/graphics/imagebuffer.h"
+
+struct LCODEC_PCX_Header {
+    uint8_t manufacturer = 10;
+    uint8_t version = 5;
+    uint8_t encoding = 1;  // 0: literal bytes, otherwise run-length
+    uint8_t bits = 8;      // per pixel and plane
+    uint16_t minX = 0, minY = 0, maxX = 0, maxY = 0;  // inclusive bounds
+    uint16_t dpiX = 0, dpiY = 0;
+    uint8_t planes = 3;
+    uint16_t bytesPerLine = 0;  // per plane
+};
+
+// Run-length encodes one plane of one scan line at a time.
+class LPCXRLEEncoder {
+public:
+    // A new output buffer of capacity bytes; length, count and run reset.
+    void Init(unsigned long capacity);
+    void AppendValue(unsigned char value);
+    // Flushes the open run into the buffer.
+    void EncodeRun();
+    // Finishes the row (an odd count gets a 0 byte, so each plane line is even) and writes it.
+    template <class T>
+    [[nodiscard]] LProcessResult WriteRow(LProcessInterface& job, T& stream);
+
+    const unsigned char* GetData() const { return buffer.data; }
+    uint64_t GetLength() const { return length; }
+
+private:
+    void Put(unsigned char byte);
+
+    LArray<unsigned char> buffer;  // owned
+    uint64_t capacity = 0;
+    uint64_t length = 0;
+    uint64_t count = 0;  // values appended since the last written row
+    unsigned char runValue = 0;
+    unsigned char runLength = 0;  // 0: no run open
+};
+
+// bitsPerPixel becomes bits × planes (1, 8 or 24).
+template <class T>
+struct LProcessPCXLoad {
+    T* stream = nullptr;             // not owned
+    LImageBuffer* target = nullptr;  // not owned
+    int32_t bitsPerPixel = 0;
+
+    [[nodiscard]] LProcessResult HeaderLoad(LCODEC_PCX_Header& header);
+};
+
+template <class T>
+struct LProcessPCXSave {
+    const LImageBuffer* source = nullptr;  // not owned
+    T* stream = nullptr;                   // not owned
+
+    [[nodiscard]] LProcessResult HeaderSave(LProcessInterface& job, const LCODEC_PCX_Header& header);
+};
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record);
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record);
