@@ -1,0 +1,15 @@
+#include "llib/graphics/brushinfo.h"
+
+void LVectorImageBrushInfoCopy(LBrushInfo& destination, const LBrushInfo& source)
+{
+    destination.type = source.type;
+    destination.colour = source.colour;
+    for (int i = 0; i < 4; ++i) destination.geometry[i] = source.geometry[i];
+    destination.gradientTransform = source.gradientTransform;
+    const uint32_t count = source.stopCount < kLBrushInfoMaxStops ? source.stopCount : kLBrushInfoMaxStops;
+    destination.stopCount = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        destination.stopOffsets[i] = source.stopOffsets[i];
+        destination.stopColours[i] = source.stopColours[i];
+    }
+}

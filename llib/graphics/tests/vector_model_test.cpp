@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "llib/graphics/brushinfo.h"
+#include "llib/graphics/vectorimage.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+TEST(VectorModel, AngleBetweenVectorsIsSigned)
+{
+    EXPECT_NEAR(LVectorImageComputeAngle({1, 0}, {0, -1}), -kPi / 2, 1e-12);
+    EXPECT_NEAR(LVectorImageComputeAngle({1, 0}, {0, 1}), kPi / 2, 1e-12);
+    EXPECT_NEAR(LVectorImageComputeAngle({1, 0}, {-3, 0}), kPi, 1e-12);
+    // Nearly parallel vectors whose cosine rounds past 1 still give a number.
+    const double a = LVectorImageComputeAngle({0.1, 0.3}, {0.2, 0.6});
+    EXPECT_FALSE(std::isnan(a));
+    EXPECT_NEAR(a, 0, 1e-6);
+}
+
+struct ArcCase {
+    float x1, y1, x2, y2;
+    bool large, sweep;
+    float rx, ry, rotation;
+    float erx, ery, ecx, ecy, estart, esweep;
+};
+
+const ArcCase kArcs[] = {
+    // Radii too small are scaled up to reach.
+    {0, 0, 10, 0, false, false, 1, 1, 0, 5, 5, 5, 0, 180, -180},
+    {0, 0, 20, 0, true, false, 10, 10, 0, 10, 10, 10, 0, 180, -180},
+    {0, 0, 20, 0, true, true, 10, 10, 0, 10, 10, 10, 0, 180, 180},
+    // A quarter circle from (10, 0) to (0, 10) around the origin.
+    {10, 0, 0, 10, false, true, 10, 10, 0, 10, 10, 0, 0, 0, 90},
+    {10, 0, 0, 10, true, false, 10, 10, 0, 10, 10, 0, 0, 0, -270},
+    // Negative radii count by their size.
+    {10, 0, 0, 10, false, true, -10, -10, 0, 10, 10, 0, 0, 0, 90},
+};
+
+TEST(VectorModel, ArcEndPointsConvertToCentre)
+{
+    for (const ArcCase& c : kArcs) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " large " << c.large
+                                        << " sweep " << c.sweep);
+        float rx = c.rx, ry = c.ry, start = -1, sweep = -1;
+        LPointTemplate<float> centre;
+        LVectorImageConvertEndPointToCenter({c.x1, c.y1}, {c.x2, c.y2}, c.large, c.sweep, rx, ry, c.rotation, centre,
+                                            start, sweep);
+        EXPECT_NEAR(rx, c.erx, 1e-3f);
+        EXPECT_NEAR(ry, c.ery, 1e-3f);
+        EXPECT_NEAR(centre.x, c.ecx, 1e-3f);
+        EXPECT_NEAR(centre.y, c.ecy, 1e-3f);
+        EXPECT_NEAR(start, c.estart, 1e-3f);
+        EXPECT_NEAR(sweep, c.esweep, 1e-3f);
+    }
+}
+
+TEST(VectorModel, BrushCopyCapsStopsAndKeepsSpread)
+{
+    LBrushInfo source;
+    source.type = kLBrushInfoLinear;
+    source.colour = LGuiColorAlpha(0x1200, 0x3400, 0x5600, 7);
+    source.geometry[2] = 100;
+    source.gradientTransform.m30 = 5;
+    source.stopCount = 25;  // more than a brush holds
+    for (uint32_t i = 0; i < kLBrushInfoMaxStops; ++i) {
+        source.stopOffsets[i] = float(i) / 20;
+        source.stopColours[i] = LGuiColorAlpha(uint16_t(i * 256), 0, 0, 255);
+    }
+    source.spread = true;
+    LBrushInfo destination;
+    destination.spread = false;
+    LVectorImageBrushInfoCopy(destination, source);
+    EXPECT_EQ(destination.stopCount, 20u);
+    EXPECT_FALSE(destination.spread);
+    EXPECT_EQ(destination.type, kLBrushInfoLinear);
+    EXPECT_EQ(destination.colour.green, 0x3400);
+    EXPECT_EQ(destination.colour.alpha, 7);
+    EXPECT_EQ(destination.geometry[2], 100);
+    EXPECT_EQ(destination.gradientTransform.m30, 5);
+    EXPECT_EQ(destination.stopColours[19].red, 19 * 256);
+    EXPECT_FLOAT_EQ(destination.stopOffsets[19], 0.95f);
+}
+
+TEST(VectorModel, NewBrushesHaveBlackStopsAndSpread)
+{
+    LBrushInfo brush;
+    EXPECT_EQ(brush.type, kLBrushInfoNone);
+    EXPECT_EQ(brush.stopCount, 0u);
+    EXPECT_TRUE(brush.spread);
+    for (const LGuiColorAlpha& c : brush.stopColours) {
+        EXPECT_EQ(c.red | c.green | c.blue, 0);
+        EXPECT_EQ(c.alpha, 255);
+    }
+    LVectorImageStrokeInfo stroke;
+    EXPECT_EQ(stroke.brush.type, kLBrushInfoSolid);
+    EXPECT_EQ(stroke.width, 1);
+    EXPECT_EQ(stroke.miterLimit, 4);
+    LVectorImageFillInfo fill;
+    EXPECT_EQ(fill.brush.type, kLBrushInfoNone);
+}
+
+TEST(VectorModel, StrokeDashArrayIsCopied)
+{
+    LVectorImageStrokeInfo stroke;
+    LSizedArray<float> dashes(3, 3);
+    dashes[0] = 5, dashes[1] = 2, dashes[2] = 1;
+    stroke.SetDashArray(dashes);
+    ASSERT_EQ(stroke.dashArray.size, 3u);
+    EXPECT_EQ(stroke.dashArray[2], 1);
+    dashes[2] = 9;  // a copy, not shared
+    EXPECT_EQ(stroke.dashArray[2], 1);
+    LSizedArray<float> none;
+    stroke.SetDashArray(none);
+    EXPECT_EQ(stroke.dashArray.size, 0u);
+}
+
+TEST(VectorModel, FillSpreadFollowsBrushFlag)
+{
+    LVectorImageFillInfo fill;
+    LBrushInfo brush;
+    brush.type = kLBrushInfoRadial;
+    fill.SetBrushInfo(brush);
+    EXPECT_EQ(fill.spreadMethod, LVectorImageGradientSpreadReflect);
+    EXPECT_EQ(fill.brush.type, kLBrushInfoRadial);
+    brush.spread = false;
+    fill.SetBrushInfo(brush);
+    EXPECT_EQ(fill.spreadMethod, LVectorImageGradientSpreadPad);
+}
+
+TEST(VectorModel, PointListCopiesToArray)
+{
+    LSizedArray<LPointTemplate<float> > array(1, 1);
+    array[0] = LPointTemplate<float>(42, 42);
+    LList<LPointListableTemplate<float> > list;
+    EXPECT_TRUE(LVectorImageListCopyToArray(list, array));
+    EXPECT_EQ(array.size, 1u);  // an empty list leaves the array as it was
+    EXPECT_EQ(array[0].x, 42);
+    for (int i = 3; i >= 1; --i) list.AddHead(new LPointListableTemplate<float>(float(i), float(10 * i)));
+    EXPECT_TRUE(LVectorImageListCopyToArray(list, array));
+    ASSERT_EQ(array.size, 3u);
+    EXPECT_EQ(array[0].x, 1);
+    EXPECT_EQ(array[2].y, 30);
+}
+
+TEST(VectorModel, AppendStringsAppendsAllThree)
+{
+    LStringLongTemplate<char> s("<a ");
+    LVectorImageAppendStrings(s, "href=\"", "data", "\"/>");
+    EXPECT_STREQ(s.GetBuffer(), "<a href=\"data\"/>");
+    LVectorImageAppendStrings(s, nullptr, "", "!");
+    EXPECT_STREQ(s.GetBuffer(), "<a href=\"data\"/>!");
+    const std::string large(1000001, 'x');
+    LStringLongTemplate<char> t;
+    LVectorImageAppendStrings(t, "", large.c_str(), "");
+    EXPECT_EQ(t.GetLength(), large.size());
+    EXPECT_GE(t.GetCapacity(), 2000001u);
+}
+
+}  // namespace

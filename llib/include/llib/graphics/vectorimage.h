@@ -1,0 +1,269 @@
+// The in-memory vector image: a size in user units, a view box, millimetres per unit, an outer
+// transform and an ordered list of drawing elements that the image owns.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/list.h"
+#include "llib/gen/stringlong.h"
+#include "llib/graphics/brushinfo.h"
+#include "llib/gui/brush.h"
+#include "llib/gui/font.h"
+#include "llib/gui/geometry.h"
+#include "llib/gui/graphicspath.h"
+
+// --- Points, lengths and path commands ---
+
+// A length: a value, or with percent set a fraction of the reference size (0.5 = 50 %).
+struct LVectorImageLength {
+    float value = 0;
+    bool percent = false;
+};
+
+enum LVectorImagePathCommandType : int32_t {
+    LVectorImagePathCommandMoveTo = 0,
+    LVectorImagePathCommandMoveToRelative = 1,
+    LVectorImagePathCommandLineTo = 2,
+    LVectorImagePathCommandLineToRelative = 3,
+    LVectorImagePathCommandCubic = 4,
+    LVectorImagePathCommandCubicRelative = 5,
+    LVectorImagePathCommandQuadratic = 6,
+    LVectorImagePathCommandQuadraticRelative = 7,
+    LVectorImagePathCommandSmoothCubic = 8,
+    LVectorImagePathCommandSmoothCubicRelative = 9,
+    LVectorImagePathCommandSmoothQuadratic = 10,
+    LVectorImagePathCommandSmoothQuadraticRelative = 11,
+    LVectorImagePathCommandArc = 12,
+    LVectorImagePathCommandArcRelative = 13,
+    LVectorImagePathCommandClose = 14,
+    LVectorImagePathCommandCloseRelative = 15,
+};
+
+struct LVectorImagePathCommand {
+    LVectorImagePathCommand* next = nullptr;
+    LVectorImagePathCommandType type = LVectorImagePathCommandMoveTo;
+    LSizedArray<float> parameters;  // owned
+
+    LVectorImagePathCommand() = default;
+    LVectorImagePathCommand(const LVectorImagePathCommand&) = delete;
+    LVectorImagePathCommand& operator=(const LVectorImagePathCommand&) = delete;
+};
+
+// --- Stroke and fill ---
+
+enum LVectorImageGradientSpreadMethodType : uint32_t {
+    LVectorImageGradientSpreadPad = 0,
+    LVectorImageGradientSpreadReflect = 1,
+    LVectorImageGradientSpreadRepeat = 2,
+};
+
+struct LVectorImageStrokeInfo {
+    LBrushInfo brush;  // solid black
+    float width = 1;
+    bool widthIsPercentage = false;
+    uint32_t lineJoin = 0;  // 0 miter, 1 bevel, 2 round
+    float miterLimit = 4;
+    uint32_t lineCap = 0;    // 0 butt, 1 square, 2 round
+    uint32_t dashStyle = 0;  // 0 solid, 1 to 4 presets, 5 custom from the dash array
+    LSizedArray<float> dashArray;
+    float opacity = 1;
+
+    LVectorImageStrokeInfo() { brush.type = kLBrushInfoSolid; }
+    LVectorImageStrokeInfo(const LVectorImageStrokeInfo&) = delete;
+    LVectorImageStrokeInfo& operator=(const LVectorImageStrokeInfo&) = delete;
+
+    void SetBrushInfo(const LBrushInfo& source) { LVectorImageBrushInfoCopy(brush, source); }
+    // Replaces the dash array by a copy of source (a count of 0 leaves it empty).
+    void SetDashArray(const LSizedArray<float>& source);
+};
+
+struct LVectorImageFillInfo {
+    LBrushInfo brush;  // none
+    LVectorImageGradientSpreadMethodType spreadMethod = LVectorImageGradientSpreadPad;
+    uint32_t fillRule = 0;  // 0 nonzero, 1 evenodd
+    float opacity = 1;
+
+    // Copies the brush; the spread method becomes reflect when its spread flag is set, else pad.
+    void SetBrushInfo(const LBrushInfo& source);
+};
+
+// --- Elements ---
+
+enum LVectorImageElementType : int32_t {
+    LVectorImageElementTypeCircle = 0,
+    LVectorImageElementTypeEllipse = 1,
+    LVectorImageElementTypeLine = 2,
+    LVectorImageElementTypePolygon = 3,
+    LVectorImageElementTypePolyline = 4,
+    LVectorImageElementTypeRect = 5,
+    LVectorImageElementTypePath = 6,
+    LVectorImageElementTypeImage = 7,
+    LVectorImageElementTypeText = 8,
+    LVectorImageElementTypeTextArea = 9,
+    LVectorImageElementTypeTextSegment = -1,
+};
+
+enum LVectorImageTextAnchorType : uint32_t {
+    LVectorImageTextAnchorStart = 0,
+    LVectorImageTextAnchorMiddle = 1,
+    LVectorImageTextAnchorEnd = 2,
+};
+
+// Consumers tell kinds apart by type and cast; the destructor is the only virtual operation.
+class LVectorImageElement {
+public:
+    LVectorImageElement(LVectorImageElementType type_, const char* id_);
+    virtual ~LVectorImageElement();
+    LVectorImageElement(const LVectorImageElement&) = delete;
+    LVectorImageElement& operator=(const LVectorImageElement&) = delete;
+
+    // Bounded copy: at most 259 characters.
+    void SetId(const char* text);
+
+    LVectorImageElement* next = nullptr;  // the following element of the list that owns this one
+    LGraphicsPath clipPath;               // in the element's own coordinates; empty: unclipped
+    LVectorImageElementType type;
+    char id[260] = {};
+    LMatrix<float> transform;  // applied inside the image transform
+};
+
+class LVectorImageShape : public LVectorImageElement {
+public:
+    LVectorImageShape(LVectorImageElementType type_, const char* id_) : LVectorImageElement(type_, id_) {}
+    ~LVectorImageShape() override;
+
+    LVectorImageStrokeInfo stroke;
+    LVectorImageFillInfo fill;
+};
+
+class LVectorImageLine : public LVectorImageShape {
+public:
+    LVectorImageLine() : LVectorImageShape(LVectorImageElementTypeLine, "") {}
+    LVectorImageLength x1, y1, x2, y2;
+};
+
+class LVectorImageRect : public LVectorImageShape {
+public:
+    LVectorImageRect() : LVectorImageShape(LVectorImageElementTypeRect, "") {}
+    LVectorImageLength x, y, width, height, rx, ry;
+};
+
+class LVectorImageCircle : public LVectorImageShape {
+public:
+    LVectorImageCircle() : LVectorImageShape(LVectorImageElementTypeCircle, "") {}
+    LVectorImageLength cx, cy, r;
+};
+
+class LVectorImageEllipse : public LVectorImageShape {
+public:
+    LVectorImageEllipse() : LVectorImageShape(LVectorImageElementTypeEllipse, "") {}
+    LVectorImageLength cx, cy, rx, ry;
+};
+
+// Closed.
+class LVectorImagePolygon : public LVectorImageShape {
+public:
+    explicit LVectorImagePolygon(const LList<LPointListableTemplate<float> >& source);
+    LList<LPointListableTemplate<float> > points;  // owned
+};
+
+// Open.
+class LVectorImagePolyline : public LVectorImageShape {
+public:
+    explicit LVectorImagePolyline(const LList<LPointListableTemplate<float> >& source);
+    LList<LPointListableTemplate<float> > points;  // owned
+};
+
+class LVectorImagePath : public LVectorImageShape {
+public:
+    LVectorImagePath() : LVectorImageShape(LVectorImageElementTypePath, "") {}
+
+    // Takes ownership of command and appends it with its link cleared.
+    void Append(LVectorImagePathCommand* command);
+
+    LList<LVectorImagePathCommand> commands;  // owned
+    LVectorImagePathCommand* last = nullptr;  // not owned; the tail of commands
+};
+
+class LVectorImageTextSegment : public LVectorImageShape {
+public:
+    LVectorImageTextSegment(const char* text_, float x_, float y_, float rotation_);
+    char text[260] = {};
+    float x, y;
+    float rotation;  // degrees
+};
+
+class LVectorImageText : public LVectorImageShape {
+public:
+    LVectorImageText(const LFontAttributes& font_, LVectorImageTextAnchorType anchor_);
+    ~LVectorImageText() override;
+
+    // Takes ownership of segment and appends it with its link cleared.
+    void Append(LVectorImageTextSegment* segment);
+
+    LFontAttributes font;
+    LVectorImageTextAnchorType anchor;
+    LVectorImageTextSegment* segments = nullptr;  // owned, linked through next
+    LVectorImageTextSegment* last = nullptr;      // not owned; the tail of segments
+};
+
+class LVectorImageTextArea : public LVectorImageShape {
+public:
+    LVectorImageTextArea(const char* text_, const LBoundingBox2T<float>& box_, const LDrawTextFormat& format_,
+                         const LFontAttributes& font_, bool flag_);
+
+    LStringLongTemplate<char> text;
+    LBoundingBox2T<float> box;
+    LDrawTextFormat format;
+    LFontAttributes font;
+    bool flag;  // kept as given; nothing reads it
+    float rotation = 0;  // degrees
+};
+
+class LVectorImageImage : public LVectorImageElement {
+public:
+    LVectorImageImage() : LVectorImageElement(LVectorImageElementTypeImage, "") {}
+
+    LSizedArray<unsigned char> picture;  // PNG bytes; none: neither drawn nor written
+    LVectorImageLength x, y, width, height;
+};
+
+// --- The image ---
+
+class LVectorImage {
+public:
+    LVectorImage() = default;
+    ~LVectorImage();
+    LVectorImage(const LVectorImage&) = delete;
+    LVectorImage& operator=(const LVectorImage&) = delete;
+
+    // Takes ownership of element and appends it at the tail with its link cleared.
+    void Append(LVectorImageElement* element);
+
+    float width = 0, height = 0;
+    float viewBox[4] = {0, 0, 0, 0};  // x, y, width, height
+    float millimetresPerUnitX = 1, millimetresPerUnitY = 1;
+    LMatrix<float> transform;
+    uint32_t bitDepth = 0;  // 32: rasterise with alpha
+    LVectorImageElement* first = nullptr;  // owned, with every element linked from it
+    LVectorImageElement* last = nullptr;   // not owned
+};
+
+// --- Geometry and string utilities ---
+
+// The angle from u to v in radians, negative when v lies clockwise of u.
+double LVectorImageComputeAngle(const LPointTemplate<double>& u, const LPointTemplate<double>& v);
+
+// Endpoint to centre parameterisation of an elliptic arc: rx and ry are corrected in place
+// when too small; centre, startAngle and sweepAngle (degrees) are returned.
+void LVectorImageConvertEndPointToCenter(LPointTemplate<float> p1, LPointTemplate<float> p2, bool largeArc, bool sweep,
+                                         float& rx, float& ry, float rotation, LPointTemplate<float>& centre,
+                                         float& startAngle, float& sweepAngle);
+
+// Copies the points into array in list order; an empty list leaves array untouched. False when
+// the array could not be allocated (the array is then empty).
+[[nodiscard]] bool LVectorImageListCopyToArray(const LList<LPointListableTemplate<float> >& list,
+                                               LSizedArray<LPointTemplate<float> >& array);
+
+// Appends a, b and c to s with one growth step (null texts count as empty).
+void LVectorImageAppendStrings(LStringLongTemplate<char>& s, const char* a, const char* b, const char* c);
