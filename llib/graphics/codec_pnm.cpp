@@ -125,7 +125,7 @@ LProcessResult LProcessPNMLoad<T>::ReadPixelsASCII(LProcessInterface& job, LImag
     LPNMProgress progress(job, target);
     LImageIterator out(target, LImageScanOrder0);
     while (out.IsValid()) {
-        uint8_t channel[3];
+        uint8_t channel[3] = {0, 0, 0};
         if (samples == 0) {
             uint8_t digit;
             if (!LPNMReadByte(*stream, digit) || (digit != '0' && digit != '1')) return LProcessResultFailure;
@@ -160,7 +160,7 @@ LProcessResult LProcessPNMLoad<T>::ReadPixelsRaw(LProcessInterface& job, LImageB
     while (out.IsValid()) {
         uint8_t bytes[6];
         if (stream->Read(bytes, pixelBytes) != pixelBytes) return LProcessResultFailure;
-        uint8_t channel[3];
+        uint8_t channel[3] = {0, 0, 0};
         for (int s = 0; s < samples; ++s) {
             const uint32_t v = sampleBytes == 2 ? uint32_t(bytes[2 * s]) << 8 | bytes[2 * s + 1] : bytes[s];
             channel[s] = LPNMScale(v, uint32_t(maximum));
