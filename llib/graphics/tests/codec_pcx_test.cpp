@@ -9,38 +9,16 @@
 
 namespace {
 
-struct PCXDecoded {
-    LProcessResult result = LProcessResultFailure;
-    int32_t bitsPerPixel = 0;
-};
+using PCXDecoded = CodecDecoded;
 
 PCXDecoded DecodePcx(const std::vector<uint8_t>& bytes, LImageBuffer& target)
 {
-    LInputStreamBuffer stream(bytes.data(), bytes.size());
-    LProcessPCXLoad<LInputStreamBuffer> record;
-    record.stream = &stream;
-    record.target = &target;
-    LProcessInterfaceVoid quiet;
-    PCXDecoded decoded;
-    decoded.result = Process(quiet, record);
-    decoded.bitsPerPixel = record.bitsPerPixel;
-    return decoded;
+    return CodecDecode<LProcessPCXLoad>(bytes, target);
 }
 
 std::vector<uint8_t> SavePcx(const LImageBuffer& source, LProcessResult* result = nullptr)
 {
-    LSizedArray<unsigned char> out;
-    LProcessResult r;
-    {
-        LOutputStreamByteArray stream(out);
-        LProcessPCXSave<LOutputStreamByteArray> record;
-        record.source = &source;
-        record.stream = &stream;
-        LProcessInterfaceVoid quiet;
-        r = Process(quiet, record);
-    }
-    if (result) *result = r;
-    return std::vector<uint8_t>(out.data, out.data + out.size);
+    return CodecSave<LProcessPCXSave>(source, result);
 }
 
 struct PCXSpec {

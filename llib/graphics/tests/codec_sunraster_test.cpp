@@ -9,36 +9,16 @@
 
 namespace {
 
-struct RASDecoded {
-    LProcessResult result = LProcessResultFailure;
-    int32_t bitsPerPixel = 0;
-};
+using RASDecoded = CodecDecoded;
 
 RASDecoded DecodeRas(const std::vector<uint8_t>& bytes, LImageBuffer& target)
 {
-    LInputStreamBuffer stream(bytes.data(), bytes.size());
-    LProcessRASLoad<LInputStreamBuffer> record;
-    record.stream = &stream;
-    record.target = &target;
-    LProcessInterfaceVoid quiet;
-    RASDecoded decoded;
-    decoded.result = Process(quiet, record);
-    decoded.bitsPerPixel = record.bitsPerPixel;
-    return decoded;
+    return CodecDecode<LProcessRASLoad>(bytes, target);
 }
 
 std::vector<uint8_t> SaveRas(const LImageBuffer& source)
 {
-    LSizedArray<unsigned char> out;
-    {
-        LOutputStreamByteArray stream(out);
-        LProcessRASSave<LOutputStreamByteArray> record;
-        record.source = &source;
-        record.stream = &stream;
-        LProcessInterfaceVoid quiet;
-        EXPECT_EQ(Process(quiet, record), LProcessResultSuccess);
-    }
-    return std::vector<uint8_t>(out.data, out.data + out.size);
+    return CodecSave<LProcessRASSave>(source);
 }
 
 void AppendBE32(std::vector<uint8_t>& b, uint32_t v)

@@ -6,7 +6,50 @@
 #include <string>
 #include <vector>
 
+#include "llib/gen/list.h"
 #include "llib/gen/process.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/imagebuffer.h"
+
+// What one of our own decoders made of some bytes.
+struct CodecDecoded {
+    LProcessResult result = LProcessResultFailure;
+    int32_t bitsPerPixel = 0;
+};
+
+// Runs a decoder whose record is {stream, target, bitsPerPixel} over bytes in memory.
+template <template <class> class Load>
+CodecDecoded CodecDecode(const std::vector<uint8_t>& bytes, LImageBuffer& target)
+{
+    LInputStreamBuffer stream(bytes.data(), bytes.size());
+    Load<LInputStreamBuffer> record;
+    record.stream = &stream;
+    record.target = &target;
+    LProcessInterfaceVoid quiet;
+    CodecDecoded decoded;
+    decoded.result = Process(quiet, record);
+    decoded.bitsPerPixel = record.bitsPerPixel;
+    return decoded;
+}
+
+// Runs an encoder whose record is {source, stream} into memory; the bytes written, and the
+// job's result in *result when asked.
+template <template <class> class Save>
+std::vector<uint8_t> CodecSave(const LImageBuffer& source, LProcessResult* result = nullptr)
+{
+    LSizedArray<unsigned char> out;
+    LProcessResult r;
+    {
+        LOutputStreamByteArray stream(out);
+        Save<LOutputStreamByteArray> record;
+        record.source = &source;
+        record.stream = &stream;
+        LProcessInterfaceVoid quiet;
+        r = Process(quiet, record);
+    }
+    if (result) *result = r;
+    return std::vector<uint8_t>(out.data, out.data + out.size);
+}
 
 class RecordingJob : public LProcessInterfaceVoid {
 public:

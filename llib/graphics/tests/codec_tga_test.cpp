@@ -9,38 +9,16 @@
 
 namespace {
 
-struct TGADecoded {
-    LProcessResult result = LProcessResultFailure;
-    int32_t bitsPerPixel = 0;
-};
+using TGADecoded = CodecDecoded;
 
 TGADecoded DecodeTga(const std::vector<uint8_t>& bytes, LImageBuffer& target)
 {
-    LInputStreamBuffer stream(bytes.data(), bytes.size());
-    LProcessTGALoad<LInputStreamBuffer> record;
-    record.stream = &stream;
-    record.target = &target;
-    LProcessInterfaceVoid quiet;
-    TGADecoded decoded;
-    decoded.result = Process(quiet, record);
-    decoded.bitsPerPixel = record.bitsPerPixel;
-    return decoded;
+    return CodecDecode<LProcessTGALoad>(bytes, target);
 }
 
 std::vector<uint8_t> SaveTga(const LImageBuffer& source, LProcessResult* result = nullptr)
 {
-    LSizedArray<unsigned char> out;
-    LProcessResult r;
-    {
-        LOutputStreamByteArray stream(out);
-        LProcessTGASave<LOutputStreamByteArray> record;
-        record.source = &source;
-        record.stream = &stream;
-        LProcessInterfaceVoid quiet;
-        r = Process(quiet, record);
-    }
-    if (result) *result = r;
-    return std::vector<uint8_t>(out.data, out.data + out.size);
+    return CodecSave<LProcessTGASave>(source, result);
 }
 
 // The 18-byte header.
