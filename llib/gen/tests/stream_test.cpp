@@ -15,46 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "scratchfolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class StreamScratch : public ::testing::Test {
+class StreamScratch : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vg-stream-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << content;
-        return Path(name);
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
     std::set<std::string> Names() const
     {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(root)) names.insert(e.path().filename().string());
         return names;
     }
-
-    std::string root;
 };
 
 class ProgressJob : public LProcessInterfaceVoid {

@@ -31,18 +31,7 @@ WBMPDecoded DecodeWbmp(const std::vector<uint8_t>& bytes, LImageBuffer& target)
 std::vector<uint8_t> SaveWbmp(const LImageBuffer& source, LProcessResult* result = nullptr)
 {
     srand(1);  // the dithering's random source
-    LSizedArray<unsigned char> out;
-    LProcessResult r;
-    {
-        LOutputStreamByteArray stream(out);
-        LProcessWBMPSave<LOutputStreamByteArray> record;
-        record.source = &source;
-        record.stream = &stream;
-        LProcessInterfaceVoid quiet;
-        r = Process(quiet, record);
-    }
-    if (result) *result = r;
-    return std::vector<uint8_t>(out.data, out.data + out.size);
+    return CodecSave<LProcessWBMPSave>(source, result);
 }
 
 std::vector<uint8_t> WriteInteger(unsigned int value)
