@@ -178,21 +178,16 @@ static bool LXMLEndsName(char c)
     return c == '\t' || c == '\n' || c == ' ' || c == '/' || c == '=' || c == '>';
 }
 
-char XMLLoadTag(LXMLLoaderTemplate<char>& loader, char* name)
+// Reads one name or value: quotes are dropped and protect the characters that would end it,
+// entities are decoded. put receives each character and returns true to end the scan there.
+// Returns the character that ended it (0 at the end of the input or when put ended it).
+template <class Put>
+static char LXMLScanToken(LXMLLoaderTemplate<char>& loader, Put put)
 {
-    uint64_t n = 0;
-    bool cut = false;
     char quote = 0;
-    char terminator = 0;
-    auto put = [&](char c) {
-        if (n < 259)
-            name[n++] = c;
-        else
-            cut = true;
-    };
     for (;;) {
         const char c = loader.GetChar();
-        if (!c) break;
+        if (!c) return 0;
         if (quote) {
             if (c == quote) {
                 quote = 0;
@@ -202,22 +197,33 @@ char XMLLoadTag(LXMLLoaderTemplate<char>& loader, char* name)
             quote = c;
             continue;
         } else if (LXMLEndsName(c)) {
-            terminator = c;
-            break;
+            return c;
         }
         if (c == '&') {
             char decoded[8];
             XMLAmpChar(loader, decoded);
-            for (const char* p = decoded; *p; ++p) put(*p);
-        } else {
-            put(c);
-        }
-        if ((n == 3 && memcmp(name, "!--", 3) == 0) ||
-            (n == 8 && (memcmp(name, "!DOCTYPE", 8) == 0 || memcmp(name, "![CDATA[", 8) == 0))) {
-            terminator = c;
-            break;
+            bool stop = false;
+            for (const char* p = decoded; *p; ++p) stop = put(*p);
+            if (stop) return c;
+        } else if (put(c)) {
+            return c;
         }
     }
+}
+
+char XMLLoadTag(LXMLLoaderTemplate<char>& loader, char* name)
+{
+    uint64_t n = 0;
+    bool cut = false;
+    // Comments, DOCTYPE and CDATA end the name as soon as their opening is read.
+    const char terminator = LXMLScanToken(loader, [&](char c) {
+        if (n < 259)
+            name[n++] = c;
+        else
+            cut = true;
+        return (n == 3 && memcmp(name, "!--", 3) == 0) ||
+               (n == 8 && (memcmp(name, "!DOCTYPE", 8) == 0 || memcmp(name, "![CDATA[", 8) == 0));
+    });
     name[n] = 0;
     if (cut) loader.SetError("Name is longer than 259 characters: %s", name);
     return terminator;
@@ -227,31 +233,10 @@ char XMLLoadAttribute(LXMLLoaderTemplate<char>& loader, LStringLongTemplate<char
 {
     if (loader.PeekChar() == ' ') loader.GetChar();
     std::string collected;
-    char quote = 0;
-    char terminator = 0;
-    for (;;) {
-        const char c = loader.GetChar();
-        if (!c) break;
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-                continue;
-            }
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            continue;
-        } else if (LXMLEndsName(c)) {
-            terminator = c;
-            break;
-        }
-        if (c == '&') {
-            char decoded[8];
-            XMLAmpChar(loader, decoded);
-            collected += decoded;
-        } else {
-            collected += c;
-        }
-    }
+    const char terminator = LXMLScanToken(loader, [&](char c) {
+        collected += c;
+        return false;
+    });
     value = collected.c_str();
     return terminator;
 }

@@ -576,6 +576,15 @@ void LPaintSurface::FillRect(LPaintContext& ctx, const LGuiBrush& brush, float x
     }
 }
 
+// Narrows the clip to a rectangle; the caller saves and restores the state around it.
+static void LPaintClipToRect(cairo_t* cg, double x, double y, double w, double h)
+{
+    cairo_new_path(cg);
+    cairo_rectangle(cg, x, y, w, h);
+    cairo_set_fill_rule(cg, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cg);
+}
+
 void LPaintSurface::_FillRect(LPaintContext& ctx, const LGuiSolidBrush& brush, float x, float y, float w, float h)
 {
     if (!ctx.cg) return;
@@ -590,10 +599,7 @@ void LPaintSurface::_FillRect(LPaintContext& ctx, const LGuiBrushGradientLinear&
 {
     if (!ctx.cg) return;
     cairo_save(ctx.cg);
-    cairo_new_path(ctx.cg);
-    cairo_rectangle(ctx.cg, x, y, w, h);
-    cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(ctx.cg);
+    LPaintClipToRect(ctx.cg, x, y, w, h);
     ApplyLinearGradient(ctx, brush);
     cairo_restore(ctx.cg);
 }
@@ -603,10 +609,7 @@ void LPaintSurface::_FillRect(LPaintContext& ctx, const LGuiBrushGradientRadial&
 {
     if (!ctx.cg) return;
     cairo_save(ctx.cg);
-    cairo_new_path(ctx.cg);
-    cairo_rectangle(ctx.cg, x, y, w, h);
-    cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(ctx.cg);
+    LPaintClipToRect(ctx.cg, x, y, w, h);
     ApplyRadialGradient(ctx, brush);
     cairo_restore(ctx.cg);
 }
@@ -635,9 +638,7 @@ void LPaintSurface::_FillRectGradient(LPaintContext& ctx, const LGuiColorAlpha& 
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
     cairo_save(ctx.cg);
     cairo_set_antialias(ctx.cg, CAIRO_ANTIALIAS_NONE);
-    cairo_new_path(ctx.cg);
-    cairo_rectangle(ctx.cg, x, y, w, h);
-    cairo_clip(ctx.cg);
+    LPaintClipToRect(ctx.cg, x, y, w, h);
     cairo_set_source(ctx.cg, pattern);
     cairo_paint(ctx.cg);
     cairo_restore(ctx.cg);
@@ -741,9 +742,7 @@ void LPaintSurface::DrawImage(LPaintContext& ctx, const LImageBuffer& buffer, fl
     ctx.globalAlpha = opacity;
     int iw = cairo_image_surface_get_width(image), ih = cairo_image_surface_get_height(image);
     cairo_save(ctx.cg);
-    cairo_new_path(ctx.cg);
-    cairo_rectangle(ctx.cg, x, y, w, h);
-    cairo_clip(ctx.cg);
+    LPaintClipToRect(ctx.cg, x, y, w, h);
     cairo_translate(ctx.cg, x, y);
     cairo_scale(ctx.cg, double(w) / iw, double(h) / ih);
     cairo_set_source_surface(ctx.cg, image, 0, 0);
