@@ -16,8 +16,11 @@ packages=(
   libssl-dev libsecret-1-dev
   # fonts
   fonts-dejavu-core fonts-liberation2 fontconfig
-  # headless display for GUI tests
-  xvfb xauth openbox x11-xserver-utils
+  # headless display for GUI tests, and driving it
+  xvfb xauth openbox x11-xserver-utils x11-xkb-utils xdotool
+  # outside tools the tests check our files with
+  imagemagick netpbm pngcheck libjpeg-turbo-progs libtiff-tools libopenjp2-tools libheif-examples
+  librsvg2-bin libxml2-utils poppler-utils qpdf unrtf
 )
 
 missing=()
