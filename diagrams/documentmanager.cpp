@@ -1,0 +1,357 @@
+#include "documentmanager.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "llib/gui/richtextarea.h"
+#include "symbol.h"
+
+KDDocumentManager::~KDDocumentManager()
+{
+    FreeImageRecursive(this);
+    lstImages.Clear();
+}
+
+void KDDocumentManager::Post()
+{
+    bSaved = false;
+    if (pWindow) pWindow->PostCommand(kKDCommandDocumentChanged, 0);
+}
+
+// --- Structure ---
+
+// The objects of the array that are children of parent, in the order given, each once.
+static std::vector<KDObject*> KDChildrenAmong(KDObject* parent, KDObject** objects, unsigned count)
+{
+    std::vector<KDObject*> children;
+    children.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        KDObject* o = objects[i];
+        if (o && o->pParent == parent && std::find(children.begin(), children.end(), o) == children.end())
+            children.push_back(o);
+    }
+    return children;
+}
+
+void KDDocumentManager::Insert(KDObject* object, KDObject* parent, KDObject* before)
+{
+    if (!object) return;
+    if (!parent) parent = this;
+    parent->InsertChildren(&object, 1, before);
+    MarkAttachedRecursive(object);
+    parent->RenumberChildren();
+    Post();
+}
+
+void KDDocumentManager::Append(KDObject** objects, unsigned count, KDObject* parent)
+{
+    if (!objects || count == 0) return;
+    if (!parent) parent = this;
+    parent->InsertChildren(objects, count, nullptr);
+    for (unsigned i = 0; i < count; ++i) MarkAttachedRecursive(objects[i]);
+    parent->RenumberChildren();
+    Post();
+}
+
+void KDDocumentManager::Detach(KDObject** objects, unsigned count)
+{
+    if (!objects || count == 0) return;
+    for (unsigned i = 0; i < count; ++i)
+        if (objects[i]) objects[i]->nStates |= kKDStateDeleted;
+    if (objects[0] && objects[0]->pParent) objects[0]->pParent->RenumberChildren();
+    Post();
+}
+
+void KDDocumentManager::ChangeParent(KDObject** objects, unsigned count, KDObject* parent, KDObject* before)
+{
+    if (!objects || count == 0 || !objects[0]) return;
+    if (!parent) parent = this;
+    KDObject* oldParent = objects[0]->pParent;
+    std::vector<KDObject*> moved;
+    if (oldParent) {
+        moved = KDChildrenAmong(oldParent, objects, count);
+        oldParent->DetachChildren(moved.data(), unsigned(moved.size()));
+    } else {
+        // Detached objects have no list to leave.
+        for (unsigned i = 0; i < count; ++i)
+            if (objects[i] && !objects[i]->pParent) moved.push_back(objects[i]);
+    }
+    if (!moved.empty()) {
+        parent->InsertChildren(moved.data(), unsigned(moved.size()), before);
+        for (KDObject* o : moved) o->MarkParentChanged();
+    }
+    if (oldParent) oldParent->RenumberChildren();
+    parent->RenumberChildren();
+    Post();
+}
+
+void KDDocumentManager::MoveToFront(KDObject** objects, unsigned count)
+{
+    if (!objects || count == 0 || !objects[0] || !objects[0]->pParent) return;
+    KDObject* parent = objects[0]->pParent;
+    std::vector<KDObject*> moved = KDChildrenAmong(parent, objects, count);
+    parent->DetachChildren(moved.data(), unsigned(moved.size()));
+    parent->InsertChildren(moved.data(), unsigned(moved.size()), nullptr);
+    parent->nStates |= kKDStateChildOrder;
+    parent->RenumberChildren();
+    Post();
+}
+
+void KDDocumentManager::MoveToBack(KDObject** objects, unsigned count)
+{
+    if (!objects || count == 0 || !objects[0] || !objects[0]->pParent) return;
+    KDObject* parent = objects[0]->pParent;
+    std::vector<KDObject*> moved = KDChildrenAmong(parent, objects, count);
+    parent->DetachChildren(moved.data(), unsigned(moved.size()));
+    parent->InsertChildren(moved.data(), unsigned(moved.size()), parent->pFirstChild);
+    parent->nStates |= kKDStateChildOrder;
+    parent->RenumberChildren();
+    Post();
+}
+
+void KDDocumentManager::RestoreChildren(KDObject* parent, const LSizedArray<KDObject*>& order)
+{
+    if (!parent) parent = this;
+    const uint64_t n = order.size;
+    if (n > 0) {
+        parent->pFirstChild = order[0];
+        for (uint64_t i = 0; i < n; ++i) {
+            order[i]->pParent = parent;
+            order[i]->pNextSibling = i + 1 < n ? order[i + 1] : nullptr;
+        }
+        parent->pLastChild = order[n - 1];
+    }
+    parent->RenumberChildren();
+    parent->nStates |= kKDStateChildOrder;
+    Post();
+}
+
+// --- Anchors ---
+
+void KDDocumentManager::SetAnchorCount(KDSymbol* symbol, unsigned count)
+{
+    if (!symbol) return;
+    symbol->arAnchors.SetSize(count);
+    symbol->nStates |= kKDStateChanged;
+    Post();
+}
+
+void KDDocumentManager::SetAnchor(KDSymbol* symbol, unsigned index, const Vec2<float>& position,
+                                  unsigned directionMask)
+{
+    if (symbol && index < symbol->arAnchors.size) {
+        symbol->arAnchors[index].position = position;
+        symbol->arAnchors[index].direction = directionMask;
+        symbol->nStates |= kKDStateChanged;
+    }
+    Post();
+}
+
+void KDDocumentManager::ApplyTextStyle(KDObject* object, const LRichTextArea* style)
+{
+    bSaved = false;
+    if (!object || !style) return;
+    if (!object->pText) object->pText = new LRichTextArea;
+    style->CopyStyleTo(object->pText);
+    object->bTextBoundsStale = true;
+    object->nStates |= kKDStateChanged | kKDStateTextChanged;
+}
+
+// --- Image resources ---
+
+bool KDDocumentManager::IsListed(const KDImageResource* resource) const
+{
+    for (const KDImageResource* r = lstImages.head; r; r = r->next)
+        if (r == resource) return true;
+    return false;
+}
+
+void KDDocumentManager::Unlist(KDImageResource* resource)
+{
+    for (KDImageResource** link = &lstImages.head; *link; link = &(*link)->next) {
+        if (*link == resource) {
+            *link = resource->next;
+            resource->next = nullptr;
+            return;
+        }
+    }
+}
+
+KDImageResource* KDDocumentManager::FindImageResource(const char* id) const
+{
+    if (!id || !id[0]) return nullptr;
+    for (KDImageResource* r = lstImages.head; r; r = r->next)
+        if (strcmp(r->szId, id) == 0) return r;
+    return nullptr;
+}
+
+// The last identifier handed out in this run. Two images made within one second would
+// otherwise share an identifier, and a paste could then take one for the other.
+static int64_t gKDLastImageId = 0;
+
+KDImageResource* KDDocumentManager::CreateImageResource()
+{
+    int64_t id = int64_t(time(nullptr));
+    if (id <= gKDLastImageId) id = gKDLastImageId + 1;
+    KDImageResource* resource = new KDImageResource;
+    for (;;) {
+        snprintf(resource->szId, sizeof resource->szId, "%" PRId64, id);
+        if (!FindImageResource(resource->szId)) break;
+        ++id;
+    }
+    gKDLastImageId = id;
+    lstImages.AddHead(resource);
+    return resource;
+}
+
+KDImageResource* KDDocumentManager::FreeImageInstance(KDImageInstance* instance)
+{
+    if (!instance || !instance->pResource) return nullptr;
+    // An instance that no longer holds its resource has nothing to give back; counting it again
+    // would free a resource other symbols still show.
+    if (!instance->bHeld) return nullptr;
+    KDImageResource* resource = instance->pResource;
+    const int32_t before = resource->nUseCount;
+    resource->nUseCount = before > 0 ? before - 1 : 0;
+    instance->bHeld = false;
+    if (before > 1) return nullptr;
+    Unlist(resource);
+    return resource;
+}
+
+void KDDocumentManager::ReleaseImage(KDObject** objects, unsigned count, LSizedArray<KDImageResource*>& released)
+{
+    std::vector<KDImageResource*> freed;
+    freed.reserve(32);
+    for (unsigned i = 0; objects && i < count; ++i) {
+        KDObject* o = objects[i];
+        if (!o || o->GetObjectType() != kKDObjectTypeImage) continue;
+        if (KDImageResource* r = FreeImageInstance(o->GetImageInstance())) freed.push_back(r);
+    }
+    std::sort(freed.begin(), freed.end(), [](const KDImageResource* a, const KDImageResource* b) {
+        return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+    });
+    freed.erase(std::unique(freed.begin(), freed.end()), freed.end());
+    if (released.size != freed.size()) {
+        released.SetArrayCapacity(freed.size());
+        released.size = freed.size();
+    }
+    for (size_t i = 0; i < freed.size(); ++i) released[i] = freed[i];
+}
+
+void KDDocumentManager::RestoreImage(KDObject** objects, unsigned count, KDImageResource** resources,
+                                     unsigned resourceCount)
+{
+    for (unsigned i = 0; resources && i < resourceCount; ++i) {
+        KDImageResource* r = resources[i];
+        // Listing a resource twice would make the list a ring.
+        if (r && !IsListed(r)) lstImages.AddHead(r);
+    }
+    for (unsigned i = 0; objects && i < count; ++i) {
+        KDObject* o = objects[i];
+        if (!o || o->GetObjectType() != kKDObjectTypeImage) continue;
+        KDImageInstance* instance = o->GetImageInstance();
+        if (!instance || !instance->pResource || instance->bHeld) continue;
+        instance->bHeld = true;
+        ++instance->pResource->nUseCount;
+    }
+}
+
+void KDDocumentManager::FreeImageRecursive(KDObject* object)
+{
+    if (!object) return;
+    if (object->GetObjectType() == kKDObjectTypeImage) delete FreeImageInstance(object->GetImageInstance());
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) FreeImageRecursive(c);
+}
+
+// --- Links of attached texts ---
+
+void KDDocumentManager::ReleaseLink(KDObject** objects, unsigned count, LSizedArray<KDLink*>& released)
+{
+    std::vector<KDLink*> links;
+    for (unsigned i = 0; objects && i < count; ++i) {
+        KDObject* o = objects[i];
+        if (!o) continue;
+        if (o->GetObjectType() == kKDObjectTypeConnector) {
+            KDLink** head = o->GetLinkListHead();
+            while (head && *head) {
+                KDLink* link = *head;
+                *head = link->pNext;
+                link->pNext = nullptr;
+                if (link->pTextSymbol)
+                    if (KDLink** slot = link->pTextSymbol->GetLinkSlot()) *slot = nullptr;
+                links.push_back(link);
+            }
+        } else if (o->GetObjectType() == kKDObjectTypeText) {
+            KDLink** slot = o->GetLinkSlot();
+            if (!slot || !*slot) continue;
+            KDLink* link = *slot;
+            if (link->pConnector) {
+                for (KDLink** p = link->pConnector->GetLinkListHead(); p && *p; p = &(*p)->pNext) {
+                    if (*p == link) {
+                        *p = link->pNext;
+                        break;
+                    }
+                }
+            }
+            link->pNext = nullptr;
+            *slot = nullptr;
+            links.push_back(link);
+        }
+    }
+    if (links.empty()) return;
+    const uint64_t old = released.size;
+    KDLink** merged = new KDLink*[old + links.size()];
+    for (uint64_t i = 0; i < old; ++i) merged[i] = released[i];
+    for (size_t i = 0; i < links.size(); ++i) merged[old + i] = links[i];
+    delete[] released.data;
+    released.data = merged;
+    released.size = old + links.size();
+}
+
+// --- Synchronisation ---
+
+void KDDocumentManager::MarkAttachedRecursive(KDObject* object)
+{
+    if (!object) return;
+    object->nStates |= kKDStateAttached;
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) MarkAttachedRecursive(c);
+}
+
+void KDDocumentManager::DetachMarkedRecursive(KDObject* object)
+{
+    if (!object) return;
+    object->DetachMarked();
+    object->RenumberChildren();
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) DetachMarkedRecursive(c);
+}
+
+void KDDocumentManager::ClearStatesRecursive(KDObject* object)
+{
+    if (!object) return;
+    object->ClearStates();
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) ClearStatesRecursive(c);
+}
+
+void KDDocumentManager::LayoutTextRecursive(KDObject* object)
+{
+    if (!object) return;
+    if (object->nStates & kKDStateTextChanged) object->LayoutText();
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) LayoutTextRecursive(c);
+}
+
+void KDDocumentManager::BeginSync()
+{
+    for (KDObject* c = pFirstChild; c; c = c->pNextSibling) {
+        if (c->nStates & kKDStateDeleted) continue;
+        LayoutTextRecursive(c);
+        // Every figure type is a symbol.
+        if (KDIsFigureType(c->GetObjectType())) static_cast<KDSymbol*>(c)->ComputeLayout();
+    }
+    // TODO: re-route every connector of the tree (deleted-marked ones included) once connector
+    // routing exists.
+}

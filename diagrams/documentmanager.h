@@ -1,0 +1,122 @@
+// The document with its edit API: every change to the tree goes through these operations, which
+// keep child lists, sibling numbers and change-state bits consistent, clear the saved flag and
+// tell the document window. Also the shared raster image resources and the links of texts
+// attached to connectors.
+#pragma once
+
+#include <cstdint>
+
+#include "document.h"
+#include "llib/gen/list.h"
+#include "llib/graphics/imagebuffer.h"
+
+class KDSymbol;
+class LRichTextArea;
+
+// Posted to the document window after every change.
+constexpr int kKDCommandDocumentChanged = 10202;
+
+// Where the document posts its command: the document window implements it and sets itself
+// on the document.
+class KDDocumentCommandSink {
+public:
+    virtual void PostCommand(int id, int detail) = 0;
+
+protected:
+    ~KDDocumentCommandSink() = default;
+};
+
+// One raster image shared by the image symbols that show it.
+class KDImageResource : public LImageBuffer {
+public:
+    KDImageResource() = default;
+
+    KDImageResource* next = nullptr;  // next resource of the document's list
+    int32_t nUseCount = 0;            // image symbols holding the resource
+    char szId[260] = {};              // at most 259 bytes
+    int32_t nFileIndex = -1;          // number while a document is saved or loaded
+};
+
+// Kept inside each image symbol.
+struct KDImageInstance {
+    KDImageResource* pResource = nullptr;  // not owned
+    bool bHeld = false;                    // the symbol counts in the resource's use count
+};
+
+// One text symbol attached to a connector. The connector owns its links; the text points back.
+struct KDLink {
+    KDLink* pNext = nullptr;
+    KDObject* pConnector = nullptr;   // not owned
+    KDObject* pTextSymbol = nullptr;  // not owned
+    uint32_t nSceneAnchor = 0;        // 0 start, 1 end, 2 middle
+    Vec2<float> vOffset;              // text position minus that scene anchor
+};
+
+class KDDocumentManager : public KDDocument {
+public:
+    KDDocumentManager() = default;
+    ~KDDocumentManager() override;
+
+    // --- Structure (each posts) ---
+
+    // One object under parent (the root when null) in front of before (at the end when null).
+    void Insert(KDObject* object, KDObject* parent, KDObject* before);
+    void Append(KDObject** objects, unsigned count, KDObject* parent);
+    // Marks the objects deleted; they stay linked until the synchronisation after the edit.
+    void Detach(KDObject** objects, unsigned count);
+    // Moves the objects (children of the first one's parent) under parent in front of before.
+    void ChangeParent(KDObject** objects, unsigned count, KDObject* parent, KDObject* before);
+    void MoveToFront(KDObject** objects, unsigned count);
+    void MoveToBack(KDObject** objects, unsigned count);
+    // Rebuilds parent's child list to exactly the order given (the same children).
+    void RestoreChildren(KDObject* parent, const LSizedArray<KDObject*>& order);
+
+    // --- Anchors (each posts) ---
+
+    void SetAnchorCount(KDSymbol* symbol, unsigned count);
+    // Writes nothing for an index at or beyond the anchor count.
+    void SetAnchor(KDSymbol* symbol, unsigned index, const Vec2<float>& position, unsigned directionMask);
+
+    // Gives the object style's formats, fonts and colours (a new empty text when it has none).
+    void ApplyTextStyle(KDObject* object, const LRichTextArea* style);
+
+    // --- Image resources ---
+
+    // A new resource with an identifier no other resource of this program run or this
+    // document has, put first in the image list; use count 0. Owned by the document.
+    KDImageResource* CreateImageResource();
+    // The resource of the document with that identifier; null when none.
+    KDImageResource* FindImageResource(const char* id) const;
+    // Drops the image symbols' holds; the resources no symbol holds any more leave the list
+    // and are returned once each, sorted by address. The caller owns them.
+    void ReleaseImage(KDObject** objects, unsigned count, LSizedArray<KDImageResource*>& released);
+    // Undoes ReleaseImage: the resources go back to the list and the symbols hold them again.
+    void RestoreImage(KDObject** objects, unsigned count, KDImageResource** resources, unsigned resourceCount);
+    // Ends the instance's hold; returns the resource when that was its last holder (unlinked
+    // from the list, owned by the caller), else null.
+    KDImageResource* FreeImageInstance(KDImageInstance* instance);
+    // Frees the instances of the object and its descendants, destroying resources left unheld.
+    void FreeImageRecursive(KDObject* object);
+
+    // Detaches the texts of the connectors and the attached texts among the objects; the links
+    // are appended to released (the caller owns them).
+    void ReleaseLink(KDObject** objects, unsigned count, LSizedArray<KDLink*>& released);
+
+    // --- Synchronisation ---
+
+    static void MarkAttachedRecursive(KDObject* object);
+    static void DetachMarkedRecursive(KDObject* object);
+    static void ClearStatesRecursive(KDObject* object);
+    static void LayoutTextRecursive(KDObject* object);
+    // Text and layout pass after an edit.
+    void BeginSync();
+
+    LList<KDImageResource> lstImages;          // owned, most recently added first
+    KDDocumentCommandSink* pWindow = nullptr;  // not owned; null posts nothing
+
+private:
+    // Clears the saved flag and tells the window.
+    void Post();
+    bool IsListed(const KDImageResource* resource) const;
+    void Unlist(KDImageResource* resource);
+};

@@ -1,0 +1,66 @@
+// Symbols: figures that carry connection anchors, with the default anchor sets of the core kinds.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/list.h"
+#include "object.h"
+
+class KDSymbolFactory;
+class LOutputStreamByteArray;
+template <class Stream>
+class LSDFWriter;
+
+enum : uint32_t {
+    kKDAnchorLeft = 1,
+    kKDAnchorRight = 2,
+    kKDAnchorTop = 4,
+    kKDAnchorBottom = 8,
+    kKDAnchorAny = 15,
+};
+
+struct KDAnchor {
+    Vec2<float> position;    // normalised: -1 ... +1 on each axis, relative to the half-size
+    uint32_t direction = 0;  // directions a connector may leave in (kKDAnchor... bits)
+
+    KDAnchor() = default;
+    KDAnchor(float x, float y, uint32_t direction_) : position(x, y), direction(direction_) {}
+};
+
+// The corners, edge middles and (for images) the centre.
+extern const KDAnchor kKDAnchorSet8[8];
+extern const KDAnchor kKDAnchorSet9[9];
+
+class KDSymbol : public KDFigure {
+public:
+    KDSymbol() = default;
+
+    int GetObjectType() const override { return kKDObjectTypeSymbol; }
+    // The anchor mapped by the figure transform into document coordinates.
+    Vec2<float> GetSceneAnchor(unsigned index) override;
+
+    virtual KDSymbolFactory* GetFactory() const = 0;
+    // Composite kinds place their parts here.
+    virtual void ComputeLayout() {}
+    // Neither checks the index.
+    virtual Vec2<float> GetAnchorPosition(unsigned index) const { return arAnchors[index].position; }
+    virtual uint32_t GetAnchorDirection(unsigned index) const { return arAnchors[index].direction; }
+    // Kinds with data of their own write it into the symbol's nested stream.
+    virtual void Save(LSDFWriter<LOutputStreamByteArray>&) const {}
+    virtual void SetDefaultFill() {}
+    virtual bool HasAnchor() { return true; }
+    virtual bool IsImage() { return false; }
+    virtual bool IsGraphSymbol() { return false; }
+    virtual bool IsContainingTextOnly() { return false; }
+
+    // The anchor at, or nearest along an axis to, a normalised position; 0 when none qualifies.
+    unsigned GetAnchorIndex(Vec2<float> position) const;
+    // Replaces the anchors by a copy of the set, marking the symbol changed.
+    void SetAnchors(const KDAnchor* anchors, unsigned count);
+    unsigned GetAnchorCount() const { return unsigned(arAnchors.size); }
+
+    LVector<KDAnchor> arAnchors;
+    int64_t nAddedAnchors1 = 0;
+    int64_t nAddedAnchors2 = 0;
+    LVector<KDAnchor> arOriginalAnchors;
+};

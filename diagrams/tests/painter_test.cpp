@@ -1,0 +1,244 @@
+// The surface painter on an off-screen picture: gradient fills against reference pictures
+// computed from the gradient formulas, dash patterns, transforms, images and text colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "brush.h"
+#include "llib/gen/process.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/codec_png.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gui/graphicspath.h"
+#include "painter.h"
+#include "stroke.h"
+
+namespace {
+
+// The colour of a pixel of a B8G8R8A8 or B8G8R8 picture, either row order.
+LPixelColour PixelAt(const LImageBuffer& image, int x, int y)
+{
+    const int row = image.bottomUp ? image.heightPixels - 1 - y : y;
+    const uint8_t* p = image.GetData() + uint64_t(row) * image.rowBytes;
+    if (image.pixelFormat == B8G8R8A8) {
+        p += 4 * uint64_t(x);
+        return LPixelColour(p[3], p[2], p[1], p[0]);
+    }
+    p += 3 * uint64_t(x);
+    return LPixelColour(255, p[2], p[1], p[0]);
+}
+
+// A white picture with a surface painter over it.
+class Canvas {
+public:
+    Canvas(int w, int h) : buffer(LImageFormat(B8G8R8A8, w, h, false), true)
+    {
+        (void)buffer.Clear(LPixelColour(0xFFFFFFFFu));
+        surface = new LImageBufferPainterDirect(buffer);
+        painter = new KDSurfacePainter(surface->context);
+    }
+    ~Canvas() { Finish(); }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Ends the painting: the pixels are straight again.
+    void Finish()
+    {
+        delete painter;
+        painter = nullptr;
+        delete surface;
+        surface = nullptr;
+    }
+    LPixelColour At(int x, int y)
+    {
+        Finish();
+        return PixelAt(buffer, x, y);
+    }
+
+    LImageBuffer buffer;
+    LImageBufferPainterDirect* surface = nullptr;
+    KDSurfacePainter* painter = nullptr;
+};
+
+bool LoadReference(const char* name, LImageBuffer& image)
+{
+    const std::string path = std::string(VG_TEST_DATA) + "/" + name;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(f);
+    LInputStreamBuffer stream(bytes.data(), bytes.size());
+    LProcessPNGLoad<LInputStreamBuffer> record;
+    record.stream = &stream;
+    record.target = &image;
+    LProcessInterfaceVoid job;
+    return Process(job, record) == 0 && image.IsValid();
+}
+
+// Every pixel within tolerance per channel; reports the first few that are not.
+::testing::AssertionResult MatchesReference(const LImageBuffer& got, const char* name, int tolerance)
+{
+    LImageBuffer want;
+    if (!LoadReference(name, want)) return ::testing::AssertionFailure() << "cannot load " << name;
+    if (want.widthPixels != got.widthPixels || want.heightPixels != got.heightPixels)
+        return ::testing::AssertionFailure() << "size differs from " << name;
+    int bad = 0;
+    std::string report;
+    for (int y = 0; y < got.heightPixels; ++y) {
+        for (int x = 0; x < got.widthPixels; ++x) {
+            const LPixelColour a = PixelAt(got, x, y), b = PixelAt(want, x, y);
+            const int d = std::max({std::abs(a.GetRed() - b.GetRed()), std::abs(a.GetGreen() - b.GetGreen()),
+                                    std::abs(a.GetBlue() - b.GetBlue())});
+            if (d > tolerance && ++bad <= 5) {
+                char line[96];
+                snprintf(line, sizeof line, " (%d,%d) got %06X want %06X;", x, y, unsigned(a.value & 0xFFFFFF),
+                         unsigned(b.value & 0xFFFFFF));
+                report += line;
+            }
+        }
+    }
+    if (bad) return ::testing::AssertionFailure() << bad << " pixels differ from " << name << ":" << report;
+    return ::testing::AssertionSuccess();
+}
+
+const LGuiColorAlpha kRed(0xFF00, 0, 0);
+const LGuiColorAlpha kBlue(0, 0, 0xFF00);
+
+// A figure of half-size (32, 16) centred on the 64 x 32 canvas, drawn in its own frame.
+void FillFigure(Canvas& canvas, const KDBrush& brush)
+{
+    LMatrix<float> centre;
+    centre.m30 = 32;
+    centre.m31 = 16;
+    canvas.painter->TransformReset(centre);
+    LGraphicsPath frame;
+    frame.AddRectangle(-32, -16, 64, 32);
+    brush.FillPath(*canvas.painter, frame, Vec2<float>(32, 16));
+}
+
+TEST(SurfacePainter, LinearGradientMatchesItsReference)
+{
+    Canvas canvas(64, 32);
+    KDLinearGradientBrush brush;
+    brush.geometry[0] = -1;
+    brush.geometry[1] = 0;
+    brush.geometry[2] = 1;
+    brush.geometry[3] = 0;
+    brush.AppendStop(0, kRed);
+    brush.AppendStop(1, kBlue);
+    FillFigure(canvas, brush);
+    canvas.Finish();
+    EXPECT_TRUE(MatchesReference(canvas.buffer, "gradient-linear.png", 4));
+}
+
+TEST(SurfacePainter, EllipticalRadialGradientMatchesItsReference)
+{
+    Canvas canvas(64, 32);
+    KDRadialGradientBrush brush;
+    // Centred, the second point as far out as the radius, so the stops keep their places.
+    brush.geometry[0] = 0;
+    brush.geometry[1] = 0;
+    brush.geometry[2] = 2 * std::sqrt(2.0f);
+    brush.geometry[3] = 0;
+    brush.AppendStop(0.5f, kRed);
+    brush.AppendStop(1.0f, kBlue);
+    FillFigure(canvas, brush);
+    canvas.Finish();
+    EXPECT_TRUE(MatchesReference(canvas.buffer, "gradient-radial.png", 6));
+}
+
+TEST(SurfacePainter, LongDashAtWidthTwoIsTwentyOnEightOff)
+{
+    Canvas canvas(130, 20);
+    KDStroke stroke;
+    stroke.fWidth = 2;
+    stroke.nDash = kKDDashLongDash;
+    stroke.pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+    LLineStyle style;
+    stroke.GetLineStyle(style);
+    LGraphicsPath line;
+    line.AddLine(2, 10, 120, 10);
+    stroke.pBrush->DrawPath(*canvas.painter, line, Vec2<float>(1, 1), stroke.fWidth, &style);
+    canvas.Finish();
+
+    std::vector<int> runs;  // alternating dark and light run lengths from x = 2
+    bool dark = true;
+    int length = 0;
+    for (int x = 2; x < 120; ++x) {
+        const bool d = PixelAt(canvas.buffer, x, 10).GetRed() < 128;
+        if (d == dark) {
+            ++length;
+        } else {
+            runs.push_back(length);
+            dark = d;
+            length = 1;
+        }
+    }
+    ASSERT_GE(runs.size(), 4u);
+    EXPECT_EQ(runs[0], 20);
+    EXPECT_EQ(runs[1], 8);
+    EXPECT_EQ(runs[2], 20);
+    EXPECT_EQ(runs[3], 8);
+    // The dash is as thick as the line: rows 9 and 10 are covered, 8 and 11 are not.
+    EXPECT_LT(PixelAt(canvas.buffer, 5, 9).GetRed(), 128);
+    EXPECT_GT(PixelAt(canvas.buffer, 5, 11).GetRed(), 128);
+}
+
+TEST(SurfacePainter, SolidFillFollowsTheTransformAndUnknownTypesDrawNothing)
+{
+    Canvas canvas(40, 20);
+    LMatrix<float> shift;
+    shift.m30 = 20;
+    canvas.painter->TransformReset(shift);
+    LGraphicsPath square;
+    square.AddRectangle(0, 0, 10, 10);
+    LBrushInfo red;
+    red.type = kLBrushInfoSolid;
+    red.colour = kRed;
+    canvas.painter->FillPath(red, square);
+    LBrushInfo none;
+    none.type = 9;
+    none.colour = kBlue;
+    LGraphicsPath all;
+    all.AddRectangle(-20, 0, 40, 20);
+    canvas.painter->FillPath(none, all);
+    canvas.painter->DrawPath(none, all, 4, nullptr);
+    EXPECT_EQ(canvas.At(25, 5), LPixelColour(0xFFFF0000u));
+    EXPECT_EQ(PixelAt(canvas.buffer, 5, 5), LPixelColour(0xFFFFFFFFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 25, 15), LPixelColour(0xFFFFFFFFu));
+}
+
+TEST(SurfacePainter, DrawsBitmapsIntoTheirRectangle)
+{
+    LImageBuffer image(LImageFormat(B8G8R8A8, 2, 2, false), true);
+    ASSERT_TRUE(image.IsValid());
+    (void)image.Clear(LPixelColour(0xFF0000FFu));
+    Canvas canvas(20, 20);
+    canvas.painter->DrawImage(image, 4, 4, 8, 8);
+    canvas.painter->DrawRotatedImage(image, 14, 14, 4, 4);
+    EXPECT_EQ(canvas.At(8, 8), LPixelColour(0xFF0000FFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 15, 15), LPixelColour(0xFF0000FFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 2, 2), LPixelColour(0xFFFFFFFFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 13, 8), LPixelColour(0xFFFFFFFFu));
+}
+
+TEST(SurfacePainter, OpaqueTextColourGetsFullAlpha)
+{
+    Canvas canvas(4, 4);
+    canvas.surface->context.textColour = LGuiColorAlpha(0, 0, 0, 10);
+    canvas.painter->SetTextColor(LGuiColorRef(0x1200, 0x3400, 0x5600));
+    EXPECT_EQ(canvas.surface->context.textColour.alpha, 255);
+    EXPECT_EQ(canvas.surface->context.textColour.green, 0x3400);
+    canvas.painter->SetTextColor(LGuiColorAlpha(1, 2, 3, 40));
+    EXPECT_EQ(canvas.surface->context.textColour.alpha, 40);
+}
+
+}  // namespace
