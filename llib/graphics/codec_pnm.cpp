@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/effects.h"
 #include "llib/graphics/imageiterator.h"
 
 // --- Constants and helpers ---
@@ -325,19 +326,35 @@ LProcessResult Process(LProcessInterface& job, LProcessPNMSave<T>& record)
     const size_t samplesPerRow = size_t(width) * (kind == 0 ? 3 : 1);
     std::vector<uint8_t> samples(samplesPerRow);
     std::vector<char> line;
+    // Bitmaps and grey files take the black-and-white effect of each row, turned into 8-bit
+    // channels first so that every pixel format gives the same grey levels.
+    LImageBuffer greyRow;
+    if (kind != 0) {
+        LImageFormat rowFormat(B8G8R8A8, int32_t(width), 1, false);
+        rowFormat.SetDefaultAlignment();
+        greyRow.AllocateNewBuffer(rowFormat);
+        if (!greyRow.IsValid()) return LProcessResultFailure;
+    }
     LImageConstIterator in(source, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        for (size_t x = 0; x < size_t(width); ++x, in.Next()) {
-            const LPixelColour c = in.Read();
-            if (kind == 0) {
+        if (kind == 0) {
+            for (size_t x = 0; x < size_t(width); ++x, in.Next()) {
+                const LPixelColour c = in.Read();
                 samples[3 * x] = c.GetRed();
                 samples[3 * x + 1] = c.GetGreen();
                 samples[3 * x + 2] = c.GetBlue();
-                continue;
             }
-            // The grey of the black-and-white effect.
-            const int grey = (76 * c.GetRed() + 155 * c.GetGreen() + 25 * c.GetBlue()) >> 8;
-            samples[x] = kind == 2 ? uint8_t(grey) : uint8_t(grey < threshold ? 1 : 0);
+        } else {
+            LPFB8G8R8A8* pixels = reinterpret_cast<LPFB8G8R8A8*>(greyRow.GetData());
+            for (size_t x = 0; x < size_t(width); ++x, in.Next()) {
+                const LPixelColour c = in.Read();
+                pixels[x] = {c.GetBlue(), c.GetGreen(), c.GetRed(), c.GetAlpha()};
+            }
+            LApplyImageProcess(greyRow, LImageProcessBlackAndWhite());
+            for (size_t x = 0; x < size_t(width); ++x) {
+                const int grey = pixels[x].r;
+                samples[x] = kind == 2 ? uint8_t(grey) : uint8_t(grey < threshold ? 1 : 0);
+            }
         }
         const void* bytes = samples.data();
         uint64_t count = samplesPerRow;

@@ -11,6 +11,7 @@
 #include "llib/graphics/codec_library.h"
 #include "llib/graphics/codec_pcx.h"
 #include "llib/graphics/codec_pnm.h"
+#include "llib/graphics/codec_psd.h"
 #include "llib/graphics/codec_svg.h"
 #include "llib/graphics/codec_tga.h"
 #include "llib/graphics/codec_wbmp.h"
@@ -58,6 +59,7 @@ LProcessResult RunDecoder(LProcessInterface& job, LProcessImageLoad<T>& record)
     case kLImageCodecPBM:
     case kLImageCodecPGM:
     case kLImageCodecPPM: return RunOwnDecoder<LProcessPNMLoad>(job, record);
+    case kLImageCodecPSD: return RunOwnDecoder<LProcessPSDLoad>(job, record);
     case kLImageCodecRAS: return RunOwnDecoder<LProcessRASLoad>(job, record);
     case kLImageCodecTGA: return RunOwnDecoder<LProcessTGALoad>(job, record);
     case kLImageCodecWBMP: {
@@ -98,6 +100,7 @@ LProcessResult RunEncoder(LProcessInterface& job, LProcessImageSave<T>& record)
     switch (record.codec.id) {
     case kLImageCodecSVG: return RunOwnEncoder<LProcessSVGSave>(job, record);
     case kLImageCodecPCX: return RunOwnEncoder<LProcessPCXSave>(job, record);
+    case kLImageCodecPSD: return RunOwnEncoder<LProcessPSDSave>(job, record);
     case kLImageCodecRAS: return RunOwnEncoder<LProcessRASSave>(job, record);
     case kLImageCodecTGA: return RunOwnEncoder<LProcessTGASave>(job, record);
     case kLImageCodecWBMP: return RunOwnEncoder<LProcessWBMPSave>(job, record);

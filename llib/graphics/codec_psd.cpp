@@ -1,0 +1,240 @@
+#include "llib/graphics/codec_psd.h"
+
+#include <cstring>
+
+#include "llib/gen/stream.h"
+#include "llib/graphics/imagecodec.h"
+
+// --- Constants and header ---
+
+static constexpr uint16_t kLPSDMaxChannels = 24;
+static constexpr uint32_t kLPSDPaletteBytes = 768;
+
+static inline uint16_t LPSDGetU16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+static inline uint32_t LPSDGetU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+enum LPSDMode : int32_t {
+    kLPSDModeGrey = 1,
+    kLPSDModeIndexed = 2,
+    kLPSDModeRGB = 3,
+    kLPSDModeCMYK = 4,
+};
+
+template <class T>
+LProcessResult LProcessPSDLoad<T>::HeaderLoad(LCODEC_PSD_Header& h)
+{
+    uint8_t b[26];
+    if (stream->Read(b, sizeof b) != sizeof b) return LProcessResultFailure;
+    memcpy(h.signature, b, 4);
+    h.version = LPSDGetU16(b + 4);
+    memcpy(h.reserved, b + 6, 6);
+    h.channels = LPSDGetU16(b + 12);
+    h.rows = LPSDGetU32(b + 14);
+    h.columns = LPSDGetU32(b + 18);
+    h.depth = LPSDGetU16(b + 22);
+    h.mode = LPSDGetU16(b + 24);
+    if (memcmp(h.signature, "8BPS", 4) != 0 || h.version != 1) return LProcessResultFailure;
+    for (uint8_t r : h.reserved)
+        if (r != 0) return LProcessResultFailure;
+    if (h.channels == 0 || h.channels > kLPSDMaxChannels) return LProcessResultFailure;
+    if (h.rows == 0 || h.rows > kLPSDMaxSide || h.columns == 0 || h.columns > kLPSDMaxSide) return LProcessResultFailure;
+    if (h.depth != 1 && h.depth != 8 && h.depth != 16) return LProcessResultFailure;
+    return LProcessResultSuccess;
+}
+
+template <class T>
+LProcessResult LProcessPSDLoad<T>::ReadPalette(LPalette<LPFB8G8R8>& palette)
+{
+    uint8_t length[4];
+    if (stream->Read(length, 4) != 4 || LPSDGetU32(length) != kLPSDPaletteBytes) return LProcessResultFailure;
+    uint8_t planes[kLPSDPaletteBytes];
+    if (stream->Read(planes, sizeof planes) != sizeof planes) return LProcessResultFailure;
+    for (int i = 0; i < 256; ++i) {
+        palette.entries[i].r = planes[i];
+        palette.entries[i].g = planes[256 + i];
+        palette.entries[i].b = planes[512 + i];
+    }
+    return LProcessResultSuccess;
+}
+
+// Lengths are unsigned 32-bit: a length past the end of the data fails here or at the next read.
+template <class T>
+bool LProcessPSDLoad<T>::SkipDataSection()
+{
+    uint8_t length[4];
+    if (stream->Read(length, 4) != 4) return false;
+    return stream->Skip(LPSDGetU32(length));
+}
+
+template <class T>
+int LProcessPSDLoad<T>::GetPixelFormat(int mode, int depth, int channels)
+{
+    const bool depthDecodes = depth == 8 || depth == 16;
+    switch (mode) {
+    case kLPSDModeGrey:
+        if (!depthDecodes) return -1;
+        return channels == 1 ? B8G8R8 : B8G8R8A8;
+    case kLPSDModeIndexed: return depth == 8 && channels == 1 ? B8G8R8 : -1;
+    case kLPSDModeRGB:
+        if (!depthDecodes || channels < 3) return -1;
+        return channels == 3 ? B8G8R8 : B8G8R8A8;
+    case kLPSDModeCMYK:
+        if (!depthDecodes || channels < 4) return -1;
+        return channels == 4 ? B8G8R8 : B8G8R8A8;
+    default: return -1;
+    }
+}
+
+// --- PackBits ---
+
+template <class T>
+bool LPSDDecoder<T>::Get(unsigned char& byte)
+{
+    while (pending == 0) {
+        unsigned char header;
+        if (stream.Read(&header, 1) != 1) return false;
+        const int h = int(int8_t(header));
+        if (h == -128) continue;
+        if (h > 0) {
+            pending = h + 1;
+        } else {
+            pending = h - 1;
+            if (stream.Read(&held, 1) != 1) return false;
+        }
+    }
+    if (pending < 0) {
+        ++pending;
+        byte = held;
+        return true;
+    }
+    --pending;
+    return stream.Read(&byte, 1) == 1;
+}
+
+template <class T>
+bool LPSDDecoder<T>::GetComponent(unsigned char& sample)
+{
+    if (!Get(sample)) return false;
+    unsigned char low;
+    return !wide || Get(low);
+}
+
+// --- Load job ---
+
+// Channels the merged image is built from; the rest of the file is not read.
+static int LPSDChannelsUsed(int mode, int channels)
+{
+    switch (mode) {
+    case kLPSDModeGrey: return channels < 2 ? channels : 2;
+    case kLPSDModeIndexed: return 1;
+    case kLPSDModeRGB: return channels < 4 ? channels : 4;
+    default: return channels < 5 ? channels : 5;
+    }
+}
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessPSDLoad<T>& record)
+{
+    job.SetStatusF(0, "Decoding %s image", "PSD");
+    if (!record.stream || !record.target) return LProcessResultFailure;
+    T& stream = *record.stream;
+    LCODEC_PSD_Header h;
+    if (record.HeaderLoad(h) != LProcessResultSuccess) return LProcessResultFailure;
+
+    LPalette<LPFB8G8R8> palette;
+    if (h.mode == kLPSDModeIndexed) {
+        if (record.ReadPalette(palette) != LProcessResultSuccess) return LProcessResultFailure;
+    } else if (!record.SkipDataSection()) {
+        return LProcessResultFailure;
+    }
+    const int format = LProcessPSDLoad<T>::GetPixelFormat(h.mode, h.depth, h.channels);
+    if (format < 0) return LProcessResultFailure;
+    if (!LImageIsSizeAllowed(h.columns, h.rows)) return LProcessResultFailure;
+    const unsigned pixelBytes = format == B8G8R8A8 ? 4 : 3;
+
+    LImageBuffer& target = *record.target;
+    LImageFormat imageFormat(pixelformat_t(format), int32_t(h.columns), int32_t(h.rows), false);
+    imageFormat.SetDefaultAlignment();
+    target.AllocateNewBuffer(imageFormat);
+    if (!target.IsValid() || !target.GetData()) return LProcessResultFailure;
+
+    if (!record.SkipDataSection() || !record.SkipDataSection()) return LProcessResultFailure;
+
+    LPSDDecoder<T> decoder(stream, h.depth == 16);
+    uint8_t word[2];
+    if (stream.Read(word, 2) != 2) return LProcessResultFailure;
+    const uint16_t compression = LPSDGetU16(word);
+    const int used = LPSDChannelsUsed(h.mode, h.channels);
+    if (compression == 0) {
+        // The raw planes read as one literal run.
+        decoder.pending = int64_t((uint64_t(h.columns) * h.depth + 7) / 8) * used * int64_t(h.rows);
+    } else if (compression == 1) {
+        // The row byte counts are not needed: packets follow each other across rows.
+        if (!stream.Skip(uint64_t(h.channels) * h.rows * 2)) return LProcessResultFailure;
+    } else {
+        return LProcessResultFailure;
+    }
+
+    job.SetProgress(0.0);
+    if (job.IsToStop()) return LProcessResultStopped;
+
+    static const int kRGBMap[4] = {2, 1, 0, 3};
+    const uint64_t rowBytes = target.rowBytes;
+    uint8_t* const data = target.GetData();
+    const double rowShare = 1.0 / (double(h.rows) * used);
+    double fraction = 0.0;
+    double reported = 0.0;
+    for (int channel = 0; channel < used; ++channel) {
+        for (uint32_t y = 0; y < h.rows; ++y) {
+            uint8_t* p = data + uint64_t(y) * rowBytes;
+            for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes) {
+                unsigned char s;
+                if (!decoder.GetComponent(s)) return LProcessResultFailure;
+                switch (h.mode) {
+                case kLPSDModeGrey:
+                    if (channel == 0)
+                        p[0] = p[1] = p[2] = s;
+                    else
+                        p[3] = s;
+                    break;
+                case kLPSDModeIndexed: {
+                    const LPFB8G8R8& entry = palette.entries[s];
+                    p[0] = entry.b;
+                    p[1] = entry.g;
+                    p[2] = entry.r;
+                    break;
+                }
+                case kLPSDModeRGB: p[kRGBMap[channel]] = s; break;
+                default:
+                    if (channel < 3) {
+                        p[kRGBMap[channel]] = s;
+                    } else if (channel == 3) {
+                        // Stored values mean 255 = no ink, so this darkens by the black plate.
+                        for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * s * 257 + 255) >> 16);
+                    } else {
+                        p[3] = s;
+                    }
+                    break;
+                }
+            }
+            fraction += rowShare;
+            if (fraction - reported >= 0.01) {
+                if (job.IsToStop()) return LProcessResultStopped;
+                reported = fraction;
+                job.SetProgress(fraction);
+            }
+        }
+    }
+    record.bitsPerPixel = int32_t(h.channels) * h.depth;
+    return LProcessResultSuccess;
+}
+
+template class LPSDDecoder<LInputStreamBuffer>;
+template class LPSDDecoder<LInputStreamFile>;
+template struct LProcessPSDLoad<LInputStreamBuffer>;
+template struct LProcessPSDLoad<LInputStreamFile>;
+template LProcessResult Process(LProcessInterface&, LProcessPSDLoad<LInputStreamBuffer>&);
+template LProcessResult Process(LProcessInterface&, LProcessPSDLoad<LInputStreamFile>&);
