@@ -1,11 +1,5 @@
 // Our PSD reader and writer against ImageMagick's: documents it writes from pictures we made
 // decode to the same pixels, and documents we write open there with the same pixels and layer.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,60 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include "../../gen/tests/scratchfolder.h"
+#include "../../gen/tests/toolrun.h"
 #include "codec_testsupport.h"
 #include "llib/graphics/codec_psd.h"
 #include "llib/graphics/imageiterator.h"
 
-extern char** environ;
-
 namespace {
 
-class PSDMagick : public ::testing::Test {
+class PSDMagick : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vg-psdmagick-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::string Path(const std::string& name) const { return root + "/" + name; }
-
-    // Runs a tool with an argument vector; its standard output lands in out.
-    int Run(const std::vector<std::string>& args, std::string* out = nullptr)
-    {
-        const std::string capture = Path("stdout.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
-        if (out) *out = ReadFile(capture);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
+    static int Run(const std::vector<std::string>& args, std::string* out = nullptr) { return VGRunTool(args, out); }
     static std::string ReadFile(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    static void WriteFile(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    std::string root;
+    static void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 };
 
 // Samples of a w × h picture, depth per pixel (1 grey, 3 RGB, 4 RGBA).
