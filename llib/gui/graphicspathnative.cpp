@@ -1,12 +1,14 @@
-// The cairo side of graphics paths: the cached cairo path, hit tests, bounds and the glyph
-// outlines of text segments (Pango).
+// The cairo side of graphics paths: the cached cairo path, the stroked outline, hit tests,
+// bounds and the glyph outlines of text segments (Pango).
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "llib/gui/graphicspath.h"
+#include "pathstroke.h"
 
 namespace {
 
@@ -55,28 +57,26 @@ void EmitSegments(cairo_t* cr, const LGraphicsPathSegment* s)
     }
 }
 
-void ApplyStrokeShape(cairo_t* cr, float width, const LLineStyle* style)
+// The pen of a stroke with width and style: caps and joins as the paint surface draws them,
+// without dashes.
+LPathStrokePen StrokePen(float width, const LLineStyle* style)
 {
-    cairo_set_line_width(cr, width);
-    if (!style) {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr, 0);
-        return;
-    }
-    cairo_line_cap_t cap = style->startCap == 1 ? CAIRO_LINE_CAP_SQUARE
-                           : style->startCap == 2 ? CAIRO_LINE_CAP_ROUND
-                                                  : CAIRO_LINE_CAP_BUTT;
-    if (style->dashStyle != 0 && style->dashCap == 1) cap = CAIRO_LINE_CAP_ROUND;
-    cairo_set_line_cap(cr, cap);
-    if (style->lineJoin == 2) {
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    } else if (style->lineJoin == 1) {
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-    } else {
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr, style->miterLimit);
-    }
+    LPathStrokePen pen;
+    pen.width = width;
+    if (!style) return pen;  // flat cap, miter join with limit 0: bevelled corners
+    pen.cap = style->startCap == 1 ? 1 : style->startCap == 2 ? 2 : 0;
+    if (style->dashStyle != 0 && style->dashCap == 1) pen.cap = 2;
+    pen.join = style->lineJoin == 2 ? 2 : style->lineJoin == 1 ? 1 : 0;
+    pen.miterLimit = pen.join == 0 ? style->miterLimit : 0;
+    return pen;
+}
+
+void StrokeOutline(const LGraphicsPath& path, float width, const LLineStyle* style, LPathStrokeOutline& outline)
+{
+    std::vector<LPathStrokeFigure> figures;
+    const double tolerance = LPathStrokeTolerance(width);
+    LPathStrokeFlatten(path.first, tolerance, figures);
+    LPathStrokeBuildOutline(figures, StrokePen(width, style), tolerance, outline);
 }
 
 // The four corners of a box mapped by the row-vector matrix, united into an axis-aligned box.
@@ -214,13 +214,24 @@ bool LGraphicsPath::IsPointInside(float x, float y) const
     return cairo_in_fill(scratch.cr, x, y);
 }
 
+cairo_path_t* LGraphicsPath::CreateCGPathStroke(float width, const LLineStyle* style) const
+{
+    LPathStrokeOutline outline;
+    StrokeOutline(*this, width, style, outline);
+    ScratchContext scratch;
+    for (const std::vector<LPointTemplate<double>>& polygon : outline.polygons) {
+        cairo_move_to(scratch.cr, polygon[0].x, polygon[0].y);
+        for (size_t i = 1; i < polygon.size(); ++i) cairo_line_to(scratch.cr, polygon[i].x, polygon[i].y);
+        cairo_close_path(scratch.cr);
+    }
+    return cairo_copy_path(scratch.cr);
+}
+
 bool LGraphicsPath::IsPointInOutline(float x, float y, float width, const LLineStyle* style) const
 {
-    if (!nativePath) nativePath = CreateCGPathInt();
-    ScratchContext scratch;
-    cairo_append_path(scratch.cr, nativePath);
-    ApplyStrokeShape(scratch.cr, width, style);
-    return cairo_in_stroke(scratch.cr, x, y);
+    LPathStrokeOutline outline;
+    StrokeOutline(*this, width, style, outline);
+    return outline.Contains(x, y);
 }
 
 LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const
@@ -260,12 +271,29 @@ LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const
 
 LBoundingBox2T<float> LGraphicsPath::GetBounds(float width, const LLineStyle* style) const
 {
-    if (!nativePath) nativePath = CreateCGPathInt();
-    ScratchContext scratch;
-    cairo_append_path(scratch.cr, nativePath);
-    ApplyStrokeShape(scratch.cr, width, style);
     double l, t, r, b;
-    cairo_stroke_extents(scratch.cr, &l, &t, &r, &b);
-    if (r <= l && b <= t) return LBoundingBox2T<float>(0, 0, 0, 0);
+    bool found = false;
+    if (width > 0) {
+        LPathStrokeOutline outline;
+        StrokeOutline(*this, width, style, outline);
+        found = outline.GetBounds(l, t, r, b);
+    } else {
+        // A line of no width still spans its path.
+        std::vector<LPathStrokeFigure> figures;
+        LPathStrokeFlatten(first, LPathStrokeTolerance(1), figures);
+        l = t = INFINITY;
+        r = b = -INFINITY;
+        for (const LPathStrokeFigure& figure : figures) {
+            if (!figure.drawn) continue;
+            for (const LPathStrokeVertex& v : figure.points) {
+                l = std::min(l, v.x);
+                t = std::min(t, v.y);
+                r = std::max(r, v.x);
+                b = std::max(b, v.y);
+            }
+        }
+        found = l <= r && t <= b;
+    }
+    if (!found) return LBoundingBox2T<float>(0, 0, 0, 0);
     return LBoundingBox2T<float>(float(l), float(t), float(r), float(b));
 }

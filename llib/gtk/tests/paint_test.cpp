@@ -11,6 +11,8 @@
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
 
+#include "golden.h"
+
 namespace {
 
 const LGuiColorAlpha kRed(0xFF00, 0, 0);
@@ -345,6 +347,8 @@ TEST(PaintLineStyle, WidthZeroIsOneDevicePixel)
     EXPECT_TRUE(Near(canvas.At(20, 4), 0xFF000000u));
     EXPECT_TRUE(Near(canvas.At(20, 3), 0xFFFFFFFFu));
     EXPECT_TRUE(Near(canvas.At(20, 5), 0xFFFFFFFFu));
+    canvas.Finish();
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "width-zero-under-4x", 8));
 }
 
 TEST(PaintLineStyle, DashedLineLeavesGaps)
@@ -358,6 +362,31 @@ TEST(PaintLineStyle, DashedLineLeavesGaps)
         EXPECT_TRUE(Near(canvas.At(x, 2), 0xFF000000u)) << x;
     for (int x : {7, 15})
         EXPECT_TRUE(Near(canvas.At(x, 2), 0xFFFFFFFFu)) << x;
+}
+
+TEST(PaintLineStyle, DashStylesMatchTheirReference)
+{
+    // One line per dash style with flat caps on the left; on the right round caps for the
+    // styles without dots of no length (cairo 1.16 drops those after a gap).
+    const float custom[] = {4, 2, 3, 2};
+    Canvas canvas(160, 64);
+    for (int dashStyle = 0; dashStyle <= 5; ++dashStyle) {
+        for (int cap : {0, 2}) {
+            if (cap && (dashStyle == 3 || dashStyle == 4)) continue;
+            LLineStyle style;
+            style.dashStyle = dashStyle;
+            style.startCap = cap;
+            style.customDashPattern = custom;
+            style.customDashCount = 4;
+            const float x = cap ? 84.0f : 4.0f, y = 6.0f + 10.0f * float(dashStyle);
+            LPaintSurface::DrawLine(canvas.ctx(), x, y, x + 72, y, LGuiSolidBrush(kBlack), 3, &style);
+        }
+    }
+    // Solid rows are unbroken; flat dashes (3w on, w off) leave a gap at 9..12 from the start.
+    EXPECT_TRUE(Near(canvas.At(40, 6), 0xFF000000u));
+    EXPECT_TRUE(Near(canvas.At(4 + 10, 16), 0xFFFFFFFFu, 8));
+    canvas.Finish();
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "dash-styles", 8, 4));
 }
 
 // --- Lines, fills and patterns ---
@@ -376,6 +405,8 @@ TEST(PaintDraw, IntegerLineLandsOnPixelCentres)
     ctx.exactPixel = true;
     LPaintSurface::DrawLine(ctx, 0, 2, 10, 2);
     EXPECT_TRUE(Near(canvas.At(5, 2), LPixelColour(255, 127, 127, 127), 2));
+    canvas.Finish();
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "line-on-pixel-centres", 8));
 }
 
 TEST(PaintDraw, LinearGradientExtendsAtBothEnds)
@@ -389,6 +420,8 @@ TEST(PaintDraw, LinearGradientExtendsAtBothEnds)
     EXPECT_TRUE(Near(canvas.At(5, 1), 0xFFFF0000u));
     EXPECT_TRUE(Near(canvas.At(95, 1), 0xFF0000FFu));
     EXPECT_TRUE(Near(canvas.At(50, 1), LPixelColour(255, 127, 0, 127), 4));
+    canvas.Finish();
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "linear-gradient-extends", 8));
 }
 
 TEST(PaintDraw, RadialBrushPaintsAnEllipseWithStopZeroAtTheRim)
@@ -408,6 +441,8 @@ TEST(PaintDraw, RadialBrushPaintsAnEllipseWithStopZeroAtTheRim)
     EXPECT_TRUE(Near(halfX, halfY, 12));
     EXPECT_TRUE(Near(halfX, LPixelColour(255, 127, 0, 127), 12));
     EXPECT_TRUE(Near(canvas.At(5, 5), 0xFFFFFFFFu));                  // clipped to the rectangle
+    canvas.Finish();
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "radial-ellipse", 8));
 }
 
 TEST(PaintDraw, TexturePaintsTheTexturesOwnColours)
@@ -438,6 +473,8 @@ TEST(PaintDraw, CheckerPatternPixelsAreExact)
             ASSERT_EQ(canvas.At(x, y), want) << x << "," << y;
         }
     }
+    canvas.Finish();
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "checkerboard", 0));
 }
 
 TEST(PaintDraw, EvenOddAndWindingFillsDiffer)
@@ -452,6 +489,8 @@ TEST(PaintDraw, EvenOddAndWindingFillsDiffer)
         LPaintSurface::FillPath(canvas.ctx(), LGuiSolidBrush(kBlack), path);
         EXPECT_TRUE(Near(canvas.At(5, 5), 0xFF000000u));
         EXPECT_TRUE(Near(canvas.At(15, 15), mode == 1 ? 0xFF000000u : 0xFFFFFFFFu));
+        canvas.Finish();
+        EXPECT_TRUE(VGGoldenMatches(canvas.buffer, mode == 1 ? "fill-winding" : "fill-even-odd", 8));
     }
 }
 

@@ -11,6 +11,9 @@
 #include "llib/graphics/imagebuffer.h"
 #include "llib/graphics/imagecodec.h"
 
+struct _cairo;
+typedef struct _cairo cairo_t;
+
 struct LCODEC_JPEG_EncodeSettings {
     int32_t quality = 100;  // percent
 };
@@ -108,4 +111,12 @@ int Load(LImageBuffer& target, const void* data, unsigned long size, Encoding en
 // as it was.
 LProcessResult Save(const LImageBuffer& source, LSizedArray<unsigned char>& out, Encoding encoding,
                     const LImageEncodeSettings& settings);
+// Decodes the numbered picture "<resources>/resources/<kind>/<id>.<kind>" of the kinds jpg, bmp,
+// png and tiff (encodings JPEG, BMP, PNG, TIFF); the source's bits per pixel, or 0 when the
+// encoding is not one of these, the file is missing, unreadable or does not decode.
+int LoadResource(LImageBuffer& target, int id, Encoding encoding);
+// Draws the buffer with its alpha, times opacity (0 to 1), source over: at its own size with its
+// top left at (x, y), or scaled into the rectangle. Nothing for an empty buffer.
+void AlphaDraw(cairo_t* context, const LImageBuffer& buffer, int x, int y, double opacity);
+void AlphaDraw(cairo_t* context, const LImageBuffer& buffer, int x, int y, int width, int height, double opacity);
 }  // namespace LImage

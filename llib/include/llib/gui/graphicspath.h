@@ -86,14 +86,20 @@ public:
     cairo_path_t* CreateCGPathInt() const;
     void DestroyCachedCGPath();
 
+    // The outline of the path stroked with width and the style's cap, join and miter limit (no
+    // dashes); without a style a flat cap and bevelled corners. Closed polygons meant for the
+    // non-zero rule; empty for a width that is not above 0. The caller destroys it.
+    cairo_path_t* CreateCGPathStroke(float width, const LLineStyle* style) const;
     // Non-zero winding, whatever the fill mode.
     bool IsPointInside(float x, float y) const;
-    // Inside the outline of the path stroked with width and the style's caps and join.
+    // Inside the outline of the path stroked with width and the style's caps and join (dashes
+    // do not matter); never for a width that is not above 0.
     bool IsPointInOutline(float x, float y, float width, const LLineStyle* style) const;
     LBoundingBox2T<float> GetBounds() const { return GetBoundsFlattened(0); }
     // Control points included; text segments add their glyph boxes mapped by the text matrix.
     LBoundingBox2T<float> GetBoundsFlattened(float tolerance) const;
-    // Bounds of the stroked outline; text segments do not contribute.
+    // Bounds of the stroked outline; text segments do not contribute. A width that is not above
+    // 0 gives the bounds of the path's lines and curves themselves.
     LBoundingBox2T<float> GetBounds(float width, const LLineStyle* style) const;
 
     void Transform(const LMatrix<float>& m);

@@ -1,0 +1,511 @@
+// Stroke-to-outline. Every straight piece of a figure becomes a rectangle, every corner a join
+// wedge, every open end a cap, each polygon turned the same way round, so that their union under
+// the non-zero rule is exactly the stroked area. Dashes cut figures into open pieces first.
+#include "pathstroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using LPSPoint = LPointTemplate<double>;
+
+constexpr double kLPathStrokePi = 3.14159265358979323846;
+
+struct LPSDirection {
+    double x = 0;
+    double y = 0;
+};
+
+// A run of the pen: a polyline, closed or with two ends. A piece of one point (a zero-length
+// dash) keeps the direction of the line it sits on, for its caps.
+struct LPSPiece {
+    std::vector<LPathStrokeVertex> points;
+    bool closed = false;
+    bool hasDirection = false;
+    LPSDirection direction;
+};
+
+inline bool LPSFinite(double v)
+{
+    return std::isfinite(v);
+}
+
+inline bool LPSSamePoint(const LPathStrokeVertex& a, const LPathStrokeVertex& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+LPSDirection LPSUnit(const LPathStrokeVertex& a, const LPathStrokeVertex& b)
+{
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double length = std::hypot(dx, dy);
+    if (!(length > 0)) return {1, 0};
+    return {dx / length, dy / length};
+}
+
+// --- Flattening ---
+
+class LPSFlattener {
+public:
+    LPSFlattener(double tolerance_, std::vector<LPathStrokeFigure>& figures_) : tolerance(tolerance_), figures(figures_)
+    {
+    }
+
+    void MoveTo(double x, double y)
+    {
+        Finish();
+        if (!LPSFinite(x) || !LPSFinite(y)) {
+            hasCurrent = false;  // the next line starts a figure of its own
+            return;
+        }
+        open = true;
+        current.points.push_back({x, y, false});
+        startX = x;
+        startY = y;
+        hasCurrent = true;
+    }
+
+    void LineTo(double x, double y, bool smooth = false)
+    {
+        if (!LPSFinite(x) || !LPSFinite(y)) return;
+        if (!open) {
+            // A line without a figure starts one: at the point after a close, else there.
+            if (hasCurrent) {
+                MoveTo(startX, startY);
+            } else {
+                MoveTo(x, y);
+                return;
+            }
+        }
+        current.points.push_back({x, y, smooth});
+        current.drawn = true;
+    }
+
+    void CurveTo(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p)
+    {
+        if (!open) {
+            if (hasCurrent)
+                MoveTo(startX, startY);
+            else
+                MoveTo(c1.x, c1.y);
+        }
+        if (current.points.empty()) return;
+        const LPathStrokeVertex& s = current.points.back();
+        const double x0 = s.x, y0 = s.y;
+        const double x1 = c1.x, y1 = c1.y, x2 = c2.x, y2 = c2.y, x3 = p.x, y3 = p.y;
+        if (!LPSFinite(x1) || !LPSFinite(y1) || !LPSFinite(x2) || !LPSFinite(y2) || !LPSFinite(x3) || !LPSFinite(y3))
+            return;
+        // Pieces enough that each stays within the tolerance of the curve.
+        double ddx = std::max(std::fabs(x0 - 2 * x1 + x2), std::fabs(x1 - 2 * x2 + x3));
+        double ddy = std::max(std::fabs(y0 - 2 * y1 + y2), std::fabs(y1 - 2 * y2 + y3));
+        double dd = std::hypot(ddx, ddy);
+        double wanted = std::ceil(std::sqrt(0.75 * dd / tolerance));
+        int n = wanted > 1 ? int(std::min(wanted, 1024.0)) : 1;
+        auto at = [&](double t, bool smooth) {
+            double u = 1 - t;
+            double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            LineTo(a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3, smooth);
+        };
+        // A short first and last piece give caps and joins at the ends the curve's own tangent.
+        const double edge = 1.0 / (64.0 * n);
+        at(edge, true);
+        for (int i = 1; i < n; ++i) at(double(i) / n, true);
+        at(1 - edge, true);
+        at(1, false);
+    }
+
+    void Close()
+    {
+        if (!open) return;
+        current.closed = true;
+        Finish();
+    }
+
+    void Finish()
+    {
+        if (open && !current.points.empty()) figures.push_back(std::move(current));
+        current = LPathStrokeFigure();
+        open = false;
+    }
+
+private:
+    double tolerance;
+    std::vector<LPathStrokeFigure>& figures;
+    LPathStrokeFigure current;
+    bool open = false;
+    bool hasCurrent = false;
+    double startX = 0;
+    double startY = 0;
+};
+
+// --- Pieces of the outline ---
+
+class LPSBuilder {
+public:
+    LPSBuilder(const LPathStrokePen& pen_, double tolerance, LPathStrokeOutline& outline_)
+        : pen(pen_), half(pen_.width / 2), outline(outline_)
+    {
+        // The largest arc step whose chord stays within the tolerance of the circle.
+        maxStep = tolerance < half ? 2 * std::acos(1 - tolerance / half) : kLPathStrokePi / 2;
+        maxStep = std::max(maxStep, kLPathStrokePi / 512);
+    }
+
+    void StrokePiece(const LPSPiece& piece)
+    {
+        const std::vector<LPathStrokeVertex>& p = piece.points;
+        if (p.empty()) return;
+        if (p.size() == 1) {
+            StrokeDot(p[0], piece);
+            return;
+        }
+        const size_t n = p.size();
+        const size_t edges = piece.closed ? n : n - 1;
+        for (size_t i = 0; i < edges; ++i) Edge(p[i], p[(i + 1) % n]);
+        for (size_t i = 1; i + 1 < n; ++i) Join(p[i - 1], p[i], p[i + 1]);
+        if (piece.closed) {
+            Join(p[n - 2], p[n - 1], p[0]);
+            Join(p[n - 1], p[0], p[1]);
+        } else {
+            LPSDirection first = LPSUnit(p[0], p[1]);
+            LPSDirection last = LPSUnit(p[n - 2], p[n - 1]);
+            Cap(p[0], {-first.x, -first.y});
+            Cap(p[n - 1], last);
+        }
+    }
+
+private:
+    void Add(std::vector<LPSPoint>& polygon)
+    {
+        if (polygon.size() < 3) return;
+        double area = 0;
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+            area += polygon[j].x * polygon[i].y - polygon[i].x * polygon[j].y;
+        if (area == 0) return;
+        if (area < 0) std::reverse(polygon.begin(), polygon.end());
+        outline.polygons.push_back(std::move(polygon));
+    }
+
+    // Points of the circle of the pen around c from angle start through sweep, ends included.
+    void Arc(std::vector<LPSPoint>& polygon, const LPathStrokeVertex& c, double start, double sweep)
+    {
+        int steps = int(std::ceil(std::fabs(sweep) / maxStep));
+        steps = std::max(1, std::min(steps, 4096));
+        for (int i = 0; i <= steps; ++i) {
+            double a = start + sweep * i / steps;
+            polygon.push_back({c.x + half * std::cos(a), c.y + half * std::sin(a)});
+        }
+    }
+
+    void Edge(const LPathStrokeVertex& a, const LPathStrokeVertex& b)
+    {
+        LPSDirection d = LPSUnit(a, b);
+        double nx = -d.y * half, ny = d.x * half;
+        std::vector<LPSPoint> quad = {
+            {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        Add(quad);
+    }
+
+    // The corner at p between the lines from a and to b, on the side the pen turns away from.
+    void Join(const LPathStrokeVertex& a, const LPathStrokeVertex& p, const LPathStrokeVertex& b)
+    {
+        LPSDirection d1 = LPSUnit(a, p), d2 = LPSUnit(p, b);
+        double cross = d1.x * d2.y - d1.y * d2.x;
+        double dot = d1.x * d2.x + d1.y * d2.y;
+        if (std::fabs(cross) < 1e-12 && dot > 0) return;  // straight on
+        const bool reversal = std::fabs(cross) < 1e-12;
+        // The outer side's normals of both lines.
+        double s = cross > 0 ? -1 : 1;
+        double n1x = -d1.y * s, n1y = d1.x * s, n2x = -d2.y * s, n2y = d2.x * s;
+        int join = p.smooth ? 2 : pen.join;
+        if (join == 2) {
+            std::vector<LPSPoint> fan = {{p.x, p.y}};
+            double start = std::atan2(n1y, n1x);
+            double sweep = reversal ? -kLPathStrokePi : std::atan2(n1x * n2y - n1y * n2x, n1x * n2x + n1y * n2y);
+            Arc(fan, p, start, sweep);
+            Add(fan);
+            return;
+        }
+        if (reversal) return;  // a bevel or miter of a full turn covers nothing
+        std::vector<LPSPoint> wedge = {{p.x, p.y}, {p.x + half * n1x, p.y + half * n1y}};
+        if (join == 0 && pen.miterLimit * pen.miterLimit * (1 + dot) >= 2) {
+            double k = half / (1 + dot);
+            wedge.push_back({p.x + k * (n1x + n2x), p.y + k * (n1y + n2y)});
+        }
+        wedge.push_back({p.x + half * n2x, p.y + half * n2y});
+        Add(wedge);
+    }
+
+    // The cap at an end, u pointing out of the line.
+    void Cap(const LPathStrokeVertex& p, LPSDirection u)
+    {
+        double nx = -u.y * half, ny = u.x * half;
+        if (pen.cap == 1) {
+            std::vector<LPSPoint> box = {{p.x + nx, p.y + ny},
+                                         {p.x + nx + u.x * half, p.y + ny + u.y * half},
+                                         {p.x - nx + u.x * half, p.y - ny + u.y * half},
+                                         {p.x - nx, p.y - ny}};
+            Add(box);
+        } else if (pen.cap == 2) {
+            std::vector<LPSPoint> halfDisc;
+            Arc(halfDisc, p, std::atan2(ny, nx), -kLPathStrokePi);
+            Add(halfDisc);
+        }
+    }
+
+    // A piece of no length: a round pen leaves a disc; a square one, only on a dashed line
+    // whose direction is known, a square.
+    void StrokeDot(const LPathStrokeVertex& p, const LPSPiece& piece)
+    {
+        if (pen.cap == 2) {
+            std::vector<LPSPoint> disc;
+            Arc(disc, p, 0, 2 * kLPathStrokePi);
+            disc.pop_back();
+            Add(disc);
+        } else if (pen.cap == 1 && piece.hasDirection) {
+            Cap(p, piece.direction);
+            Cap(p, {-piece.direction.x, -piece.direction.y});
+        }
+    }
+
+    const LPathStrokePen& pen;
+    double half;
+    double maxStep = 0;
+    LPathStrokeOutline& outline;
+};
+
+// The figure's points without repeats (and without a last point equal to the first of a closed
+// figure); the smooth mark of a dropped repeat stays with the point kept.
+std::vector<LPathStrokeVertex> LPSDistinctPoints(const LPathStrokeFigure& figure)
+{
+    std::vector<LPathStrokeVertex> out;
+    for (const LPathStrokeVertex& v : figure.points) {
+        if (!out.empty() && LPSSamePoint(out.back(), v)) {
+            out.back().smooth = out.back().smooth && v.smooth;
+            continue;
+        }
+        out.push_back(v);
+    }
+    if (figure.closed && out.size() > 1 && LPSSamePoint(out.front(), out.back())) out.pop_back();
+    if (!out.empty()) out.front().smooth = false;
+    if (!figure.closed && !out.empty()) out.back().smooth = false;
+    return out;
+}
+
+// --- Dashes ---
+
+class LPSDasher {
+public:
+    // False when the pattern draws a solid line (no lengths, a negative one or all zero).
+    bool Init(const LPathStrokePen& pen)
+    {
+        if (!pen.dashes || pen.dashCount == 0) return false;
+        double total = 0;
+        for (size_t i = 0; i < pen.dashCount; ++i) {
+            if (!(pen.dashes[i] >= 0) || !LPSFinite(pen.dashes[i])) return false;
+            total += pen.dashes[i];
+        }
+        if (!(total > 0)) return false;
+        // An odd count repeats with dashes and gaps swapped.
+        pattern.assign(pen.dashes, pen.dashes + pen.dashCount);
+        if (pattern.size() % 2) {
+            pattern.insert(pattern.end(), pen.dashes, pen.dashes + pen.dashCount);
+            total *= 2;
+        }
+        double offset = LPSFinite(pen.dashPhase) ? std::fmod(pen.dashPhase, total) : 0;
+        if (offset < 0) offset += total;
+        startIndex = 0;
+        startOn = true;
+        while (offset > 0 && offset >= pattern[startIndex]) {
+            offset -= pattern[startIndex];
+            startOn = !startOn;
+            startIndex = (startIndex + 1) % pattern.size();
+        }
+        startRemain = pattern[startIndex] - offset;
+        return true;
+    }
+
+    void Split(const std::vector<LPathStrokeVertex>& points, bool closed, std::vector<LPSPiece>& pieces)
+    {
+        size_t index = startIndex;
+        bool on = startOn;
+        double remain = startRemain;
+        const size_t first = pieces.size();
+        bool startsOn = on;
+        bool everOff = !on;
+        bool pieceOpen = false;
+        const size_t n = points.size();
+        const size_t edges = closed ? n : n - 1;
+        for (size_t e = 0; e < edges; ++e) {
+            const LPathStrokeVertex& a = points[e];
+            const LPathStrokeVertex& b = points[(e + 1) % n];
+            LPSDirection d = LPSUnit(a, b);
+            double length = std::hypot(b.x - a.x, b.y - a.y);
+            double at = 0;
+            if (on && !pieceOpen) Begin(pieces, a, d, pieceOpen);
+            // Bounded so that a pathological pattern cannot loop for ever.
+            for (int guard = 0; guard < 1000000; ++guard) {
+                double step = std::min(remain, length - at);
+                at += step;
+                remain -= step;
+                if (remain > 0 || at > length) break;
+                LPathStrokeVertex here = {a.x + d.x * at, a.y + d.y * at, false};
+                if (at >= length) here = b;
+                if (on) {
+                    Extend(pieces.back(), here);
+                    pieceOpen = false;
+                    everOff = true;
+                }
+                on = !on;
+                index = (index + 1) % pattern.size();
+                remain = pattern[index];
+                if (on) Begin(pieces, here, d, pieceOpen);
+                if (at >= length && remain > 0) break;
+            }
+            if (on && pieceOpen) Extend(pieces.back(), b);
+        }
+        if (!closed) return;
+        if (!everOff && pieces.size() == first + 1) {
+            // The dash never ended: the closed figure is drawn whole.
+            pieces.back().points = points;
+            pieces.back().closed = true;
+            return;
+        }
+        // A dash that runs over the figure's start joins the one that began there.
+        if (startsOn && pieceOpen && pieces.size() > first + 1) {
+            LPSPiece& last = pieces.back();
+            LPSPiece& head = pieces[first];
+            for (size_t i = 1; i < head.points.size(); ++i) last.points.push_back(head.points[i]);
+            if (!last.points.empty()) last.points.back().smooth = false;
+            head = std::move(last);
+            pieces.pop_back();
+        }
+    }
+
+private:
+    static void Begin(std::vector<LPSPiece>& pieces, const LPathStrokeVertex& at, LPSDirection d, bool& pieceOpen)
+    {
+        LPSPiece piece;
+        piece.points.push_back({at.x, at.y, false});
+        piece.hasDirection = true;
+        piece.direction = d;
+        pieces.push_back(std::move(piece));
+        pieceOpen = true;
+    }
+
+    static void Extend(LPSPiece& piece, const LPathStrokeVertex& to)
+    {
+        if (!LPSSamePoint(piece.points.back(), to)) piece.points.push_back(to);
+    }
+
+    std::vector<double> pattern;
+    size_t startIndex = 0;
+    bool startOn = true;
+    double startRemain = 0;
+};
+
+}  // namespace
+
+// --- Outline queries ---
+
+bool LPathStrokeOutline::Contains(double x, double y) const
+{
+    int winding = 0;
+    for (const std::vector<LPSPoint>& polygon : polygons) {
+        const size_t n = polygon.size();
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const LPSPoint& a = polygon[j];
+            const LPSPoint& b = polygon[i];
+            double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+            if (a.y <= y) {
+                if (b.y > y && side > 0) ++winding;
+            } else if (b.y <= y && side < 0) {
+                --winding;
+            }
+        }
+    }
+    return winding != 0;
+}
+
+bool LPathStrokeOutline::GetBounds(double& left, double& top, double& right, double& bottom) const
+{
+    left = top = INFINITY;
+    right = bottom = -INFINITY;
+    for (const std::vector<LPSPoint>& polygon : polygons) {
+        for (const LPSPoint& p : polygon) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+    }
+    return left <= right && top <= bottom;
+}
+
+// --- Flattening and stroking ---
+
+double LPathStrokeTolerance(double width)
+{
+    double w = std::fabs(width);
+    if (!LPSFinite(w)) w = 1;
+    return std::max(1e-4, std::min(0.02, w * 0.005));
+}
+
+void LPathStrokeFlatten(const LGraphicsPathSegment* first, double tolerance, std::vector<LPathStrokeFigure>& figures)
+{
+    if (!(tolerance > 0)) tolerance = 0.02;
+    LPSFlattener flat(tolerance, figures);
+    for (const LGraphicsPathSegment* s = first; s; s = s->next) {
+        const LPointTemplate<float>* p = s->points;
+        switch (s->type) {
+        case LGraphicsPathSegmentStart:
+            if (p && s->pointCount) flat.MoveTo(p[0].x, p[0].y);
+            break;
+        case LGraphicsPathSegmentLine:
+            if (p && s->pointCount) flat.LineTo(p[0].x, p[0].y);
+            break;
+        case LGraphicsPathSegmentPolyline:
+            for (uint64_t i = 0; p && i < s->pointCount; ++i) flat.LineTo(p[i].x, p[i].y);
+            break;
+        case LGraphicsPathSegmentBezier:
+        case LGraphicsPathSegmentPolyBezier:
+            for (uint64_t i = 0; p && i + 2 < s->pointCount; i += 3) flat.CurveTo(p[i], p[i + 1], p[i + 2]);
+            break;
+        case LGraphicsPathSegmentClose: flat.Close(); break;
+        default: break;
+        }
+    }
+    flat.Finish();
+}
+
+void LPathStrokeBuildOutline(const std::vector<LPathStrokeFigure>& figures, const LPathStrokePen& pen,
+                             double tolerance, LPathStrokeOutline& outline)
+{
+    outline.polygons.clear();
+    if (!(pen.width > 0) || !LPSFinite(pen.width)) return;
+    if (!(tolerance > 0)) tolerance = LPathStrokeTolerance(pen.width);
+    LPSBuilder builder(pen, tolerance, outline);
+    LPSDasher dasher;
+    const bool dashed = dasher.Init(pen);
+    std::vector<LPSPiece> pieces;
+    for (const LPathStrokeFigure& figure : figures) {
+        if (!figure.drawn) continue;  // a start alone draws nothing
+        pieces.clear();
+        std::vector<LPathStrokeVertex> points = LPSDistinctPoints(figure);
+        if (points.empty()) continue;
+        if (points.size() == 1) {
+            // A figure of one point: only a round pen leaves a mark, a dot, dashed or not.
+            LPSPiece dot;
+            dot.points = points;
+            pieces.push_back(std::move(dot));
+        } else if (dashed) {
+            dasher.Split(points, figure.closed, pieces);
+        } else {
+            LPSPiece whole;
+            whole.points = std::move(points);
+            whole.closed = figure.closed;
+            pieces.push_back(std::move(whole));
+        }
+        for (const LPSPiece& piece : pieces) builder.StrokePiece(piece);
+    }
+}
