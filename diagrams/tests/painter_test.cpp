@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../llib/gtk/tests/golden.h"
 #include "brush.h"
 #include "llib/gen/process.h"
 #include "llib/gen/stream.h"
@@ -65,50 +66,6 @@ public:
     KDSurfacePainter* painter = nullptr;
 };
 
-bool LoadReference(const char* name, LImageBuffer& image)
-{
-    const std::string path = std::string(VG_TEST_DATA) + "/" + name;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(f);
-    LInputStreamBuffer stream(bytes.data(), bytes.size());
-    LProcessPNGLoad<LInputStreamBuffer> record;
-    record.stream = &stream;
-    record.target = &image;
-    LProcessInterfaceVoid job;
-    return Process(job, record) == 0 && image.IsValid();
-}
-
-// Every pixel within tolerance per channel; reports the first few that are not.
-::testing::AssertionResult MatchesReference(const LImageBuffer& got, const char* name, int tolerance)
-{
-    LImageBuffer want;
-    if (!LoadReference(name, want)) return ::testing::AssertionFailure() << "cannot load " << name;
-    if (want.widthPixels != got.widthPixels || want.heightPixels != got.heightPixels)
-        return ::testing::AssertionFailure() << "size differs from " << name;
-    int bad = 0;
-    std::string report;
-    for (int y = 0; y < got.heightPixels; ++y) {
-        for (int x = 0; x < got.widthPixels; ++x) {
-            const LPixelColour a = PixelAt(got, x, y), b = PixelAt(want, x, y);
-            const int d = std::max({std::abs(a.GetRed() - b.GetRed()), std::abs(a.GetGreen() - b.GetGreen()),
-                                    std::abs(a.GetBlue() - b.GetBlue())});
-            if (d > tolerance && ++bad <= 5) {
-                char line[96];
-                snprintf(line, sizeof line, " (%d,%d) got %06X want %06X;", x, y, unsigned(a.value & 0xFFFFFF),
-                         unsigned(b.value & 0xFFFFFF));
-                report += line;
-            }
-        }
-    }
-    if (bad) return ::testing::AssertionFailure() << bad << " pixels differ from " << name << ":" << report;
-    return ::testing::AssertionSuccess();
-}
-
 const LGuiColorAlpha kRed(0xFF00, 0, 0);
 const LGuiColorAlpha kBlue(0, 0, 0xFF00);
 
@@ -136,7 +93,7 @@ TEST(SurfacePainter, LinearGradientMatchesItsReference)
     brush.AppendStop(1, kBlue);
     FillFigure(canvas, brush);
     canvas.Finish();
-    EXPECT_TRUE(MatchesReference(canvas.buffer, "gradient-linear.png", 4));
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "gradient-linear", 4));
 }
 
 TEST(SurfacePainter, EllipticalRadialGradientMatchesItsReference)
@@ -152,7 +109,7 @@ TEST(SurfacePainter, EllipticalRadialGradientMatchesItsReference)
     brush.AppendStop(1.0f, kBlue);
     FillFigure(canvas, brush);
     canvas.Finish();
-    EXPECT_TRUE(MatchesReference(canvas.buffer, "gradient-radial.png", 6));
+    EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "gradient-radial", 6));
 }
 
 TEST(SurfacePainter, LongDashAtWidthTwoIsTwentyOnEightOff)

@@ -56,5 +56,5 @@ def radial():
     return rows
 
 
-png(os.path.join(HERE, "gradient-linear.png"), linear())
-png(os.path.join(HERE, "gradient-radial.png"), radial())
+png(os.path.join(HERE, "golden", "gradient-linear.png"), linear())
+png(os.path.join(HERE, "golden", "gradient-radial.png"), radial())
