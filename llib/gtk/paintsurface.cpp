@@ -464,6 +464,11 @@ void LPaintSurface::ApplyLineStyle(const LPaintContext& ctx, float w, const LLin
     }
     default: phase = p; break;
     }
+    // cairo drops a zero-length dash that follows a gap, so capped dots get a length too small
+    // to see.
+    if (capped)
+        for (double& d : dashes)
+            if (d == 0) d = 0.001;
     double period = 0;
     for (double d : dashes) period += d;
     if (!dashes.empty() && period > 0) {

@@ -308,9 +308,9 @@ TEST(PaintLineStyle, DashTable)
         std::vector<double> dashes(n);
         double phase = 0;
         cairo_get_dash(canvas.ctx().cg, dashes.data(), &phase);
-        for (int i = 0; i < n; ++i) EXPECT_DOUBLE_EQ(dashes[i], c.dashes[i]) << i;
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(dashes[i], c.dashes[i], 0.002) << i;
         if (n) {
-            EXPECT_DOUBLE_EQ(phase, c.phase);
+            EXPECT_NEAR(phase, c.phase, 0.002);
         }
     }
     // A custom pattern uses at most 20 entries; with caps dashes are shortened and gaps
@@ -366,13 +366,11 @@ TEST(PaintLineStyle, DashedLineLeavesGaps)
 
 TEST(PaintLineStyle, DashStylesMatchTheirReference)
 {
-    // One line per dash style with flat caps on the left; on the right round caps for the
-    // styles without dots of no length (cairo 1.16 drops those after a gap).
+    // One line per dash style, flat caps on the left and round caps on the right.
     const float custom[] = {4, 2, 3, 2};
     Canvas canvas(160, 64);
     for (int dashStyle = 0; dashStyle <= 5; ++dashStyle) {
         for (int cap : {0, 2}) {
-            if (cap && (dashStyle == 3 || dashStyle == 4)) continue;
             LLineStyle style;
             style.dashStyle = dashStyle;
             style.startCap = cap;
