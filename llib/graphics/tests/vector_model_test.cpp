@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "llib/graphics/brushinfo.h"
@@ -158,6 +159,60 @@ TEST(VectorModel, AppendStringsAppendsAllThree)
     LVectorImageAppendStrings(t, "", large.c_str(), "");
     EXPECT_EQ(t.GetLength(), large.size());
     EXPECT_GE(t.GetCapacity(), 2000001u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VectorModel, IdsAreCutAt259Characters)
+{
+    const std::string longId(300, 'i');
+    LVectorImageRect rect;
+    rect.SetId(longId.c_str());
+    EXPECT_EQ(std::string(rect.id), longId.substr(0, 259));
+    LVectorImageElement element(LVectorImageElementTypeImage, "<not&valid>");
+    EXPECT_STREQ(element.id, "<not&valid>");  // kept as written
+    element.SetId(nullptr);
+    EXPECT_STREQ(element.id, "");
+}
+
+TEST(VectorModel, ImageOwnsItsElementsAndTheirParts)
+{
+    // Runs under the leak checker: every part below must be freed with the image.
+    LVectorImage image;
+    LFontAttributes font;
+    LVectorImageText* text = new LVectorImageText(font, LVectorImageTextAnchorMiddle);
+    text->Append(new LVectorImageTextSegment("one", 1, 2, 0));
+    text->Append(new LVectorImageTextSegment(std::string(400, 's').c_str(), 3, 4, 90));
+    EXPECT_EQ(strlen(text->last->text), 259u);
+    image.Append(text);
+    LVectorImagePath* path = new LVectorImagePath;
+    LVectorImagePathCommand* move = new LVectorImagePathCommand;
+    move->parameters.SetArrayCapacity(2);
+    move->parameters.size = 2;
+    path->Append(move);
+    path->Append(new LVectorImagePathCommand);
+    path->clipPath.AddRectangle(0, 0, 5, 5);
+    image.Append(path);
+    LList<LPointListableTemplate<float> > points;
+    points.AddHead(new LPointListableTemplate<float>(1, 1));
+    LVectorImagePolygon* polygon = new LVectorImagePolygon(points);
+    points.head->x = 7;  // a deep copy
+    EXPECT_EQ(polygon->points.head->x, 1);
+    LSizedArray<float> dashes(2, 2);
+    dashes[0] = dashes[1] = 3;
+    polygon->stroke.SetDashArray(dashes);
+    image.Append(polygon);
+    LVectorImageImage* picture = new LVectorImageImage;
+    picture->picture.SetArrayCapacity(16);
+    image.Append(picture);
+    image.Append(new LVectorImageTextArea("area", LBoundingBox2T<float>(), LDrawTextFormat(), font, true));
+    int n = 0;
+    for (const LVectorImageElement* e = image.first; e; e = e->next) ++n;
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(image.last->type, LVectorImageElementTypeTextArea);
+    EXPECT_EQ(image.last->next, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "llib/gen/list.h"
+#include "llib/gen/process.h"
 #include "llib/gen/stringlong.h"
 #include "llib/graphics/brushinfo.h"
 #include "llib/gui/brush.h"
@@ -267,3 +268,21 @@ void LVectorImageConvertEndPointToCenter(LPointTemplate<float> p1, LPointTemplat
 
 // Appends a, b and c to s with one growth step (null texts count as empty).
 void LVectorImageAppendStrings(LStringLongTemplate<char>& s, const char* a, const char* b, const char* c);
+
+// --- Loading ---
+
+class LInputStreamFile;
+class LInputStreamBuffer;
+
+// Loads an SVG file (shared lock of up to 3,000 ms, reading goes on without it). Pictures that
+// the document names by a relative file name are taken only from the file's own folder. 2 when
+// the file cannot be opened or the document cannot be read; 1 when stopped.
+[[nodiscard]] LProcessResult LVectorImageLoadSVG(LProcessInterface& job, const char* path, LVectorImage& image,
+                                                 int resolution);
+// Loads SVG from a stream; no picture is read from a file. On success the bit depth becomes 32.
+[[nodiscard]] LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamFile& stream, LVectorImage& image,
+                                                 int resolution);
+[[nodiscard]] LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamBuffer& stream,
+                                                 LVectorImage& image, int resolution);
+// A file with the SVG extension loads at 96 dots per inch; any other extension gives 2.
+[[nodiscard]] LProcessResult LVectorImageFileLoad(LProcessInterface& job, const char* path, LVectorImage& image);

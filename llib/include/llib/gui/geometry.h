@@ -40,5 +40,5 @@ enum LImageInterpolationMode : int32_t {
     LImageInterpolationDefault = 0,
     LImageInterpolationLow = 1,
     LImageInterpolationHigh = 2,
-    LImageScaleBicubic = 4,
+    LImageInterpolationBicubic = 4,
 };

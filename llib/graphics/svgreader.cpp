@@ -1,0 +1,1622 @@
+// The SVG reader: the element walk, attribute dispatch, styles and CSS classes, references
+// (use, gradients, clip paths), shapes, pictures and the loaders.
+#include "llib/graphics/svgreader.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "llib/gen/file.h"
+#include "llib/gen/map.h"
+#include "llib/gen/xml.h"
+#include "llib/graphics/image.h"
+#include "llib/graphics/imagebuffer.h"
+#include "llib/graphics/imagecodec.h"
+#include "llib/graphics/imageprocess.h"
+#include "llib/graphics/svgnumbers.h"
+#include "llib/graphics/svgpath.h"
+#include "llib/graphics/svgstyle.h"
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr uint64_t kMaxDocumentBytes = uint64_t(512) << 20;
+constexpr uint64_t kMaxPictureBytes = uint64_t(256) << 20;
+constexpr int kMaxElementNesting = 512;
+constexpr int kMaxStyleNesting = 8;
+constexpr uint64_t kElementWork = 16;
+constexpr uint64_t kAttributeWork = 4;
+
+bool LSVGNearZero(float v)
+{
+    return std::fabs(v) <= kEpsilon;
+}
+
+bool LSVGIsSpace(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+void LSVGCopyBounded(char* destination, const char* source, size_t capacity)
+{
+    size_t n = source ? strnlen(source, capacity - 1) : 0;
+    if (n) memcpy(destination, source, n);
+    destination[n] = 0;
+}
+
+int LSVGBase64Value(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+' || c == '-') return 62;
+    if (c == '/' || c == '_') return 63;
+    return -1;
+}
+
+// Characters outside the alphabet (line breaks, padding) are skipped.
+std::vector<unsigned char> LSVGBase64Decode(const char* text)
+{
+    std::vector<unsigned char> out;
+    out.reserve(strlen(text) / 4 * 3 + 3);
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char* p = text; *p; ++p) {
+        const int v = LSVGBase64Value(static_cast<unsigned char>(*p));
+        if (v < 0) continue;
+        bits = (bits << 6) | uint32_t(v);
+        if (++count == 4) {
+            out.push_back(uint8_t(bits >> 16));
+            out.push_back(uint8_t(bits >> 8));
+            out.push_back(uint8_t(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 2) out.push_back(uint8_t(bits >> 4));
+    if (count == 3) {
+        out.push_back(uint8_t(bits >> 10));
+        out.push_back(uint8_t(bits >> 2));
+    }
+    return out;
+}
+
+LImage::Encoding LSVGEncodingOfCodec(int codec)
+{
+    switch (codec) {
+    case 0: return LImage::EncodingBMP;
+    case 4: return LImage::EncodingJPEG;
+    case 6: return LImage::EncodingPCX;
+    case 8: return LImage::EncodingPNM;
+    case 9: return LImage::EncodingPBM;
+    case 10: return LImage::EncodingPGM;
+    case 11: return LImage::EncodingPPM;
+    case 12: return LImage::EncodingPSD;
+    case 13: return LImage::EncodingRAS;
+    case 28: return LImage::EncodingTGA;
+    case 29: return LImage::EncodingTIFF;
+    case 30: return LImage::EncodingWBMP;
+    default: return LImage::EncodingPNG;
+    }
+}
+
+// A relative name without ".." components, without a scheme and without a leading "/".
+bool LSVGIsPlainRelativeName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '~') return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") return false;
+        if (start == 0 && part.find(':') != std::string::npos) return false; // a URL scheme
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return name.find('\0') == std::string::npos;
+}
+
+// Reads a regular file whole. Non-blocking, so that a FIFO cannot hang the load; links are not
+// followed (the name is resolved already).
+bool LSVGReadPictureFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && uint64_t(st.st_size) <= kMaxPictureBytes;
+    if (ok) {
+        (void)flocktimed(fd, LOCK_SH, 3000); // reading goes on without the lock
+        bytes.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        ok = got == bytes.size();
+    }
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+// --- The reader's state ---
+
+class LSVGReaderCore {
+public:
+    explicit LSVGReaderCore(int resolution_) : resolution(resolution_) {}
+
+    LProcessResult Parse(LProcessInterface& job, const char* text, uint64_t length);
+    LProcessResult Read(LProcessInterface& job, LVectorImage* target);
+    const LSVGDocumentInfo& GetSVGInfo();
+
+    // Element walk and elements.
+    LProcessResult DecodeSVGElement(const LXMLElement& node);
+    void DecodeSVGElementSvg(const LXMLElement& e);
+    void DecodeSVGElementTitle(const LXMLElement& e);
+    LProcessResult DecodeSVGElementG(const LXMLElement& e);
+    LProcessResult DecodeSVGElementUse(const LXMLElement& e);
+    LProcessResult DecodeSVGElementClipPath(const LXMLElement& e);
+    void DecodeSVGElementPath(const LXMLElement& e);
+    void DecodeSVGElementLine(const LXMLElement& e);
+    void DecodeSVGElementRect(const LXMLElement& e);
+    void DecodeSVGElementCircle(const LXMLElement& e);
+    void DecodeSVGElementEllipse(const LXMLElement& e);
+    void DecodeSVGElementPoly(const LXMLElement& e, bool closed);
+    void DecodeSVGElementPolyline(const LXMLElement& e) { DecodeSVGElementPoly(e, false); }
+    void DecodeSVGElementPolygon(const LXMLElement& e) { DecodeSVGElementPoly(e, true); }
+    void DecodeSVGElementImage(const LXMLElement& e);
+    LProcessResult DecodeSVGElementGradient(const LXMLElement& e, bool radial);
+    LProcessResult DecodeSVGElementLinearGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, false); }
+    LProcessResult DecodeSVGElementRadialGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, true); }
+    void DecodeSVGElementStop(const LXMLElement& e);
+    void DecodeSVGElementStyle(const LXMLElement& e);
+    void DecodeCSS(const char* text);
+
+    void DecodeSVGD(const char* data);
+    void DecodeSVGPoly(const char* text, bool closed);
+    void DecodeSVGImage();
+    void SetClip();
+    void UpdateSVGBoundingBox(float x, float y);
+    void FinalizeSVG();
+
+    // Attributes.
+    void DecodeSVGElementAttribute(const LXMLElement& e, bool stop);
+    void DecodeSVGElementAttribute(const char* name, const char* value, bool stop);
+    void DecodeSVGStyle(const char* text, bool stop);
+    bool DecodeSVGUrl(const char* value);
+    void DecodeSVGPaint(const char* value, bool fill);
+    void DecodeSVGFill(const char* value) { DecodeSVGPaint(value, true); }
+    void DecodeSVGStroke(const char* value) { DecodeSVGPaint(value, false); }
+    void DecodeSVGClipPath(const char* value);
+    void DecodeSVGLength(const char* value, LSVGLength& length);
+    void CreateFillStrokeBrushInfo();
+    void CreateFillStrokeFromURL();
+    void DecodeFillStrokeFromURL(bool fill);
+    void CreateGradientBrushInfo(int which);
+    void CopyGeneralAttributes(LVectorImageShape* shape) const;
+
+    // References.
+    const LXMLElement* Lookup(const char* id) const;
+    bool EnterReference(const LXMLElement* e);
+    void LeaveReference();
+    bool Charge(uint64_t units);
+
+    LSVGAttribute& State() { return *stack.Top(); }
+
+    LXMLDocument document;
+    LSVGDocumentInfo info;
+    bool sizeTaken = false;
+    LSVGAttributeStack stack;
+    std::unordered_map<std::string, const LXMLElement*> ids; // elements of document
+    LMap<LMapStringKeyTemplate<char>, LMapPtrValue<LStringLongTemplate<char>>> classes;
+    LVectorImage* image = nullptr;
+    LGraphicsPath collecting;
+    LStringLongTemplate<char> collectedText;
+    LImageBuffer picture;
+    LGraphicsPath activeClip;
+    LImageBuffer maskPicture;
+    float extent[4] = {0, 0, 0, 0};
+    float viewBox[4] = {0, 0, 0, 0};
+    int resolution;
+    LProcessInterface* job = nullptr;
+
+    std::string imageFolder; // resolved; empty: no files
+    LSVGReaderLimits limits;
+    uint64_t budget = 0;
+    bool exhausted = false;
+    bool stopped = false;
+    std::vector<const LXMLElement*> expanding;
+    int nesting = 0;
+    int styleNesting = 0;
+    struct SavedClip {
+        int depth;
+        LGraphicsPath clip;
+    };
+    std::vector<SavedClip> savedClips;
+};
+
+// Shapes keep at most 259 characters of an id; the set keeps no more, since every descendant
+// copies it.
+static void LSVGSetId(LSVGAttribute& s, const char* value)
+{
+    char id[260];
+    LSVGCopyBounded(id, value, sizeof id);
+    s.id = id;
+}
+
+// --- Parsing ---
+
+LProcessResult LSVGReaderCore::Parse(LProcessInterface& jobInterface, const char* text, uint64_t length)
+{
+    if (jobInterface.IsToStop()) return LProcessResultStopped;
+    budget = limits.workBudget ? limits.workBudget : 2000000 + 64 * length;
+    char error[260];
+    const LProcessResult result = document.LoadFromText(jobInterface, text, error);
+    if (result != LProcessResultSuccess) return result;
+    return LProcessResultSuccess;
+}
+
+bool LSVGReaderCore::Charge(uint64_t units)
+{
+    if (exhausted) return false;
+    if (units > budget) {
+        exhausted = true;
+        budget = 0;
+        return false;
+    }
+    budget -= units;
+    return true;
+}
+
+const LXMLElement* LSVGReaderCore::Lookup(const char* id) const
+{
+    if (!id || ids.empty()) return nullptr;
+    const auto found = ids.find(id);
+    return found == ids.end() ? nullptr : found->second;
+}
+
+bool LSVGReaderCore::EnterReference(const LXMLElement* e)
+{
+    if (expanding.size() >= limits.referenceDepth) return false;
+    for (const LXMLElement* open : expanding)
+        if (open == e) return false;
+    expanding.push_back(e);
+    return true;
+}
+
+void LSVGReaderCore::LeaveReference()
+{
+    expanding.pop_back();
+}
+
+// --- Document ---
+
+const LSVGDocumentInfo& LSVGReaderCore::GetSVGInfo()
+{
+    if (info.valid) return info;
+    LProcessInterfaceVoid never;
+    LProcessInterface* saved = job;
+    if (!job) job = &never;
+    for (const LXMLElement* node = document.children.head; node; node = node->next) {
+        if (!node->name) continue;
+        stack.Push();
+        if (strcmp(node->name, "svg") == 0) DecodeSVGElementSvg(*node);
+        if (strcmp(node->name, "title") == 0) DecodeSVGElementTitle(*node);
+        stack.Pop();
+    }
+    job = saved;
+    return info;
+}
+
+LProcessResult LSVGReaderCore::Read(LProcessInterface& jobInterface, LVectorImage* target)
+{
+    if (!target) return LProcessResultFailure;
+    image = target;
+    job = &jobInterface;
+    GetSVGInfo();
+    stack.Push(); // the document's own set, below the top-level elements
+    LProcessResult result = DecodeSVGElement(document);
+    stack.Pop();
+    if (exhausted) result = LProcessResultFailure;
+    if (stopped) result = LProcessResultStopped;
+    job = nullptr;
+    if (result != LProcessResultSuccess) return result;
+    FinalizeSVG();
+    return LProcessResultSuccess;
+}
+
+void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    LSVGConvertPercentToReal(s);
+    if (s.hasViewBox) {
+        for (int i = 0; i < 4; ++i) viewBox[i] = s.viewBox[i];
+        if (LSVGNearZero(s.width.value)) s.width.value = s.viewBox[2];
+        if (LSVGNearZero(s.height.value)) s.height.value = s.viewBox[3];
+    }
+    CreateFillStrokeFromURL();
+    if (info.valid || sizeTaken) return;
+    sizeTaken = true;
+    const auto truncated = [](float v) {
+        if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+        return int32_t(v);
+    };
+    info.width = truncated(s.width.value);
+    info.height = truncated(s.height.value);
+    info.valid = info.width != 0 && info.height != 0;
+}
+
+void LSVGReaderCore::DecodeSVGElementTitle(const LXMLElement& e)
+{
+    LSVGCopyBounded(info.title, e.GetElementData(), sizeof info.title);
+}
+
+void LSVGReaderCore::UpdateSVGBoundingBox(float x, float y)
+{
+    const LSVGAttribute& s = State();
+    const float h = s.strokeWidth.value / 2;
+    float x1 = x - h, y1 = y - h, x2 = x + h, y2 = y + h;
+    LSVGMapPoint(s.transform, x1, y1);
+    LSVGMapPoint(s.transform, x2, y2);
+    if (x1 < extent[0]) extent[0] = x1;
+    if (y1 < extent[1]) extent[1] = y1;
+    if (x2 > extent[2]) extent[2] = x2;
+    if (y2 > extent[3]) extent[3] = y2;
+}
+
+void LSVGReaderCore::FinalizeSVG()
+{
+    if (!info.valid) {
+        const auto rounded = [](float v) -> int32_t {
+            const double r = std::round(double(v));
+            if (!(r > -2147483648.0 && r < 2147483648.0)) return 0;
+            return int32_t(r);
+        };
+        info.width = rounded(extent[2]);
+        info.height = rounded(extent[3]);
+        info.valid = true;
+    }
+    image->width = float(info.width);
+    image->height = float(info.height);
+    for (int i = 0; i < 4; ++i) image->viewBox[i] = viewBox[i];
+    image->millimetresPerUnitX = float(25.4 / 96);
+    image->millimetresPerUnitY = float(25.4 / 96);
+}
+
+// --- Element walk ---
+
+LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
+{
+    // A stop ends the whole walk: no later sibling may turn it into a success.
+    if (stopped || job->IsToStop()) {
+        stopped = true;
+        return LProcessResultStopped;
+    }
+    if (exhausted) return LProcessResultFailure;
+    if (nesting >= kMaxElementNesting) return LProcessResultSuccess; // deeper content is left out
+    ++nesting;
+    LProcessResult result = LProcessResultSuccess;
+    for (const LXMLElement* child = node.children.head; child; child = child->next) {
+        const char* name = child->name ? child->name : "";
+        if (!*name) {
+            const char* data = child->GetElementData();
+            const char* end = data + strnlen(data, 259);
+            bool blank = true;
+            for (const char* p = data; p < end; ++p)
+                if (!LSVGIsSpace(*p)) {
+                    blank = false;
+                    break;
+                }
+            if (blank) continue;
+        }
+        // Every child starts with a copy of its parent's set: its texts are paid for.
+        const LSVGAttribute& parentSet = State();
+        const uint64_t copied = parentSet.id.GetLength() + parentSet.href.GetLength() +
+                                parentSet.lastReference.GetLength() + parentSet.fillReference.GetLength() +
+                                parentSet.strokeReference.GetLength();
+        if (!Charge(kElementWork + copied)) break;
+        stack.Push();
+        LSVGAttribute& s = State();
+        const auto descend = [&] {
+            if (result == LProcessResultSuccess) result = DecodeSVGElement(*child);
+        };
+        if (strcmp(name, "svg") == 0) {
+            DecodeSVGElementSvg(*child);
+            descend();
+        } else if (strcmp(name, "title") == 0 || strcmp(name, "metadata") == 0) {
+            descend();
+        } else if (strcmp(name, "defs") == 0) {
+            s.mode = 0;
+            descend();
+        } else if (strcmp(name, "style") == 0) {
+            DecodeSVGElementStyle(*child);
+            descend();
+        } else if (strcmp(name, "use") == 0) {
+            result = DecodeSVGElementUse(*child);
+        } else if (strcmp(name, "path") == 0) {
+            DecodeSVGElementPath(*child);
+            descend();
+        } else if (strcmp(name, "line") == 0) {
+            DecodeSVGElementLine(*child);
+            descend();
+        } else if (strcmp(name, "rect") == 0) {
+            DecodeSVGElementRect(*child);
+            descend();
+        } else if (strcmp(name, "circle") == 0) {
+            DecodeSVGElementCircle(*child);
+            descend();
+        } else if (strcmp(name, "ellipse") == 0) {
+            DecodeSVGElementEllipse(*child);
+            descend();
+        } else if (strcmp(name, "polyline") == 0) {
+            DecodeSVGElementPolyline(*child);
+            descend();
+        } else if (strcmp(name, "polygon") == 0) {
+            DecodeSVGElementPolygon(*child);
+            descend();
+        } else if (strcmp(name, "g") == 0) {
+            result = DecodeSVGElementG(*child);
+        } else if (strcmp(name, "text") == 0 || strcmp(name, "tspan") == 0 || strcmp(name, "tref") == 0 ||
+                   strcmp(name, "textPath") == 0 || !*name) {
+            // Text is not decoded yet.
+        } else if (strcmp(name, "clipPath") == 0) {
+            const int mode = s.mode;
+            result = DecodeSVGElementClipPath(*child);
+            if (mode == 0) descend();
+        } else if (strcmp(name, "linearGradient") == 0) {
+            result = DecodeSVGElementLinearGradient(*child);
+        } else if (strcmp(name, "radialGradient") == 0) {
+            result = DecodeSVGElementRadialGradient(*child);
+        } else if (strcmp(name, "stop") == 0) {
+            DecodeSVGElementStop(*child);
+            descend();
+        } else if (strcmp(name, "image") == 0) {
+            DecodeSVGElementImage(*child);
+            descend();
+        } else if (strcmp(name, "symbol") == 0) {
+            result = DecodeSVGElementG(*child);
+        } else if (strcmp(name, "mask") == 0) {
+            // Masks are not drawn.
+        } else {
+            descend();
+        }
+        const bool childClip = State().clipActive;
+        const bool childMask = State().masked;
+        const int childDepth = stack.Depth();
+        stack.Pop();
+        LSVGAttribute& parent = State();
+        if (!savedClips.empty() && savedClips.back().depth == childDepth) {
+            // The element's clip replaced its parent's: the parent's comes back.
+            while (!savedClips.empty() && savedClips.back().depth == childDepth) {
+                activeClip = savedClips.back().clip;
+                savedClips.pop_back();
+            }
+        } else if (childClip && !parent.clipActive) {
+            activeClip = LGraphicsPath();
+        }
+        if (childMask && !parent.masked) maskPicture.Destroy();
+        if (stopped || exhausted) break;
+    }
+    --nesting;
+    if (stopped) return LProcessResultStopped;
+    if (exhausted) return LProcessResultFailure;
+    return result;
+}
+
+LProcessResult LSVGReaderCore::DecodeSVGElementG(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return LProcessResultSuccess;
+    LSVGConvertPercentToReal(s);
+    CreateFillStrokeBrushInfo();
+    return DecodeSVGElement(e);
+}
+
+LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode == 0) return LProcessResultSuccess;
+    LSVGConvertPercentToReal(s);
+    const LXMLElement* target = Lookup(s.href.GetBuffer());
+    if (!target) return LProcessResultFailure;
+    // A use that reaches an element it is part of, or nests too deeply, draws nothing more.
+    if (!EnterReference(target)) return LProcessResultSuccess;
+    LProcessResult result = LProcessResultSuccess;
+    const char* name = target->name ? target->name : "";
+    const bool group = strcmp(name, "g") == 0;
+    if (strcmp(name, "path") == 0)
+        DecodeSVGElementPath(*target);
+    else if (strcmp(name, "line") == 0)
+        DecodeSVGElementLine(*target);
+    else if (strcmp(name, "rect") == 0)
+        DecodeSVGElementRect(*target);
+    else if (strcmp(name, "polyline") == 0)
+        DecodeSVGElementPolyline(*target);
+    else if (strcmp(name, "polygon") == 0)
+        DecodeSVGElementPolygon(*target);
+    else if (strcmp(name, "circle") == 0)
+        DecodeSVGElementCircle(*target);
+    else if (strcmp(name, "ellipse") == 0)
+        DecodeSVGElementEllipse(*target);
+    else if (group)
+        result = DecodeSVGElementG(*target);
+    if (result == LProcessResultSuccess && !group) result = DecodeSVGElement(*target);
+    LeaveReference();
+    return result;
+}
+
+LProcessResult LSVGReaderCore::DecodeSVGElementClipPath(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.units == -1) s.units = 0;
+    if (s.mode != 1 && s.mode != 2) return LProcessResultSuccess;
+    LSVGConvertPercentToReal(s);
+    CreateFillStrokeFromURL();
+    return DecodeSVGElement(e);
+}
+
+void LSVGReaderCore::SetClip()
+{
+    LSVGAttribute& s = State();
+    if (!s.clipActive) return;
+    activeClip = collecting;
+    collecting = LGraphicsPath();
+    if (s.textUnderClip) {
+        collectedText = "";
+        s.textUnderClip = false;
+    }
+}
+
+// --- Gradients and stops ---
+
+LProcessResult LSVGReaderCore::DecodeSVGElementGradient(const LXMLElement& e, bool radial)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1) return LProcessResultSuccess;
+    LProcessResult result = DecodeSVGElement(e);
+    if (result != LProcessResultSuccess) return result;
+    if (s.hrefIsFragment) {
+        const LXMLElement* target = Lookup(s.href.GetBuffer());
+        if (!target) {
+            result = LProcessResultFailure;
+        } else if (EnterReference(target)) {
+            const int mode = s.mode;
+            s.mode = 1;
+            s.hrefIsFragment = false;
+            const LSVGLength g1 = radial ? s.cx : s.x1, g2 = radial ? s.cy : s.y1, g3 = radial ? s.r : s.x2,
+                             g4 = radial ? LSVGLength() : s.y2;
+            const LMatrix<float> transform = s.gradientTransform;
+            const char* name = target->name ? target->name : "";
+            if (strcmp(name, "linearGradient") == 0)
+                result = DecodeSVGElementLinearGradient(*target);
+            else if (radial && strcmp(name, "radialGradient") == 0)
+                result = DecodeSVGElementRadialGradient(*target);
+            s.mode = mode;
+            if (radial) {
+                if (!LSVGNearZero(g1.value)) s.cx = g1;
+                if (!LSVGNearZero(g2.value)) s.cy = g2;
+                if (!LSVGNearZero(g3.value)) s.r = g3;
+            } else {
+                if (!LSVGNearZero(g1.value)) s.x1 = g1;
+                if (!LSVGNearZero(g2.value)) s.y1 = g2;
+                if (!LSVGNearZero(g3.value)) s.x2 = g3;
+                if (!LSVGNearZero(g4.value)) s.y2 = g4;
+            }
+            s.gradientTransform = transform;
+            LeaveReference();
+        }
+    }
+    s.gradientKind = radial ? 3 : 2;
+    if (s.units == -1) s.units = 1;
+    if (radial) {
+        if (LSVGNearZero(s.cx.value)) s.cx = {0.5f, true};
+        if (LSVGNearZero(s.cy.value)) s.cy = {0.5f, true};
+        if (LSVGNearZero(s.r.value)) s.r = {0.5f, true};
+    } else if (LSVGNearZero(s.x1.value) && LSVGNearZero(s.y1.value) && LSVGNearZero(s.x2.value) &&
+               LSVGNearZero(s.y2.value)) {
+        s.x1 = {0, true};
+        s.y1 = {0, true};
+        s.x2 = {1, true};
+        s.y2 = {0, true};
+    }
+    return result;
+}
+
+void LSVGReaderCore::DecodeSVGElementStop(const LXMLElement& e)
+{
+    LSVGAttribute& s = State();
+    if (s.mode == 1 || s.mode == 2) {
+        uint32_t count = 0;
+        LSVGStopSpecificAttributes** tail = &s.stops.head;
+        while (*tail) {
+            tail = &(*tail)->next;
+            ++count;
+        }
+        // Stops past the twentieth never reach a brush; keeping them would make every later
+        // sibling copy them all.
+        if (count >= kLBrushInfoMaxStops) {
+            DecodeSVGElementAttribute(e, false);
+            return;
+        }
+        *tail = new LSVGStopSpecificAttributes;
+    }
+    DecodeSVGElementAttribute(e, true);
+}
+
+// --- Shapes ---
+
+namespace {
+
+void LSVGMapVector(const LMatrix<float>& m, float& x, float& y)
+{
+    const float nx = x * m.m00 + y * m.m10;
+    const float ny = x * m.m01 + y * m.m11;
+    x = nx;
+    y = ny;
+}
+
+LVectorImageLength LSVGElementLength(float v)
+{
+    LVectorImageLength l;
+    l.value = v;
+    return l;
+}
+
+} // namespace
+
+void LSVGReaderCore::DecodeSVGElementLine(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    float x1 = s.x1.value, y1 = s.y1.value, x2 = s.x2.value, y2 = s.y2.value;
+    if (s.clipActive) {
+        LSVGMapPoint(s.transform, x1, y1);
+        LSVGMapPoint(s.transform, x2, y2);
+        s.transform = LMatrix<float>();
+    }
+    UpdateSVGBoundingBox(x1, y1);
+    UpdateSVGBoundingBox(x2, y2);
+    CreateFillStrokeBrushInfo();
+    if (s.mode == 1) {
+        collecting.AddLine(x1, y1, x2, y2);
+        return;
+    }
+    LVectorImageLine* line = new LVectorImageLine;
+    line->x1 = LSVGElementLength(x1), line->y1 = LSVGElementLength(y1), line->x2 = LSVGElementLength(x2),
+    line->y2 = LSVGElementLength(y2);
+    CopyGeneralAttributes(line);
+    image->Append(line);
+}
+
+void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    float x = s.x.value, y = s.y.value, w = s.width.value, h = s.height.value, rx = s.rx.value, ry = s.ry.value;
+    if (s.clipActive) {
+        float x2 = x + w, y2 = y + h;
+        LSVGMapPoint(s.transform, x, y);
+        LSVGMapPoint(s.transform, x2, y2);
+        w = x2 - x;
+        h = y2 - y;
+        LSVGMapVector(s.transform, rx, ry);
+        s.transform = LMatrix<float>();
+    }
+    s.objectBox[0] = x, s.objectBox[1] = y, s.objectBox[2] = w, s.objectBox[3] = h;
+    UpdateSVGBoundingBox(x, y);
+    UpdateSVGBoundingBox(x + w, y);
+    UpdateSVGBoundingBox(x, y + h);
+    UpdateSVGBoundingBox(x + w, y + h);
+    CreateFillStrokeBrushInfo();
+    if (s.mode == 1) {
+        collecting.AddRectangle(x, y, w, h);
+        return;
+    }
+    LVectorImageRect* rect = new LVectorImageRect;
+    rect->x = LSVGElementLength(x), rect->y = LSVGElementLength(y), rect->width = LSVGElementLength(w),
+    rect->height = LSVGElementLength(h);
+    rect->rx = LSVGElementLength(rx), rect->ry = LSVGElementLength(ry);
+    CopyGeneralAttributes(rect);
+    image->Append(rect);
+}
+
+void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    float cx = s.cx.value, cy = s.cy.value, r = s.r.value;
+    if (s.clipActive) {
+        float px = cx + 2 * r, py = cy + 2 * r;
+        LSVGMapPoint(s.transform, cx, cy);
+        LSVGMapPoint(s.transform, px, py);
+        const float dx = (px - cx) / 2, dy = (py - cy) / 2;
+        r = dx > dy ? dx : dy;
+        s.transform = LMatrix<float>();
+    }
+    s.objectBox[0] = cx - r, s.objectBox[1] = cy - r, s.objectBox[2] = 2 * r, s.objectBox[3] = 2 * r;
+    UpdateSVGBoundingBox(cx - r, cy - r);
+    UpdateSVGBoundingBox(cx + r, cy - r);
+    UpdateSVGBoundingBox(cx - r, cy + r);
+    UpdateSVGBoundingBox(cx + r, cy + r);
+    CreateFillStrokeBrushInfo();
+    if (s.mode == 1) {
+        collecting.AddEllipse(cx, cy, r, r);
+        return;
+    }
+    LVectorImageCircle* circle = new LVectorImageCircle;
+    circle->cx = LSVGElementLength(cx), circle->cy = LSVGElementLength(cy), circle->r = LSVGElementLength(r);
+    CopyGeneralAttributes(circle);
+    image->Append(circle);
+}
+
+void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    float cx = s.cx.value, cy = s.cy.value, rx = s.rx.value, ry = s.ry.value;
+    if (s.clipActive) {
+        float px = cx + 2 * rx, py = cy + 2 * ry;
+        LSVGMapPoint(s.transform, cx, cy);
+        LSVGMapPoint(s.transform, px, py);
+        rx = (px - cx) / 2;
+        ry = (py - cy) / 2;
+        s.transform = LMatrix<float>();
+    }
+    s.objectBox[0] = cx - rx, s.objectBox[1] = cy - ry, s.objectBox[2] = 2 * rx, s.objectBox[3] = 2 * ry;
+    UpdateSVGBoundingBox(cx - rx, cy - ry);
+    UpdateSVGBoundingBox(cx + rx, cy - ry);
+    UpdateSVGBoundingBox(cx - rx, cy + ry);
+    UpdateSVGBoundingBox(cx + rx, cy + ry);
+    CreateFillStrokeBrushInfo();
+    if (s.mode == 1) {
+        collecting.AddEllipse(cx, cy, rx, ry);
+        return;
+    }
+    LVectorImageEllipse* ellipse = new LVectorImageEllipse;
+    ellipse->cx = LSVGElementLength(cx), ellipse->cy = LSVGElementLength(cy), ellipse->rx = LSVGElementLength(rx),
+    ellipse->ry = LSVGElementLength(ry);
+    CopyGeneralAttributes(ellipse);
+    image->Append(ellipse);
+}
+
+void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    CreateFillStrokeBrushInfo();
+    const char* d = e.attributes.GetString("d", nullptr);
+    if (!d) return;
+    DecodeSVGD(d);
+    if (State().mode == 2) collecting = LGraphicsPath();
+}
+
+void LSVGReaderCore::DecodeSVGElementPoly(const LXMLElement& e, bool closed)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    const char* points = e.attributes.GetString("points", nullptr);
+    if (points) DecodeSVGPoly(points, closed);
+}
+
+namespace {
+
+// Reports points to the content extent and stores commands into a path element.
+class LSVGElementSink : public LSVGPathSink {
+public:
+    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_) : reader(reader_), path(path_) {}
+
+    void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>&) override
+    {
+        if (!path) return;
+        LVectorImagePathCommand* command = new LVectorImagePathCommand;
+        command->type = LVectorImagePathCommandType(type);
+        if (count > 0) {
+            command->parameters.SetArrayCapacity(uint64_t(count));
+            for (int i = 0; i < count; ++i) command->parameters[uint64_t(i)] = parameters[i];
+            command->parameters.size = uint64_t(count);
+        }
+        path->Append(command);
+    }
+    void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
+
+private:
+    LSVGReaderCore& reader;
+    LVectorImagePath* path; // not owned; null: extent only
+};
+
+// Builds clip geometry from the stored commands.
+class LSVGGeometrySink : public LSVGElementSink {
+public:
+    explicit LSVGGeometrySink(LSVGReaderCore& reader_) : LSVGElementSink(reader_, nullptr) {}
+
+    void Command(int32_t type, const float* a, int, const LPointTemplate<float>& from) override
+    {
+        switch (type) {
+        case kLSVGPathMove:
+            start = LPointTemplate<float>(a[0], a[1]);
+            pending = true;
+            path.figureOpen = 0;
+            break;
+        case kLSVGPathLine: {
+            const LPointTemplate<float> p(a[0], a[1]);
+            if (pending)
+                path.AddLine(start, p);
+            else
+                path.LineTo(p);
+            pending = false;
+            break;
+        }
+        case kLSVGPathCubic: {
+            const LPointTemplate<float> pts[3] = {{a[0], a[1]}, {a[2], a[3]}, {a[4], a[5]}};
+            if (pending)
+                path.AddBezier(start, pts[0], pts[1], pts[2]);
+            else
+                path.AppendSegment(LGraphicsPathSegmentBezier, pts, 3);
+            pending = false;
+            break;
+        }
+        case kLSVGPathQuadratic: {
+            const LPointTemplate<float> c(a[0], a[1]), p(a[2], a[3]);
+            if (pending)
+                LGraphicsPathAddQuadraticBezier(path, start, c, p);
+            else
+                LGraphicsPathQuadraticBezierTo(path, c, p);
+            pending = false;
+            break;
+        }
+        case kLSVGPathArc: {
+            const LPointTemplate<float> p(a[5], a[6]);
+            float rx = a[0], ry = a[1];
+            const LPointTemplate<float> origin = pending ? start : from;
+            if (LSVGNearZero(rx) || LSVGNearZero(ry)) {
+                if (pending)
+                    path.AddLine(origin, p);
+                else
+                    path.LineTo(p);
+            } else if (!(origin.x == p.x && origin.y == p.y)) {
+                LPointTemplate<float> centre;
+                float startAngle = 0, sweepAngle = 0;
+                LVectorImageConvertEndPointToCenter(origin, p, a[3] != 0, a[4] != 0, rx, ry, a[2], centre, startAngle,
+                                                    sweepAngle);
+                // Overflowing numbers give no arc rather than a path of undefined size.
+                const float check = centre.x + centre.y + rx + ry + startAngle + sweepAngle + a[2];
+                if (std::isfinite(check)) {
+                    LGraphicsPath arc;
+                    LGraphicsPathAddArcWithAngle(arc, centre.x - rx, centre.y - ry, 2 * rx, 2 * ry, startAngle,
+                                                 sweepAngle, a[2]);
+                    path.AddPath(arc, true);
+                }
+            }
+            pending = false;
+            break;
+        }
+        case kLSVGPathClose:
+            if (path.figureOpen) {
+                path.CloseFigure();
+                path.figureOpen = 0;
+            }
+            break;
+        default: break;
+        }
+    }
+
+    LGraphicsPath path;
+
+private:
+    LPointTemplate<float> start;
+    bool pending = false;
+};
+
+} // namespace
+
+void LSVGReaderCore::DecodeSVGD(const char* data)
+{
+    LSVGAttribute& s = State();
+    if (!Charge(strlen(data) / 4)) return;
+    LPointTemplate<float> current(s.x.value, s.y.value);
+    const LMatrix<float> bake = s.transform;
+    const LMatrix<float>* baking = s.clipActive ? &bake : nullptr;
+    bool ok;
+    if (s.mode == 1) {
+        LSVGGeometrySink sink(*this);
+        ok = LSVGDecodePathData(data, current, baking, sink);
+        if (ok) collecting.AddPath(sink.path, true);
+    } else {
+        LVectorImagePath* path = new LVectorImagePath;
+        CopyGeneralAttributes(path);
+        if (s.clipActive) path->transform = LMatrix<float>();
+        image->Append(path);
+        LSVGElementSink sink(*this, path);
+        ok = LSVGDecodePathData(data, current, baking, sink);
+    }
+    s.x.value = current.x;
+    s.y.value = current.y;
+    if (ok && s.clipActive) s.transform = LMatrix<float>();
+}
+
+namespace {
+
+class LSVGExtentSink : public LSVGPathSink {
+public:
+    explicit LSVGExtentSink(LSVGReaderCore& reader_) : reader(reader_) {}
+    void Command(int32_t, const float*, int, const LPointTemplate<float>&) override {}
+    void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
+
+private:
+    LSVGReaderCore& reader;
+};
+
+} // namespace
+
+void LSVGReaderCore::DecodeSVGPoly(const char* text, bool closed)
+{
+    LSVGAttribute& s = State();
+    if (!Charge(strlen(text) / 4)) return;
+    LVector<LPointTemplate<float>> points;
+    LSVGExtentSink extentSink(*this);
+    const LMatrix<float> bake = s.transform;
+    if (!LSVGDecodePointList(text, s.clipActive ? &bake : nullptr, points, &extentSink)) return;
+    if (s.clipActive) s.transform = LMatrix<float>();
+    float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
+    for (uint64_t i = 1; i < points.size; ++i) {
+        minX = std::fmin(minX, points[i].x), minY = std::fmin(minY, points[i].y);
+        maxX = std::fmax(maxX, points[i].x), maxY = std::fmax(maxY, points[i].y);
+    }
+    s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
+    CreateFillStrokeBrushInfo();
+    if (s.mode == 1) {
+        collecting.AddLines(points.data, (unsigned long)points.size);
+        return;
+    }
+    LList<LPointListableTemplate<float>> list;
+    for (uint64_t i = points.size; i-- > 0;) list.AddHead(new LPointListableTemplate<float>(points[i].x, points[i].y));
+    LVectorImageShape* shape;
+    if (closed)
+        shape = new LVectorImagePolygon(list);
+    else
+        shape = new LVectorImagePolyline(list);
+    CopyGeneralAttributes(shape);
+    image->Append(shape);
+}
+
+// --- Pictures ---
+
+void LSVGReaderCore::DecodeSVGElementImage(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.clipActive) {
+        LSVGMapPoint(s.transform, s.x.value, s.y.value);
+        s.transform = LMatrix<float>();
+    }
+    if (s.mode == 0) return;
+    LSVGConvertPercentToReal(s);
+    DecodeSVGImage();
+}
+
+void LSVGReaderCore::DecodeSVGImage()
+{
+    LSVGAttribute& s = State();
+    const float x = s.x.value, y = s.y.value, w = s.width.value, h = s.height.value;
+    UpdateSVGBoundingBox(x, y);
+    UpdateSVGBoundingBox(x + w, y + h);
+    picture.Destroy();
+    const char* href = s.href.GetBuffer();
+    if (s.embeddedImage) {
+        const std::vector<unsigned char> bytes = LSVGBase64Decode(href);
+        if (!bytes.empty())
+            (void)LImage::Load(picture, bytes.data(), bytes.size(), LSVGEncodingOfCodec(s.embeddedCodec));
+    } else if (!imageFolder.empty() && LSVGIsPlainRelativeName(href)) {
+        // Only files inside the document's own folder; links out of it are refused.
+        const std::string candidate = imageFolder + "/" + href;
+        if (candidate.size() < 260) {
+            char resolved[PATH_MAX];
+            std::vector<unsigned char> bytes;
+            if (realpath(candidate.c_str(), resolved) &&
+                strncmp(resolved, imageFolder.c_str(), imageFolder.size()) == 0 &&
+                resolved[imageFolder.size()] == '/' && LSVGReadPictureFile(resolved, bytes)) {
+                LImageCodec codec;
+                (void)codec.InitFromFilePath(resolved);
+                (void)LImage::Load(picture, bytes.data(), bytes.size(), LSVGEncodingOfCodec(codec.id));
+            }
+        }
+    }
+    if (!picture.IsValid()) {
+        picture.Destroy();
+        return;
+    }
+    const int32_t iw = picture.GetWidthPixels(), ih = picture.GetHeightPixels();
+    float width = w, height = h;
+    if (s.align != 0) {
+        if (s.meet) {
+            const float k = std::fmin(w / float(iw), h / float(ih));
+            width = float(iw) * k;
+            height = float(ih) * k;
+        } else if (float(iw) <= w && float(ih) <= h) {
+            width = float(iw);
+            height = float(ih);
+        } else {
+            const auto pixels = [](float v, int32_t most) {
+                if (!(v >= 1)) return int32_t(1);
+                return v >= float(most) ? most : int32_t(v);
+            };
+            const int32_t cw = pixels(w, iw), ch = pixels(h, ih);
+            LImageBuffer cut;
+            LImage::New(cut, cw, ch, picture.GetPixelFormat());
+            if (!cut.IsValid()) return;
+            (void)LImage::Copy(picture, cut, 0, 0, 0, 0, cw, ch);
+            picture.Assign(cut);
+        }
+    }
+    LVectorImageImage* element = new LVectorImageImage;
+    if (LImage::Save(picture, element->picture, LImage::EncodingPNG, LImageEncodeSettings()) != LProcessResultSuccess ||
+        element->picture.size == 0) {
+        delete element;
+        return;
+    }
+    element->x = LSVGElementLength(x), element->y = LSVGElementLength(y), element->width = LSVGElementLength(width),
+    element->height = LSVGElementLength(height);
+    element->transform = s.transform;
+    if (s.clipActive) element->clipPath = activeClip;
+    image->Append(element);
+}
+
+// --- Attributes ---
+
+void LSVGReaderCore::DecodeSVGElementAttribute(const LXMLElement& e, bool stop)
+{
+    const auto& tree = e.attributes.tree;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
+            const char* name = node->key.GetBuffer();
+            if (!name) name = "";
+            const bool isTransform = strcmp(name, "transform") == 0;
+            if (isTransform != (pass == 0)) continue;
+            const char* value = node->value && node->value->GetBuffer() ? node->value->GetBuffer() : "";
+            if (!Charge(kAttributeWork + (node->value ? node->value->GetLength() : 0))) return;
+            if (strcmp(name, "id") == 0 && !ids.count(value)) ids.emplace(value, &e);
+            DecodeSVGElementAttribute(name, value, stop);
+        }
+    }
+}
+
+void LSVGReaderCore::DecodeSVGLength(const char* value, LSVGLength& length)
+{
+    float v = 0;
+    int found = 0;
+    bool percent = false;
+    DecodeSVGNumericValue(value, v, found, percent, 0.01f, resolution, State().fontSize);
+    if (!found) return;
+    length.value = v;
+    length.pct = percent;
+}
+
+namespace {
+
+void LSVGApplyDeclaration(void* context, const char* name, const char* value);
+
+struct LSVGStyleContext {
+    LSVGReaderCore* reader;
+    bool stop;
+};
+
+void LSVGApplyDeclaration(void* context, const char* name, const char* value)
+{
+    LSVGStyleContext* c = static_cast<LSVGStyleContext*>(context);
+    c->reader->DecodeSVGElementAttribute(name, value, c->stop);
+}
+
+} // namespace
+
+void LSVGReaderCore::DecodeSVGStyle(const char* text, bool stop)
+{
+    // A class or style that names itself again ends here.
+    if (styleNesting >= kMaxStyleNesting) return;
+    ++styleNesting;
+    LSVGStyleContext context{this, stop};
+    LSVGSplitStyle(text, &LSVGApplyDeclaration, &context);
+    --styleNesting;
+}
+
+bool LSVGReaderCore::DecodeSVGUrl(const char* value)
+{
+    LSVGAttribute& s = State();
+    const char* open = strchr(value, '(');
+    if (!open) return false;
+    const char* hash = strchr(open, '#');
+    if (!hash) return false;
+    const char* close = strchr(hash, ')');
+    if (!close) return false;
+    const char* b = hash + 1;
+    const char* e = close;
+    while (b < e && *b == ' ') ++b;
+    while (e > b && e[-1] == ' ') --e;
+    s.lastReference = std::string(b, e).c_str();
+    return Lookup(s.lastReference.GetBuffer()) != nullptr;
+}
+
+void LSVGReaderCore::DecodeSVGPaint(const char* value, bool fill)
+{
+    LSVGAttribute& s = State();
+    if (strcmp(value, "none") == 0) {
+        (fill ? s.fillOn : s.strokeOn) = false;
+    } else if (strncmp(value, "url", 3) == 0) {
+        if (DecodeSVGUrl(value)) {
+            (fill ? s.fillReference : s.strokeReference) = s.lastReference;
+            (fill ? s.fillFromReference : s.strokeFromReference) = true;
+        }
+    } else {
+        (fill ? s.fillOn : s.strokeOn) = true;
+        DecodeSVGColor(value, fill ? s.fillColour : s.strokeColour);
+    }
+}
+
+void LSVGReaderCore::DecodeSVGClipPath(const char* value)
+{
+    if (!DecodeSVGUrl(value)) return;
+    LSVGAttribute& s = State();
+    const LXMLElement* target = Lookup(s.lastReference.GetBuffer());
+    if (!target || !EnterReference(target)) return;
+    if (s.clipActive) savedClips.push_back({stack.Depth(), activeClip});
+    s.clipActive = true;
+    const int mode = s.mode;
+    s.mode = 1;
+    (void)DecodeSVGElementClipPath(*target);
+    SetClip();
+    State().mode = mode;
+    LeaveReference();
+}
+
+void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* value, bool stop)
+{
+    LSVGAttribute& s = State();
+    if (s.mode == 0) {
+        if (strcmp(name, "id") == 0) LSVGSetId(s, value);
+        return;
+    }
+    switch (name[0]) {
+    case 'c':
+        if (strcmp(name, "cx") == 0) return DecodeSVGLength(value, s.cx);
+        if (strcmp(name, "cy") == 0) return DecodeSVGLength(value, s.cy);
+        if (strcmp(name, "clip-path") == 0) return DecodeSVGClipPath(value);
+        if (strcmp(name, "class") == 0) {
+            if (styleNesting >= kMaxStyleNesting) return;
+            const LMapPtrValue<LStringLongTemplate<char>>* found = classes.Find(value);
+            if (found && found->ptr && Charge(found->ptr->GetLength())) {
+                const std::string text(found->ptr->GetBuffer() ? found->ptr->GetBuffer() : "");
+                DecodeSVGStyle(text.c_str(), stop);
+            }
+        }
+        return;
+    case 'd': return; // dx, dy: text positions
+    case 'f':
+        if (strcmp(name, "fill") == 0) return DecodeSVGFill(value);
+        if (strcmp(name, "fill-opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
+        if (strcmp(name, "fill-rule") == 0) return DecodeSVGFillRule(value, s);
+        if (strcmp(name, "fx") == 0) return DecodeSVGLength(value, s.fx);
+        if (strcmp(name, "fy") == 0) return DecodeSVGLength(value, s.fy);
+        if (strcmp(name, "font-family") == 0) return LSVGCopyBounded(s.fontFamily, value, sizeof s.fontFamily);
+        if (strcmp(name, "font-weight") == 0) return DecodeSVGFontWeight(value, s.fontWeight);
+        if (strcmp(name, "font-style") == 0) return DecodeSVGFontStyle(value, s.italic);
+        if (strcmp(name, "font-size") == 0) {
+            float v = 0;
+            int found = 0;
+            bool percent = false;
+            DecodeSVGNumericValue(value, v, found, percent, 0.01f, resolution, s.fontSize);
+            s.fontSize = v;
+        }
+        return;
+    case 'g':
+        if (strcmp(name, "gradientTransform") == 0) return DecodeTransformAttribute(value, s.gradientTransform);
+        if (strcmp(name, "gradientUnits") == 0) return DecodeSVGUnits(value, s);
+        return;
+    case 'h':
+        if (strcmp(name, "height") == 0) return DecodeSVGLength(value, s.height);
+        return;
+    case 'i':
+        if (strcmp(name, "id") == 0) LSVGSetId(s, value);
+        return;
+    case 'm':
+        if (strcmp(name, "mask") == 0) {
+            s.masked = true;
+            (void)DecodeSVGUrl(value);
+        }
+        if (strcmp(name, "maskUnits") == 0) DecodeSVGUnits(value, s);
+        return;
+    case 'o':
+        if (strcmp(name, "opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
+        if (stop && strcmp(name, "offset") == 0) return DecodeSVGStopOffset(value, s);
+        return;
+    case 'p':
+        if (strcmp(name, "preserveAspectRatio") == 0) DecodeSVGPreserveAspectRatio(value, s.align, s.defer, s.meet);
+        return;
+    case 'r':
+        if (strcmp(name, "r") == 0) return DecodeSVGLength(value, s.r);
+        if (strcmp(name, "rx") == 0) return DecodeSVGLength(value, s.rx);
+        if (strcmp(name, "ry") == 0) return DecodeSVGLength(value, s.ry);
+        if (strcmp(name, "rotate") == 0 && !s.textMode) {
+            LSVGLength rotate{s.rotate, false};
+            DecodeSVGLength(value, rotate);
+            s.rotate = rotate.value;
+        }
+        return;
+    case 's':
+        if (strcmp(name, "style") == 0) return DecodeSVGStyle(value, stop);
+        if (strcmp(name, "stroke") == 0) return DecodeSVGStroke(value);
+        if (strcmp(name, "stroke-width") == 0) {
+            DecodeSVGLength(value, s.strokeWidth);
+            if (s.clipActive) {
+                const float mean = (std::fabs(s.transform.m00) + std::fabs(s.transform.m11)) / 2;
+                if (mean > 0) s.strokeWidth.value *= mean;
+            }
+            return;
+        }
+        if (strcmp(name, "stroke-linecap") == 0) return DecodeSVGStrokeLinecap(value, s);
+        if (strcmp(name, "stroke-linejoin") == 0) return DecodeSVGStrokeLinejoin(value, s);
+        if (strcmp(name, "stroke-miterlimit") == 0) return DecodeSVGStrokeMiterlimit(value, s);
+        if (strcmp(name, "stroke-dasharray") == 0) return DecodeSVGStrokeDashArray(value, s);
+        if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacityInto(value, s.strokeColour);
+        if (strcmp(name, "spreadMethod") == 0) return DecodeSVGSpreadMethod(value, s);
+        if (stop && strcmp(name, "stop-color") == 0) return DecodeSVGStopColor(value, s);
+        if (stop && strcmp(name, "stop-opacity") == 0) return DecodeSVGStopOpacity(value, s);
+        return;
+    case 't':
+        if (strcmp(name, "transform") == 0) return DecodeTransformAttribute(value, s.transform);
+        if (strcmp(name, "text-anchor") == 0) return DecodeSVGTextAnchor(value, s.textAnchor);
+        if (strcmp(name, "text-decoration") == 0) return DecodeSVGTextDecoration(value, s.underline, s.lineThrough);
+        return;
+    case 'v':
+        if (strcmp(name, "viewBox") == 0 && DecodeSVGViewBox(value, s.viewBox)) s.hasViewBox = true;
+        return;
+    case 'w':
+        if (strcmp(name, "width") == 0) DecodeSVGLength(value, s.width);
+        return;
+    case 'x':
+        if (strcmp(name, "x") == 0) {
+            if (!s.textMode) DecodeSVGLength(value, s.x);
+            return;
+        }
+        if (strcmp(name, "x1") == 0) return DecodeSVGLength(value, s.x1);
+        if (strcmp(name, "x2") == 0) return DecodeSVGLength(value, s.x2);
+        if (strcmp(name, "xlink:href") == 0) return DecodeSVGXlinkHref(value, s);
+        return;
+    case 'y':
+        if (strcmp(name, "y") == 0) {
+            if (!s.textMode) DecodeSVGLength(value, s.y);
+            return;
+        }
+        if (strcmp(name, "y1") == 0) return DecodeSVGLength(value, s.y1);
+        if (strcmp(name, "y2") == 0) return DecodeSVGLength(value, s.y2);
+        return;
+    default: return;
+    }
+}
+
+// --- Styles ---
+
+void LSVGReaderCore::DecodeSVGElementStyle(const LXMLElement& e)
+{
+    const char* type = e.attributes.GetString("type", nullptr);
+    if (type && *type && strcmp(type, "text/css") != 0) return;
+    DecodeCSS(e.GetElementData());
+    for (const LXMLElement* child = e.children.head; child; child = child->next)
+        if (child->name && strcmp(child->name, "![CDATA[") == 0) DecodeCSS(child->GetElementData());
+}
+
+void LSVGReaderCore::DecodeCSS(const char* text)
+{
+    if (!text) return;
+    const char* p = text;
+    for (;;) {
+        while (*p && static_cast<unsigned char>(*p) <= 32) ++p;
+        const char* open = strchr(p, '{');
+        if (!open) return;
+        const char* close = strchr(open + 1, '}');
+        if (!close) return;
+        if (!Charge(uint64_t(close - p))) return;
+        if (*p == '.') {
+            std::string selector(p, size_t(open - p));
+            if (selector.size() > 259) selector.resize(259);
+            while (!selector.empty() && selector.back() == ' ') selector.pop_back();
+            const std::string declarations(open + 1, close);
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = selector.find(',', start);
+                std::string part =
+                    selector.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (part.size() > 259) part.resize(259);
+                if (!part.empty() && part[0] == '.') {
+                    const std::string name = part.substr(1);
+                    std::string joined = declarations;
+                    if (const auto* old = classes.Find(name.c_str()))
+                        if (old->ptr && old->ptr->GetBuffer()) joined += old->ptr->GetBuffer();
+                    (void)classes.SetValue(name.c_str(), new LStringLongTemplate<char>(joined.c_str()));
+                }
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        }
+        p = close + 1;
+    }
+}
+
+// --- Brushes ---
+
+void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
+{
+    LSVGAttribute& s = State();
+    const LXMLElement* target = Lookup((fill ? s.fillReference : s.strokeReference).GetBuffer());
+    if (!target || !EnterReference(target)) return;
+    const int mode = s.mode;
+    s.mode = 1;
+    const char* name = target->name ? target->name : "";
+    if (strcmp(name, "linearGradient") == 0) (void)DecodeSVGElementLinearGradient(*target);
+    if (strcmp(name, "radialGradient") == 0) (void)DecodeSVGElementRadialGradient(*target);
+    s.mode = mode;
+    LeaveReference();
+}
+
+void LSVGReaderCore::CreateFillStrokeBrushInfo()
+{
+    LSVGAttribute& s = State();
+    if (s.fillFromReference) {
+        DecodeFillStrokeFromURL(true);
+        LSVGConvertPercentToReal(s);
+    }
+    if (s.fillFromReference && (s.gradientKind == 2 || s.gradientKind == 3)) {
+        CreateGradientBrushInfo(LVectorImageBrushTypeFill);
+    } else if (s.fillOn) {
+        s.fillBrush.type = kLBrushInfoSolid;
+        s.fillBrush.colour = s.fillColour;
+    }
+    if (s.strokeFromReference) {
+        DecodeFillStrokeFromURL(false);
+        LSVGConvertPercentToReal(s);
+    }
+    if (s.strokeFromReference && (s.gradientKind == 2 || s.gradientKind == 3)) {
+        CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
+    } else if (s.strokeOn) {
+        s.strokeBrush.type = kLBrushInfoSolid;
+        s.strokeBrush.colour = s.strokeColour;
+    }
+}
+
+void LSVGReaderCore::CreateFillStrokeFromURL()
+{
+    LSVGAttribute& s = State();
+    if (s.fillFromReference) {
+        DecodeFillStrokeFromURL(true);
+        LSVGConvertPercentToReal(s);
+        CreateGradientBrushInfo(LVectorImageBrushTypeFill);
+    }
+    if (s.strokeFromReference) {
+        DecodeFillStrokeFromURL(false);
+        LSVGConvertPercentToReal(s);
+        CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
+    }
+}
+
+void LSVGReaderCore::CreateGradientBrushInfo(int which)
+{
+    LSVGAttribute& s = State();
+    LBrushInfo& brush = which == LVectorImageBrushTypeFill ? s.fillBrush : s.strokeBrush;
+    brush.type = uint32_t(s.gradientKind);
+    if (s.gradientKind != 2 && s.gradientKind != 3) return;
+    float ox = 0, oy = 0;
+    if (s.units == 0) {
+        ox = s.viewBox[0];
+        oy = s.viewBox[1];
+    } else if (s.gradientKind == 2) {
+        ox = s.objectBox[0];
+        oy = s.objectBox[1];
+    } else {
+        ox = s.x.value;
+        oy = s.y.value;
+    }
+    if (s.gradientKind == 2) {
+        brush.geometry[0] = s.x1.value + ox;
+        brush.geometry[1] = s.y1.value + oy;
+        brush.geometry[2] = s.x2.value + ox;
+        brush.geometry[3] = s.y2.value + oy;
+    } else {
+        brush.geometry[0] = s.cx.value + ox;
+        brush.geometry[1] = s.cy.value + oy;
+        brush.geometry[2] = s.r.value;
+        brush.geometry[3] = s.r.value;
+    }
+    brush.gradientTransform = s.gradientTransform;
+    const uint64_t count = s.stops.GetCount();
+    if (count < 2) return;
+    uint32_t n = 0;
+    for (const LSVGStopSpecificAttributes* stop = s.stops.head; stop && n < kLBrushInfoMaxStops;
+         stop = stop->next, ++n) {
+        brush.stopOffsets[n] = stop->offset;
+        brush.stopColours[n].red = stop->colour.red;
+        brush.stopColours[n].green = stop->colour.green;
+        brush.stopColours[n].blue = stop->colour.blue;
+        const float a = stop->opacity * 255 + 0.5f;
+        brush.stopColours[n].alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
+    }
+    brush.stopCount = n;
+    s.stops.Clear();
+    s.gradientTransform = LMatrix<float>();
+}
+
+void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
+{
+    if (!shape) return;
+    const LSVGAttribute& s = *stack.Top();
+    shape->transform = s.transform;
+    shape->SetId(s.id.GetBuffer());
+    LSizedArray<float> dashes(s.dashArray.size, s.dashArray.size);
+    for (uint64_t i = 0; i < s.dashArray.size; ++i) dashes[i] = s.dashArray[i];
+    shape->stroke.SetDashArray(dashes);
+    shape->stroke.SetBrushInfo(s.strokeBrush);
+    shape->stroke.lineJoin = uint32_t(s.lineJoin);
+    shape->stroke.miterLimit = s.miterLimit;
+    shape->stroke.lineCap = uint32_t(s.lineCap);
+    shape->stroke.dashStyle = uint32_t(s.dashStyle);
+    shape->stroke.width = s.strokeWidth.value;
+    shape->stroke.widthIsPercentage = false;
+    shape->stroke.opacity = float(s.strokeColour.alpha) / 255;
+    if (shape->type == LVectorImageElementTypeLine || shape->type == LVectorImageElementTypePolyline) return;
+    shape->fill.SetBrushInfo(s.fillBrush);
+    shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
+    shape->fill.fillRule = uint32_t(s.fillRule);
+    shape->fill.opacity = float(s.fillColour.alpha) / 255;
+    if (s.clipActive) shape->clipPath = activeClip;
+}
+
+// --- The reader ---
+
+template <class S>
+LSVGReader<S>::LSVGReader(S& stream_, int resolution) : stream(stream_), core(new LSVGReaderCore(resolution))
+{
+}
+
+template <class S> LSVGReader<S>::~LSVGReader()
+{
+    delete core;
+}
+
+template <class S> LProcessResult LSVGReader<S>::Open(LProcessInterface& job)
+{
+    uint64_t size = 0;
+    if (!stream.GetSize(size)) return LProcessResultFailure;
+    const uint64_t at = stream.Tell();
+    const uint64_t length = size > at ? size - at : 0;
+    if (length > kMaxDocumentBytes) return LProcessResultFailure;
+    char* text = static_cast<char*>(malloc(size_t(length) + 1));
+    if (!text) return LProcessResultFailure;
+    const uint64_t got = length ? stream.Read(text, length) : 0;
+    if (got != length) { // a read error or a file that shrank
+        free(text);
+        return LProcessResultFailure;
+    }
+    text[got] = 0;
+    const LProcessResult result = core->Parse(job, text, got);
+    free(text);
+    return result;
+}
+
+template <class S> LProcessResult LSVGReader<S>::Read(LProcessInterface& job, LVectorImage* image)
+{
+    return core->Read(job, image);
+}
+
+template <class S> const LSVGDocumentInfo& LSVGReader<S>::GetSVGInfo()
+{
+    return core->GetSVGInfo();
+}
+
+template <class S> void LSVGReader<S>::SetImageFolder(const char* folder)
+{
+    core->imageFolder.clear();
+    if (!folder || !*folder) return;
+    char resolved[PATH_MAX];
+    if (realpath(folder, resolved)) core->imageFolder = resolved;
+    if (core->imageFolder == "/") core->imageFolder.clear();
+}
+
+template <class S> void LSVGReader<S>::SetLimits(const LSVGReaderLimits& limits)
+{
+    core->limits = limits;
+}
+
+template class LSVGReader<LInputStreamFile>;
+template class LSVGReader<LInputStreamBuffer>;
+
+// --- Loaders ---
+
+namespace {
+
+template <class S>
+LProcessResult LVectorImageLoadSVGStream(LProcessInterface& job, S& stream, LVectorImage& image, int resolution,
+                                         const char* folder)
+{
+    LSVGReader<S> reader(stream, resolution);
+    if (folder) reader.SetImageFolder(folder);
+    LProcessInterfaceSubProcess parse(job, 0, 0.2);
+    LProcessResult result = reader.Open(parse);
+    if (result == LProcessResultSuccess) {
+        LProcessInterfaceSubProcess build(job, 0.2, 0.8);
+        result = reader.Read(build, &image);
+    }
+    if (result == LProcessResultSuccess) image.bitDepth = 32;
+    return result;
+}
+
+} // namespace
+
+LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamFile& stream, LVectorImage& image,
+                                   int resolution)
+{
+    return LVectorImageLoadSVGStream(job, stream, image, resolution, nullptr);
+}
+
+LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamBuffer& stream, LVectorImage& image,
+                                   int resolution)
+{
+    return LVectorImageLoadSVGStream(job, stream, image, resolution, nullptr);
+}
+
+LProcessResult LVectorImageLoadSVG(LProcessInterface& job, const char* path, LVectorImage& image, int resolution)
+{
+    if (!path || !*path) return LProcessResultFailure;
+    // Non-blocking, so that a FIFO cannot hang the open; only regular files are read.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return LProcessResultFailure;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return LProcessResultFailure;
+    }
+    (void)flocktimed(fd, LOCK_SH, 3000); // reading goes on without the lock
+    const std::string file(path);
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    LProcessResult result;
+    {
+        LInputStreamFile stream(fd);
+        LProcessInterfaceSubProcess whole(job, 0, 1);
+        result = LVectorImageLoadSVGStream(whole, stream, image, resolution, folder.c_str());
+    }
+    close(fd);
+    return result;
+}
+
+LProcessResult LVectorImageFileLoad(LProcessInterface& job, const char* path, LVectorImage& image)
+{
+    LImageCodec codec;
+    if (!path || !codec.InitFromFilePath(path) || codec.id != 27) return LProcessResultFailure;
+    return LVectorImageLoadSVG(job, path, image, 96);
+}
