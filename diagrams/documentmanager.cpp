@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "llib/gui/richtextarea.h"
+#include "stroke.h"
 #include "symbol.h"
 
 KDDocumentManager::~KDDocumentManager()
@@ -352,6 +354,132 @@ void KDDocumentManager::BeginSync()
         // Every figure type is a symbol.
         if (KDIsFigureType(c->GetObjectType())) static_cast<KDSymbol*>(c)->ComputeLayout();
     }
-    // TODO: re-route every connector of the tree (deleted-marked ones included) once connector
-    // routing exists.
+    // Every connector of the tree follows its symbols, deleted-marked ones included.
+    for (ObjectChildIterator it(this); it.current; it.Next()) {
+        if (it.current->GetObjectType() == kKDObjectTypeConnector) UpdateConnector(static_cast<KDConnector*>(it.current));
+    }
+}
+
+// --- Automatic connection ---
+
+KDConnector* KDDocumentManager::ConnectSymbols(KDSymbol* a, KDSymbol* b, const KDConnectorDefaults& defaults)
+{
+    KDConnector* connector = new KDConnector;
+    SetConnectorType(connector, defaults.nConnectorType);
+    connector->bLineJumps = bAllLineJumps;
+    bSaved = false;
+    if (defaults.pStroke) {
+        connector->pStroke = new KDStroke;
+        defaults.pStroke->CopyTo(connector->pStroke);
+        connector->nStates |= kKDStateChanged;
+        connector->nArrowA = defaults.nArrowA;
+        connector->nArrowB = defaults.nArrowB;
+        connector->fArrowSizeA = defaults.fArrowSizeA;
+        connector->fArrowSizeB = defaults.fArrowSizeB;
+        bSaved = false;
+    }
+    // Electrical, ladder and logic symbols take plain wires.
+    if (b && b->GetFactory()) {
+        const unsigned catalogue = b->GetFactory()->GetCatalogueIndex();
+        if (catalogue == 12 || catalogue == 13 || catalogue == 14) {
+            connector->nArrowB = kKDArrowNone;
+            connector->nStates |= kKDStateChanged;
+            bSaved = false;
+        }
+    }
+    unsigned i = 0, j = 0;
+    FindBestAnchorPoints(a, b, i, j);
+    SetConnectionA(connector, a, i);
+    SetConnectionB(connector, b, j);
+    KDObject* object = connector;
+    Append(&object, 1, nullptr);
+    return connector;
+}
+
+void KDDocumentManager::ConnectSymbols(KDSymbol* a, KDSymbol* b, KDConnector& connector)
+{
+    unsigned i = 0, j = 0;
+    FindClosestAnchorPoints(a, b, i, j);
+    SetConnectionA(&connector, a, i);
+    SetConnectionB(&connector, b, j);
+    KDObject* object = &connector;
+    Append(&object, 1, nullptr);
+}
+
+// The middle of one side: x (or y when vertical) fixed at the side's value, the other
+// coordinate the mean over the anchors on that side.
+static unsigned KDFacingAnchor(const KDSymbol* s, bool horizontal, bool greatest)
+{
+    const unsigned count = s->GetAnchorCount();
+    float side = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const Vec2<float> p = s->GetAnchorPosition(i);
+        const float v = horizontal ? p.x : p.y;
+        if (i == 0 || (greatest ? v > side : v < side)) side = v;
+    }
+    double sum = 0;
+    unsigned on = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const Vec2<float> p = s->GetAnchorPosition(i);
+        if (std::fabs((horizontal ? p.x : p.y) - side) > kKDTolerance) continue;
+        sum += horizontal ? p.y : p.x;
+        ++on;
+    }
+    const float mean = on ? float(sum / on) : 0.0f;
+    return s->GetAnchorIndex(horizontal ? Vec2<float>(side, mean) : Vec2<float>(mean, side));
+}
+
+void KDDocumentManager::FindBestAnchorPoints(KDSymbol* a, KDSymbol* b, unsigned& anchorA, unsigned& anchorB)
+{
+    if (!a || !b || a->GetAnchorCount() == 0 || b->GetAnchorCount() == 0) return;
+    anchorA = anchorB = 0;
+    const Vec2<float> pa = a->vPosition, pb = b->vPosition;
+    const bool horizontal = std::fabs(double(pa.x) - pb.x) > 1.5 * std::fabs(double(pa.y) - pb.y);
+    const bool forward = horizontal ? pb.x > pa.x : pb.y > pa.y;
+    anchorA = KDFacingAnchor(a, horizontal, forward);
+    anchorB = KDFacingAnchor(b, horizontal, !forward);
+}
+
+void KDDocumentManager::FindClosestAnchorPoints(KDSymbol* a, KDSymbol* b, unsigned& anchorA, unsigned& anchorB)
+{
+    anchorA = anchorB = 0;
+    if (!a || !b || a->GetAnchorCount() == 0) return;
+    double best = 0;
+    bool first = true;
+    for (unsigned i = 0; i < a->GetAnchorCount(); ++i) {
+        const Vec2<float> pa = a->GetSceneAnchor(i);
+        for (unsigned j = 0; j < b->GetAnchorCount(); ++j) {
+            const Vec2<float> pb = b->GetSceneAnchor(j);
+            const double dx = double(pa.x) - pb.x, dy = double(pa.y) - pb.y;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (first || d <= best) {
+                best = d;
+                anchorA = i;
+                anchorB = j;
+                first = false;
+            }
+        }
+    }
+}
+
+// A figure other than a group, with at least one anchor.
+static bool KDIsConnectableFigure(KDObject* o)
+{
+    const int type = o->GetObjectType();
+    return KDIsFigureType(type) && type != kKDObjectTypeGroup && static_cast<KDSymbol*>(o)->GetAnchorCount() > 0;
+}
+
+KDObject* KDDocumentManager::GetLastCreatedConnectableSymbol()
+{
+    KDObject* result = nullptr;
+    for (KDObject* c = pFirstChild; c; c = c->pNextSibling) {
+        if (!KDIsFigureType(c->GetObjectType())) continue;
+        if (c->GetObjectType() == kKDObjectTypeGroup) {
+            for (KDObject* g = c->pFirstChild; g; g = g->pNextSibling)
+                if (KDIsConnectableFigure(g)) result = g;
+        } else if (KDIsConnectableFigure(c)) {
+            result = c;
+        }
+    }
+    return result;
 }

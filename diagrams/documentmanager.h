@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "connector.h"
 #include "document.h"
 #include "llib/gen/list.h"
 #include "llib/graphics/imagebuffer.h"
@@ -102,13 +103,56 @@ public:
     // are appended to released (the caller owns them).
     void ReleaseLink(KDObject** objects, unsigned count, LSizedArray<KDLink*>& released);
 
+    // --- Connectors (each change posts) ---
+
+    // Nothing for a null connector or unchanged values.
+    void SetConnectionA(KDConnector* connector, KDSymbol* symbol, unsigned anchor);
+    void SetConnectionB(KDConnector* connector, KDSymbol* symbol, unsigned anchor);
+    // Resizes the route; the caller writes every point.
+    void SetConnectorPointCount(KDConnector* connector, unsigned count);
+    // Stores one point of the route; nothing for an index beyond it.
+    void SetConnectorPoint(KDConnector* connector, unsigned index, const Vec2<float>& point);
+    // Resets the route from its ends (four points for a curve, else two) and sets the type.
+    void SetConnectorType(KDConnector* connector, KDConnectorType type);
+    // The kind change made by the user: route, notation, re-routing.
+    void UpdateConnectorType(KDConnector* connector, KDConnectorType type);
+    // Arrows and dash of the UML notation of the connector's current type.
+    void UpdateUMLConnectorType(KDConnector& connector, KDConnectorType oldType);
+    void CaptureConnector(KDConnector* connector, KDConnectorInfo& info);
+    void RestoreConnector(const KDConnectorInfo& info);
+    // The root's direct connector children at either end of symbol (any when null), only those
+    // with a hand-adjusted route when onlyAdjusted.
+    void CaptureConnectors(LSizedArray<KDConnectorInfo>& infos, KDSymbol* symbol, bool onlyAdjusted);
+    // The same filter; the array is left as it was when no connector passes.
+    void FindConnectors(KDSymbol* symbol, LSizedArray<KDConnector*>& connectors, bool onlyAdjusted);
+    // Attaches a text to a scene anchor (0 start, 1 end, 2 middle) of the connector, keeping
+    // its present offset from that anchor.
+    void AttachText(KDConnector* connector, KDFigure* text, unsigned sceneAnchor);
+    // Keeps the route in step with the end symbols and moves the attached texts.
+    void UpdateConnector(KDConnector* connector);
+
+    // --- Automatic connection ---
+
+    // A new connector from a to b with the editor's defaults at the facing anchors, appended
+    // to the root. The document owns it.
+    KDConnector* ConnectSymbols(KDSymbol* a, KDSymbol* b, const KDConnectorDefaults& defaults);
+    // Joins connector to a and b at their nearest anchors and appends it to the root.
+    void ConnectSymbols(KDSymbol* a, KDSymbol* b, KDConnector& connector);
+    // The middle anchors of the sides that face each other; nothing written when either symbol
+    // is null or has no anchors.
+    void FindBestAnchorPoints(KDSymbol* a, KDSymbol* b, unsigned& anchorA, unsigned& anchorB);
+    // The nearest pair of scene anchors; of equally near pairs the last.
+    void FindClosestAnchorPoints(KDSymbol* a, KDSymbol* b, unsigned& anchorA, unsigned& anchorB);
+    // The front-most figure with anchors, looking one level into groups; null when none.
+    KDObject* GetLastCreatedConnectableSymbol();
+
     // --- Synchronisation ---
 
     static void MarkAttachedRecursive(KDObject* object);
     static void DetachMarkedRecursive(KDObject* object);
     static void ClearStatesRecursive(KDObject* object);
     static void LayoutTextRecursive(KDObject* object);
-    // Text and layout pass after an edit.
+    // Text, layout and routing pass after an edit.
     void BeginSync();
 
     LList<KDImageResource> lstImages;          // owned, most recently added first

@@ -6,7 +6,9 @@
 #include "llib/gen/list.h"
 #include "object.h"
 
-class KDSymbolFactory;
+class KDNode;
+class KDSymbol;
+class LPaintContext;
 class LOutputStreamByteArray;
 template <class Stream>
 class LSDFWriter;
@@ -30,6 +32,28 @@ struct KDAnchor {
 // The corners, edge middles and (for images) the centre.
 extern const KDAnchor kKDAnchorSet8[8];
 extern const KDAnchor kKDAnchorSet9[9];
+
+// One kind of symbol: its name, its home in the catalogues, its palette icon, and how its
+// symbols and their scene nodes are made.
+class KDSymbolFactory {
+public:
+    KDSymbolFactory() = default;
+    virtual ~KDSymbolFactory() = default;
+    KDSymbolFactory(const KDSymbolFactory&) = delete;
+    KDSymbolFactory& operator=(const KDSymbolFactory&) = delete;
+
+    // 1 a symbol kind, 2 a connector entry.
+    virtual int GetType() { return 1; }
+    virtual const char* GetName() const = 0;
+    // 0xFFFFFFFF for kinds that belong to no catalogue.
+    virtual unsigned GetCatalogueIndex() const { return 0xFFFFFFFF; }
+    virtual unsigned GetIndexInCatalogue() const { return 0xFFFFFFFF; }
+    virtual void DrawIcon(LPaintContext&, float, float) {}
+    // A new symbol of the kind; the caller owns it.
+    virtual KDSymbol* CreateSymbol() = 0;
+    // The scene node that draws and hit-tests the symbol; the caller owns it.
+    virtual KDNode* CreateNode(KDSymbol* symbol) = 0;
+};
 
 class KDSymbol : public KDFigure {
 public:

@@ -2,9 +2,14 @@
 // document tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "connector.h"
 #include "documentmanager.h"
 #include "llib/gui/graphicspath.h"
 #include "painter.h"
@@ -29,20 +34,10 @@ public:
     KDLink* link = nullptr;  // not owned
 };
 
-// A connector as far as the tree sees it: an object with a list of attached texts.
-class TestConnector : public KDObject {
+// A named connector.
+class TestConnector : public KDConnector {
 public:
     explicit TestConnector(const char* name_ = "") : name(name_) {}
-    ~TestConnector() override
-    {
-        while (pFirstLink) {
-            KDLink* l = pFirstLink;
-            pFirstLink = l->pNext;
-            delete l;
-        }
-    }
-    int GetObjectType() const override { return kKDObjectTypeConnector; }
-    KDLink** GetLinkListHead() override { return &pFirstLink; }
 
     // Attaches the text at the head of the list.
     KDLink* Attach(TestSymbol* text)
@@ -57,8 +52,66 @@ public:
     }
 
     std::string name;
-    KDLink* pFirstLink = nullptr;  // owned
 };
+
+// A symbol with one anchor whose scene point is at, leaving by mask, appended to the root.
+inline TestSymbol* AddAnchoredSymbol(KDDocumentManager& doc, const Vec2<float>& at, unsigned mask)
+{
+    TestSymbol* s = new TestSymbol;
+    // The anchor sits on the edge the mask names, so the symbol lies behind it.
+    Vec2<float> normalised(0, 0);
+    if (mask == kKDAnchorLeft) normalised = Vec2<float>(-1, 0);
+    if (mask == kKDAnchorRight) normalised = Vec2<float>(1, 0);
+    if (mask == kKDAnchorTop) normalised = Vec2<float>(0, -1);
+    if (mask == kKDAnchorBottom) normalised = Vec2<float>(0, 1);
+    s->vPosition = at - normalised;
+    const KDAnchor anchor(normalised.x, normalised.y, mask);
+    s->SetAnchors(&anchor, 1);
+    KDObject* o = s;
+    doc.Append(&o, 1, nullptr);
+    return s;
+}
+
+// A connector of the type between two symbols (either may be null), appended to the root.
+inline KDConnector* AddConnector(KDDocumentManager& doc, KDConnectorType type, KDSymbol* a, KDSymbol* b)
+{
+    KDConnector* k = new KDConnector;
+    doc.SetConnectorType(k, type);
+    k->nArrowB = kKDArrowNone;
+    doc.SetConnectionA(k, a, 0);
+    doc.SetConnectionB(k, b, 0);
+    KDObject* o = k;
+    doc.Append(&o, 1, nullptr);
+    return k;
+}
+
+inline std::vector<Vec2<float>> Points(const KDConnector* k)
+{
+    return std::vector<Vec2<float>>(k->arPoints.data, k->arPoints.data + k->arPoints.size);
+}
+
+inline std::string Describe(const std::vector<Vec2<float>>& points)
+{
+    std::string out;
+    char buffer[64];
+    for (const Vec2<float>& p : points) {
+        snprintf(buffer, sizeof buffer, "(%g, %g)", double(p.x), double(p.y));
+        if (!out.empty()) out += " ";
+        out += buffer;
+    }
+    return out;
+}
+
+// Equal within the document tolerance, point by point.
+inline ::testing::AssertionResult SameRoute(const std::vector<Vec2<float>>& actual,
+                                            const std::vector<Vec2<float>>& expected)
+{
+    bool same = actual.size() == expected.size();
+    for (size_t i = 0; same && i < actual.size(); ++i)
+        same = std::fabs(actual[i].x - expected[i].x) <= 1e-3f && std::fabs(actual[i].y - expected[i].y) <= 1e-3f;
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "route " << Describe(actual) << ", expected " << Describe(expected);
+}
 
 // The names of a parent's children in list order, checked against the links both ways.
 inline std::string ChildNames(const KDObject* parent)

@@ -1,0 +1,48 @@
+// The raster image symbol, which shows an image resource shared through the document's image
+// list, and the vector image symbol, which owns its picture.
+#pragma once
+
+#include "documentmanager.h"
+#include "llib/graphics/vectorimage.h"
+#include "symbol.h"
+
+class KDImageSymbol : public KDSymbol {
+public:
+    // Figure defaults, the 9 anchors (centre first), no resource.
+    KDImageSymbol();
+
+    int GetObjectType() const override { return kKDObjectTypeImage; }
+    KDImageInstance* GetImageInstance() override { return &imgInstance; }
+    KDSymbolFactory* GetFactory() const override;
+
+    // The document's image bookkeeping holds and frees the resource, never the symbol.
+    KDImageInstance imgInstance;
+};
+
+class KDVectorImageSymbol : public KDSymbol {
+public:
+    KDVectorImageSymbol();
+
+    int GetObjectType() const override { return kKDObjectTypeVectorImage; }
+    KDSymbolFactory* GetFactory() const override;
+
+    LVectorImage vecImage;  // owned
+};
+
+class KDImageSymbolFactory : public KDSymbolFactory {
+public:
+    static KDImageSymbolFactory* Get();
+
+    const char* GetName() const override { return "Image"; }
+    KDSymbol* CreateSymbol() override { return new KDImageSymbol; }
+    KDNode* CreateNode(KDSymbol* symbol) override;
+};
+
+class KDVectorImageFactory : public KDSymbolFactory {
+public:
+    static KDVectorImageFactory* Get();
+
+    const char* GetName() const override { return "Vector Image"; }
+    KDSymbol* CreateSymbol() override { return new KDVectorImageSymbol; }
+    KDNode* CreateNode(KDSymbol* symbol) override;
+};

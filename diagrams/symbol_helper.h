@@ -1,0 +1,55 @@
+// The group: a symbol whose children are the grouped figures and connectors, with the layout
+// record that moves, scales and turns them with the group's frame.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/list.h"
+#include "symbol.h"
+
+class KDConnector;
+
+class KDSymbolHelperGroup : public KDSymbol {
+public:
+    KDSymbolHelperGroup() = default;
+
+    int GetObjectType() const override { return kKDObjectTypeGroup; }
+    // When at least one figure child is.
+    bool IsFillEditable() const override;
+    KDSymbolFactory* GetFactory() const override;
+    // Keeps children and group in step after a change of either.
+    void ComputeLayout() override;
+    // When at least one figure child has anchors.
+    bool HasAnchor() override;
+
+    // The layout record and the group's frame from the current children.
+    void Init();
+    // All children in list order; the record is dropped. The children stay linked.
+    void Uninit(LSizedArray<KDObject*>& children);
+    // The frame around the children as they are now, without moving them.
+    void ComputeDimensions();
+    // Leaf objects, the children of nested groups counted instead of the groups.
+    uint64_t GetChildCountNested() const;
+    // Appends the leaf objects in list order.
+    void GetChildrenNested(LVector<KDObject*>& out) const;
+    // The direct connector children in list order.
+    void GetConnectors(LSizedArray<KDConnector*>& out);
+
+    uint32_t nFigureChildren = 0;
+    uint32_t nConnectorChildren = 0;
+    // In the group's normalised, unrotated frame: one entry per figure child in child order.
+    LVector<Vec2<float>> arChildHalfSize;
+    LVector<Vec2<float>> arChildPosition;
+    LVector<Rot2<float>> arChildRotation;  // relative to the group's rotation
+    // First and last point of each connector child.
+    LVector<Vec2<float>> arConnectorEnds;
+};
+
+class KDSymbolHelperGroupFactory : public KDSymbolFactory {
+public:
+    static KDSymbolHelperGroupFactory* Get();
+
+    const char* GetName() const override { return "Group"; }
+    KDSymbol* CreateSymbol() override { return new KDSymbolHelperGroup; }
+    KDNode* CreateNode(KDSymbol* symbol) override;
+};
