@@ -4,14 +4,24 @@
 
 #include <cstdlib>
 
+#include "llib/gen/processthread.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/codec_heif.h"
 #include "llib/graphics/imagecodec.h"
 
+// --- Decode ---
+
+// The decode proper; on the main thread it runs on a worker (LProcessThread).
 template <class T>
-LProcessResult Process(LProcessInterface& job, LProcessCamRAWLoad<T>& record)
+struct LProcessCamRAWDecode {
+    T* stream = nullptr;
+    LImageBuffer* target = nullptr;
+    int32_t bitsPerPixel = 0;  // out
+};
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessCamRAWDecode<T>& record)
 {
-    job.SetStatusF(0, "Decoding %s image", "RAW");
     if (job.IsToStop()) return LProcessResultStopped;
     record.bitsPerPixel = 0;
     if (!record.stream || !record.target) return LProcessResultFailure;
@@ -56,6 +66,28 @@ LProcessResult Process(LProcessInterface& job, LProcessCamRAWLoad<T>& record)
     if (image) libraw_dcraw_clear_mem(image);
     if (raw) libraw_close(raw);
     free(data);
+    return result;
+}
+
+// --- Thin job ---
+
+template <class T>
+LProcessResult Process(LProcessInterface& job, LProcessCamRAWLoad<T>& record)
+{
+    job.SetStatusF(0, "Decoding %s image", "RAW");
+    LProcessCamRAWDecode<T> decode;
+    decode.stream = record.stream;
+    decode.target = record.target;
+    LProcessResult result;
+    if (LProcessIsMainThread()) {
+        // The main thread only waits (and keeps its dialog alive); the reports come back to it.
+        LProcessThreadData<LProcessCamRAWDecode<T>> worker;
+        worker.job = &decode;
+        result = Process(job, worker);
+    } else {
+        result = Process(job, decode);
+    }
+    record.bitsPerPixel = result == LProcessResultSuccess ? decode.bitsPerPixel : 0;
     return result;
 }
 

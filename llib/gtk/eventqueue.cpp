@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include <gtk/gtk.h>
 
@@ -24,9 +25,58 @@ bool LIsMainThread()
     return pthread_equal(pthread_self(), gLMainThread) != 0;
 }
 
+// --- Hand-over to the main loop ---
+
+// GLib's own locks are invisible to ThreadSanitizer: the hand-over of an object from the
+// posting thread to the idle call on the main thread is announced to it explicitly.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define LTSAN_RELEASE(address) __tsan_release(address)
+#define LTSAN_ACQUIRE(address) __tsan_acquire(address)
+#else
+#define LTSAN_RELEASE(address) ((void)(address))
+#define LTSAN_ACQUIRE(address) ((void)(address))
+#endif
+
+// Queues call(data) on the main loop of the main thread; sources of one priority run in the
+// order they were added. Any thread.
+static void LIdleOnMainLoop(GSourceFunc call, void* data)
+{
+    LTSAN_RELEASE(data);
+    g_idle_add_full(G_PRIORITY_DEFAULT, call, data, nullptr);
+}
+
+// --- Main loop for queued notification data ---
+
+static gboolean LMainLoopDispatchIdle(gpointer data)
+{
+    LTSAN_ACQUIRE(data);
+    auto* call = static_cast<std::pair<void (*)(void*), void*>*>(data);
+    call->first(call->second);
+    delete call;
+    return G_SOURCE_REMOVE;
+}
+
+static void LMainLoopDispatchQueue(void (*call)(void*), void* data)
+{
+    LIdleOnMainLoop(LMainLoopDispatchIdle, new std::pair<void (*)(void*), void*>(call, data));
+}
+
+static const LMainLoopDispatch kLGLibMainLoopDispatch = {LMainLoopDispatchQueue};
+
+// Installed while the program starts, before any handler exists.
+static const bool gLMainLoopDispatchInstalled = [] {
+    LMainLoopDispatchInstall(&kLGLibMainLoopDispatch);
+    return true;
+}();
+
 // --- Handler table ---
 
 LIOSEventHandlerList gIOSEventHandlerList;
+
+// Windows are installed and removed on the main thread, but any thread may look a record up.
+static std::recursive_mutex gLIOSEventHandlerLock;
 
 static unsigned long LIOSEventHandlerCount()
 {
@@ -37,6 +87,7 @@ static unsigned long LIOSEventHandlerCount()
 
 bool LIOSEventHandler::Install(LWindow* window)
 {
+    std::lock_guard<std::recursive_mutex> lock(gLIOSEventHandlerLock);
     LIOSEventHandlerRecord* records = gIOSEventHandlerList.records;
     if (!window) {
         records[0] = LIOSEventHandlerRecord();
@@ -54,6 +105,7 @@ bool LIOSEventHandler::Install(LWindow* window)
 
 bool LIOSEventHandler::Remove(LWindow* window)
 {
+    std::lock_guard<std::recursive_mutex> lock(gLIOSEventHandlerLock);
     LIOSEventHandlerRecord* records = gIOSEventHandlerList.records;
     unsigned long count = LIOSEventHandlerCount();
     for (unsigned long i = 0; i < count; ++i) {
@@ -68,6 +120,7 @@ bool LIOSEventHandler::Remove(LWindow* window)
 
 LIOSEventHandlerRecord* LIOSEventHandlerList::FindOrInstallEventHandlerRecord(LWindow* window, unsigned long& index)
 {
+    std::lock_guard<std::recursive_mutex> lock(gLIOSEventHandlerLock);
     if (!window) {
         (void)LIOSEventHandler::Install(nullptr);
         return nullptr;
@@ -87,9 +140,29 @@ LIOSEventHandlerRecord* LIOSEventHandlerList::FindOrInstallEventHandlerRecord(LW
 LIOSEventHandlerRecord* LIOSEventHandlerList::FindRecordForView(GtkWidget* view)
 {
     if (!view) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(gLIOSEventHandlerLock);
     for (unsigned long i = 0; i < kRecordCount && records[i].window; ++i)
         if (records[i].window->hView == view) return &records[i];
     return nullptr;
+}
+
+bool LIOSEventHandlerList::SetRecordHandler(LWindow* window, LInterWinMessageHandler* handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(gLIOSEventHandlerLock);
+    unsigned long index = 0;
+    LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindOrInstallEventHandlerRecord(window, index);
+    if (!record) return false;
+    record->handler = handler;
+    return true;
+}
+
+bool LIOSEventHandlerList::CopyRecordForView(GtkWidget* view, LIOSEventHandlerRecord& copy)
+{
+    std::lock_guard<std::recursive_mutex> lock(gLIOSEventHandlerLock);
+    LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindRecordForView(view);
+    if (!record) return false;
+    copy = *record;
+    return true;
 }
 
 void LIOSEventHandlerRecord::ProcessEventInt(int id, long data1, long data2)
@@ -119,10 +192,12 @@ public:
     // Main thread.
     void Deliver()
     {
-        LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindRecordForView(hTargetHandle);
-        if (record) record->ProcessEventInt(EventId, Data1, Data2);
+        // A copy of the record: the handler may change the table while it runs.
+        LIOSEventHandlerRecord copy;
+        const bool known = LIOSEventHandlerList::CopyRecordForView(hTargetHandle, copy);
+        if (known) copy.ProcessEventInt(EventId, Data1, Data2);
         std::lock_guard<std::mutex> lock(mutex);
-        found = record != nullptr;
+        found = known;
         done = true;
         condition.notify_all();
     }
@@ -154,6 +229,7 @@ private:
 
 static gboolean LPerformerIdle(gpointer data)
 {
+    LTSAN_ACQUIRE(data);
     LIOSEventHandlerPerformer::processEvent(static_cast<LIOSEventHandlerPerformerData*>(data));
     return G_SOURCE_REMOVE;
 }
@@ -168,7 +244,7 @@ void LIOSEventHandlerPerformer::processEventInMainThread(LIOSEventHandlerPerform
     if (wait) data->Retain();
     // Every message is a source of its own, so a handler that runs a nested loop does not
     // hold back the messages behind it.
-    g_idle_add_full(G_PRIORITY_DEFAULT, LPerformerIdle, data, nullptr);
+    LIdleOnMainLoop(LPerformerIdle, data);
     if (wait) {
         data->WaitDone();
         data->Release();
@@ -203,15 +279,15 @@ bool LIOSEventHandler::Send(GtkWidget* view, int id, long data1, long data2)
     }
     if (!view) return false;
     if (LIsMainThread()) {
-        LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindRecordForView(view);
-        if (!record) return false;
-        record->ProcessEvent(id, data1, data2, true, false);
+        LIOSEventHandlerRecord copy;
+        if (!LIOSEventHandlerList::CopyRecordForView(view, copy)) return false;
+        copy.ProcessEvent(id, data1, data2, true, false);
         return true;
     }
     // The table belongs to the main thread: the record is looked up there, and the sender waits.
     LIOSEventHandlerPerformerData* data = new LIOSEventHandlerPerformerData(view, id, data1, data2);
     data->Retain();
-    g_idle_add_full(G_PRIORITY_DEFAULT, LPerformerIdle, data, nullptr);
+    LIdleOnMainLoop(LPerformerIdle, data);
     bool found = data->WaitDone();
     data->Release();
     return found;
@@ -245,6 +321,7 @@ void LIOSEventHandler::sendCommand(GtkWidget*, int command, int detail, LMacWind
 
 static gboolean LPostedCommandIdle(gpointer data)
 {
+    LTSAN_ACQUIRE(data);
     LIOSEventHandler::handlePostCommand(static_cast<LCommandData*>(data));
     return G_SOURCE_REMOVE;
 }
@@ -253,14 +330,32 @@ void LIOSEventHandler::postCommand(GtkWidget*, int command, int detail, LWindow*
 {
     GtkWidget* view = window ? window->hView : nullptr;
     if (!view) return;
-    g_idle_add_full(G_PRIORITY_DEFAULT, LPostedCommandIdle, new LCommandData(command, detail, view), nullptr);
+    LIdleOnMainLoop(LPostedCommandIdle, new LCommandData(command, detail, view));
+}
+
+static std::atomic<LIOSEventHandler::PaintControlCommandRoute> gLPaintControlCommandRoute{nullptr};
+
+void LIOSEventHandler::setPaintControlCommandRoute(PaintControlCommandRoute route)
+{
+    gLPaintControlCommandRoute.store(route);
+}
+
+void LIOSEventHandler::postCommandToPaintControl(GtkWidget* view, int command, int detail)
+{
+    if (!view) return;
+    LIdleOnMainLoop(LPostedCommandIdle, new LCommandData(command, detail, view));
 }
 
 void LIOSEventHandler::handlePostCommand(LCommandData* data)
 {
     LWindow* window = LCocoaWindow::GetThisProperty(data->view);
-    // Views of paint controls route their commands through the paint control's own handler.
-    if (window) sendCommand(data->view, data->command, data->extraDetail, window);
+    if (window) {
+        sendCommand(data->view, data->command, data->extraDetail, window);
+    } else if (!LIsCocoaWindowContentView(data->view)) {
+        // Views of custom-painted controls: their control handles the command.
+        PaintControlCommandRoute route = gLPaintControlCommandRoute.load();
+        if (route) route(data->view, data->command, data->extraDetail);
+    }
     delete data;
 }
 

@@ -155,9 +155,7 @@ void LInterWinMessageHandler::HandleInterWinMessage(LWindow& window, int id)
 {
     if (id < 0) return;
     pMessageWindow = &window;
-    unsigned long index = 0;
-    LIOSEventHandlerRecord* record = gIOSEventHandlerList.FindOrInstallEventHandlerRecord(&window, index);
-    if (record) record->handler = this;
+    (void)LIOSEventHandlerList::SetRecordHandler(&window, this);
 }
 
 LInterWinMessageHandler::~LInterWinMessageHandler()

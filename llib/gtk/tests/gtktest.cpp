@@ -74,3 +74,16 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:gtk_init_check\n"
            "leak:gdk_display_manager_open_display\n";
 }
+
+// The ThreadSanitizer build: GLib, GTK and fontconfig are not instrumented, so their own
+// locking is invisible and their internal hand-overs look like races.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libgtk-3.so\n"
+           "race:libgdk-3.so\n"
+           "race:libfontconfig.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libcairo.so\n";
+}

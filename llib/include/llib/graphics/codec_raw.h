@@ -14,6 +14,8 @@ struct LProcessCamRAWLoad {
     int32_t bitsPerPixel = 0;  // out
 };
 
-// Runs the decode on the calling thread.
+// Reports "Decoding RAW image". Started on the main thread, the decode runs on a worker thread
+// while the main thread waits through job, which receives the worker's reports; on any other
+// thread it runs on the calling thread.
 template <class T>
 LProcessResult Process(LProcessInterface& job, LProcessCamRAWLoad<T>& record);

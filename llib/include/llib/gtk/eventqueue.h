@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <type_traits>
 
+// Queued notification data (LQueuedNotifyDataHandler, LQueuedNotifyDataSender): this part of
+// the toolkit delivers them on the GLib main loop of the main thread.
+#include "llib/gen/processthreadnotify.h"
+
 struct _GtkWidget;
 typedef struct _GtkWidget GtkWidget;
 
@@ -40,6 +44,11 @@ struct LIOSEventHandlerList {
     LIOSEventHandlerRecord* FindOrInstallEventHandlerRecord(LWindow* window, unsigned long& index);
     // The first record whose window has view as its view handle, or null.
     LIOSEventHandlerRecord* FindRecordForView(GtkWidget* view);
+    // Finds or installs window's record and sets its handler, under the table's lock; false when
+    // the window cannot be installed.
+    static bool SetRecordHandler(LWindow* window, LInterWinMessageHandler* handler);
+    // A copy of that record, taken under the table's lock; false when there is none.
+    static bool CopyRecordForView(GtkWidget* view, LIOSEventHandlerRecord& copy);
 };
 
 extern LIOSEventHandlerList gIOSEventHandlerList;
@@ -62,8 +71,15 @@ public:
     static void sendCommand(GtkWidget* view, int command, int detail, LMacWindow* window);
     // Queues (command, detail, the window's view handle) on the main loop, from any thread.
     static void postCommand(GtkWidget* view, int command, int detail, LWindow* window);
-    // Main thread: delivers a queued command to the window bound to its view at that time.
+    // Queues (command, detail) for the custom-painted control whose view is view, from any thread.
+    static void postCommandToPaintControl(GtkWidget* view, int command, int detail);
+    // Main thread: delivers a queued command to the window bound to its view at that time; a
+    // view without a window that is no window content view goes to the paint-control route.
     static void handlePostCommand(LCommandData* data);
+    // How a queued command reaches the custom-painted control of a view (its
+    // PaintControlCommand); installed by the paint controls, which ignore views of no control.
+    typedef void (*PaintControlCommandRoute)(GtkWidget* view, int command, int detail);
+    static void setPaintControlCommandRoute(PaintControlCommandRoute route);
 
     // Upward posting: the view of an installed window posts to it; other views hand the call
     // to their superview, stopping at a window view or the top. Id 0 is ignored.
