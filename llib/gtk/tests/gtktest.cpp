@@ -19,7 +19,10 @@ bool VGTestGtkInit()
 
 bool VGTestWaitFor(const std::function<bool()>& cond, unsigned int ms)
 {
+    // A worker that only sets a flag wakes nothing: a short tick makes the loop look again.
+    guint tick = g_timeout_add(5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     LEventQueueRunUntilStopConditionOrTimeout([&cond]() { return cond(); }, true, ms);
+    g_source_remove(tick);
     return cond();
 }
 
