@@ -2,6 +2,7 @@
 // window objects with their run modes, command routing, control operations by id, visibility,
 // parents, captions and the standard dialog buttons.
 #include "llib/gtk/window.h"
+#include "llib/gtk/textmeasurement.h"
 
 #include <clocale>
 #include <cmath>
@@ -10,7 +11,10 @@
 #include <pango/pangocairo.h>
 
 #include "llib/gen/darktheme.h"
+#include "llib/gen/settings.h"
 #include "llib/gtk/eventqueue.h"
+#include "llib/gtk/keyhandler.h"
+#include "llib/gui/geometry.h"
 #include "windowimpl.h"
 
 // --- Keys and process-wide state ---
@@ -65,7 +69,20 @@ bool LToolkitInit(int* argc, char*** argv)
     // GTK takes the user's locale; numbers keep the C locale.
     setlocale(LC_NUMERIC, "C");
     LToolkitInstallCss();
+    // Rich text lays out through Pango from here on.
+    LTextMeasurementInstall();
     return true;
+}
+
+// "Round" adds 0.5 and truncates; "truncate" drops the fraction.
+static int LRoundHalf(double value)
+{
+    return int(value + 0.5);
+}
+
+static int LTruncate(double value)
+{
+    return int(value);
 }
 
 static int LRoundPositive(double value)
@@ -648,9 +665,26 @@ static void l_cocoa_window_content_view_size_allocate(GtkWidget* widget, GtkAllo
     GTK_WIDGET_CLASS(l_cocoa_window_content_view_parent_class)->size_allocate(widget, allocation);
 }
 
+// Keys that reach the content view go to its key handler first.
+static gboolean l_cocoa_window_content_view_key_press(GtkWidget* widget, GdkEventKey* event)
+{
+    LKeyHandler* handler = LViewGetKeyHandler(widget);
+    if (handler && gtk_widget_is_sensitive(widget) && handler->HandleKeyPress(event)) return TRUE;
+    return GTK_WIDGET_CLASS(l_cocoa_window_content_view_parent_class)->key_press_event(widget, event);
+}
+
+static gboolean l_cocoa_window_content_view_key_release(GtkWidget* widget, GdkEventKey* event)
+{
+    LKeyHandler* handler = LViewGetKeyHandler(widget);
+    if (handler && gtk_widget_is_sensitive(widget) && handler->HandleKeyRelease(event)) return TRUE;
+    return GTK_WIDGET_CLASS(l_cocoa_window_content_view_parent_class)->key_release_event(widget, event);
+}
+
 static void l_cocoa_window_content_view_class_init(LCocoaWindowContentViewClass* klass)
 {
     GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
+    widgetClass->key_press_event = l_cocoa_window_content_view_key_press;
+    widgetClass->key_release_event = l_cocoa_window_content_view_key_release;
     widgetClass->get_preferred_width = l_cocoa_window_content_view_preferred_width;
     widgetClass->get_preferred_height = l_cocoa_window_content_view_preferred_height;
     widgetClass->size_allocate = l_cocoa_window_content_view_size_allocate;
@@ -1606,6 +1640,7 @@ void LMacWindowManager::showWindow()
 
 void LMacWindowManager::windowDidBecomeKey()
 {
+    if (LKeyHandler* handler = LViewGetKeyHandler(LContentViewOf(pNativeWindow))) handler->HandleFocusIn();
     if (pWindow) pWindow->EvWindowDidBecomeKey();
     int id = int(LAssociatedData::getData(pNativeWindow, kLHandleCommandActiveWindow));
     if (pWindow && id != 0) pWindow->SendCommand(id);
@@ -1613,6 +1648,7 @@ void LMacWindowManager::windowDidBecomeKey()
 
 void LMacWindowManager::windowDidResignKey()
 {
+    if (LKeyHandler* handler = LViewGetKeyHandler(LContentViewOf(pNativeWindow))) handler->HandleFocusOut();
     if (pWindow) {
         pWindow->EvWindowDidResignKey();
         int id = int(LAssociatedData::getData(pNativeWindow, kLHandleCommandDeactiveWindow));
@@ -1960,6 +1996,8 @@ void LMacWindow::CreateCocoaWindow(int widthPixels, int heightPixels, unsigned l
         gtk_style_context_add_class(gtk_widget_get_style_context(native), "ldark");
         LCocoaWindowContentViewSetDarkBackground(content, true);
     }
+    // A window that is a key handler receives the keys of its content view.
+    if (LKeyHandler* handler = dynamic_cast<LKeyHandler*>(this)) handler->AttachKeyHandler(dynamic_cast<LWindow*>(this), hView);
     OnWindowHandleSet();
 }
 
@@ -2136,10 +2174,68 @@ void LMacWindow::CmHelp()
     if (gLMacWindowServices.openHelpPage) gLMacWindowServices.openHelpPage(hView, "index");
 }
 
-void LMacWindow::WindowSizeSettingsStore(const char*)
+static void LSettingSetInt(const char* section, const char* name, int value)
 {
-    // TODO: storing "X", "Y", "Width", "Height" and "Maximized" comes with the window position and
-    // size operations, which are not built yet.
+    char text[32];
+    snprintf(text, sizeof text, "%d", value);
+    (void)LUserSettingSetString(section, name, text);
+}
+
+void LMacWindow::WindowSizeSettingsStore(const char* section)
+{
+    if (!section || !IsWindowValid()) return;
+    bool maximized = pNativeWindow && IsWindowResizable() && gtk_window_is_maximized(GTK_WINDOW(pNativeWindow));
+    (void)LUserSettingSetString(section, "Maximized", maximized ? "1" : "0");
+    int x, y, w, h;
+    GetWindowPosition(x, y);
+    LSettingSetInt(section, "X", x);
+    LSettingSetInt(section, "Y", y);
+    GetClientSizeMinusToolbarMinusStatusBar(w, h);
+    LSettingSetInt(section, "Width", w);
+    LSettingSetInt(section, "Height", h);
+}
+
+// value kept between low and high; a value at or below low gives low, the lower bound wins.
+static int LClampLowWins(int value, int low, int high)
+{
+    if (value > high) value = high;
+    if (value <= low) value = low;
+    return value;
+}
+
+void LMacWindow::WindowSizeSettingsRestore(const char* section, int defaultWidth, int defaultHeight, int minWidth,
+                                           int minHeight, bool defaultMaximized)
+{
+    if (!section || !IsWindowValid()) return;
+    double scale = GetBackingScaleFactor();
+    GdkRectangle visible = LVisibleFrame(hView);
+    int vx = LTruncate(visible.x * scale);
+    int vy = LTruncate(visible.y * scale);
+    int vw = LTruncate(visible.width * scale);
+    int vh = LTruncate(visible.height * scale);
+    if (minWidth > vw) minWidth = vw;
+    if (minHeight > vh) minHeight = vh;
+    int width = LClampLowWins(LUserSettingGet<int>(section, "Width", defaultWidth), minWidth, vw);
+    int height = LClampLowWins(LUserSettingGet<int>(section, "Height", defaultHeight), minHeight, vh);
+    height += GetToolbarHeightPixels(hView) + GetStatusBarHeightPixels(hView);
+    height = LClampLowWins(height, minHeight, vh);
+    width = LClampLowWins(width, minWidth, vw);
+    SizeDialogPixels(width, height);
+
+    LStringLongTemplate<char> maximizedText;
+    (void)_LUserSettingGetString(section, "Maximized", "", maximizedText);
+    const char* text = maximizedText.GetBuffer();
+    bool maximized = text[0] ? text[0] != '0' : defaultMaximized;
+    if (maximized) {
+        if (pNativeWindow) gtk_window_maximize(GTK_WINDOW(pNativeWindow));
+        return;
+    }
+    int x = LClampLowWins(LUserSettingGet<int>(section, "X", 200), vx, vx + vw - width);
+    // The top stays inside the visible frame, the bottom above its bottom edge.
+    int frameHeight = height + GetTitleBarHeightPixels(hView);
+    int y = LClampLowWins(LUserSettingGet<int>(section, "Y", 200), vy, vy + vh - frameHeight);
+    MoveWindowPixels(x, y);
+    if (bControlsReady) ShowWindow(true);
 }
 
 void LMacWindow::EvWindowDidBecomeKey()
@@ -2368,17 +2464,6 @@ double LMacWindow::GetBackingScaleFactor() const
     return GetBackingScaleFactor(hView);
 }
 
-void LMacWindow::GetClientSize(int& width, int& height) const
-{
-    width = height = 0;
-    if (!hView) return;
-    double x, y, w, h;
-    LViewGetFrame(hView, x, y, w, h);
-    double scale = GetBackingScaleFactor();
-    width = LRoundPositive(w * scale);
-    height = LRoundPositive(h * scale);
-}
-
 // The window's size in points as the toolkit sizes it.
 static void LWindowFrameSize(LMacWindow& window, double& w, double& h)
 {
@@ -2424,9 +2509,218 @@ void LMacWindow::CenterToParent()
     gtk_window_move(GTK_WINDOW(pNativeWindow), int(std::lround(x)), int(std::lround(y)));
 }
 
+static GdkWindow* LNativeGdkWindow(GtkWidget* native)
+{
+    return native && gtk_widget_get_realized(native) ? gtk_widget_get_window(native) : nullptr;
+}
+
+// The top-left corner of view in ancestor's coordinates, in points, from the views' frames.
+static bool LViewOriginIn(GtkWidget* view, GtkWidget* ancestor, double& x, double& y)
+{
+    x = y = 0;
+    for (GtkWidget* v = view; v != ancestor; v = gtk_widget_get_parent(v)) {
+        if (!v) return false;
+        double fx, fy, fw, fh;
+        LViewGetFrame(v, fx, fy, fw, fh);
+        x += fx;
+        y += fy;
+    }
+    return true;
+}
+
+// The top-left corner of view on the screen, in points.
+static bool LViewScreenOrigin(GtkWidget* view, double& x, double& y)
+{
+    x = y = 0;
+    GtkWidget* top = view ? gtk_widget_get_toplevel(view) : nullptr;
+    GdkWindow* window = top && gtk_widget_is_toplevel(top) ? LNativeGdkWindow(top) : nullptr;
+    if (!window) return false;
+    int ox = 0;
+    int oy = 0;
+    gdk_window_get_origin(window, &ox, &oy);
+    double vx = 0;
+    double vy = 0;
+    if (!LViewOriginIn(view, top, vx, vy)) return false;
+    x = ox + vx;
+    y = oy + vy;
+    return true;
+}
+
+void LMacWindow::ConvertFromCocoaPoint(GtkWidget* view, LCocoaPoint point, int& x, int& y) const
+{
+    double scale = GetBackingScaleFactor(view);
+    x = LRoundHalf(point.x * scale);
+    y = LRoundHalf(point.y * scale);
+}
+
+LCocoaPoint LMacWindow::ConvertToCocoaPointScreen(int x, int y) const
+{
+    LCocoaPoint point;
+    double scale = GetBackingScaleFactor();
+    double ox = 0;
+    double oy = 0;
+    // The client area of a top-level window starts at its content view.
+    if (!LViewScreenOrigin(hView, ox, oy)) return point;
+    point.x = ox + x / scale;
+    point.y = oy + y / scale;
+    return point;
+}
+
+LCocoaRect LMacWindow::GetScreenFrame(GtkWidget* nativeWindow)
+{
+    LCocoaRect frame;
+    GdkMonitor* monitor = LMonitorForView(nativeWindow);
+    if (!monitor) return frame;
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    frame.x = geometry.x;
+    frame.y = geometry.y;
+    frame.width = geometry.width;
+    frame.height = geometry.height;
+    return frame;
+}
+
+LCocoaRect LMacWindow::ConvertToCocoaRectWindow(int x, int y, int w, int h, bool fromTop) const
+{
+    LCocoaRect screen = GetScreenFrame(pNativeWindow ? pNativeWindow : GetCocoaWindow(hView));
+    double scale = GetBackingScaleFactor();
+    double top = y;
+    // Screens count from the top here: only a rectangle measured from the bottom is turned.
+    if (!fromTop) top = LRoundHalf(scale * screen.height) - (y + h);
+    LCocoaRect rect;
+    rect.x = x / scale;
+    rect.y = top / scale;
+    rect.width = w / scale;
+    rect.height = h / scale;
+    return rect;
+}
+
+void LMacWindow::ClientToScreen(GtkWidget* view, LPoint* point) const
+{
+    if (!point || !IsWindowValid() || !view) return;
+    double ox = 0;
+    double oy = 0;
+    if (!LViewScreenOrigin(view, ox, oy)) return;
+    double scale = GetBackingScaleFactor(view);
+    point->x = LTruncate((ox + point->x / scale) * scale);
+    point->y = LTruncate((oy + point->y / scale) * scale);
+}
+
+// --- Geometry: bar heights ---
+
+int LMacWindow::GetToolbarHeightPixels(GtkWidget*)
+{
+    // The windows of this toolkit have no native tool bar.
+    return 0;
+}
+
+int LMacWindow::GetStatusBarHeightPixels(GtkWidget* view)
+{
+    const int kStatusBarId = 800;
+    GtkWidget* bar = view ? GetControlHandle(view, kStatusBarId) : nullptr;
+    if (!bar || !gtk_widget_get_visible(bar)) return 0;
+    return int(30 * GetBackingScaleFactor(view));
+}
+
+int LMacWindow::GetTitleBarHeightPixels(GtkWidget* view)
+{
+    LWindow* window = view ? GetThisProperty(view) : nullptr;
+    if (!window || !window->bHasNativeWindow) return 0;
+    GdkWindow* native = LNativeGdkWindow(window->pNativeWindow);
+    if (!native) return 0;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(native, &frame);
+    double scale = GetBackingScaleFactor(view);
+    int title = LRoundHalf(scale * frame.height) - LRoundHalf(scale * gdk_window_get_height(native));
+    return title > 0 ? title : 0;
+}
+
+// The width of a regular scroll bar in points, measured once.
+static int LScrollerWidthPoints()
+{
+    static int width = 0;
+    if (width == 0) {
+        GtkWidget* bar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
+        g_object_ref_sink(bar);
+        int minimum = 0;
+        int natural = 0;
+        gtk_widget_get_preferred_width(bar, &minimum, &natural);
+        gtk_widget_destroy(bar);
+        g_object_unref(bar);
+        width = natural > 0 ? natural : 15;
+    }
+    return width;
+}
+
+int LMacWindow::GetScrollBarWidthPixels()
+{
+    return LRoundHalf(GetBackingScaleFactor(nullptr) * LScrollerWidthPoints());
+}
+
+int LMacWindow::GetScrollBarHeightPixels()
+{
+    return GetScrollBarWidthPixels();
+}
+
+// --- Geometry: controls ---
+
+void LMacWindow::_GetControlGeometryPixels(GtkWidget* view, int& x, int& y, int& w, int& h) const
+{
+    x = y = w = h = 0;
+    if (!view || !hView) return;
+    double scale = GetBackingScaleFactor();
+    double ox = 0;
+    double oy = 0;
+    if (!LViewOriginIn(view, hView, ox, oy)) return;
+    double fx, fy, fw, fh;
+    LViewGetFrame(view, fx, fy, fw, fh);
+    x = LRoundHalf(ox * scale);
+    y = LRoundHalf(oy * scale) + GetToolbarHeightPixels(hView);
+    w = LTruncate(fw * scale);
+    h = LTruncate(fh * scale);
+}
+
+void LMacWindow::GetControlPixels(int id, int& x, int& y, int& w, int& h) const
+{
+    _GetControlGeometryPixels(GetControlHandle(hView, id), x, y, w, h);
+}
+
+void LMacWindow::GetControlRectPixels(int id, RECT& rect) const
+{
+    rect = RECT();
+    GtkWidget* view = GetControlHandle(hView, id);
+    if (!view) return;
+    double scale = GetBackingScaleFactor();
+    double fx, fy, fw, fh;
+    LViewGetFrame(view, fx, fy, fw, fh);
+    rect.right = LTruncate(fw * scale);
+    rect.bottom = LTruncate(fh * scale);
+}
+
+void LMacWindow::_GetControlAbsoluteScreenPositionPixels(GtkWidget* view, int& x, int& y) const
+{
+    int w, h;
+    _GetControlGeometryPixels(view, x, y, w, h);
+    LPoint point(x, y);
+    ClientToScreen(hView, &point);
+    x = point.x;
+    y = point.y;
+}
+
+void LMacWindow::SetControlHeightPixels(int id, int h)
+{
+    GtkWidget* view = GetControlHandle(hView, id);
+    if (!view) return;
+    double fx, fy, fw, fh;
+    LViewGetFrame(view, fx, fy, fw, fh);
+    LViewSetFrame(view, fx, fy, fw, h / GetBackingScaleFactor());
+    gtk_widget_queue_draw(view);
+}
+
 void LMacWindow::MoveControlPixels(GtkWidget* view, int x, int y, int w, int h)
 {
     if (!view) return;
+    if (bHasNativeWindow) y -= GetToolbarHeightPixels(hView);
     double scale = GetBackingScaleFactor();
     LViewSetFrame(view, x / scale, y / scale, w / scale, h / scale);
     gtk_widget_queue_draw(view);
@@ -2439,18 +2733,260 @@ void LMacWindow::MoveControlPixels(int id, int x, int y, int w, int h)
     int s = int(GetBackingScaleFactor());
     bool dark = LAssociatedData::getData(view, "kControlDarkThemeKey") != 0;
     LCocoaButtonImpl* button = LCocoaButtonImplGet(view);
-    // Native buttons draw inside their frame: the frame is widened to match the request.
-    if (button && !dark && !button->bCustomDraw && button->_buttonType != 4 && button->bezelStyle != 6) {
-        bool cool = LCocoaButtonImplIsCoolButton(view);
-        bool small = cool || button->_buttonType == 1 || button->_buttonType == 3;
-        int f = small ? 4 : 12;
-        int d = cool ? 4 : 3;
-        x -= s * (f / 2);
-        y -= s * (d / 2);
-        w += s * f;
-        h += s * d;
+    // Native controls draw inside their frame: the frame is widened to match the request.
+    if (dark) {
+        // Dark-theme controls draw their own frame.
+    } else if (button) {
+        if (!button->bCustomDraw && button->_buttonType != 4 && button->bezelStyle != 6) {
+            bool cool = LCocoaButtonImplIsCoolButton(view);
+            bool small = cool || button->_buttonType == 1 || button->_buttonType == 3;
+            int f = small ? 4 : 12;
+            int d = cool ? 4 : 3;
+            x -= s * (f / 2);
+            y -= s * (d / 2);
+            w += s * f;
+            h += s * d;
+        }
+    } else if (LViewIsKindOf(view, "LCocoaComboBoxImpl")) {
+        w += s * 3;
+        h += s * 3;
+    } else if (LViewIsKindOf(view, "LCocoaPullDownListImpl")) {
+        x -= s * 3;
+        w += s * 6;
+        h += s * 3;
+    } else if (LViewIsKindOf(view, "LCocoaVolumeSliderImpl")) {
+        y += LTruncate(fCharHeightPixels * 0.5 + 0.5);
+    } else if (LViewIsKindOf(view, "LCocoaTabViewImpl")) {
+        x -= s * 7;
+        y -= s * 6;
+        w += s * 14;
+        h += s * 16;
+    } else if (LViewIsKindOf(view, "LCocoaGroupImpl")) {
+        x -= (s * 6) / 2;
+        w += s * 6;
+    } else if (LViewIsKindOf(view, "LCocoaScrollBarImpl")) {
+        // A bar thicker than the scroller is centred across.
+        int sw = GetScrollBarWidthPixels();
+        if (w > h) {
+            if (h > sw) y -= (h - sw) / 2;
+        } else if (w > sw) {
+            x -= (w - sw) / 2;
+        }
     }
     MoveControlPixels(view, x, y, w, h);
+}
+
+// --- Geometry: window size and position ---
+
+void LMacWindow::GetClientSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (!hView) return;
+    double x, y, w, h;
+    LViewGetFrame(hView, x, y, w, h);
+    double scale = GetBackingScaleFactor();
+    width = LRoundHalf(w * scale);
+    height = LRoundHalf(h * scale);
+    if (bHasNativeWindow) height += GetToolbarHeightPixels(hView);
+}
+
+void LMacWindow::GetClientRect(RECT& rect) const
+{
+    rect = RECT();
+    GetClientSize(rect.right, rect.bottom);
+}
+
+void LMacWindow::GetClientSizeMinusToolbarMinusStatusBar(int& width, int& height) const
+{
+    width = height = 0;
+    if (!hView) return;
+    double x, y, w, h;
+    LViewGetFrame(hView, x, y, w, h);
+    double scale = GetBackingScaleFactor();
+    width = LRoundHalf(w * scale);
+    height = LRoundHalf(h * scale) - GetStatusBarHeightPixels(hView);
+}
+
+void LMacWindow::GetWindowPosition(int& x, int& y) const
+{
+    x = y = 0;
+    if (!hView) return;
+    if (!bHasNativeWindow) {
+        LPoint point(0, 0);
+        ClientToScreen(hView, &point);
+        x = point.x;
+        y = point.y;
+        return;
+    }
+    if (!pNativeWindow) return;
+    double scale = GetBackingScaleFactor();
+    int px = 0;
+    int py = 0;
+    gtk_window_get_position(GTK_WINDOW(pNativeWindow), &px, &py);
+    x = LRoundHalf(scale * px);
+    y = LRoundHalf(scale * py);
+}
+
+// The native window's frame with its title bar, in points.
+static GdkRectangle LNativeFrame(GtkWidget* native)
+{
+    GdkRectangle frame = {0, 0, 0, 0};
+    if (!native) return frame;
+    if (GdkWindow* window = LNativeGdkWindow(native)) {
+        gdk_window_get_frame_extents(window, &frame);
+        return frame;
+    }
+    gtk_window_get_position(GTK_WINDOW(native), &frame.x, &frame.y);
+    gtk_window_get_size(GTK_WINDOW(native), &frame.width, &frame.height);
+    return frame;
+}
+
+void LMacWindow::GetWindowSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (!hView) return;
+    double scale = GetBackingScaleFactor();
+    if (bHasNativeWindow) {
+        GdkRectangle frame = LNativeFrame(pNativeWindow);
+        width = LRoundHalf(scale * frame.width);
+        height = LRoundHalf(scale * frame.height);
+        return;
+    }
+    double x, y, w, h;
+    LViewGetFrame(hView, x, y, w, h);
+    width = LTruncate(w * scale);
+    height = LTruncate(h * scale);
+}
+
+void LMacWindow::GetWindowRect(GtkWidget* view, RECT* rect)
+{
+    LWindow* window = view ? GetThisProperty(view) : nullptr;
+    if (!rect || !window) return;
+    if (!window->bHasNativeWindow) {
+        int x, y, w, h;
+        window->GetWindowPosition(x, y);
+        window->GetWindowSize(w, h);
+        *rect = RECT{x, y, x + w, y + h};
+        return;
+    }
+    if (view != window->hView) return;
+    double scale = window->GetBackingScaleFactor();
+    GdkRectangle frame = LNativeFrame(window->pNativeWindow);
+    rect->left = LTruncate(frame.x * scale);
+    rect->top = LTruncate(frame.y * scale);
+    rect->right = rect->left + LTruncate(frame.width * scale);
+    rect->bottom = rect->top + LTruncate(frame.height * scale);
+}
+
+void LMacWindow::GetWindowRect(GtkWidget* view, RECT& rect)
+{
+    GetWindowRect(view, &rect);
+}
+
+void LMacWindow::GetWindowRect(RECT& rect) const
+{
+    GetWindowRect(hView, &rect);
+}
+
+// Sets the content size in points and lets the native window follow.
+static void LWindowSetContentSize(LMacWindow& window, double w, double h)
+{
+    LViewSetFrame(window.hView, 0, 0, w, h);
+    if (window.pNativeWindow)
+        gtk_window_resize(GTK_WINDOW(window.pNativeWindow), LRoundPositive(w), LRoundPositive(h));
+}
+
+void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
+{
+    if (!hView) return;
+    double scale = GetBackingScaleFactor();
+    if (!bHasNativeWindow) {
+        LViewSetFrame(hView, x / scale, y / scale, w / scale, h / scale);
+        return;
+    }
+    if (!pNativeWindow) return;
+    LCocoaRect rect = ConvertToCocoaRectWindow(x, y, w, h, true);
+    if (keepOnScreen) {
+        GdkRectangle visible = LVisibleFrame(hView);
+        rect.width = std::fmin(rect.width, visible.width);
+        rect.height = std::fmin(rect.height, visible.height);
+        rect.x = std::fmax(std::fmin(rect.x, visible.x + visible.width - rect.width), double(visible.x));
+        rect.y = std::fmax(std::fmin(rect.y, visible.y + visible.height - rect.height), double(visible.y));
+        // Whole pixels, every edge moved inwards.
+        double left = std::ceil(rect.x * scale) / scale;
+        double top = std::ceil(rect.y * scale) / scale;
+        double right = std::floor((rect.x + rect.width) * scale) / scale;
+        double bottom = std::floor((rect.y + rect.height) * scale) / scale;
+        rect = LCocoaRect{left, top, right - left, bottom - top};
+    }
+    iPlacement = 3;
+    // The frame holds the window manager's borders besides the title bar.
+    double title = GetTitleBarHeightPixels(hView) / scale;
+    double borders = 0;
+    if (GdkWindow* native = LNativeGdkWindow(pNativeWindow)) {
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(native, &frame);
+        borders = std::fmax(frame.width - gdk_window_get_width(native), 0);
+    }
+    LWindowSetContentSize(*this, std::fmax(rect.width - borders, 1 / scale), std::fmax(rect.height - title, 1 / scale));
+    gtk_window_move(GTK_WINDOW(pNativeWindow), int(std::lround(rect.x)), int(std::lround(rect.y)));
+}
+
+void LMacWindow::MoveWindowPixels(int x, int y)
+{
+    if (!hView) return;
+    if (!bHasNativeWindow) {
+        double fx, fy, fw, fh;
+        LViewGetFrame(hView, fx, fy, fw, fh);
+        double scale = GetBackingScaleFactor();
+        LViewSetFrame(hView, x / scale, y / scale, fw, fh);
+        return;
+    }
+    if (!pNativeWindow) return;
+    LCocoaRect rect = ConvertToCocoaRectWindow(x, y, 0, 0, true);
+    gtk_window_move(GTK_WINDOW(pNativeWindow), int(std::lround(rect.x)), int(std::lround(rect.y)));
+}
+
+void LMacWindow::MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int w, int h)
+{
+    MoveWindowPixels(x, y, w, h, false);
+}
+
+void LMacWindow::SizeDialogPixels(int w, int h)
+{
+    if (!hView) return;
+    if (!bHasNativeWindow) {
+        double fx, fy, fw, fh;
+        LViewGetFrame(hView, fx, fy, fw, fh);
+        double scale = GetBackingScaleFactor();
+        LViewSetFrame(hView, fx, fy, w / scale, h / scale);
+        return;
+    }
+    SizeDialogPixelsMac(w, h, false);
+}
+
+void LMacWindow::SizeWindowPixels(int w, int h)
+{
+    SizeDialogPixels(w, h);
+}
+
+void LMacWindow::SizeDialogPixelsMac(int w, int h, bool)
+{
+    if (!pNativeWindow || !hView) return;
+    if (IsWindowInFullScreen() && pWindowManager) pWindowManager->toggleFullScreenOff();
+    if (w <= 0) w = 1;
+    if (h <= 0) h = 1;
+    double scale = GetBackingScaleFactor();
+    // The top-left corner stays: the window grows and shrinks at its bottom.
+    if (pWindowManager && pWindowManager->isWindowTogglingFullScreen()) {
+        int x = 0;
+        int y = 0;
+        gtk_window_get_position(GTK_WINDOW(pNativeWindow), &x, &y);
+        pWindowManager->setWindowFrameOnExitingFullScreen(
+            GdkRectangle{x, y, LRoundPositive(w / scale), LRoundPositive(h / scale)});
+        return;
+    }
+    LWindowSetContentSize(*this, w / scale, h / scale);
 }
 
 // --- Visibility, parents, captions ---

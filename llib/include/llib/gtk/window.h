@@ -15,6 +15,29 @@ typedef union _GdkEvent GdkEvent;
 
 class LWindow;
 class LMacWindow;
+
+// A point and a rectangle in points (logical pixels), origin top-left like every view of the
+// toolkit, and a pixel rectangle with exclusive right and bottom.
+struct LCocoaPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct LCocoaRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+struct RECT {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct LPoint;
 class LMacWindowManager;
 class LScrollView;
 struct LKeyToCommandMap;
@@ -339,14 +362,59 @@ public:
     void EvWindowDidBecomeKey();
     void EvWindowDidResignKey();
 
-    // Geometry: pixels are points times the backing scale factor.
+    // Geometry: pixels are points times the backing scale factor; client and screen
+    // coordinates are pixels from the top-left corner.
     static double GetBackingScaleFactor(GtkWidget* view);
     double GetBackingScaleFactor() const;
-    void GetClientSize(int& width, int& height) const;
-    void CenterToParent();
-    void CenterDialog();
+    void ConvertFromCocoaPoint(GtkWidget* view, LCocoaPoint point, int& x, int& y) const;
+    // Client pixels to a screen point in points.
+    LCocoaPoint ConvertToCocoaPointScreen(int x, int y) const;
+    // Screen pixels to points; fromTop false: y is measured from the screen's bottom.
+    LCocoaRect ConvertToCocoaRectWindow(int x, int y, int w, int h, bool fromTop) const;
+    // Client pixels of view to screen pixels.
+    void ClientToScreen(GtkWidget* view, LPoint* point) const;
+    // The frame in points of the screen the native window is on (the main screen when none).
+    static LCocoaRect GetScreenFrame(GtkWidget* nativeWindow);
+
+    // Controls, in client pixels; unknown ids give zeros and ignore moves.
+    void GetControlPixels(int id, int& x, int& y, int& w, int& h) const;
+    void _GetControlGeometryPixels(GtkWidget* view, int& x, int& y, int& w, int& h) const;
+    void GetControlRectPixels(int id, RECT& rect) const;
+    void _GetControlAbsoluteScreenPositionPixels(GtkWidget* view, int& x, int& y) const;
     void MoveControlPixels(GtkWidget* view, int x, int y, int w, int h);
     void MoveControlPixels(int id, int x, int y, int w, int h);
+    void SetControlHeightPixels(int id, int h);
+
+    // Window size and position.
+    void GetClientSize(int& width, int& height) const;
+    void GetClientRect(RECT& rect) const;
+    void GetClientSizeMinusToolbarMinusStatusBar(int& width, int& height) const;
+    void GetWindowPosition(int& x, int& y) const;
+    // Top-level: the frame with the title bar.
+    void GetWindowSize(int& width, int& height) const;
+    static void GetWindowRect(GtkWidget* view, RECT* rect);
+    static void GetWindowRect(GtkWidget* view, RECT& rect);
+    void GetWindowRect(RECT& rect) const;
+    void MoveWindowPixels(int x, int y);
+    // w and h: the frame with the title bar.
+    void MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen);
+    void MoveWindowPixelsDontRestrictToMainMonitor(int x, int y, int w, int h);
+    // w and h: the client size; the top edge stays.
+    void SizeDialogPixels(int w, int h);
+    void SizeWindowPixels(int w, int h);
+    void SizeDialogPixelsMac(int w, int h, bool animate);
+    void CenterToParent();
+    void CenterDialog();
+
+    static int GetToolbarHeightPixels(GtkWidget* view);
+    static int GetStatusBarHeightPixels(GtkWidget* view);
+    static int GetTitleBarHeightPixels(GtkWidget* view);
+    static int GetScrollBarWidthPixels();
+    static int GetScrollBarHeightPixels();
+
+    // Position and size in the current user's settings, section "MainWindow" or the dialog's.
+    void WindowSizeSettingsRestore(const char* section, int defaultWidth, int defaultHeight, int minWidth,
+                                   int minHeight, bool defaultMaximized);
 
     // Visibility, parents, captions.
     void ShowWindow(bool show);

@@ -1,0 +1,450 @@
+// The paint-control view: drawing through the control, size, visibility and focus reports,
+// the layer image, scrolling as the document view of a scroll view, and the window operations
+// that add and destroy paint controls.
+#include "llib/gtk/paintcontrolview.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "llib/gen/darktheme.h"
+#include "llib/gtk/paintcontrol.h"
+#include "llib/gtk/paintcontrolscrollview.h"
+
+namespace {
+
+enum { PROP_0, PROP_HADJUSTMENT, PROP_VADJUSTMENT, PROP_HSCROLL_POLICY, PROP_VSCROLL_POLICY };
+
+void LPaintControlImplInstallServices();
+
+}  // namespace
+
+static void l_cocoa_paint_control_impl_scrollable_init(GtkScrollableInterface*) {}
+
+G_DEFINE_TYPE_WITH_CODE(LCocoaPaintControlImpl, l_cocoa_paint_control_impl, l_cocoa_view_base_get_type(),
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_SCROLLABLE, l_cocoa_paint_control_impl_scrollable_init))
+
+bool LIsCocoaPaintControlImpl(GtkWidget* widget)
+{
+    return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, l_cocoa_paint_control_impl_get_type());
+}
+
+LCocoaPaintControlImpl* LCocoaPaintControlImplGet(GtkWidget* widget)
+{
+    return LIsCocoaPaintControlImpl(widget) ? reinterpret_cast<LCocoaPaintControlImpl*>(widget) : nullptr;
+}
+
+// --- Scrolling ---
+
+// The adjustments follow the document size and the visible size.
+static void LPaintControlImplConfigureAdjustments(LCocoaPaintControlImpl* self)
+{
+    GtkWidget* widget = GTK_WIDGET(self);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    double pageW = gtk_widget_get_realized(widget) || a.width > 1 ? a.width : 0;
+    double pageH = gtk_widget_get_realized(widget) || a.height > 1 ? a.height : 0;
+    if (self->hadjustment) {
+        double upper = self->documentWidth > pageW ? self->documentWidth : pageW;
+        double value = gtk_adjustment_get_value(self->hadjustment);
+        if (value > upper - pageW) value = upper - pageW;
+        if (value < 0) value = 0;
+        gtk_adjustment_configure(self->hadjustment, value, 0, upper, pageW * 0.1 + 1, pageW * 0.9, pageW);
+    }
+    if (self->vadjustment) {
+        double upper = self->documentHeight > pageH ? self->documentHeight : pageH;
+        double value = gtk_adjustment_get_value(self->vadjustment);
+        if (value > upper - pageH) value = upper - pageH;
+        if (value < 0) value = 0;
+        gtk_adjustment_configure(self->vadjustment, value, 0, upper, pageH * 0.1 + 1, pageH * 0.9, pageH);
+    }
+}
+
+static void LPaintControlImplAdjustmentChanged(GtkAdjustment*, gpointer view)
+{
+    gtk_widget_queue_draw(GTK_WIDGET(view));
+}
+
+static void LPaintControlImplSetAdjustment(LCocoaPaintControlImpl* self, GtkAdjustment** slot, GtkAdjustment* adjustment)
+{
+    if (*slot == adjustment && adjustment) return;
+    if (*slot) {
+        g_signal_handlers_disconnect_by_data(*slot, self);
+        g_object_unref(*slot);
+    }
+    if (!adjustment) adjustment = gtk_adjustment_new(0, 0, 0, 0, 0, 0);
+    *slot = GTK_ADJUSTMENT(g_object_ref_sink(adjustment));
+    g_signal_connect(*slot, "value-changed", G_CALLBACK(LPaintControlImplAdjustmentChanged), self);
+    LPaintControlImplConfigureAdjustments(self);
+}
+
+void LCocoaPaintControlImplSetDocumentSize(GtkWidget* view, double w, double h)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    if (!self) return;
+    self->documentWidth = w;
+    self->documentHeight = h;
+    LPaintControlImplConfigureAdjustments(self);
+    gtk_widget_queue_resize(view);
+}
+
+// --- Class ---
+
+static void l_cocoa_paint_control_impl_set_property(GObject* object, guint id, const GValue* value, GParamSpec* spec)
+{
+    LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(object);
+    switch (id) {
+    case PROP_HADJUSTMENT:
+        LPaintControlImplSetAdjustment(self, &self->hadjustment, GTK_ADJUSTMENT(g_value_get_object(value)));
+        break;
+    case PROP_VADJUSTMENT:
+        LPaintControlImplSetAdjustment(self, &self->vadjustment, GTK_ADJUSTMENT(g_value_get_object(value)));
+        break;
+    case PROP_HSCROLL_POLICY: self->hscrollPolicy = g_value_get_enum(value); break;
+    case PROP_VSCROLL_POLICY: self->vscrollPolicy = g_value_get_enum(value); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    }
+}
+
+static void l_cocoa_paint_control_impl_get_property(GObject* object, guint id, GValue* value, GParamSpec* spec)
+{
+    LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(object);
+    switch (id) {
+    case PROP_HADJUSTMENT: g_value_set_object(value, self->hadjustment); break;
+    case PROP_VADJUSTMENT: g_value_set_object(value, self->vadjustment); break;
+    case PROP_HSCROLL_POLICY: g_value_set_enum(value, int(self->hscrollPolicy)); break;
+    case PROP_VSCROLL_POLICY: g_value_set_enum(value, int(self->vscrollPolicy)); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    }
+}
+
+static void l_cocoa_paint_control_impl_dispose(GObject* object)
+{
+    LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(object);
+    // A view going away unbinds its control.
+    if (self->pPaintControl) self->pPaintControl->DestroyPaintControl();
+    if (self->imgLayer) cairo_surface_destroy(self->imgLayer);
+    self->imgLayer = nullptr;
+    for (GtkAdjustment** slot : {&self->hadjustment, &self->vadjustment})
+        if (*slot) {
+            g_signal_handlers_disconnect_by_data(*slot, self);
+            g_object_unref(*slot);
+            *slot = nullptr;
+        }
+    self->pPaintControl = nullptr;
+    G_OBJECT_CLASS(l_cocoa_paint_control_impl_parent_class)->dispose(object);
+}
+
+// A document view's preferred size is its document size, so that the scroll view shows
+// scrollers as needed; a plain view's is its frame.
+static void l_cocoa_paint_control_impl_preferred_width(GtkWidget* widget, gint* minimum, gint* natural)
+{
+    LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(widget);
+    if (self->hadjustment) {
+        *minimum = *natural = int(std::ceil(self->documentWidth));
+        return;
+    }
+    GTK_WIDGET_CLASS(l_cocoa_paint_control_impl_parent_class)->get_preferred_width(widget, minimum, natural);
+}
+
+static void l_cocoa_paint_control_impl_preferred_height(GtkWidget* widget, gint* minimum, gint* natural)
+{
+    LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(widget);
+    if (self->vadjustment) {
+        *minimum = *natural = int(std::ceil(self->documentHeight));
+        return;
+    }
+    GTK_WIDGET_CLASS(l_cocoa_paint_control_impl_parent_class)->get_preferred_height(widget, minimum, natural);
+}
+
+static void l_cocoa_paint_control_impl_size_allocate(GtkWidget* widget, GtkAllocation* allocation)
+{
+    GTK_WIDGET_CLASS(l_cocoa_paint_control_impl_parent_class)->size_allocate(widget, allocation);
+    LPaintControlImplConfigureAdjustments(reinterpret_cast<LCocoaPaintControlImpl*>(widget));
+    LCocoaPaintControlImplUpdatePaintControlSize(widget);
+}
+
+static bool LPaintControlImplWindowReady(GtkWidget* view)
+{
+    LCocoaViewBase* base = LCocoaViewBase::Get(view);
+    LWindow* window = base ? base->llibWindow() : nullptr;
+    return window && window->IsWindowValid() && window->IsReadyToCallLayoutControls();
+}
+
+static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
+{
+    LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(widget);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (x2 <= x1 || y2 <= y1) return FALSE;
+    if (!LPaintControlImplWindowReady(widget)) return FALSE;
+    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    // A layer-backed view with an image shows the image instead of drawing.
+    if (self->layerBacked && self->imgLayer) {
+        int iw = cairo_image_surface_get_width(self->imgLayer), ih = cairo_image_surface_get_height(self->imgLayer);
+        if (iw > 0 && ih > 0) {
+            cairo_save(cr);
+            cairo_scale(cr, double(w) / iw, double(h) / ih);
+            cairo_set_source_surface(cr, self->imgLayer, 0, 0);
+            cairo_paint_with_alpha(cr, self->layerAlpha);
+            cairo_restore(cr);
+        }
+        return FALSE;
+    }
+    LCocoaViewBase* base = LCocoaViewBase::Get(widget);
+    if (base && base->isOpaque()) {
+        LWindow* window = base->llibWindow();
+        if (LDarkThemeIsEnabledGlobal() && window && window->IsDarkThemeOn()) {
+            cairo_set_source_rgb(cr, 75 / 255.0, 75 / 255.0, 75 / 255.0);
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_fill(cr);
+        } else {
+            GtkWidget* top = gtk_widget_get_toplevel(widget);
+            gtk_render_background(gtk_widget_get_style_context(top ? top : widget), cr, 0, 0, w, h);
+        }
+    }
+    if (self->pPaintControl) self->pPaintControl->EvPaint(cr, x1, y1, x2 - x1, y2 - y1);
+    return FALSE;
+}
+
+static void LPaintControlImplShown(GtkWidget* view, gpointer)
+{
+    if (LPaintControl* control = LCocoaPaintControlImplGetPaintControl(view)) control->EvShow(true);
+}
+
+static void LPaintControlImplHidden(GtkWidget* view, gpointer)
+{
+    if (LPaintControl* control = LCocoaPaintControlImplGetPaintControl(view)) control->EvShow(false);
+}
+
+static gboolean LPaintControlImplFocusIn(GtkWidget* view, GdkEvent*, gpointer)
+{
+    LCocoaViewBase* base = LCocoaViewBase::Get(view);
+    LWindow* window = base ? base->llibWindow() : nullptr;
+    LPaintControl* control = LCocoaPaintControlImplGetPaintControl(view);
+    if (control && window && window->IsWindowValid()) control->EvFocusSet();
+    return FALSE;
+}
+
+static gboolean LPaintControlImplFocusOut(GtkWidget* view, GdkEvent*, gpointer)
+{
+    LCocoaViewBase* base = LCocoaViewBase::Get(view);
+    LWindow* window = base ? base->llibWindow() : nullptr;
+    LPaintControl* control = LCocoaPaintControlImplGetPaintControl(view);
+    if (control && window && window->IsWindowValid()) control->EvFocusLost();
+    return FALSE;
+}
+
+static void LPaintControlImplScaleChanged(GObject* view, GParamSpec*, gpointer)
+{
+    LCocoaPaintControlImplUpdatePaintControlSize(GTK_WIDGET(view));
+}
+
+// The default cursor kept on the view is shown over it.
+static void LPaintControlImplRealized(GtkWidget* view, gpointer)
+{
+    GdkCursor* cursor = static_cast<GdkCursor*>(LAssociatedData::getDataDirect(view, kDefaultCursorKey));
+    if (GdkWindow* window = gtk_widget_get_window(view)) gdk_window_set_cursor(window, cursor);
+}
+
+static void l_cocoa_paint_control_impl_class_init(LCocoaPaintControlImplClass* klass)
+{
+    GObjectClass* objectClass = G_OBJECT_CLASS(klass);
+    objectClass->set_property = l_cocoa_paint_control_impl_set_property;
+    objectClass->get_property = l_cocoa_paint_control_impl_get_property;
+    objectClass->dispose = l_cocoa_paint_control_impl_dispose;
+    GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
+    widgetClass->draw = l_cocoa_paint_control_impl_draw;
+    widgetClass->get_preferred_width = l_cocoa_paint_control_impl_preferred_width;
+    widgetClass->get_preferred_height = l_cocoa_paint_control_impl_preferred_height;
+    widgetClass->size_allocate = l_cocoa_paint_control_impl_size_allocate;
+    g_object_class_override_property(objectClass, PROP_HADJUSTMENT, "hadjustment");
+    g_object_class_override_property(objectClass, PROP_VADJUSTMENT, "vadjustment");
+    g_object_class_override_property(objectClass, PROP_HSCROLL_POLICY, "hscroll-policy");
+    g_object_class_override_property(objectClass, PROP_VSCROLL_POLICY, "vscroll-policy");
+}
+
+static void l_cocoa_paint_control_impl_init(LCocoaPaintControlImpl* self)
+{
+    self->pPaintControl = nullptr;
+    self->imgLayer = nullptr;
+    self->layerAlpha = 1;
+    self->layerBacked = FALSE;
+    self->enabled = TRUE;
+    self->_tag = -1;
+    self->hadjustment = nullptr;
+    self->vadjustment = nullptr;
+    self->documentWidth = 0;
+    self->documentHeight = 0;
+    self->hscrollPolicy = GTK_SCROLL_MINIMUM;
+    self->vscrollPolicy = GTK_SCROLL_MINIMUM;
+}
+
+GtkWidget* LCocoaPaintControlImplNew(double x, double y, double w, double h, int cid, LWindow* window)
+{
+    LPaintControlImplInstallServices();
+    GtkWidget* view = GTK_WIDGET(g_object_new(l_cocoa_paint_control_impl_get_type(), nullptr));
+    LViewSetFrame(view, x, y, w, h);
+    LCocoaViewBase::Attach(view, window);
+    LCocoaPaintControlImplSetTag(view, cid);
+    g_signal_connect(view, "show", G_CALLBACK(LPaintControlImplShown), nullptr);
+    g_signal_connect(view, "hide", G_CALLBACK(LPaintControlImplHidden), nullptr);
+    g_signal_connect(view, "focus-in-event", G_CALLBACK(LPaintControlImplFocusIn), nullptr);
+    g_signal_connect(view, "focus-out-event", G_CALLBACK(LPaintControlImplFocusOut), nullptr);
+    g_signal_connect(view, "notify::scale-factor", G_CALLBACK(LPaintControlImplScaleChanged), nullptr);
+    g_signal_connect_after(view, "realize", G_CALLBACK(LPaintControlImplRealized), nullptr);
+    return view;
+}
+
+void LCocoaPaintControlImplSetPaintControl(GtkWidget* view, LPaintControl* control)
+{
+    if (LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view)) self->pPaintControl = control;
+}
+
+LPaintControl* LCocoaPaintControlImplGetPaintControl(GtkWidget* view)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    return self ? self->pPaintControl : nullptr;
+}
+
+void LCocoaPaintControlImplSetEnabled(GtkWidget* view, bool enabled)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    if (!self || bool(self->enabled) == enabled) return;
+    self->enabled = enabled;
+    gtk_widget_queue_draw(view);
+}
+
+bool LCocoaPaintControlImplIsEnabled(GtkWidget* view)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    return self && self->enabled && gtk_widget_is_sensitive(view);
+}
+
+void LCocoaPaintControlImplSetTag(GtkWidget* view, long tag)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    if (!self) return;
+    self->_tag = tag;
+    LCocoaViewCategory::setTag(view, int(tag));
+}
+
+long LCocoaPaintControlImplGetTag(GtkWidget* view)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    return self ? self->_tag : -1;
+}
+
+void LCocoaPaintControlImplUpdatePaintControlSize(GtkWidget* view)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    LCocoaViewBase* base = LCocoaViewBase::Get(view);
+    LWindow* window = base ? base->llibWindow() : nullptr;
+    LPaintControl* control = self ? self->pPaintControl : nullptr;
+    if (!window || !control) return;
+    // A document view reports the visible area: the scroll view's frame.
+    GtkWidget* sized = view;
+    GtkWidget* parent = gtk_widget_get_parent(view);
+    if (parent && LIsCustomCocoaScrollView(parent) && LCustomCocoaScrollViewDocumentView(parent) == view) sized = parent;
+    double x, y, w, h;
+    LViewGetFrame(sized, x, y, w, h);
+    double scale = LMacWindow::GetBackingScaleFactor(window->hView);
+    int pw = int(w * scale + 0.5), ph = int(h * scale + 0.5);
+    if (pw != control->width || ph != control->height) {
+        control->width = pw;
+        control->height = ph;
+        control->EvSize();
+    }
+}
+
+void LCocoaPaintControlImplSetLayerBacked(GtkWidget* view, bool on)
+{
+    if (LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view)) self->layerBacked = on;
+}
+
+void LCocoaPaintControlImplUpdateLayerWithImage(GtkWidget* view, cairo_surface_t* image, int, int, int alpha)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    if (!self || !self->layerBacked || image == self->imgLayer) return;
+    if (self->imgLayer) cairo_surface_destroy(self->imgLayer);
+    self->imgLayer = image ? cairo_surface_reference(image) : nullptr;
+    self->layerAlpha = (alpha < 0 ? 0 : alpha > 255 ? 255 : alpha) / 255.0;
+    if (LCocoaViewBase* base = LCocoaViewBase::Get(view)) base->setOpaque(false);
+    gtk_widget_queue_draw(view);
+}
+
+// --- Window operations ---
+
+GtkWidget* LMacWindowAddPaintControl(LMacWindow& window, int id)
+{
+    return LMacWindowAddPaintControl(window, id, 0, 0, 0, 0, LPaintControlFlags());
+}
+
+GtkWidget* LMacWindowAddPaintControl(LMacWindow& window, int id, const LPaintControlFlags& flags)
+{
+    return LMacWindowAddPaintControl(window, id, 0, 0, 0, 0, flags);
+}
+
+GtkWidget* LMacWindowAddPaintControl(LMacWindow& window, int id, int x, int y, int w, int h,
+                                     const LPaintControlFlags& flags)
+{
+    GtkWidget* parent = window.hView;
+    if (!parent || !GTK_IS_FIXED(parent)) return nullptr;
+    LWindow* owner = static_cast<LWindow*>(&window);
+    GtkWidget* added;
+    if (flags.bHScroll || flags.bVScroll) {
+        added = LCustomCocoaScrollViewNew(x, y, w, h, id);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(added), flags.bHScroll ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER,
+                                       flags.bVScroll ? GTK_POLICY_AUTOMATIC : GTK_POLICY_NEVER);
+        GtkWidget* document = LCocoaPaintControlImplNew(0, 0, w, h, -1, owner);
+        LCocoaPaintControlImplSetLayerBacked(document, flags.bLayerBacked);
+        LCustomCocoaScrollViewSetSubView(added, document);
+    } else {
+        added = LCocoaPaintControlImplNew(x, y, w, h, id, owner);
+        LCocoaPaintControlImplSetLayerBacked(added, flags.bLayerBacked);
+    }
+    gtk_fixed_put(GTK_FIXED(parent), added, x, y);
+    gtk_widget_show_all(added);
+    return added;
+}
+
+static void LDestroyPaintControlsIn(GtkWidget* view)
+{
+    if (!view || !GTK_IS_CONTAINER(view)) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(view));
+    for (GList* item = children; item; item = item->next) {
+        GtkWidget* child = GTK_WIDGET(item->data);
+        // Notebook pages are children too, shown or not.
+        LDestroyPaintControlsIn(child);
+        if (LPaintControl* control = LCocoaPaintControlImplGetPaintControl(child)) control->DestroyPaintControl();
+    }
+    g_list_free(children);
+}
+
+void LMacWindowDestroyPaintControls(GtkWidget* view)
+{
+    LDestroyPaintControlsIn(view);
+}
+
+namespace {
+
+void LServiceDestroyPaintControls(LMacWindow& window)
+{
+    LMacWindowDestroyPaintControls(window.hView);
+}
+
+void LServiceReleaseMouseCapture(LMacWindow* window)
+{
+    LCocoaMouseCaptureImpl& capture = LCocoaMouseCaptureImpl::sharedMouseCapture();
+    LMouseHandler* handler = capture.getCapture();
+    if (!handler) return;
+    if (!window || handler->pWindow == window) capture.releaseCapture();
+}
+
+// The window core destroys paint controls and releases captures through these.
+void LPaintControlImplInstallServices()
+{
+    if (!gLMacWindowServices.destroyPaintControls) gLMacWindowServices.destroyPaintControls = LServiceDestroyPaintControls;
+    if (!gLMacWindowServices.releaseMouseCapture) gLMacWindowServices.releaseMouseCapture = LServiceReleaseMouseCapture;
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "keys_testing.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "gtktest.h"
+
+static GdkKeymap* VGTestKeymap()
+{
+    return gdk_keymap_get_for_display(gdk_display_get_default());
+}
+
+gunichar VGTestKeyTranslate(unsigned int evdev, unsigned int state)
+{
+    guint keyval = 0;
+    if (!gdk_keymap_translate_keyboard_state(VGTestKeymap(), evdev + 8, GdkModifierType(state), 0, &keyval, nullptr,
+                                             nullptr, nullptr))
+        return 0;
+    return gdk_keyval_to_unicode(keyval);
+}
+
+VGTestKeyEvent::VGTestKeyEvent(GdkEventType type, unsigned int evdev, unsigned int state, GtkWidget* target)
+{
+    event = gdk_event_new(type);
+    GdkWindow* window = nullptr;
+    if (target) {
+        gtk_widget_realize(target);
+        window = gtk_widget_get_window(target);
+    }
+    if (!window) window = gdk_get_default_root_window();
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = state;
+    event->key.hardware_keycode = guint16(evdev + 8);
+    event->key.group = 0;
+    guint keyval = 0;
+    (void)gdk_keymap_translate_keyboard_state(VGTestKeymap(), evdev + 8, GdkModifierType(state), 0, &keyval, nullptr,
+                                              nullptr, nullptr);
+    event->key.keyval = keyval;
+    event->key.is_modifier = gdk_keyval_to_unicode(keyval) == 0 && keyval >= GDK_KEY_Shift_L && keyval <= GDK_KEY_Hyper_R;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+}
+
+VGTestKeyEvent::~VGTestKeyEvent()
+{
+    gdk_event_free(event);
+}
+
+void VGTestSendKey(GtkWidget* native, GdkEventType type, unsigned int evdev, unsigned int state)
+{
+    VGTestKeyEvent event(type, evdev, state, native);
+    gtk_widget_event(native, event.raw());
+}
+
+// --- Child runs ---
+
+static const char* const kVGTestChildVariable = "VG_TEST_CHILD_RUN";
+
+bool VGTestInChild()
+{
+    return getenv(kVGTestChildVariable) != nullptr;
+}
+
+static VGTestChildResult VGTestRunChild(const char* testName, char** environment)
+{
+    VGTestChildResult result;
+    std::string filter = std::string("--gtest_filter=") + testName;
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+    environment = g_environ_setenv(environment, kVGTestChildVariable, "1", TRUE);
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, argv, environment, GSpawnFlags(0), nullptr, nullptr, &out, &err, &status, &error)) {
+        result.output = error ? error->message : "the child run did not start";
+        if (error) g_error_free(error);
+        g_strfreev(environment);
+        return result;
+    }
+    result.output = std::string(out ? out : "") + (err ? err : "");
+    g_free(out);
+    g_free(err);
+    g_strfreev(environment);
+    result.passed = g_spawn_check_wait_status(status, nullptr);
+    result.skipped = result.passed && result.output.find("[  SKIPPED ] 1 test") != std::string::npos;
+    return result;
+}
+
+VGTestChildResult VGTestRunWithVariable(const char* testName, const char* name, const char* value)
+{
+    char** environment = g_get_environ();
+    environment = g_environ_setenv(environment, name, value, TRUE);
+    return VGTestRunChild(testName, environment);
+}
+
+VGTestChildResult VGTestRunInPrivateDisplay(const char* testName)
+{
+    VGTestChildResult result;
+    char xvfb[] = "Xvfb";
+    char displayFd[] = "-displayfd";
+    char one[] = "1";
+    char noListen[] = "-nolisten";
+    char tcp[] = "tcp";
+    char screen[] = "-screen";
+    char zero[] = "0";
+    char size[] = "1024x768x24";
+    char* argv[] = {xvfb, displayFd, one, noListen, tcp, screen, zero, size, nullptr};
+    GPid pid = 0;
+    gint out = -1;
+    GError* error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                                      G_SPAWN_STDERR_TO_DEV_NULL),
+                                  nullptr, nullptr, &pid, nullptr, &out, nullptr, &error)) {
+        result.skipped = true;
+        result.output = std::string("no private display: ") + (error ? error->message : "");
+        if (error) g_error_free(error);
+        return result;
+    }
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    for (;;) {
+        struct pollfd p = {out, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0) break;
+        char c = 0;
+        if (read(out, &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(out);
+    if (number.empty()) {
+        result.skipped = true;
+        result.output = "the private display did not start";
+    } else {
+        char** environment = g_get_environ();
+        environment = g_environ_setenv(environment, "DISPLAY", (":" + number).c_str(), TRUE);
+        result = VGTestRunChild(testName, environment);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    g_spawn_close_pid(pid);
+    return result;
+}
+
+// --- Layouts ---
+
+static bool VGTestSetLayout(const char* layout)
+{
+    char program[] = "setxkbmap";
+    char* argv[] = {program, const_cast<char*>(layout), nullptr};
+    gint status = 0;
+    if (!g_spawn_sync(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                          G_SPAWN_STDERR_TO_DEV_NULL),
+                      nullptr, nullptr, nullptr, nullptr, &status, nullptr))
+        return false;
+    return g_spawn_check_wait_status(status, nullptr);
+}
+
+VGTestLayoutGuard::VGTestLayoutGuard(const char* layout)
+{
+    gunichar before = VGTestKeyTranslate(kEvdevY, 0);
+    if (!VGTestSetLayout(layout)) return;
+    changed = VGTestWaitFor([before] { return VGTestKeyTranslate(kEvdevY, 0) != before; }, 3000);
+}
+
+VGTestLayoutGuard::~VGTestLayoutGuard()
+{
+    if (!VGTestSetLayout("us")) return;
+    (void)VGTestWaitFor([] { return VGTestKeyTranslate(kEvdevY, 0) == 'y'; }, 3000);
+}

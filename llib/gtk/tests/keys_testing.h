@@ -1,0 +1,75 @@
+// Helpers of the key and geometry tests: key events built as the display would send them,
+// and child runs of this test program in a display of its own or with other variables.
+#pragma once
+
+#include <string>
+
+#include <gtk/gtk.h>
+
+// Keyboard positions (evdev scan codes; display key codes are 8 more).
+enum : unsigned int {
+    kEvdevEscape = 1,
+    kEvdev1 = 2,
+    kEvdev3 = 4,
+    kEvdev4 = 5,
+    kEvdevBackSpace = 14,
+    kEvdevW = 17,
+    kEvdevY = 21,
+    kEvdevU = 22,
+    kEvdevReturn = 28,
+    kEvdevCtrlL = 29,
+    kEvdevA = 30,
+    kEvdevC = 46,
+    kEvdevShiftL = 42,
+    kEvdevSlash = 53,
+    kEvdevSpace = 57,
+    kEvdevF5 = 63,
+    kEvdevKPEnter = 96,
+    kEvdevLeft = 105,
+    kEvdevDelete = 111,
+};
+
+// The character a position gives with a GDK state on the current layout; 0 for none.
+gunichar VGTestKeyTranslate(unsigned int evdev, unsigned int state);
+
+// A key press or release at a position, its key value taken from the layout in force.
+class VGTestKeyEvent {
+public:
+    VGTestKeyEvent(GdkEventType type, unsigned int evdev, unsigned int state, GtkWidget* target = nullptr);
+    ~VGTestKeyEvent();
+    VGTestKeyEvent(const VGTestKeyEvent&) = delete;
+    VGTestKeyEvent& operator=(const VGTestKeyEvent&) = delete;
+
+    GdkEventKey* key() { return &event->key; }
+    GdkEvent* raw() { return event; }
+
+private:
+    GdkEvent* event;
+};
+
+// Sends a press or release at a position to a native window as if typed.
+void VGTestSendKey(GtkWidget* native, GdkEventType type, unsigned int evdev, unsigned int state);
+
+struct VGTestChildResult {
+    bool passed = false;
+    bool skipped = false;
+    std::string output;
+};
+
+// True inside a child run.
+bool VGTestInChild();
+// Runs one test of this program in a private virtual display.
+VGTestChildResult VGTestRunInPrivateDisplay(const char* testName);
+// Runs one test of this program on the current display with one more environment variable.
+VGTestChildResult VGTestRunWithVariable(const char* testName, const char* name, const char* value);
+
+// Switches the display's keyboard layout and back.
+class VGTestLayoutGuard {
+public:
+    explicit VGTestLayoutGuard(const char* layout);
+    ~VGTestLayoutGuard();
+    VGTestLayoutGuard(const VGTestLayoutGuard&) = delete;
+    VGTestLayoutGuard& operator=(const VGTestLayoutGuard&) = delete;
+
+    bool changed = false;
+};

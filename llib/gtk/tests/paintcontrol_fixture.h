@@ -1,0 +1,253 @@
+// Shared parts of the paint-control, view and mouse tests: a control that records what reaches
+// it, windows holding one, synthesized pointer events, and runs of a test at scale factor 2.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gtktest.h"
+#include "llib/gtk/keyhandler.h"
+#include "llib/gtk/mousehandler.h"
+#include "llib/gtk/paintcontrol.h"
+#include "llib/gtk/paintcontrolview.h"
+#include "llib/gtk/viewbase.h"
+
+class VGRecordingControl : public LPaintControl {
+public:
+    std::vector<std::string> log;
+    int paints = 0;
+    double paintX = 0, paintY = 0, paintW = 0, paintH = 0;
+    int sizes = 0;
+    std::vector<bool> shows;
+    bool fill = false;  // Paint fills everything opaque red
+
+    ~VGRecordingControl() override { DestroyPaintControl(); }
+
+    void Add(const std::string& what, int x, int y) { log.push_back(what + " " + std::to_string(x) + "," + std::to_string(y)); }
+    void EvMouseIn() override { log.push_back("In"); }
+    void EvMouseOut() override { log.push_back("Out"); }
+    void EvMouseMove(int x, int y) override { Add("Move", x, y); }
+    void EvMouseHover(int x, int y) override { Add("Hover", x, y); }
+    void EvLButtonDown(int x, int y) override { Add("LDown", x, y); }
+    void EvLButtonUp(int x, int y) override { Add("LUp", x, y); }
+    void EvRButtonDown(int x, int y) override { Add("RDown", x, y); }
+    void EvRButtonUp(int x, int y) override { Add("RUp", x, y); }
+    void EvDoubleClick(int x, int y) override { Add("DoubleClick", x, y); }
+    void EvMouseWheel(int, int, int delta) override { log.push_back("Wheel " + std::to_string(delta)); }
+    void EvMouseHWheel(int, int, int delta) override { log.push_back("HWheel " + std::to_string(delta)); }
+    bool keyDownResult = false;
+    bool EvKeyDown(LKey key) override
+    {
+        log.push_back("KeyDown " + std::to_string(key.GetCode()));
+        return keyDownResult;
+    }
+    bool EvKeyRepeat(LKey key) override
+    {
+        log.push_back("KeyRepeat " + std::to_string(key.GetCode()));
+        return true;
+    }
+    bool EvKeyUp(LKey key) override
+    {
+        log.push_back("KeyUp " + std::to_string(key.GetCode()));
+        return true;
+    }
+    bool EvChar(const char* text) override
+    {
+        log.push_back(std::string("Char ") + text);
+        return true;
+    }
+    bool EvFocusSet() override
+    {
+        log.push_back("FocusSet");
+        return true;
+    }
+    bool EvFocusLost() override
+    {
+        log.push_back("FocusLost");
+        return true;
+    }
+    void EvSize() override { ++sizes; }
+    void EvShow(bool show) override { shows.push_back(show); }
+    void Paint(LPaintContext& ctx) override
+    {
+        ++paints;
+        paintX = ctx.paintX;
+        paintY = ctx.paintY;
+        paintW = ctx.paintWidth;
+        paintH = ctx.paintHeight;
+        if (fill && ctx.cg) {
+            cairo_set_source_rgb(ctx.cg, 1, 0, 0);
+            cairo_paint(ctx.cg);
+        }
+    }
+
+    // Entries of the log that start with prefix.
+    std::vector<std::string> Only(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : log)
+            if (e.compare(0, prefix.size(), prefix) == 0) out.push_back(e);
+        return out;
+    }
+};
+
+// A shown window (300 x 200 points) ready to paint, with one paint control of id 100.
+struct VGPaintWindow {
+    VGTestWindow window;
+    GtkWidget* view = nullptr;
+
+    explicit VGPaintWindow(int x = 10, int y = 10, int w = 100, int h = 50, LPaintControlFlags flags = LPaintControlFlags())
+    {
+        window.Open(false);
+        window.bControlsReady = true;
+        view = LMacWindowAddPaintControl(window, 100, x, y, w, h, flags);
+        window.ShowWindow(true);
+    }
+    ~VGPaintWindow() { window.DestroyCommon(); }
+
+    // The paint view (the document view for a scrollable control).
+    GtkWidget* PaintView() const
+    {
+        return LIsCustomCocoaScrollView(view) ? LCustomCocoaScrollViewDocumentView(view) : view;
+    }
+    bool WaitMapped() const
+    {
+        return VGTestWaitFor([this] {
+            GdkWindow* w = gtk_widget_get_window(PaintView());
+            return w && gdk_window_is_viewable(w) && gtk_widget_get_allocated_width(PaintView()) > 1;
+        });
+    }
+};
+
+inline double VGTestScale()
+{
+    const char* scale = getenv("GDK_SCALE");
+    return scale && atoi(scale) == 2 ? 2 : 1;
+}
+
+// Runs the current test again in a child process under GDK_SCALE=2; true when it passed.
+// Inside that child (VGTestScale() == 2) it answers true at once.
+inline bool VGRunAtScaleTwo()
+{
+    if (VGTestScale() == 2) return true;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    char* exe = g_file_read_link("/proc/self/exe", nullptr);
+    if (!exe) return false;
+    gchar* argv[] = {exe, const_cast<gchar*>(filter.c_str()), nullptr};
+    gchar** env = g_get_environ();
+    env = g_environ_setenv(env, "GDK_SCALE", "2", TRUE);
+    gint status = -1;
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    gboolean ran = g_spawn_sync(nullptr, argv, env, GSpawnFlags(0), nullptr, nullptr, &out, &err, &status, nullptr);
+    bool passed = ran && g_spawn_check_wait_status(status, nullptr);
+    if (!passed) ADD_FAILURE() << "at scale 2:\n" << (out ? out : "") << (err ? err : "");
+    g_free(out);
+    g_free(err);
+    g_strfreev(env);
+    g_free(exe);
+    return passed;
+}
+
+// --- Synthesized pointer events, delivered through the toolkit's own dispatch ---
+
+inline GdkDevice* VGTestPointer()
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    return seat ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+inline void VGTestFillPointer(GdkEvent* event, GtkWidget* view, double x, double y, double* ex, double* ey,
+                              double* rx, double* ry)
+{
+    GdkWindow* window = gtk_widget_get_window(view);
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    event->any.send_event = TRUE;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(window, &ox, &oy);
+    *ex = x;
+    *ey = y;
+    *rx = ox + x;
+    *ry = oy + y;
+    if (GdkDevice* pointer = VGTestPointer()) gdk_event_set_device(event, pointer);
+}
+
+// x, y in points of view's window; time in milliseconds.
+inline void VGTestButton(GtkWidget* view, GdkEventType type, guint button, double x, double y, guint32 time,
+                         guint state = 0)
+{
+    GdkEvent* event = gdk_event_new(type);
+    VGTestFillPointer(event, view, x, y, &event->button.x, &event->button.y, &event->button.x_root,
+                      &event->button.y_root);
+    event->button.button = button;
+    event->button.time = time;
+    event->button.state = state;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+inline void VGTestClick(GtkWidget* view, double x, double y, guint32 time, guint state = 0)
+{
+    VGTestButton(view, GDK_BUTTON_PRESS, 1, x, y, time, state);
+    VGTestButton(view, GDK_BUTTON_RELEASE, 1, x, y, time + 10, state | GDK_BUTTON1_MASK);
+}
+
+inline void VGTestMotion(GtkWidget* view, double x, double y, guint32 time, guint state = 0)
+{
+    GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+    VGTestFillPointer(event, view, x, y, &event->motion.x, &event->motion.y, &event->motion.x_root,
+                      &event->motion.y_root);
+    event->motion.time = time;
+    event->motion.state = state;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+inline void VGTestCrossing(GtkWidget* view, GdkEventType type, double x, double y, guint32 time, guint state = 0)
+{
+    GdkEvent* event = gdk_event_new(type);
+    VGTestFillPointer(event, view, x, y, &event->crossing.x, &event->crossing.y, &event->crossing.x_root,
+                      &event->crossing.y_root);
+    event->crossing.time = time;
+    event->crossing.state = state;
+    event->crossing.mode = GDK_CROSSING_NORMAL;
+    event->crossing.detail = GDK_NOTIFY_ANCESTOR;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+// A key press or release at the native window holding view, as if typed.
+inline void VGTestKey(GtkWidget* native, GdkEventType type, guint keyval, guint state = 0)
+{
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(native)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count) &&
+        count > 0)
+        event->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(native, event);
+    gdk_event_free(event);
+}
+
+inline void VGTestScroll(GtkWidget* view, GdkScrollDirection direction, double x, double y, guint32 time)
+{
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    VGTestFillPointer(event, view, x, y, &event->scroll.x, &event->scroll.y, &event->scroll.x_root,
+                      &event->scroll.y_root);
+    event->scroll.direction = direction;
+    event->scroll.time = time;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}

@@ -1,0 +1,345 @@
+// Paint controls: binding, device-pixel sizes and invalidation, the painting clip and dimming,
+// mouse-move filtering, scrollable controls and the background painter.
+#include "paintcontrol_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+// Alpha of pixel (x, y) of an ARGB32 surface.
+int AlphaAt(cairo_surface_t* surface, int x, int y)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24;
+}
+
+}  // namespace
+
+TEST(PaintControl, SizesAndInvalidatesInDevicePixels)
+{
+    VG_REQUIRE_GTK();
+    double s = VGTestScale();
+    {
+        VGPaintWindow w(10, 10, 100, 50);
+        VGRecordingControl control;
+        control.Init(w.window, 100);
+        ASSERT_EQ(control.hView, w.view);
+        EXPECT_EQ(control.GetWidth(), int(100 * s));
+        EXPECT_EQ(control.GetHeight(), int(50 * s));
+        EXPECT_EQ(LPaintControl::GetThisProperty(w.view), &control);
+        ASSERT_TRUE(w.WaitMapped());
+        ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
+        VGTestPump(200);
+
+        control.paints = 0;
+        control.Update(10, 10, 20, 20);
+        ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
+        // The paint rectangle is in device pixels; the view repainted (10, 10, 20, 20) / s.
+        EXPECT_DOUBLE_EQ(control.paintX / s, 10 / s);
+        EXPECT_DOUBLE_EQ(control.paintY / s, 10 / s);
+        EXPECT_DOUBLE_EQ(control.paintW / s, 20 / s);
+        EXPECT_DOUBLE_EQ(control.paintH / s, 20 / s);
+        EXPECT_EQ(control.paintX, 10);
+        EXPECT_EQ(control.paintW, 20);
+    }
+    EXPECT_TRUE(VGRunAtScaleTwo());
+}
+
+TEST(PaintControl, BindingToAViewOfAnotherClassLeavesItUnbound)
+{
+    VG_REQUIRE_GTK();
+    VGPaintWindow w;
+    w.window.AddButton(200, "Button");
+    VGRecordingControl control;
+    for (int id : {200, 999}) {
+        SCOPED_TRACE(id);
+        control.Init(w.window, id);
+        EXPECT_EQ(control.hView, nullptr);
+        control.UpdateSize();
+        EXPECT_EQ(control.GetWidth(), 0);
+        control.Update();  // nothing to do, nothing breaks
+        control.Update(0, 0, 5, 5);
+        control.DestroyPaintControl();
+    }
+    // A scrollable control does not bind to a plain paint view.
+    struct Scrollable : LPaintControlScrollable {
+        void PaintScrolled(LPaintContext&, int&, int&, bool) override {}
+    } scrollable;
+    scrollable.Init(w.window, 100);
+    EXPECT_EQ(scrollable.hView, nullptr);
+    EXPECT_EQ(LPaintControl::GetThisProperty(w.view), nullptr);
+}
+
+TEST(PaintControl, UnbindingAndDestroyedViewsLeaveNoLinks)
+{
+    VG_REQUIRE_GTK();
+    VGPaintWindow w;
+    VGRecordingControl control;
+    control.Init(w.window, 100);
+    ASSERT_EQ(LCocoaPaintControlImplGetPaintControl(w.view), &control);
+    control.SetCapture();
+    EXPECT_EQ(LCocoaMouseCaptureImpl::sharedMouseCapture().getCapture(), &control.mouseHandler);
+    control.DestroyPaintControl();
+    EXPECT_EQ(LCocoaMouseCaptureImpl::sharedMouseCapture().getCapture(), nullptr);
+    EXPECT_EQ(LCocoaPaintControlImplGetPaintControl(w.view), nullptr);
+    EXPECT_EQ(LCocoaViewBase::Get(w.view)->mouseHandler(), nullptr);
+    EXPECT_EQ(control.hView, nullptr);
+    control.DestroyPaintControl();  // twice is harmless
+
+    // The view going away first unbinds the control: nothing dangles.
+    control.Init(w.window, 100);
+    ASSERT_EQ(control.hView, w.view);
+    gtk_widget_destroy(w.view);
+    EXPECT_EQ(control.hView, nullptr);
+    EXPECT_EQ(control.pWindow, nullptr);
+    control.Update();
+}
+
+TEST(PaintControl, CornerRadiusAndDimmingShapeThePainting)
+{
+    VG_REQUIRE_GTK();
+    if (VGTestScale() != 1) GTEST_SKIP();
+    VGPaintWindow w(0, 0, 40, 30);
+    ASSERT_TRUE(w.WaitMapped());
+    VGRecordingControl control;
+    control.Init(w.window, 100);
+    control.fill = true;
+
+    struct Case {
+        int radius;
+        bool dim;
+        bool enabled;
+        int corner;   // alpha at (1, 1)
+        int frame;    // alpha at (0, 15) and (39, 15)
+        int inside;   // alpha at (20, 15)
+        int edge;     // alpha at (1, 15)
+    };
+    const Case cases[] = {
+        {0, true, true, 255, 255, 255, 255},
+        {8, true, true, 0, 0, 255, 255},
+        {0, true, false, 128, 128, 128, 128},
+        {0, false, false, 255, 255, 255, 255},
+        {8, true, false, 0, 0, 128, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "radius " << c.radius << " dim " << c.dim << " enabled " << c.enabled);
+        control.iCornerRadius = c.radius;
+        control.bDimWhenDisabled = c.dim;
+        LCocoaPaintControlImplSetEnabled(w.view, c.enabled);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+        cairo_t* cr = cairo_create(surface);
+        control.EvPaint(cr, 0, 0, 40, 30);
+        cairo_destroy(cr);
+        EXPECT_EQ(AlphaAt(surface, 1, 1), c.corner);
+        EXPECT_EQ(AlphaAt(surface, 0, 15), c.frame);
+        EXPECT_EQ(AlphaAt(surface, 39, 15), c.frame);
+        EXPECT_NEAR(AlphaAt(surface, 20, 15), c.inside, 1);
+        EXPECT_NEAR(AlphaAt(surface, 1, 15), c.edge, 1);
+        cairo_surface_destroy(surface);
+    }
+    LCocoaPaintControlImplSetEnabled(w.view, true);
+
+    // A polygon clips further.
+    control.iCornerRadius = 0;
+    const LPointTemplate<float> triangle[] = {{0, 0}, {40, 0}, {0, 30}};
+    LPaintControlSetPolygon(w.view, triangle, 3);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+    cairo_t* cr = cairo_create(surface);
+    control.EvPaint(cr, 0, 0, 40, 30);
+    cairo_destroy(cr);
+    EXPECT_EQ(AlphaAt(surface, 2, 2), 255);
+    EXPECT_EQ(AlphaAt(surface, 37, 27), 0);
+    cairo_surface_destroy(surface);
+
+    // A closing window paints nothing.
+    LPaintControlSetPolygon(w.view, nullptr, 0);
+    w.window.bClosing = true;
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+    cr = cairo_create(surface);
+    control.paints = 0;
+    control.EvPaint(cr, 0, 0, 40, 30);
+    cairo_destroy(cr);
+    EXPECT_EQ(control.paints, 0);
+    EXPECT_EQ(AlphaAt(surface, 20, 15), 0);
+    cairo_surface_destroy(surface);
+    w.window.bClosing = false;
+}
+
+TEST(PaintControl, MovesOutsideArriveOnlyUnderCapture)
+{
+    VG_REQUIRE_GTK();
+    VGPaintWindow w(0, 0, 100, 50);
+    VGRecordingControl control;
+    control.Init(w.window, 100);
+    int W = control.GetWidth(), H = control.GetHeight();
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {{-1, 5, false}, {5, -1, false}, {W, 0, false}, {0, H, false}, {0, 0, true}, {W - 1, H - 1, true}};
+    for (bool captured : {false, true}) {
+        if (captured) control.SetCapture();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " captured " << captured);
+            control.log.clear();
+            control.mouseHandler.EvMouseMove(c.x, c.y);
+            EXPECT_EQ(control.log.size(), captured || c.inside ? 1u : 0u);
+        }
+    }
+    control.ReleaseCapture();
+    control.log.clear();
+    control.mouseHandler.EvMouseMove(-1, 5);
+    EXPECT_TRUE(control.log.empty());
+}
+
+namespace {
+
+class VGScrollingControl : public LPaintControlScrollable {
+public:
+    int contentWidth = 100;
+    int contentHeight = 300;
+    int contentPaints = 0;
+    double originX = 0, originY = 0;  // where content (0, 0) was drawn, device pixels
+
+    void PaintScrolled(LPaintContext& ctx, int& height, int& width, bool measureOnly) override
+    {
+        if (measureOnly) {
+            height = contentHeight;
+            width = contentWidth;
+            return;
+        }
+        ++contentPaints;
+        if (ctx.cg) {
+            // Content (0, 0) in the base transform's coordinates (the visible area's pixels).
+            double x = 0, y = 0;
+            cairo_user_to_device(ctx.cg, &x, &y);
+            cairo_matrix_t inverse = ctx.baseTransform;
+            cairo_matrix_invert(&inverse);
+            cairo_matrix_transform_point(&inverse, &x, &y);
+            originX = x;
+            originY = y;
+        }
+    }
+    ~VGScrollingControl() override { DestroyPaintControl(); }
+};
+
+}  // namespace
+
+TEST(PaintControl, ScrollableControlClampsTheScrollOffset)
+{
+    VG_REQUIRE_GTK();
+    double s = VGTestScale();
+    {
+        LPaintControlFlags flags;
+        flags.bVScroll = true;
+        VGPaintWindow w(0, 0, int(100 / s), int(200 / s), flags);
+        ASSERT_TRUE(LIsCustomCocoaScrollView(w.view));
+        VGScrollingControl control;
+        control.contentWidth = int(60);
+        control.contentHeight = 300;
+        control.Init(w.window, 100);
+        ASSERT_EQ(control.hView, w.view);
+        EXPECT_EQ(LPaintControl::GetThisProperty(w.view), &control);
+        EXPECT_EQ(control.GetContentSizeVerticalPixels(), 300);
+        ASSERT_TRUE(w.WaitMapped());
+        ASSERT_TRUE(VGTestWaitFor([&] { return control.contentPaints > 0; }));
+        EXPECT_EQ(LPaintControlScrollableBase::VisibleHeightPixels(control), 200);
+
+        struct Case {
+            int request, expected;
+        };
+        for (const Case& c : {Case{500, 100}, Case{50, 50}, Case{0, 0}, Case{100, 100}, Case{-7, 0}}) {
+            SCOPED_TRACE(c.request);
+            control.SetScrollOffsetY(c.request);
+            EXPECT_EQ(control.GetScrollOffsetY(), c.expected);
+        }
+        // Scrolling redraws the content shifted by the scroll position.
+        control.SetScrollOffsetY(100);
+        control.contentPaints = 0;
+        ASSERT_TRUE(VGTestWaitFor([&] { return control.contentPaints > 0; }));
+        EXPECT_DOUBLE_EQ(control.originY, -100);
+
+        // A measure of 0 x 0 keeps the content size.
+        control.contentHeight = 0;
+        control.contentWidth = 0;
+        control.Update();
+        EXPECT_EQ(control.GetContentSizeVerticalPixels(), 300);
+        control.contentHeight = 400;
+        control.contentWidth = 60;
+        control.Update();
+        EXPECT_EQ(control.GetContentSizeVerticalPixels(), 400);
+    }
+    EXPECT_TRUE(VGRunAtScaleTwo());
+}
+
+TEST(PaintControl, BackgroundPainterFollowsTheClientSize)
+{
+    VG_REQUIRE_GTK();
+    struct Background : LPaintBackground {
+        std::vector<std::pair<int, int>> sizes;
+        int paints = 0;
+        void EvBackgroundSize(int w, int h) override { sizes.push_back({w, h}); }
+        void PaintBackground(LPaintContext&) override { ++paints; }
+    } background;
+    VGTestWindow window;
+    window.Open();
+    background.Attach(window);
+    EXPECT_EQ(LAssociatedData::getData(window.hView, kPaintBackgroundKey), reinterpret_cast<intptr_t>(&background));
+    background.UpdateSizeAndPaint();
+    ASSERT_EQ(background.sizes.size(), 1u);  // pending at first: reported even if unchanged
+    int w = 0, h = 0;
+    window.GetClientSize(w, h);
+    EXPECT_EQ(background.sizes[0], std::make_pair(w, h));
+    ASSERT_TRUE(VGTestWaitFor([&] { return background.paints > 0; }));
+    size_t before = background.sizes.size();
+    background.UpdateSizeAndPaint();  // same size, nothing pending
+    EXPECT_EQ(background.sizes.size(), before);
+    background.Detach();
+    EXPECT_EQ(LAssociatedData::getData(window.hView, kPaintBackgroundKey), 0);
+    window.DestroyCommon();
+}
+
+TEST(PaintControl, PrepaintControlsPaintThroughPrepaint)
+{
+    VG_REQUIRE_GTK();
+    LPaintControlFlags flags;
+    flags.bVScroll = true;
+    VGPaintWindow plain(0, 0, 40, 30);
+    struct Pre : LPaintControlPrePaint {
+        int prepaints = 0;
+        void Prepaint(LPaintContext&) override { ++prepaints; }
+        ~Pre() override { DestroyPaintControl(); }
+    } pre;
+    pre.Init(plain.window, 100);
+    struct PreScrolled : LPaintControlPrePaintScrollable {
+        int contents = 0;
+        void PaintScrolled(LPaintContext&, int& height, int& width, bool measureOnly) override
+        {
+            if (measureOnly) {
+                height = 500;
+                width = 20;
+            } else {
+                ++contents;
+            }
+        }
+        ~PreScrolled() override { DestroyPaintControl(); }
+    } scrolled;
+    scrolled.Init(plain.window, 100);  // not a scroll view: unbound
+    EXPECT_EQ(scrolled.hView, nullptr);
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+    cairo_t* cr = cairo_create(surface);
+    pre.EvPaint(cr, 0, 0, 40, 30);
+    EXPECT_EQ(pre.prepaints, 1);
+
+    VGPaintWindow scrolling(0, 0, 40, 30, flags);
+    scrolled.Init(scrolling.window, 100);
+    ASSERT_EQ(scrolled.hView, scrolling.view);
+    EXPECT_EQ(scrolled.GetContentSizeVerticalPixels(), 500);
+    scrolled.EvPaint(cr, 0, 0, 40, 30);
+    EXPECT_EQ(scrolled.contents, 1);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}

@@ -1,0 +1,75 @@
+// The native host of a custom-painted control: a view of the toolkit's family that paints its
+// LPaintControl through the cairo paint surface at the window's scale factor, tells it its size,
+// visibility and focus, and routes keys to it. Also the window operations that add paint
+// controls and destroy them. Main thread only.
+#pragma once
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include "llib/gtk/viewbase.h"
+
+class LPaintControl;
+class LMacWindow;
+
+struct LCocoaPaintControlImpl {
+    LCocoaViewBaseView parent;
+    LPaintControl* pPaintControl;  // not owned
+    cairo_surface_t* imgLayer;     // owned reference, or null
+    double layerAlpha;             // 0..1
+    gboolean layerBacked;
+    gboolean enabled;
+    long _tag;
+    // Scrolling inside an LCustomCocoaScrollView (the view is the visible area).
+    GtkAdjustment* hadjustment;  // owned reference, or null
+    GtkAdjustment* vadjustment;  // owned reference, or null
+    double documentWidth;   // points
+    double documentHeight;  // points
+    unsigned int hscrollPolicy;
+    unsigned int vscrollPolicy;
+};
+
+struct LCocoaPaintControlImplClass {
+    LCocoaViewBaseViewClass parent_class;
+};
+
+GType l_cocoa_paint_control_impl_get_type();
+bool LIsCocoaPaintControlImpl(GtkWidget* widget);
+LCocoaPaintControlImpl* LCocoaPaintControlImplGet(GtkWidget* widget);  // null for other widgets
+
+// initWithRect:cid:llibWindow: frame in points.
+GtkWidget* LCocoaPaintControlImplNew(double x, double y, double w, double h, int cid, LWindow* window);
+void LCocoaPaintControlImplSetPaintControl(GtkWidget* view, LPaintControl* control);
+LPaintControl* LCocoaPaintControlImplGetPaintControl(GtkWidget* view);
+// The view's own enabled flag; while it is clear no mouse events are delivered (keys are).
+void LCocoaPaintControlImplSetEnabled(GtkWidget* view, bool enabled);
+bool LCocoaPaintControlImplIsEnabled(GtkWidget* view);
+void LCocoaPaintControlImplSetTag(GtkWidget* view, long tag);
+long LCocoaPaintControlImplGetTag(GtkWidget* view);
+// Rounds the view's size (the scroll view's for a document view) to pixels and calls the
+// control's EvSize when it differs from the stored one.
+void LCocoaPaintControlImplUpdatePaintControlSize(GtkWidget* view);
+// The document size (points) of a document view; the scroll view's scrollers follow it.
+void LCocoaPaintControlImplSetDocumentSize(GtkWidget* view, double w, double h);
+void LCocoaPaintControlImplSetLayerBacked(GtkWidget* view, bool on);
+// A layer-backed view shows image (referenced, not copied) at alpha / 255 instead of drawing.
+void LCocoaPaintControlImplUpdateLayerWithImage(GtkWidget* view, cairo_surface_t* image, int width, int height,
+                                                int alpha);
+
+// Creation flags of AddPaintControl: byte 0 horizontal scrolling, byte 1 vertical scrolling,
+// byte 5 layer-backed; bytes 2 to 4 are not read here.
+struct LPaintControlFlags {
+    bool bHScroll = false;
+    bool bVScroll = false;
+    unsigned char reserved[3] = {0, 0, 0};
+    bool bLayerBacked = false;
+};
+
+// A paint-control view (inside a scroll view with either scrolling flag) with the id as tag,
+// added to the window's view handle; frame in points. Null without a view handle.
+GtkWidget* LMacWindowAddPaintControl(LMacWindow& window, int id);
+GtkWidget* LMacWindowAddPaintControl(LMacWindow& window, int id, const LPaintControlFlags& flags);
+GtkWidget* LMacWindowAddPaintControl(LMacWindow& window, int id, int x, int y, int w, int h,
+                                     const LPaintControlFlags& flags);
+// Unbinds the control of every paint-control view below view (tab pages included).
+void LMacWindowDestroyPaintControls(GtkWidget* view);
