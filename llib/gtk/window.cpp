@@ -3,6 +3,7 @@
 // parents, captions and the standard dialog buttons.
 #include "llib/gtk/window.h"
 #include "llib/gtk/textmeasurement.h"
+#include "llib/gtk/vectorrender.h"
 
 #include <clocale>
 #include <cmath>
@@ -69,8 +70,9 @@ bool LToolkitInit(int* argc, char*** argv)
     // GTK takes the user's locale; numbers keep the C locale.
     setlocale(LC_NUMERIC, "C");
     LToolkitInstallCss();
-    // Rich text lays out through Pango from here on.
+    // Rich text lays out through Pango from here on, and SVG pictures rasterise.
     LTextMeasurementInstall();
+    LVectorImageInstallRasteriser();
     return true;
 }
 

@@ -1,0 +1,347 @@
+// The recording surface: the recorded image's page, recorded paths, texts, dashes and images,
+// text areas laid out into lines, and saving (SVG only; failures reach the caller).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "llib/graphics/vectorimagewriter.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/recordingsurface.h"
+#include "llib/gtk/vectorrender.h"
+#include "llib/gui/graphicspath.h"
+
+namespace {
+
+class ErrorJob : public LProcessInterfaceVoid {
+public:
+    void SetError(const char* text) override { errors.push_back(text ? text : ""); }
+    std::vector<std::string> errors;
+};
+
+std::string TempDir()
+{
+    char templ[] = "/tmp/vg_recording_XXXXXX";
+    const char* d = mkdtemp(templ);
+    return d ? d : "/tmp";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+LFontAttributes Sans(float size)
+{
+    LFontAttributes font;
+    strcpy(font.name, "DejaVu Sans");
+    font.size = size;
+    font.unitKind = LFontUnitPoints;
+    return font;
+}
+
+LBrushInfo Solid(uint16_t r, uint16_t g, uint16_t b)
+{
+    LBrushInfo brush;
+    brush.type = kLBrushInfoSolid;
+    brush.colour = LGuiColorAlpha(r, g, b);
+    return brush;
+}
+
+float Measure(const LFontAttributes& font, const char* text)
+{
+    LImageBuffer image(LImageFormat(B8G8R8A8, 1, 1, false), true);
+    LImageBufferPainter painter(image);
+    painter.GetPaintContext().SetFont(font);
+    float w = 0, h = 0;
+    LPaintSurface::MeasureText(painter.GetPaintContext(), w, h, text, LBoundingBox2T<float>(0, 0, 4000, 4000),
+                               LDrawTextFormat());
+    return w;
+}
+
+std::vector<const LVectorImageTextSegment*> Segments(const LVectorImageText& text)
+{
+    std::vector<const LVectorImageTextSegment*> out;
+    for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next))
+        out.push_back(s);
+    return out;
+}
+
+TEST(RecordingSurface, PageIsTheSizeAtTheResolution)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 200, 100, 72);
+    EXPECT_NEAR(writer.width * writer.millimetresPerUnitX, 70.5556, 1e-3);
+    EXPECT_NEAR(writer.height * writer.millimetresPerUnitY, 35.2778, 1e-3);
+    EXPECT_EQ(writer.viewBox[0], 0);
+    EXPECT_EQ(writer.viewBox[1], 0);
+    EXPECT_EQ(writer.viewBox[2], 200);
+    EXPECT_EQ(writer.viewBox[3], 100);
+    EXPECT_EQ(writer.bitDepth, 0u);
+    EXPECT_EQ(writer.first, nullptr);
+    EXPECT_EQ(writer.textBrush.type, kLBrushInfoSolid);
+    EXPECT_EQ(writer.textBrush.colour.red, 0xFF00);
+}
+
+TEST(RecordingSurface, FilledRectangleRecordsAPathUnderTheCurrentTransform)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 100, 100, 72);
+    LMatrix<float> m;
+    m.m30 = 7;
+    writer.TransformReset(m);
+    LGraphicsPath rect;
+    rect.AddRectangle(1, 2, 3, 4);
+    rect.SetFillMode(0);  // even-odd: not recorded
+    writer.FillPath(Solid(0xFF00, 0, 0), rect);
+    ASSERT_NE(writer.first, nullptr);
+    ASSERT_EQ(writer.first->type, LVectorImageElementTypePath);
+    const auto& p = static_cast<const LVectorImagePath&>(*writer.first);
+    std::string letters;
+    for (const LVectorImagePathCommand* c = p.commands.head; c; c = c->next)
+        letters += LVectorImageGetSVGCommand(c->type);
+    EXPECT_EQ(letters, "MLLLZ");
+    EXPECT_EQ(p.stroke.brush.type, kLBrushInfoNone);
+    EXPECT_EQ(p.fill.brush.type, kLBrushInfoSolid);
+    EXPECT_EQ(p.fill.fillRule, 0u);
+    EXPECT_FLOAT_EQ(p.transform.m30, 7);
+}
+
+TEST(RecordingSurface, DashesInLineWidthsBecomeUserUnits)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 100, 100, 72);
+    LGraphicsPath line;
+    line.AddLine(0, 0, 10, 0);
+    const float pattern[2] = {2, 1};
+    LLineStyle style;
+    style.dashStyle = 5;
+    style.customDashPattern = pattern;
+    style.customDashCount = 2;
+    style.endCap = 2;
+    style.lineJoin = 1;
+    style.miterLimit = 3;
+    writer.DrawPath(Solid(0, 0, 0), line, 3, &style);
+    writer.DrawPath(Solid(0, 0, 0), line, 3, nullptr);
+    ASSERT_NE(writer.first, nullptr);
+    const auto& dashed = static_cast<const LVectorImagePath&>(*writer.first);
+    ASSERT_EQ(dashed.stroke.dashArray.size, 2u);
+    EXPECT_FLOAT_EQ(dashed.stroke.dashArray[0], 6);
+    EXPECT_FLOAT_EQ(dashed.stroke.dashArray[1], 3);
+    EXPECT_EQ(dashed.stroke.dashStyle, 5u);
+    EXPECT_EQ(dashed.stroke.lineCap, 2u);
+    EXPECT_EQ(dashed.stroke.lineJoin, 1u);
+    EXPECT_FLOAT_EQ(dashed.stroke.miterLimit, 3);
+    EXPECT_EQ(dashed.fill.brush.type, kLBrushInfoNone);
+    // Without a style the stroke defaults stay.
+    ASSERT_NE(dashed.next, nullptr);
+    const auto& plain = static_cast<const LVectorImagePath&>(*dashed.next);
+    EXPECT_EQ(plain.stroke.dashStyle, 0u);
+    EXPECT_EQ(plain.stroke.lineCap, 0u);
+    EXPECT_FLOAT_EQ(plain.stroke.miterLimit, 4);
+}
+
+TEST(RecordingSurface, TextSegmentSitsOnTheBaseline)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 100, 100, 72);
+    writer.currentFont = Sans(16);
+    const float ascent = writer.currentFont.GetAscent();
+    ASSERT_GT(ascent, 0);
+    writer.DrawTextGenericTypographic("Hello", 5, LPointTemplate<float>(10, 20), Solid(0, 0, 0xFF00));
+    ASSERT_NE(writer.first, nullptr);
+    ASSERT_EQ(writer.first->type, LVectorImageElementTypeText);
+    const auto& t = static_cast<const LVectorImageText&>(*writer.first);
+    const auto segs = Segments(t);
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_STREQ(segs[0]->text, "Hello");
+    EXPECT_FLOAT_EQ(segs[0]->x, 10);
+    EXPECT_FLOAT_EQ(segs[0]->y, 20 + ascent);
+    EXPECT_EQ(t.anchor, LVectorImageTextAnchorStart);
+    EXPECT_EQ(t.stroke.brush.type, kLBrushInfoNone);
+    EXPECT_EQ(t.fill.brush.colour.blue, 0xFF00);
+    EXPECT_STREQ(t.font.name, "DejaVu Sans");
+}
+
+TEST(RecordingSurface, LengthLimitsTheTextAndLongTextIsKeptWhole)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 100, 100, 72);
+    writer.currentFont = Sans(10);
+    writer.DrawTextGenericTypographic("abcdef", 3, LPointTemplate<float>(0, 0), Solid(0, 0, 0));
+    std::string longText;
+    for (int i = 0; i < 300; ++i) longText += char('a' + i % 26);
+    writer.DrawTextGenericTypographic(longText.c_str(), longText.size(), LPointTemplate<float>(0, 0), Solid(0, 0, 0));
+    ASSERT_NE(writer.first, nullptr);
+    EXPECT_STREQ(static_cast<const LVectorImageText&>(*writer.first).segments->text, "abc");
+    ASSERT_NE(writer.first->next, nullptr);
+    const auto segs = Segments(static_cast<const LVectorImageText&>(*writer.first->next));
+    std::string joined;
+    for (const auto* s : segs) joined += s->text;
+    EXPECT_EQ(joined, longText);
+    ASSERT_EQ(segs.size(), 2u);
+    // The second piece starts where the first ends.
+    EXPECT_NEAR(segs[1]->x, Measure(writer.currentFont, segs[0]->text), 0.5);
+    EXPECT_FLOAT_EQ(segs[1]->y, segs[0]->y);
+}
+
+TEST(RecordingSurface, ImagesAreRecordedAsPng)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 100, 100, 72);
+    LImageBuffer pixels(LImageFormat(B8G8R8A8, 3, 2, false), true);
+    (void)pixels.Clear(LPixelColour(0xFF102030u));
+    writer.DrawImage(pixels, 1, 2, 30, 20);
+    ASSERT_NE(writer.first, nullptr);
+    ASSERT_EQ(writer.first->type, LVectorImageElementTypeImage);
+    const auto& img = static_cast<const LVectorImageImage&>(*writer.first);
+    ASSERT_GE(img.picture.size, 8u);
+    EXPECT_EQ(memcmp(img.picture.data, "\x89PNG", 4), 0);
+    EXPECT_FLOAT_EQ(img.width.value, 30);
+    EXPECT_FALSE(img.width.percent);
+}
+
+TEST(TextAreaConversion, WrappedWordsMakeLinesWithoutLeadingBlanks)
+{
+    const LFontAttributes font = Sans(12);
+    const float two = Measure(font, "alpha beta");
+    const float three = Measure(font, "alpha beta gamma");
+    ASSERT_LT(two + 4, three);
+    LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap);
+    LVectorImageTextArea area("alpha beta gamma", LBoundingBox2T<float>(10, 0, 10 + (two + three) / 2, 200), format,
+                              font, true);
+    area.rotation = 15;
+    area.transform.m31 = 4;
+    area.fill.brush = Solid(0xFF00, 0, 0);
+    std::unique_ptr<LVectorImageText> text(LVectorImageTextAreaConvertToVectorText(area));
+    ASSERT_NE(text, nullptr);
+    const auto segs = Segments(*text);
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_STREQ(segs[0]->text, "alpha beta");
+    EXPECT_STREQ(segs[1]->text, "gamma");
+    EXPECT_FLOAT_EQ(segs[0]->x, 10);
+    EXPECT_GT(segs[1]->y, segs[0]->y);
+    EXPECT_FLOAT_EQ(segs[0]->rotation, 15);
+    EXPECT_FLOAT_EQ(text->transform.m31, 4);
+    EXPECT_EQ(text->fill.brush.colour.red, 0xFF00);
+}
+
+TEST(TextAreaConversion, AlignmentAndClippingOfLines)
+{
+    const LFontAttributes font = Sans(12);
+    const float descent = font.GetDescent();
+    // Three one-word lines, bottom aligned: the first line's top is the box's bottom less the
+    // three line heights. The box is so narrow that the blanks between the words wrap into
+    // lines of their own, which are dropped and take no height.
+    LDrawTextFormat bottom(LAlignmentXRight, LAlignmentYBottom, LTextWrappingWrap);
+    const float word = Measure(font, "word");
+    LVectorImageTextArea area("word word word", LBoundingBox2T<float>(0, 0, word + 2, 100), bottom, font, true);
+    std::unique_ptr<LVectorImageText> text(LVectorImageTextAreaConvertToVectorText(area));
+    ASSERT_NE(text, nullptr);
+    auto segs = Segments(*text);
+    ASSERT_EQ(segs.size(), 3u);
+    const float lineHeight = segs[1]->y - segs[0]->y;
+    ASSERT_GT(lineHeight, 5);
+    EXPECT_NEAR(segs[0]->y, 100 - 3 * lineHeight + lineHeight - descent, 0.5);
+    EXPECT_NEAR(segs[2]->y, 100 - descent, 0.5);
+    EXPECT_NEAR(segs[0]->x, 2, 0.5);  // right aligned
+
+    // A box only one line high: the lines below its bottom are skipped.
+    LDrawTextFormat top(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap);
+    LVectorImageTextArea small("word word word", LBoundingBox2T<float>(0, 0, word + 2, lineHeight * 0.5f), top, font,
+                               true);
+    text.reset(LVectorImageTextAreaConvertToVectorText(small));
+    ASSERT_NE(text, nullptr);
+    segs = Segments(*text);
+    EXPECT_EQ(segs.size(), 1u);
+}
+
+TEST(TextAreaConversion, EmptyTextLeavesTheResultAlone)
+{
+    const LFontAttributes font = Sans(12);
+    LVectorImageTextArea area("", LBoundingBox2T<float>(0, 0, 100, 100), LDrawTextFormat(), font, true);
+    LVectorImageText* previous = new LVectorImageText(font, LVectorImageTextAnchorStart);
+    LVectorImageText* result = previous;
+    LVectorImageTextAreaConvertToVectorText(area, result);
+    EXPECT_EQ(result, previous);
+    delete result;
+
+    // Unwrapped, the whole text is one line.
+    LVectorImageTextArea one("one two", LBoundingBox2T<float>(0, 0, 5, 100), LDrawTextFormat(), font, true);
+    result = nullptr;
+    LVectorImageTextAreaConvertToVectorText(one, result);
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result->segments, nullptr);
+    EXPECT_STREQ(result->segments->text, "one two");
+    delete result;
+}
+
+TEST(RecordingSurface, NonSvgPathWritesNothingAndReportsFailure)
+{
+    const std::string dir = TempDir();
+    const std::string path = dir + "/out.emf";
+    ErrorJob job;
+    {
+        LVectorImageWriter writer(job, path.c_str(), 100, 100, 72);
+        LGraphicsPath rect;
+        rect.AddRectangle(0, 0, 10, 10);
+        writer.FillPath(Solid(0, 0, 0), rect);
+        EXPECT_NE(writer.first, nullptr);
+        EXPECT_EQ(writer.Flush(), LProcessResultFailure);
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    // The destructor's own flush failed too, and said so.
+    ASSERT_EQ(job.errors.size(), 1u);
+
+    // Close hands the result over; the destructor stays quiet afterwards.
+    ErrorJob quiet;
+    {
+        LVectorImageWriter writer(quiet, path.c_str(), 100, 100, 72);
+        EXPECT_EQ(writer.Close(), LProcessResultFailure);
+    }
+    EXPECT_TRUE(quiet.errors.empty());
+}
+
+TEST(RecordingSurface, PathTooLongIsRefusedNotCut)
+{
+    const std::string dir = TempDir();
+    std::string path = dir + "/" + std::string(300, 'x') + ".svg";
+    ErrorJob job;
+    LVectorImageWriter writer(job, path.c_str(), 10, 10, 72);
+    EXPECT_TRUE(writer.pathRefused);
+    EXPECT_EQ(writer.outputPath[0], 0);
+    EXPECT_EQ(writer.Close(), LProcessResultFailure);
+}
+
+TEST(RecordingSurface, DestructorWritesTheSvgWithTextAreas)
+{
+    const std::string dir = TempDir();
+    const std::string path = dir + "/export.svg";
+    ErrorJob job;
+    {
+        LVectorImageWriter writer(job, path.c_str(), 200, 100, 72);
+        writer.currentFont = Sans(12);
+        LDrawTextFormat format(LAlignmentXCentre, LAlignmentYMiddle, LTextWrappingWrap);
+        writer.DrawTextGenericTypographicOutline("Fish & chips <today>", LBoundingBox2T<float>(0, 0, 200, 100), format,
+                                                 Solid(0, 0, 0), Solid(0xFF00, 0, 0), 1);
+    }
+    EXPECT_TRUE(job.errors.empty());
+    const std::string svg = ReadFile(path);
+    EXPECT_NE(svg.find("<tspan"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("Fish &amp; chips &lt;today&gt;"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("width='70.555557mm'"), std::string::npos) << svg;
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+        const std::string command = "xmllint --noout --nonet '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+}  // namespace

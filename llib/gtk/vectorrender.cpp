@@ -1,0 +1,854 @@
+// The vector image renderer over the paint context, the PDF surface and the recording surface,
+// the path conversions, and the rasterising entry points.
+#include "llib/gtk/vectorrender.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "llib/gen/stream.h"
+#include "llib/graphics/image.h"
+#include "llib/graphics/vectorimagewriter.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/pdf.h"
+#include "llib/gtk/recordingsurface.h"
+#include "llib/gui/graphicspath.h"
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+
+bool NearZero(float v) { return v >= -kEpsilon && v <= kEpsilon; }
+
+// a then b, for row vectors.
+LMatrix<float> Multiply(const LMatrix<float>& a, const LMatrix<float>& b)
+{
+    const float* pa = &a.m00;
+    const float* pb = &b.m00;
+    LMatrix<float> r;
+    float* pr = &r.m00;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += pa[i * 4 + k] * pb[k * 4 + j];
+            pr[i * 4 + j] = s;
+        }
+    return r;
+}
+
+LMatrix<float> Translation(float x, float y)
+{
+    LMatrix<float> m;
+    m.m30 = x;
+    m.m31 = y;
+    return m;
+}
+
+LMatrix<float> Rotation(float degrees)
+{
+    const float a = degrees * 0.017453292f;
+    LMatrix<float> m;
+    m.m00 = std::cos(a);
+    m.m01 = std::sin(a);
+    m.m10 = -std::sin(a);
+    m.m11 = std::cos(a);
+    return m;
+}
+
+LPointTemplate<float> P(const LSizedArray<float>& v, uint64_t i) { return LPointTemplate<float>(v[i], v[i + 1]); }
+
+LPointTemplate<float> Plus(const LPointTemplate<float>& a, const LPointTemplate<float>& b)
+{
+    return LPointTemplate<float>(a.x + b.x, a.y + b.y);
+}
+
+void AddCommand(LVectorImagePath& element, LVectorImagePathCommandType type, const float* values, uint64_t count)
+{
+    LVectorImagePathCommand* c = new LVectorImagePathCommand();
+    c->type = type;
+    if (count) {
+        c->parameters.SetArrayCapacity(count);
+        c->parameters.size = count;
+        for (uint64_t i = 0; i < count; ++i) c->parameters[i] = values[i];
+    }
+    element.Append(c);
+}
+
+// Stops with an end stop before and after, as the paint context's gradients take them.
+void FillPaddedStops(LGuiGradientStops& target, const LBrushInfo& brush, bool reverse)
+{
+    uint32_t n = brush.stopCount < kLBrushInfoMaxStops ? brush.stopCount : kLBrushInfoMaxStops;
+    // Two places go to the end stops: of 19 or 20 stored stops the last ones are dropped, the
+    // closing end stop keeping the colour of the last stored stop.
+    const uint32_t kept = n + 2 > kLGuiBrushMaxStops ? uint32_t(kLGuiBrushMaxStops - 2) : n;
+    const uint32_t total = kept + 2;
+    LGuiColorAlpha colours[kLGuiBrushMaxStops];
+    float offsets[kLGuiBrushMaxStops] = {};
+    offsets[0] = 0;
+    if (n) colours[0] = brush.stopColours[0];
+    for (uint32_t i = 0; i < kept; ++i) {
+        offsets[i + 1] = brush.stopOffsets[i];
+        colours[i + 1] = brush.stopColours[i];
+    }
+    offsets[total - 1] = 1;
+    if (n) colours[total - 1] = brush.stopColours[n - 1];
+    if (reverse) {
+        LGuiColorAlpha c[kLGuiBrushMaxStops];
+        float o[kLGuiBrushMaxStops];
+        for (uint32_t j = 0; j < total; ++j) {
+            c[j] = colours[total - 1 - j];
+            o[j] = 1 - offsets[total - 1 - j];
+        }
+        for (uint32_t j = 0; j < total; ++j) {
+            colours[j] = c[j];
+            offsets[j] = o[j];
+        }
+    }
+    (void)target.ChangeColor(colours, offsets, total);
+}
+
+// Draws nothing, never stops.
+class NoStop : public LProcessInterfaceVoid {};
+
+}  // namespace
+
+// --- Path conversions ---
+
+void LVectorImagePathConvertToGraphicsPath(const LVectorImagePath& element, LGraphicsPath& out)
+{
+    out = LGraphicsPath();
+    LPointTemplate<float> current(0, 0), move(0, 0);
+    bool movePending = false;
+    for (const LVectorImagePathCommand* c = element.commands.head; c; c = c->next) {
+        const LSizedArray<float>& v = c->parameters;
+        const uint64_t n = v.data ? v.size : 0;
+        const bool relative = (int(c->type) & 1) != 0;
+        const LPointTemplate<float> base = relative ? current : LPointTemplate<float>(0, 0);
+        switch (c->type) {
+        case LVectorImagePathCommandMoveTo:
+        case LVectorImagePathCommandMoveToRelative:
+            if (n < 2) break;
+            current = move = Plus(base, P(v, 0));
+            out.figureOpen = 0;
+            movePending = true;
+            break;
+        case LVectorImagePathCommandLineTo:
+        case LVectorImagePathCommandLineToRelative: {
+            if (n < 2) break;
+            const LPointTemplate<float> target = Plus(base, P(v, 0));
+            if (movePending) {
+                out.AddLine(move, target);
+                movePending = false;
+            } else {
+                out.LineTo(target);
+            }
+            current = target;
+            break;
+        }
+        case LVectorImagePathCommandCubic:
+        case LVectorImagePathCommandCubicRelative: {
+            if (n < 6) break;
+            const LPointTemplate<float> c1 = Plus(base, P(v, 0)), c2 = Plus(base, P(v, 2)), end = Plus(base, P(v, 4));
+            if (movePending) {
+                out.AddBezier(move, c1, c2, end);
+                movePending = false;
+            } else if (out.figureOpen) {
+                const LPointTemplate<float> pts[3] = {c1, c2, end};
+                out.AppendSegment(LGraphicsPathSegmentBezier, pts, 3);
+            } else {
+                out.AddBezier(current, c1, c2, end);
+            }
+            current = end;
+            break;
+        }
+        case LVectorImagePathCommandQuadratic:
+        case LVectorImagePathCommandQuadraticRelative: {
+            if (n < 4) break;
+            const LPointTemplate<float> control = Plus(base, P(v, 0)), end = Plus(base, P(v, 2));
+            if (movePending) {
+                LGraphicsPathAddQuadraticBezier(out, move, control, end);
+                movePending = false;
+            } else {
+                LGraphicsPathQuadraticBezierTo(out, control, end);
+            }
+            current = end;
+            break;
+        }
+        case LVectorImagePathCommandArc:
+        case LVectorImagePathCommandArcRelative: {
+            if (n < 7) break;
+            float rx = v[0], ry = v[1];
+            const float rotation = v[2];
+            const bool largeArc = std::fabs(v[3] - 1) <= kEpsilon;
+            const bool sweep = std::fabs(v[4] - 1) <= kEpsilon;
+            const LPointTemplate<float> end = Plus(base, P(v, 5));
+            if (NearZero(rx) || NearZero(ry)) {
+                if (movePending)
+                    out.AddLine(move, end);
+                else
+                    out.LineTo(end);
+            } else if (!(end.x == current.x && end.y == current.y)) {
+                rx = std::fabs(rx);
+                ry = std::fabs(ry);
+                LPointTemplate<float> centre;
+                float startAngle = 0, sweepAngle = 0;
+                LVectorImageConvertEndPointToCenter(current, end, largeArc, sweep, rx, ry, rotation, centre, startAngle,
+                                                    sweepAngle);
+                LGraphicsPath arc;
+                LGraphicsPathAddArcWithAngle(arc, centre.x - rx, centre.y - ry, 2 * rx, 2 * ry, startAngle, sweepAngle,
+                                             rotation);
+                out.AddPath(arc, true);
+            }
+            movePending = false;
+            current = end;
+            break;
+        }
+        case LVectorImagePathCommandClose:
+        case LVectorImagePathCommandCloseRelative:
+            if (out.figureOpen) out.CloseFigure();
+            current = move;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsPath& path)
+{
+    for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
+        const LPointTemplate<float>* p = s->points;
+        const uint64_t n = p ? s->pointCount : 0;
+        switch (s->type) {
+        case LGraphicsPathSegmentStart:
+            if (n >= 1) {
+                const float v[2] = {p[0].x, p[0].y};
+                AddCommand(element, LVectorImagePathCommandMoveTo, v, 2);
+            }
+            break;
+        case LGraphicsPathSegmentLine:
+        case LGraphicsPathSegmentPolyline:
+            for (uint64_t i = 0; i < n; ++i) {
+                const float v[2] = {p[i].x, p[i].y};
+                AddCommand(element, LVectorImagePathCommandLineTo, v, 2);
+                if (s->type == LGraphicsPathSegmentLine) break;
+            }
+            break;
+        case LGraphicsPathSegmentBezier:
+        case LGraphicsPathSegmentPolyBezier:
+            for (uint64_t i = 0; i + 2 < n; i += 3) {
+                const float v[6] = {p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, p[i + 2].x, p[i + 2].y};
+                AddCommand(element, LVectorImagePathCommandCubic, v, 6);
+                if (s->type == LGraphicsPathSegmentBezier) break;
+            }
+            break;
+        case LGraphicsPathSegmentClose: AddCommand(element, LVectorImagePathCommandClose, nullptr, 0); break;
+        default: break;
+        }
+    }
+}
+
+// --- Brushes and line styles ---
+
+LGuiBrush* LVectorImageCreateGuiBrush(const LBrushInfo& brush, LVectorImageGradientSpreadMethodType spread)
+{
+    switch (brush.type) {
+    case kLBrushInfoSolid: return new LGuiSolidBrush(brush.colour);
+    case kLBrushInfoLinear: {
+        LGuiBrushGradientLinear* g = new LGuiBrushGradientLinear();
+        g->startX = brush.geometry[0];
+        g->startY = brush.geometry[1];
+        g->endX = brush.geometry[2];
+        g->endY = brush.geometry[3];
+        FillPaddedStops(*g, brush, false);
+        g->spread = spread != LVectorImageGradientSpreadRepeat ? 1 : 0;
+        return g;
+    }
+    case kLBrushInfoRadial: {
+        LGuiBrushGradientRadial* g = new LGuiBrushGradientRadial();
+        g->centreX = brush.geometry[0];
+        g->centreY = brush.geometry[1];
+        g->radiusX = brush.geometry[2];
+        g->radiusY = brush.geometry[3];
+        FillPaddedStops(*g, brush, true);
+        return g;
+    }
+    default: return nullptr;
+    }
+}
+
+void LVectorImageLineStyleFromStroke(const LVectorImageStrokeInfo& stroke, LLineStyle& style,
+                                     LSizedArray<float>& dashes)
+{
+    style = LLineStyle();
+    style.startCap = style.endCap = int32_t(stroke.lineCap);
+    style.dashCap = 0;
+    style.lineJoin = int32_t(stroke.lineJoin);
+    style.dashStyle = int32_t(stroke.dashStyle);
+    style.miterLimit = stroke.miterLimit;
+    style.dashOffset = 0;
+    if (stroke.dashStyle == 5 && stroke.dashArray.data && stroke.dashArray.size > 0) {
+        dashes.SetArrayCapacity(stroke.dashArray.size);
+        dashes.size = stroke.dashArray.size;
+        for (uint64_t i = 0; i < dashes.size; ++i)
+            dashes[i] = stroke.width != 0 ? stroke.dashArray[i] / stroke.width : stroke.dashArray[i];
+        style.customDashPattern = dashes.data;
+        style.customDashCount = dashes.size;
+    }
+}
+
+// --- The renderer ---
+
+template <class Surface>
+LVectorImageRender<Surface>::LVectorImageRender(const LVectorImage& image_, Surface& surface_, int width, int height,
+                                                int dpi)
+    : image(image_), surface(surface_)
+{
+    originX = image.viewBox[0];
+    originY = image.viewBox[1];
+    measuringImage = new LImageBuffer(LImageFormat(B8G8R8A8, 1, 1, false), true);
+    measuringPainter = new LImageBufferPainter(*measuringImage);
+
+    const float w = image.width, h = image.height;
+    float vw = image.viewBox[2], vh = image.viewBox[3];
+    if (NearZero(vw)) vw = w;
+    if (NearZero(vh)) vh = h;
+    if (vw > 0 && vh > 0 && width > 0 && height > 0) {
+        const float f = std::min(image.millimetresPerUnitX, image.millimetresPerUnitY);
+        const float k = float(dpi / 25.4) * f;
+        const float r = std::min(w / vw, h / vh) * k;
+        const float nw = float(double(w * f) / 25.4 * dpi);
+        const float nh = float(double(h * f) / 25.4 * dpi);
+        if (nw > 0 && nh > 0) {
+            scaleX = float(width) / nw * r;
+            scaleY = float(height) / nh * r;
+        }
+    }
+}
+
+template <class Surface>
+LVectorImageRender<Surface>::~LVectorImageRender()
+{
+    ReleaseBrush(fillBrush);
+    ReleaseBrush(strokeBrush);
+    delete measuringPainter;
+    delete measuringImage;
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::Concatenate(const LMatrix<float>& m)
+{
+    if constexpr (std::is_same_v<Surface, LPaintContext>)
+        LPaintSurface::NativeTransform(surface, m);
+    else if constexpr (std::is_same_v<Surface, LPDFWriter>)
+        LPaintSurface::NativeTransform(surface.paintContext, m);
+    else
+        surface.currentTransform = Multiply(m, surface.currentTransform);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::SaveTransform()
+{
+    if constexpr (std::is_same_v<Surface, LPaintContext>)
+        LPaintSurface::NativeTransformGet(surface, savedTransform);
+    else if constexpr (std::is_same_v<Surface, LPDFWriter>)
+        surface.TransformGet(savedTransform);
+    else
+        savedTransform = surface.currentTransform;
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::RestoreTransform()
+{
+    if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        LPaintSurface::NativeTransformReset(surface);
+        LPaintSurface::NativeTransform(surface, savedTransform);
+    } else if constexpr (std::is_same_v<Surface, LPDFWriter>) {
+        surface.TransformReset(savedTransform);
+    } else {
+        surface.currentTransform = savedTransform;
+    }
+}
+
+template <class Surface>
+bool LVectorImageRender<Surface>::SetClip(const LVectorImageElement& element)
+{
+    if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        if (element.clipPath.IsEmpty()) return false;
+        LMatrix<float> saved;
+        LPaintSurface::NativeTransformGet(surface, saved);
+        LPaintSurface::NativeTransform(surface, element.transform);
+        LPaintSurface::ClipIntersect(surface, element.clipPath);
+        LPaintSurface::NativeTransformReset(surface);
+        LPaintSurface::NativeTransform(surface, saved);
+        return true;
+    } else {
+        (void)element;
+        return false;
+    }
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::ResetClip(bool set)
+{
+    if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        if (set) LPaintSurface::ClipReset(surface);
+    } else {
+        (void)set;
+    }
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::ReleaseBrush(Brush*& slot)
+{
+    delete slot;
+    slot = nullptr;
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::CreateBrush(const LBrushInfo& info, Brush*& slot,
+                                              LVectorImageGradientSpreadMethodType spread)
+{
+    ReleaseBrush(slot);
+    if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        slot = LVectorImageCreateGuiBrush(info, spread);
+    } else {
+        (void)spread;
+        if (info.type >= kLBrushInfoSolid && info.type <= kLBrushInfoRadial) slot = new LBrushInfo(info);
+    }
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LVectorImageShape& shape)
+{
+    const bool clipped = SetClip(shape);
+    SaveTransform();
+    Concatenate(shape.transform);
+
+    CreateBrush(shape.fill.brush, fillBrush, shape.fill.spreadMethod);
+    if (fillBrush) {
+        path.SetFillMode(shape.fill.fillRule == 0 ? 1 : 0);
+        if constexpr (std::is_same_v<Surface, LPaintContext>)
+            LPaintSurface::FillPath(surface, *fillBrush, path);
+        else
+            surface.FillPath(*fillBrush, path);
+        ReleaseBrush(fillBrush);
+    }
+
+    LLineStyle style;
+    LSizedArray<float> dashes;
+    LVectorImageLineStyleFromStroke(shape.stroke, style, dashes);
+    CreateBrush(shape.stroke.brush, strokeBrush, shape.fill.spreadMethod);
+    if (strokeBrush) {
+        if constexpr (std::is_same_v<Surface, LPaintContext>)
+            LPaintSurface::DrawPath(surface, *strokeBrush, path, shape.stroke.width, &style);
+        else
+            surface.DrawPath(*strokeBrush, path, shape.stroke.width, &style);
+        ReleaseBrush(strokeBrush);
+    }
+
+    RestoreTransform();
+    ResetClip(clipped);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawCircle(const LVectorImageCircle& e)
+{
+    LGraphicsPath path;
+    path.AddEllipse(e.cx.value, e.cy.value, e.r.value, e.r.value);
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawEllipse(const LVectorImageEllipse& e)
+{
+    LGraphicsPath path;
+    path.AddEllipse(e.cx.value, e.cy.value, e.rx.value, e.ry.value);
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawLine(const LVectorImageLine& e)
+{
+    LGraphicsPath path;
+    path.AddLine(e.x1.value, e.y1.value, e.x2.value, e.y2.value);
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawPolygon(const LVectorImagePolygon& e)
+{
+    LSizedArray<LPointTemplate<float> > points;
+    if (!LVectorImageListCopyToArray(e.points, points) || points.size == 0) return;
+    LGraphicsPath path;
+    path.AddLines(points.data, (unsigned long)points.size);
+    if (path.figureOpen) path.CloseFigure();
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawPolyline(const LVectorImagePolyline& e)
+{
+    LSizedArray<LPointTemplate<float> > points;
+    if (!LVectorImageListCopyToArray(e.points, points) || points.size == 0) return;
+    LGraphicsPath path;
+    path.AddLines(points.data, (unsigned long)points.size);
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawRect(const LVectorImageRect& e)
+{
+    LGraphicsPath path;
+    const float x = e.x.value, y = e.y.value, w = e.width.value, h = e.height.value;
+    if (NearZero(e.rx.value) && NearZero(e.ry.value)) {
+        path.AddRectangle(x, y, w, h);
+    } else {
+        const float d = 2 * std::max(e.rx.value, e.ry.value);
+        const float right = x + w, bottom = y + h;
+        path.figureOpen = 0;
+        path.AddArc(x, y, d, d, 180, 90);
+        path.AddLine(x + d, y, right - d, y);
+        path.AddArc(right - d, y, d, d, 270, 90);
+        path.AddLine(right, y + d, right, bottom - d);
+        path.AddArc(right - d, bottom - d, d, d, 0, 90);
+        path.AddLine(right - d, bottom, x + d, bottom);
+        path.AddArc(x, bottom - d, d, d, 90, 90);
+        path.AddLine(x, bottom - d, x, y + d);
+        path.CloseFigure();
+    }
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawPath(const LVectorImagePath& e)
+{
+    LGraphicsPath path;
+    LVectorImagePathConvertToGraphicsPath(e, path);
+    DrawGraphicsPath(path, e);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawImage(const LVectorImageImage& e)
+{
+    LImageBuffer buffer;
+    if (LImage::Load(buffer, e.picture.data, (unsigned long)e.picture.size, LImage::EncodingPNG) == 0) return;
+    if (!buffer.IsValid() || buffer.widthPixels <= 0 || buffer.heightPixels <= 0 || !buffer.GetData()) return;
+    const bool clipped = SetClip(e);
+    SaveTransform();
+    Concatenate(e.transform);
+    if constexpr (std::is_same_v<Surface, LPaintContext>)
+        LPaintSurface::DrawImage(surface, buffer, e.x.value, e.y.value, e.width.value, e.height.value, 1,
+                                 LImageInterpolationDefault);
+    else if constexpr (std::is_same_v<Surface, LPDFWriter>)
+        LPaintSurface::DrawImage(surface.paintContext, buffer, e.x.value, e.y.value, e.width.value, e.height.value,
+                                 1, LImageInterpolationDefault);
+    else
+        surface.DrawImage(buffer, e.x.value, e.y.value, e.width.value, e.height.value);
+    RestoreTransform();
+    ResetClip(clipped);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
+{
+    const bool clipped = SetClip(e);
+    CreateBrush(e.fill.brush, fillBrush, e.fill.spreadMethod);
+    CreateBrush(e.stroke.brush, strokeBrush, e.fill.spreadMethod);
+    if constexpr (std::is_same_v<Surface, LPaintContext>)
+        surface.SetFont(e.font);
+    else if constexpr (std::is_same_v<Surface, LPDFWriter>)
+        surface.paintContext.SetFont(e.font);
+    else
+        surface.currentFont = e.font;
+    LPaintContext& measure = measuringPainter->GetPaintContext();
+    measure.SetFont(e.font);
+    const float ascent = e.font.GetAscent();
+    const LDrawTextFormat plain;
+
+    for (const LVectorImageTextSegment* s = e.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next)) {
+        Brush* defaultBrush = nullptr;
+        LBrushInfo black;
+        black.type = kLBrushInfoSolid;
+        CreateBrush(black, defaultBrush, LVectorImageGradientSpreadPad);
+        SaveTransform();
+        Concatenate(e.transform);
+        float w = 0, h = 0;
+        LPaintSurface::MeasureText(measure, w, h, s->text, LBoundingBox2T<float>(0, 0, 1000, 1000), plain);
+        float x = s->x;
+        if (e.anchor == LVectorImageTextAnchorEnd)
+            x -= w;
+        else if (e.anchor == LVectorImageTextAnchorMiddle)
+            x -= w / 2;
+        Concatenate(Translation(x, h - ascent + s->y));
+        Concatenate(Rotation(s->rotation));
+        const Brush& fill = fillBrush ? *fillBrush : *defaultBrush;
+        const LBoundingBox2T<float> box(0, -h, w, 0.0001f);
+        if constexpr (std::is_same_v<Surface, LPaintContext>) {
+            if (strokeBrush)
+                LPaintSurface::DrawTextGenericTypographicOutline(surface, s->text, box, plain, *strokeBrush, fill,
+                                                                 e.stroke.width);
+            else
+                LPaintSurface::DrawText(surface, s->text, box, plain, fill);
+        } else if constexpr (std::is_same_v<Surface, LPDFWriter>) {
+            surface.DrawTextGenericTypographic(s->text, LPointTemplate<float>(0, -h), strokeBrush ? *strokeBrush : fill);
+        } else {
+            if (strokeBrush)
+                surface.DrawTextGenericTypographicOutline(s->text, box, plain, *strokeBrush, fill, e.stroke.width);
+            else
+                surface.DrawTextGenericTypographic(s->text, (unsigned long)strlen(s->text),
+                                                   LPointTemplate<float>(0, -h), fill);
+        }
+        RestoreTransform();
+        ReleaseBrush(defaultBrush);
+    }
+    ReleaseBrush(fillBrush);
+    ReleaseBrush(strokeBrush);
+    ResetClip(clipped);
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::DrawTextArea(const LVectorImageTextArea& e)
+{
+    CreateBrush(e.fill.brush, fillBrush, e.fill.spreadMethod);
+    CreateBrush(e.stroke.brush, strokeBrush, e.fill.spreadMethod);
+    Brush* defaultBrush = nullptr;
+    LBrushInfo black;
+    black.type = kLBrushInfoSolid;
+    CreateBrush(black, defaultBrush, LVectorImageGradientSpreadPad);
+    const char* text = e.text.GetBuffer() ? e.text.GetBuffer() : "";
+    const Brush& fill = fillBrush ? *fillBrush : *defaultBrush;
+    if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        const bool clipped = SetClip(e);
+        surface.SetFont(e.font);
+        SaveTransform();
+        Concatenate(e.transform);
+        Concatenate(Rotation(e.rotation));
+        if (strokeBrush)
+            LPaintSurface::DrawTextGenericTypographicOutline(surface, text, e.box, e.format, *strokeBrush, fill,
+                                                             e.stroke.width);
+        else
+            LPaintSurface::DrawText(surface, text, e.box, e.format, fill);
+        RestoreTransform();
+        ResetClip(clipped);
+    } else if constexpr (std::is_same_v<Surface, LPDFWriter>) {
+        surface.paintContext.SetFont(e.font);
+        SaveTransform();
+        Concatenate(e.transform);
+        Concatenate(Rotation(e.rotation));
+        surface.DrawTextGenericTypographic(text, LPointTemplate<float>(e.box.left, e.box.top),
+                                           strokeBrush ? *strokeBrush : fill);
+        RestoreTransform();
+    } else {
+        surface.currentFont = e.font;
+        SaveTransform();
+        Concatenate(e.transform);
+        Concatenate(Rotation(e.rotation));
+        if (strokeBrush)
+            surface.DrawTextGenericTypographicOutline(text, e.box, e.format, *strokeBrush, fill, e.stroke.width);
+        else
+            surface.DrawTextGenericTypographic(text, (unsigned long)strlen(text),
+                                               LPointTemplate<float>(e.box.left, e.box.top), fill);
+        RestoreTransform();
+    }
+    ReleaseBrush(defaultBrush);
+    ReleaseBrush(fillBrush);
+    ReleaseBrush(strokeBrush);
+}
+
+template <class Surface>
+LProcessResult LVectorImageRender<Surface>::Execute(LProcessInterface& job)
+{
+    if (std::fabs(scaleX - 1) > kEpsilon || std::fabs(scaleY - 1) > kEpsilon) {
+        LMatrix<float> s;
+        s.m00 = scaleX;
+        s.m11 = scaleY;
+        Concatenate(s);
+    }
+    if (!NearZero(originX) || !NearZero(originY)) Concatenate(Translation(-originX, -originY));
+    Concatenate(image.transform);
+
+    uint64_t count = 0;
+    for (const LVectorImageElement* e = image.first; e; e = e->next) ++count;
+    if (count == 0) return LProcessResultSuccess;
+
+    double progress = 0;
+    for (const LVectorImageElement* e = image.first; e; e = e->next) {
+        switch (e->type) {
+        case LVectorImageElementTypeCircle: DrawCircle(static_cast<const LVectorImageCircle&>(*e)); break;
+        case LVectorImageElementTypeEllipse: DrawEllipse(static_cast<const LVectorImageEllipse&>(*e)); break;
+        case LVectorImageElementTypeLine: DrawLine(static_cast<const LVectorImageLine&>(*e)); break;
+        case LVectorImageElementTypePolygon: DrawPolygon(static_cast<const LVectorImagePolygon&>(*e)); break;
+        case LVectorImageElementTypePolyline: DrawPolyline(static_cast<const LVectorImagePolyline&>(*e)); break;
+        case LVectorImageElementTypeRect: DrawRect(static_cast<const LVectorImageRect&>(*e)); break;
+        case LVectorImageElementTypePath: DrawPath(static_cast<const LVectorImagePath&>(*e)); break;
+        case LVectorImageElementTypeImage: {
+            const auto& img = static_cast<const LVectorImageImage&>(*e);
+            if (img.picture.data && img.picture.size) DrawImage(img);
+            break;
+        }
+        case LVectorImageElementTypeText: DrawText(static_cast<const LVectorImageText&>(*e)); break;
+        case LVectorImageElementTypeTextArea: DrawTextArea(static_cast<const LVectorImageTextArea&>(*e)); break;
+        default: break;
+        }
+        if (job.IsToStop()) return LProcessResultStopped;
+        progress += 1.0 / double(count);
+        job.SetProgress(progress);
+    }
+    return LProcessResultSuccess;
+}
+
+template class LVectorImageRender<LPaintContext>;
+template class LVectorImageRender<LPDFWriter>;
+template class LVectorImageRender<LVectorImageWriter>;
+
+// --- Entry points ---
+
+bool LVectorImageComputeImageBufferSize(const LVectorImage& image, const LVectorImageImageBufferSaveData& data,
+                                        int& width, int& height)
+{
+    const int dpi = data.dpi;
+    // Sizes are truncated, but not below what rounding noise of single precision takes off a
+    // whole number of pixels (40 pixels must not come out as 39.99998 and then 39).
+    const double kNoise = 1e-3;
+    int64_t W = data.width;
+    if (W <= 0) W = int64_t(double(image.width * image.millimetresPerUnitX) / 25.4 * dpi + kNoise);
+    int64_t H = data.height;
+    if (H <= 0) H = int64_t(double(image.height * image.millimetresPerUnitY) / 25.4 * dpi + kNoise);
+    if (W > 0 && H > 0 && W * H > 150000000) {
+        const double s = std::sqrt(150000000.0 / double(W * H));
+        W = int64_t(double(W) * s);
+        H = int64_t(double(H) * s);
+    }
+
+    float vw = image.viewBox[2], vh = image.viewBox[3];
+    if (NearZero(vw)) vw = image.width;
+    if (NearZero(vh)) vh = image.height;
+    if (!(vw > 0) || !(vh > 0)) return false;
+
+    const float f = std::min(image.millimetresPerUnitX, image.millimetresPerUnitY);
+    float v = std::min(image.width / vw, image.height / vh) * float(dpi / 25.4) * f;
+    if (W > 0 && H > 0) {
+        const float nw = float(double(image.width * f) / 25.4 * dpi);
+        const float nh = float(double(image.height * f) / 25.4 * dpi);
+        if (nw > 0 && nh > 0) v *= std::min(float(W) / nw, float(H) / nh);
+    }
+    // A huge view box over a tiny image could give sizes beyond an int: refused.
+    const double pw = double(vw * v), ph = double(vh * v);
+    if (!(pw < 2147483647.0) || !(ph < 2147483647.0)) return false;
+    width = std::max(1, int(pw + kNoise));
+    height = std::max(1, int(ph + kNoise));
+    return int64_t(width) * int64_t(height) <= 150000000;
+}
+
+LProcessResult LVectorImageSaveImageBuffer(LProcessInterface& job, LImageBuffer& out, const LVectorImage& image,
+                                           const LVectorImageImageBufferSaveData& data)
+{
+    const int dpi = data.dpi;
+    int width = 0, height = 0;
+    if (!LVectorImageComputeImageBufferSize(image, data, width, height)) return LProcessResultFailure;
+
+    LImageFormat format(image.bitDepth == 32 ? B8G8R8A8 : B8G8R8, width, height, false);
+    format.SetDefaultAlignment();
+    out.AllocateNewBuffer(format);
+    if (!out.IsValid() || !out.GetData()) return LProcessResultFailure;
+    NoStop noStop;
+    if (out.Clear(noStop, LPixelColour(0x00FFFFFFu)) != LProcessResultSuccess) return LProcessResultFailure;
+
+    LProcessResult result;
+    {
+        LImageBufferPainter painter(out);
+        LVectorImageRender<LPaintContext> render(image, painter.GetPaintContext(), width, height, dpi);
+        result = render.Execute(job);
+    }
+    // Premultiplied drawing turns the untouched transparent white into transparent black: the
+    // pixels nothing covered get their white back.
+    if (out.pixelFormat == B8G8R8A8) {
+        for (int y = 0; y < out.heightPixels; ++y) {
+            uint8_t* p = out.GetData() + uint64_t(y) * out.rowBytes;
+            for (int x = 0; x < out.widthPixels; ++x, p += 4)
+                if (p[3] == 0) p[0] = p[1] = p[2] = 0xFF;
+        }
+    }
+    return result;
+}
+
+LProcessResult LVectorImageSaveSurfaceRender(LProcessInterface& job, LPaintContext& surface, const LVectorImage& image,
+                                             const LVectorImageImageBufferSaveData& data)
+{
+    LVectorImageRender<LPaintContext> render(image, surface, data.width, data.height, data.dpi);
+    return render.Execute(job);
+}
+
+LProcessResult LVectorImageSaveSurfaceRender(LProcessInterface& job, LPDFWriter& surface, const LVectorImage& image,
+                                             const LVectorImageImageBufferSaveData& data)
+{
+    LVectorImageRender<LPDFWriter> render(image, surface, data.width, data.height, data.dpi);
+    return render.Execute(job);
+}
+
+LProcessResult LVectorImageSaveSurfaceRender(LProcessInterface& job, LVectorImageWriter& surface,
+                                             const LVectorImage& image, const LVectorImageImageBufferSaveData& data)
+{
+    LVectorImageRender<LVectorImageWriter> render(image, surface, data.width, data.height, data.dpi);
+    return render.Execute(job);
+}
+
+// --- The SVG rasteriser of the image front end ---
+
+namespace {
+
+// Image front end bounds: at most 30,000 pixels a side.
+constexpr int kFrontEndMaxSide = 30000;
+
+class SVGRasteriser : public LImageVectorRasteriser {
+public:
+    LProcessResult LoadSVG(LProcessInterface& job, LInputStreamBuffer& stream, LImageBuffer& target,
+                           int32_t& bitsPerPixel) override
+    {
+        LVectorImage image;
+        const LProcessResult r = LVectorImageLoadSVG(job, stream, image, 96);
+        if (r != LProcessResultSuccess) return r;
+        return Rasterise(job, image, target, bitsPerPixel);
+    }
+    LProcessResult LoadSVG(LProcessInterface& job, LInputStreamFile& stream, LImageBuffer& target,
+                           int32_t& bitsPerPixel) override
+    {
+        LVectorImage image;
+        const LProcessResult r = LVectorImageLoadSVG(job, stream, image, 96);
+        if (r != LProcessResultSuccess) return r;
+        return Rasterise(job, image, target, bitsPerPixel);
+    }
+
+private:
+    static LProcessResult Rasterise(LProcessInterface& job, const LVectorImage& image, LImageBuffer& target,
+                                    int32_t& bitsPerPixel)
+    {
+        LVectorImageImageBufferSaveData data;
+        data.dpi = 96;
+        const double w = double(image.width * image.millimetresPerUnitX) / 25.4 * 96;
+        const double h = double(image.height * image.millimetresPerUnitY) / 25.4 * 96;
+        const double side = std::max(w, h);
+        if (side > kFrontEndMaxSide) {
+            const double s = kFrontEndMaxSide / side;
+            data.width = std::max(1, int(w * s));
+            data.height = std::max(1, int(h * s));
+        }
+        LImageBuffer raster;
+        const LProcessResult r = LVectorImageSaveImageBuffer(job, raster, image, data);
+        if (r != LProcessResultSuccess) return r;
+        target.Assign(raster);
+        bitsPerPixel = image.bitDepth == 32 ? 32 : 24;
+        return LProcessResultSuccess;
+    }
+};
+
+SVGRasteriser gRasteriser;
+
+}  // namespace
+
+void LVectorImageInstallRasteriser()
+{
+    LImageSetVectorRasteriser(&gRasteriser);
+    LVectorImageSetTextAreaConverter(&LVectorImageTextAreaConvertToVectorText);
+}
