@@ -20,6 +20,8 @@ std::string Str(const LStringLongTemplate<char>& s)
 TEST(Clipboard, CopiesAndPastesRtfAndTextAsOneItem)
 {
     VG_REQUIRE_GTK();
+    VGTestClipboardLock clipboardLock;
+    ASSERT_TRUE(clipboardLock.locked());
     LRichTextArea area;
     area.AlterText(0, 0, "Bold caf\xC3\xA9");
     area.SetBold(true, 0, 4);

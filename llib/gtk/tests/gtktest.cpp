@@ -1,5 +1,10 @@
 #include "gtktest.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 
 #include "llib/gtk/eventqueue.h"
@@ -89,4 +94,25 @@ extern "C" const char* __tsan_default_suppressions()
            "race:libfontconfig.so\n"
            "race:libpango-1.0.so\n"
            "race:libcairo.so\n";
+}
+
+VGTestClipboardLock::VGTestClipboardLock()
+{
+    // Opened without truncating; the lock, not the content, is what counts.
+    fd = open("/tmp/vg-test-clipboard.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            fd = -1;
+            return;
+        }
+    }
+}
+
+VGTestClipboardLock::~VGTestClipboardLock()
+{
+    if (fd < 0) return;
+    (void)flock(fd, LOCK_UN);
+    close(fd);
 }

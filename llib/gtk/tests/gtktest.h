@@ -21,6 +21,21 @@ void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state = Gdk
 // A named widget class derived from GtkBox, registered once (toolkit classes not built here).
 GType VGTestContainerType(const char* name);
 
+// Holds an exclusive lock on a file shared by every test process for a scope: tests in
+// parallel share the display's clipboard, and each clipboard test takes this lock first.
+class VGTestClipboardLock {
+public:
+    VGTestClipboardLock();
+    ~VGTestClipboardLock();
+    VGTestClipboardLock(const VGTestClipboardLock&) = delete;
+    VGTestClipboardLock& operator=(const VGTestClipboardLock&) = delete;
+
+    bool locked() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
 #define VG_REQUIRE_GTK()                                         \
     do {                                                         \
         if (!VGTestGtkInit()) GTEST_SKIP() << "no display";      \
