@@ -26,6 +26,8 @@
 #include "llib/graphics/svgnumbers.h"
 #include "llib/graphics/svgpath.h"
 #include "llib/graphics/svgstyle.h"
+#include "llib/graphics/svgtext.h"
+#include "llib/gui/richtextarea.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr int kMaxElementNesting = 512;
 constexpr int kMaxStyleNesting = 8;
 constexpr uint64_t kElementWork = 16;
 constexpr uint64_t kAttributeWork = 4;
+constexpr uint64_t kMaxPositionValues = 65536; // per position list attribute
+constexpr uint64_t kMaxTextPiece = 259;
 
 bool LSVGNearZero(float v)
 {
@@ -183,6 +187,19 @@ public:
     void DecodeSVGElementStop(const LXMLElement& e);
     void DecodeSVGElementStyle(const LXMLElement& e);
     void DecodeCSS(const char* text);
+
+    // Text.
+    void DecodeSVGElementText(const LXMLElement& e);
+    void DecodeSVGElementTspan(const LXMLElement& e);
+    void DecodeSVGElementTref(const LXMLElement& e);
+    void DecodeSVGElementTextPath(const LXMLElement& e);
+    void DecodeSVGText();
+    void HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool keep);
+    void ProcessTextAttributes(LSVGAttribute& s, float& height, LVectorImageText** text) const;
+    void DecodeSVGTextPath();
+    void AddTextPath();
+    void DecodeSVGPositionList(const char* value, int list);
+    LFontAttributes MakeTextFont(const LSVGAttribute& s, int boldAbove) const;
 
     void DecodeSVGD(const char* data);
     void DecodeSVGPoly(const char* text, bool closed);
@@ -424,9 +441,13 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
         }
         // Every child starts with a copy of its parent's set: its texts are paid for.
         const LSVGAttribute& parentSet = State();
-        const uint64_t copied = parentSet.id.GetLength() + parentSet.href.GetLength() +
-                                parentSet.lastReference.GetLength() + parentSet.fillReference.GetLength() +
-                                parentSet.strokeReference.GetLength();
+        uint64_t copied = parentSet.id.GetLength() + parentSet.href.GetLength() +
+                          parentSet.lastReference.GetLength() + parentSet.fillReference.GetLength() +
+                          parentSet.strokeReference.GetLength();
+        // Inside text the child also copies the text positions still pending.
+        if (parentSet.textMode)
+            for (int i = 0; i < kLSVGListCount; ++i)
+                for (const LSVGFloat* v = parentSet.pendingLists[i].head; v; v = v->next) ++copied;
         if (!Charge(kElementWork + copied)) break;
         stack.Push();
         LSVGAttribute& s = State();
@@ -469,9 +490,27 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
             descend();
         } else if (strcmp(name, "g") == 0) {
             result = DecodeSVGElementG(*child);
-        } else if (strcmp(name, "text") == 0 || strcmp(name, "tspan") == 0 || strcmp(name, "tref") == 0 ||
-                   strcmp(name, "textPath") == 0 || !*name) {
-            // Text is not decoded yet.
+        } else if (strcmp(name, "text") == 0) {
+            s.textMode = true;
+            s.tspanSeen = false;
+            DecodeSVGElementText(*child);
+            descend();
+        } else if (strcmp(name, "tspan") == 0) {
+            s.textMode = true;
+            s.tspanSeen = false;
+            DecodeSVGElementTspan(*child);
+            descend();
+        } else if (!*name) {
+            // Loose text after a tspan is laid out as one.
+            if (s.textMode && s.tspanSeen) DecodeSVGElementTspan(*child);
+            descend();
+        } else if (strcmp(name, "tref") == 0) {
+            DecodeSVGElementTref(*child);
+            descend();
+        } else if (strcmp(name, "textPath") == 0) {
+            s.inTextPath = true;
+            DecodeSVGElementTextPath(*child);
+            descend();
         } else if (strcmp(name, "clipPath") == 0) {
             const int mode = s.mode;
             result = DecodeSVGElementClipPath(*child);
@@ -498,6 +537,10 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
         const int childDepth = stack.Depth();
         stack.Pop();
         LSVGAttribute& parent = State();
+        if (strcmp(name, "tspan") == 0 && parent.textMode) parent.tspanSeen = true;
+        // Inside a clip path the collecting path holds the clip: a text path there places nothing.
+        if (strcmp(name, "textPath") == 0 && parent.mode != 1) collecting = LGraphicsPath();
+        if (strcmp(name, "text") == 0 && parent.clipActive) parent.textUnderClip = true;
         if (!savedClips.empty() && savedClips.back().depth == childDepth) {
             // The element's clip replaced its parent's: the parent's comes back.
             while (!savedClips.empty() && savedClips.back().depth == childDepth) {
@@ -555,6 +598,14 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
         DecodeSVGElementEllipse(*target);
     else if (group)
         result = DecodeSVGElementG(*target);
+    else if (strcmp(name, "text") == 0) {
+        s.textMode = true;
+        s.tspanSeen = false;
+        DecodeSVGElementText(*target);
+    } else if (strcmp(name, "textPath") == 0) {
+        s.inTextPath = true;
+        DecodeSVGElementTextPath(*target);
+    }
     if (result == LProcessResultSuccess && !group) result = DecodeSVGElement(*target);
     LeaveReference();
     return result;
@@ -1217,7 +1268,10 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
             }
         }
         return;
-    case 'd': return; // dx, dy: text positions
+    case 'd':
+        if (s.textMode && strcmp(name, "dx") == 0) return DecodeSVGPositionList(value, kLSVGListDx);
+        if (s.textMode && strcmp(name, "dy") == 0) return DecodeSVGPositionList(value, kLSVGListDy);
+        return;
     case 'f':
         if (strcmp(name, "fill") == 0) return DecodeSVGFill(value);
         if (strcmp(name, "fill-opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
@@ -1263,6 +1317,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "r") == 0) return DecodeSVGLength(value, s.r);
         if (strcmp(name, "rx") == 0) return DecodeSVGLength(value, s.rx);
         if (strcmp(name, "ry") == 0) return DecodeSVGLength(value, s.ry);
+        if (strcmp(name, "rotate") == 0 && s.textMode) return DecodeSVGPositionList(value, kLSVGListRotate);
         if (strcmp(name, "rotate") == 0 && !s.textMode) {
             LSVGLength rotate{s.rotate, false};
             DecodeSVGLength(value, rotate);
@@ -1303,6 +1358,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
     case 'x':
         if (strcmp(name, "x") == 0) {
             if (!s.textMode) DecodeSVGLength(value, s.x);
+            else DecodeSVGPositionList(value, kLSVGListX);
             return;
         }
         if (strcmp(name, "x1") == 0) return DecodeSVGLength(value, s.x1);
@@ -1312,12 +1368,417 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
     case 'y':
         if (strcmp(name, "y") == 0) {
             if (!s.textMode) DecodeSVGLength(value, s.y);
+            else DecodeSVGPositionList(value, kLSVGListY);
             return;
         }
         if (strcmp(name, "y1") == 0) return DecodeSVGLength(value, s.y1);
         if (strcmp(name, "y2") == 0) return DecodeSVGLength(value, s.y2);
         return;
     default: return;
+    }
+}
+
+// --- Text ---
+
+namespace {
+
+// The element's own text, else its first child's.
+const char* LSVGOwnText(const LXMLElement& e)
+{
+    if (e.data) return e.data;
+    if (e.children.head && e.children.head->data) return e.children.head->data;
+    return "";
+}
+
+float LSVGLoadFloat(uint32_t bits)
+{
+    float v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+uint32_t LSVGStoreFloat(float v)
+{
+    uint32_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// Takes the first value off list; false when it is empty.
+bool LSVGTakeFirst(LList<LSVGFloat>& list, float& value)
+{
+    LSVGFloat* first = list.head;
+    if (!first) return false;
+    value = first->value;
+    list.head = first->next;
+    first->next = nullptr;
+    delete first;
+    return true;
+}
+
+// Moves every element of source to the end of destination.
+void LSVGAppendList(LList<LSVGFloat>& destination, LList<LSVGFloat>& source)
+{
+    LSVGFloat** tail = &destination.head;
+    while (*tail) tail = &(*tail)->next;
+    *tail = source.head;
+    source.head = nullptr;
+}
+
+void LSVGCopyFloats(LList<LSVGFloat>& destination, const LList<LSVGFloat>& source)
+{
+    destination.Clear();
+    LSVGFloat** tail = &destination.head;
+    for (const LSVGFloat* e = source.head; e; e = e->next) {
+        *tail = new LSVGFloat(*e);
+        tail = &(*tail)->next;
+    }
+}
+
+uint64_t LSVGCountCharacters(const char* text, uint64_t length)
+{
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < length; ++i)
+        if (((unsigned char)text[i] & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// Measures text in font through the shared text measurer.
+void LSVGMeasureText(const LFontAttributes& font, const char* text, uint64_t length, float& width, float& height)
+{
+    width = height = 0;
+    if (!length) return;
+    LRichTextMeasurer* measurer = GetDefaultMeasurer();
+    LRichTextMeasurerLock hold(measurer);
+    measurer->SetFont(font);
+    measurer->MeasureText(width, height, text, LSVGCountCharacters(text, length));
+    if (!std::isfinite(width)) width = 0;
+    if (!std::isfinite(height)) height = 0;
+}
+
+} // namespace
+
+void LSVGReaderCore::DecodeSVGPositionList(const char* value, int list)
+{
+    LSVGAttribute& s = State();
+    LList<LSVGFloat>& own = s.ownLists[list];
+    own.Clear();
+    LSVGTokenizer tokens(value);
+    LSVGFloat** tail = &own.head;
+    float v = 0;
+    uint64_t count = 0;
+    while (count < kMaxPositionValues && tokens._GetArg(v)) {
+        *tail = new LSVGFloat(v);
+        tail = &(*tail)->next;
+        ++count;
+    }
+    if (!own.head) return;
+    // The single value of the state is the list's first.
+    const float first = own.head->value;
+    if (list == kLSVGListX) s.x = LSVGLength{first, false};
+    if (list == kLSVGListY) s.y = LSVGLength{first, false};
+    if (list == kLSVGListRotate) s.rotate = first;
+}
+
+LFontAttributes LSVGReaderCore::MakeTextFont(const LSVGAttribute& s, int boldAbove) const
+{
+    LFontAttributes font;
+    LSVGCopyBounded(font.name, s.fontFamily, sizeof font.name);
+    font.size = s.fontSize;
+    font.unitKind = LFontUnitDrawing;
+    font.style = 0;
+    if (s.fontWeight > boldAbove) font.style |= LFontStyleBold;
+    if (s.italic) font.style |= LFontStyleItalic;
+    if (s.underline) font.style |= LFontStyleUnderline;
+    if (s.lineThrough) font.style |= LFontStyleStrikeThrough;
+    return font;
+}
+
+void LSVGReaderCore::HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool)
+{
+    LSVGHandleWhiteSpace(text);
+}
+
+void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    CreateFillStrokeBrushInfo();
+    const char* own = LSVGOwnText(e);
+    if (!*own && e.children.head && e.children.head->name && strcmp(e.children.head->name, "![CDATA[") == 0)
+        own = LSVGOwnText(*e.children.head);
+    if (!Charge(strlen(own))) return;
+    collectedText = own;
+    DecodeSVGText();
+    if (State().mode == 2) collectedText = "";
+}
+
+void LSVGReaderCore::DecodeSVGElementTspan(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode != 1 && s.mode != 2) return;
+    LSVGConvertPercentToReal(s);
+    CreateFillStrokeBrushInfo();
+    const char* own = LSVGOwnText(e);
+    if (!*own || !Charge(strlen(own))) return;
+    collectedText = own;
+    if (s.inTextPath)
+        DecodeSVGTextPath();
+    else
+        DecodeSVGText();
+    if (State().mode == 2) collectedText = "";
+}
+
+void LSVGReaderCore::DecodeSVGElementTref(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    if (s.mode == 0) return;
+    const LXMLElement* target = Lookup(s.href.GetBuffer());
+    if (!target) return;
+    if (!EnterReference(target)) return;
+    LSVGConvertPercentToReal(s);
+    // Gathering the referenced text must neither move the tref's own text nor leave its outline
+    // behind for a later clip path.
+    const LSVGLength x = s.x, y = s.y;
+    const float rotate = s.rotate;
+    LList<LSVGFloat> lists[3][kLSVGListCount];
+    for (int i = 0; i < kLSVGListCount; ++i) {
+        LSVGCopyFloats(lists[0][i], s.ownLists[i]);
+        LSVGCopyFloats(lists[1][i], s.pendingLists[i]);
+        LSVGCopyFloats(lists[2][i], s.inheritedLists[i]);
+    }
+    const LGraphicsPath kept = collecting;
+    const int mode = s.mode;
+    s.mode = 1;
+    s.textMode = true;
+    DecodeSVGElementText(*target);
+    LSVGAttribute& after = State();
+    after.mode = mode;
+    after.x = x;
+    after.y = y;
+    after.rotate = rotate;
+    for (int i = 0; i < kLSVGListCount; ++i) {
+        LSVGCopyFloats(after.ownLists[i], lists[0][i]);
+        LSVGCopyFloats(after.pendingLists[i], lists[1][i]);
+        LSVGCopyFloats(after.inheritedLists[i], lists[2][i]);
+    }
+    if (mode != 1) collecting = kept;
+    LeaveReference();
+    if (!collectedText.IsEmpty()) {
+        DecodeSVGText();
+        if (State().mode == 2) collectedText = "";
+    }
+}
+
+void LSVGReaderCore::DecodeSVGElementTextPath(const LXMLElement& e)
+{
+    DecodeSVGElementAttribute(e, false);
+    LSVGAttribute& s = State();
+    // Text on a path is placed only when drawing; in a clip path it must not disturb the clip.
+    if (s.mode != 2) return;
+    const LXMLElement* target = Lookup(s.href.GetBuffer());
+    if (!target) return;
+    if (!EnterReference(target)) return;
+    LSVGConvertPercentToReal(s);
+    collecting = LGraphicsPath();
+    const int mode = s.mode;
+    const bool textMode = s.textMode;
+    const LSVGLength x = s.x, y = s.y;
+    s.mode = 1;
+    s.textMode = false; // the path's own attributes are not text positions
+    DecodeSVGElementPath(*target);
+    LSVGAttribute& after = State();
+    after.mode = mode;
+    after.textMode = textMode;
+    after.x = x;
+    after.y = y;
+    LeaveReference();
+    const char* own = LSVGOwnText(e);
+    if (!*own || !Charge(strlen(own))) return;
+    collectedText = own;
+    DecodeSVGTextPath();
+    if (State().mode == 2) collectedText = "";
+}
+
+void LSVGReaderCore::DecodeSVGText()
+{
+    HandleSVGWhiteSpace(collectedText, false);
+    LSVGAttribute& s = State();
+    if (collectedText.IsEmpty() || (s.mode != 1 && s.mode != 2)) return;
+    float sx = s.x.value, sy = s.y.value;
+    float height = 0;
+    if (s.mode == 2) {
+        LVectorImageText* text = nullptr;
+        if (s.textAnchor != 1 && s.textAnchor != 2) {
+            ProcessTextAttributes(s, height, &text);
+        } else {
+            LSVGAttribute copy;
+            copy = s;
+            ProcessTextAttributes(s, height, nullptr);
+            const float d = s.textAnchor == 1 ? 2.0f : 1.0f;
+            sx -= (s.x.value - sx) / d;
+            sy -= (s.y.value - sy) / d;
+            copy.x.value = sx;
+            copy.y.value = sy;
+            ProcessTextAttributes(copy, height, &text);
+            // The state continues from the placing pass; its brushes stay.
+            s.x = copy.x;
+            s.y = copy.y;
+            s.rotate = copy.rotate;
+            for (int i = 0; i < kLSVGListCount; ++i) {
+                s.ownLists[i].Clear();
+                s.pendingLists[i].Clear();
+                s.inheritedLists[i].Clear();
+                LSVGAppendList(s.inheritedLists[i], copy.pendingLists[i]);
+            }
+        }
+        if (text) image->Append(text);
+    } else {
+        const LFontAttributes font = MakeTextFont(s, 699);
+        collecting.AddString(collectedText.GetBuffer(), font, LDrawTextFormat(), LPointTemplate<float>(sx, sy));
+        ProcessTextAttributes(s, height, nullptr);
+    }
+    const float ex = s.x.value, ey = s.y.value;
+    UpdateSVGBoundingBox(sx, sy);
+    UpdateSVGBoundingBox(ex, sy);
+    UpdateSVGBoundingBox(ex, ey + height / 2);
+    UpdateSVGBoundingBox(sx, ey + height / 2);
+}
+
+void LSVGReaderCore::ProcessTextAttributes(LSVGAttribute& s, float& height, LVectorImageText** handOut) const
+{
+    height = 0;
+    if (s.ownLists[kLSVGListRotate].head && s.inheritedLists[kLSVGListRotate].head) {
+        float dropped;
+        (void)LSVGTakeFirst(s.inheritedLists[kLSVGListRotate], dropped);
+    }
+    const bool ownRotateWasEmpty = s.ownLists[kLSVGListRotate].head == nullptr;
+    const LFontAttributes font = MakeTextFont(s, 500);
+    LVectorImageText* text = nullptr;
+    if (handOut) {
+        text = new LVectorImageText(font, LVectorImageTextAnchorStart);
+        CopyGeneralAttributes(text);
+    }
+    const auto take = [&](int list, float fallback) {
+        float v;
+        if (LSVGTakeFirst(s.ownLists[list], v) || LSVGTakeFirst(s.inheritedLists[list], v)) return v;
+        return fallback;
+    };
+    const char* all = collectedText.GetBuffer();
+    const uint64_t length = collectedText.GetLength();
+    uint64_t at = 0;
+    while (all && at < length) {
+        const uint64_t n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
+        if (!n) break;
+        char piece[kMaxTextPiece + 1];
+        const uint64_t kept = n < kMaxTextPiece ? n : kMaxTextPiece;
+        memcpy(piece, all + at, size_t(kept));
+        piece[kept] = 0;
+        at += n;
+        float w = 0, h = 0;
+        LSVGMeasureText(font, piece, kept, w, h);
+        const float x = take(kLSVGListX, s.x.value);
+        const float y = take(kLSVGListY, s.y.value);
+        const float dx = take(kLSVGListDx, 0);
+        const float dy = take(kLSVGListDy, 0);
+        float rotation;
+        if (!LSVGTakeFirst(s.ownLists[kLSVGListRotate], rotation) &&
+            !(ownRotateWasEmpty && LSVGTakeFirst(s.inheritedLists[kLSVGListRotate], rotation)))
+            rotation = s.rotate;
+        if (text) text->Append(new LVectorImageTextSegment(piece, x + dx, y + dy, rotation));
+        s.x = LSVGLength{x + dx + w, false};
+        s.y = LSVGLength{y + dy, false};
+        s.rotate = rotation;
+        if (h > height) height = h;
+    }
+    if (handOut)
+        *handOut = text;
+    for (int list : {kLSVGListX, kLSVGListY, kLSVGListDx, kLSVGListDy}) {
+        LSVGAppendList(s.pendingLists[list], s.ownLists[list]);
+        LSVGAppendList(s.pendingLists[list], s.inheritedLists[list]);
+    }
+    LSVGAppendList(s.pendingLists[kLSVGListRotate], s.ownLists[kLSVGListRotate]);
+    if (ownRotateWasEmpty)
+        LSVGAppendList(s.pendingLists[kLSVGListRotate], s.inheritedLists[kLSVGListRotate]);
+    else
+        s.inheritedLists[kLSVGListRotate].Clear();
+}
+
+void LSVGReaderCore::DecodeSVGTextPath()
+{
+    HandleSVGWhiteSpace(collectedText, false);
+    if (collectedText.IsEmpty() || State().mode != 2) return;
+    AddTextPath();
+}
+
+void LSVGReaderCore::AddTextPath()
+{
+    LSVGAttribute& s = State();
+    const LFontAttributes font = MakeTextFont(s, 699);
+    LVectorImageText* text = new LVectorImageText(font, LVectorImageTextAnchorStart);
+    CopyGeneralAttributes(text);
+    image->Append(text);
+
+    std::vector<LPointTemplate<float> > outline;
+    LSVGPathToPolyline(collecting, outline);
+    LArray<LPointTemplate<float> > points(outline.size());
+    for (size_t i = 0; i < outline.size(); ++i) points[i] = outline[i];
+    const int count = outline.size() > size_t(INT_MAX) ? INT_MAX : int(outline.size());
+
+    float accumulatedDx = LSVGLoadFloat(s.textPathProgress[0]);
+    float accumulatedDy = LSVGLoadFloat(s.textPathProgress[1]);
+    float distance = LSVGLoadFloat(s.textPathProgress[2]);
+    const auto take = [&](int list) {
+        float v;
+        if (LSVGTakeFirst(s.ownLists[list], v) || LSVGTakeFirst(s.inheritedLists[list], v)) return v;
+        return 0.0f;
+    };
+    const char* all = collectedText.GetBuffer();
+    const uint64_t length = collectedText.GetLength();
+    uint64_t at = 0;
+    while (all && at < length) {
+        // One character at a time, its UTF-8 bytes kept together.
+        uint64_t n = 1;
+        while (at + n < length && n < 4 && ((unsigned char)all[at + n] & 0xC0) == 0x80) ++n;
+        char glyph[8] = {};
+        memcpy(glyph, all + at, size_t(n));
+        at += n;
+        float w = 0, h = 0;
+        LSVGMeasureText(font, glyph, n, w, h);
+        // Each look-up walks the path from its start.
+        if (!Charge(uint64_t(count) / 8 + 1)) break;
+        const float dx = take(kLSVGListDx) + accumulatedDx;
+        const float dy = take(kLSVGListDy) + accumulatedDy;
+        LSVGPathPointF p;
+        if (LSVGGetPathPointFromDistance(p, points, count, distance + w / 2)) {
+            float gx = p.x - w / 2 * p.tx, gy = p.y - w / 2 * p.ty;
+            if (std::fabs(dx) > kEpsilon) {
+                gx += dx * p.tx;
+                gy += dx * p.ty;
+            }
+            if (std::fabs(dy) > kEpsilon) {
+                gx -= dy * p.nx;
+                gy -= dy * p.ny;
+            }
+            text->Append(new LVectorImageTextSegment(glyph, gx, gy, p.angle));
+            s.x = LSVGLength{dx + p.x, false};
+            s.y = LSVGLength{p.y + dy, false};
+        }
+        // A character whose centre lies beyond the end of the path is not placed.
+        accumulatedDx = dx;
+        accumulatedDy = dy;
+        distance += w;
+    }
+    s.textPathProgress[0] = LSVGStoreFloat(accumulatedDx);
+    s.textPathProgress[1] = LSVGStoreFloat(accumulatedDy);
+    s.textPathProgress[2] = LSVGStoreFloat(distance);
+    for (int list : {kLSVGListDx, kLSVGListDy}) {
+        LSVGAppendList(s.pendingLists[list], s.ownLists[list]);
+        LSVGAppendList(s.pendingLists[list], s.inheritedLists[list]);
     }
 }
 

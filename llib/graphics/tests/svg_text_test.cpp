@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "llib/gen/process.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/svgreader.h"
+#include "llib/graphics/svgtext.h"
+#include "llib/graphics/vectorimage.h"
+#include "llib/gui/richtextarea.h"
+
+// Caches that fontconfig and Pango keep for the life of the process (text is measured while
+// reading) are not leaks of ours. Weak, so that another file of this program may give the list.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libpango\n";
+}
+
+namespace {
+
+const char* const kHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"200\" height=\"200\">";
+
+// Every character is half the font size wide and one font size high, whatever the family, so
+// that the layout can be checked exactly. It records the fonts it was asked for.
+class FixedMeasurer final : public LRichTextMeasurer {
+public:
+    void Lock() override {}
+    void Unlock() override {}
+    void SetFont(const LFontAttributes& attributes) override
+    {
+        font = attributes;
+        fonts.push_back(attributes);
+    }
+    void MeasureText(float& width, float& height, const char*, uint64_t characterCount) override
+    {
+        width = float(characterCount) * font.size / 2;
+        height = font.size;
+    }
+    void MeasureCharacters(const char*, uint64_t, float*, float*) override {}
+    float GetAscent() override { return font.size * 0.8f; }
+    float GetDescent() override { return font.size * 0.2f; }
+
+    LFontAttributes font;
+    std::vector<LFontAttributes> fonts;
+};
+
+class SVGText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = GetDefaultMeasurer();
+        LRichTextSetDefaultMeasurer(&measurer);
+    }
+    void TearDown() override { LRichTextSetDefaultMeasurer(previous); }
+
+    // Loads kHead + body + "</svg>" and expects success.
+    void Load(const std::string& body)
+    {
+        const std::string text = std::string(kHead) + body + "</svg>";
+        LInputStreamBuffer stream(text.data(), text.size());
+        LProcessInterfaceVoid job;
+        ASSERT_EQ(LVectorImageLoadSVG(job, stream, *image, 96), LProcessResultSuccess) << body;
+    }
+
+    std::vector<const LVectorImageText*> Texts() const
+    {
+        std::vector<const LVectorImageText*> out;
+        for (const LVectorImageElement* e = image->first; e; e = e->next)
+            if (e->type == LVectorImageElementTypeText) out.push_back(static_cast<const LVectorImageText*>(e));
+        return out;
+    }
+
+    // Every segment of every text, in order.
+    std::vector<const LVectorImageTextSegment*> Segments() const
+    {
+        std::vector<const LVectorImageTextSegment*> out;
+        for (const LVectorImageText* t : Texts())
+            for (const LVectorImageElement* s = t->segments; s; s = s->next)
+                out.push_back(static_cast<const LVectorImageTextSegment*>(s));
+        return out;
+    }
+
+    FixedMeasurer measurer;
+    LRichTextMeasurer* previous = nullptr;
+    std::unique_ptr<LVectorImage> image = std::make_unique<LVectorImage>();
+};
+
+struct SegmentCase {
+    const char* name;
+    std::string body;
+    std::vector<std::string> texts;
+    std::vector<float> xs;
+    std::vector<float> ys;
+};
+
+// Font size 20: every character is 10 wide.
+TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
+{
+    const std::string f = " font-family=\"DejaVu Sans\" font-size=\"20\"";
+    const std::vector<SegmentCase> cases = {
+        {"white space", "<text" + f + ">  Hello\n   World  </text>", {"Hello World"}, {0}, {0}},
+        {"x and y", "<text x=\"10\" y=\"20\"" + f + ">AB</text><text" + f + ">C</text>", {"AB", "C"}, {10, 0}, {20, 0}},
+        {"anchor middle", "<text x=\"100\" text-anchor=\"middle\"" + f + ">ABCD</text>", {"ABCD"}, {80}, {0}},
+        {"anchor end", "<text x=\"100\" y=\"5\" text-anchor=\"end\"" + f + ">ABCD</text>", {"ABCD"}, {60}, {5}},
+        // The first tspan takes what the text left; what it leaves is not handed back.
+        {"x list rest goes on to the tspan",
+         "<text x=\"10 30 50\"" + f + ">ABC<tspan>D</tspan><tspan>E</tspan></text>",
+         {"ABC", "D", "E"},
+         {10, 30, 40},
+         {0, 0, 0}},
+        {"tspans continue", "<text x=\"5\" y=\"7\"" + f + ">AB<tspan>CD</tspan><tspan dy=\"3\">EF</tspan></text>",
+         {"AB", "CD", "EF"},
+         {5, 25, 45},
+         {7, 7, 10}},
+        {"loose text after a tspan", "<text x=\"5\"" + f + ">AB<tspan>CD</tspan>EF</text>",
+         {"AB", "CD", "EF"},
+         {5, 25, 45},
+         {0, 0, 0}},
+        {"loose text before any tspan is not placed", "<text" + f + ">AB<a>X</a>GH</text>", {"AB"}, {0}, {0}},
+        {"dx and dy apply per piece", "<text x=\"1\" y=\"2\" dx=\"4 9\" dy=\"6\"" + f + ">AB<tspan>C</tspan></text>",
+         {"AB", "C"},
+         {5, 34},
+         {8, 8}},
+        {"use of a text draws it", "<defs><text id=\"t\" x=\"3\"" + f + ">Q</text></defs><use xlink:href=\"#t\"/>",
+         {"Q"},
+         {3},
+         {0}},
+        {"tref places the referenced text at its own position",
+         "<defs><text id=\"t\"" + f + ">Hi</text></defs><text x=\"3\"" + f + ">A<tref xlink:href=\"#t\"/></text>",
+         {"A", "Hi"},
+         {3, 13},
+         {0, 0}},
+        {"text inside defs is not drawn", "<defs><text" + f + ">AB</text></defs>", {}, {}, {}},
+        {"text inside a clip path adds no text",
+         "<defs><clipPath id=\"c\"><text" + f + ">AB</text></clipPath></defs>"
+         "<rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/>",
+         {},
+         {},
+         {}},
+        {"unknown tref draws nothing", "<text" + f + "><tref xlink:href=\"#none\"/></text>", {}, {}, {}},
+        {"empty text draws nothing", "<text" + f + ">   \n  </text>", {}, {}, {}},
+    };
+    for (const SegmentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        image = std::make_unique<LVectorImage>();
+        Load(c.body);
+        const auto segments = Segments();
+        ASSERT_EQ(segments.size(), c.texts.size());
+        for (size_t i = 0; i < segments.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_STREQ(segments[i]->text, c.texts[i].c_str());
+            EXPECT_FLOAT_EQ(segments[i]->x, c.xs[i]);
+            EXPECT_FLOAT_EQ(segments[i]->y, c.ys[i]);
+        }
+    }
+}
+
+TEST_F(SVGText, LongTextIsCutIntoPiecesPlacedOneAfterAnother)
+{
+    Load("<text x=\"2\" font-size=\"2\">" + std::string(600, 'a') + "</text>");
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 3u);
+    const size_t lengths[] = {259, 259, 82};
+    float x = 2;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(strlen(segments[i]->text), lengths[i]);
+        EXPECT_FLOAT_EQ(segments[i]->x, x);
+        x += float(lengths[i]);  // one unit a character
+    }
+    ASSERT_EQ(Texts().size(), 1u);
+}
+
+TEST_F(SVGText, PiecesKeepMultiByteCharactersWhole)
+{
+    // 258 bytes, then a two-byte character that would straddle the cut.
+    Load("<text>" + std::string(258, 'a') + "\xC3\xA9" + "b</text>");
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(strlen(segments[0]->text), 258u);
+    EXPECT_STREQ(segments[1]->text, "\xC3\xA9" "b");
+}
+
+TEST_F(SVGText, FontComesFromTheStateAndReachesTheMeasurer)
+{
+    Load("<text font-family=\"DejaVu Sans\" font-size=\"13\" font-weight=\"600\" font-style=\"italic\" "
+         "text-decoration=\"underline\">A</text>"
+         "<defs><path id=\"p\" d=\"M0,0 L100,0\"/></defs>"
+         "<text font-weight=\"600\"><textPath xlink:href=\"#p\">B</textPath></text>"
+         "<text font-weight=\"700\"><textPath xlink:href=\"#p\">C</textPath></text>");
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_STREQ(texts[0]->font.name, "DejaVu Sans");
+    EXPECT_FLOAT_EQ(texts[0]->font.size, 13);
+    EXPECT_EQ(texts[0]->font.unitKind, LFontUnitDrawing);
+    EXPECT_EQ(texts[0]->font.style, LFontStyleBold | LFontStyleItalic | LFontStyleUnderline);
+    EXPECT_EQ(texts[1]->font.style & LFontStyleBold, 0);  // 600 is not bold on a path
+    EXPECT_EQ(texts[2]->font.style & LFontStyleBold, LFontStyleBold);
+    ASSERT_FALSE(measurer.fonts.empty());
+    EXPECT_STREQ(measurer.fonts.front().name, "DejaVu Sans");
+}
+
+TEST_F(SVGText, AnchorAttributeIsAppliedAfterTheStyle)
+{
+    std::ifstream in(std::string(VG_TEST_DATA) + "/svg/text-anchor-order.svg", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    ASSERT_FALSE(text.empty());
+    LInputStreamBuffer stream(text.data(), text.size());
+    LProcessInterfaceVoid job;
+    ASSERT_EQ(LVectorImageLoadSVG(job, stream, *image, 96), LProcessResultSuccess);
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_FLOAT_EQ(segments[0]->x, 100);  // start: the attribute wins
+    EXPECT_FLOAT_EQ(segments[1]->x, 60);   // end, from the style
+}
+
+TEST_F(SVGText, RotateListsGiveEachPieceItsAngle)
+{
+    Load("<text rotate=\"30 45\">A<tspan>B</tspan><tspan>C</tspan></text>");
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_FLOAT_EQ(segments[0]->rotation, 30);
+    EXPECT_FLOAT_EQ(segments[1]->rotation, 45);
+    EXPECT_FLOAT_EQ(segments[2]->rotation, 30);  // the text's own last rotation
+}
+
+TEST_F(SVGText, TextOnAPathFollowsThePath)
+{
+    // Font size 20: each character is 10 wide.
+    Load("<defs><path id=\"p\" d=\"M0,0 L20,0 L20,100\"/></defs>"
+         "<text font-size=\"20\"><textPath xlink:href=\"#p\">ABCD</textPath></text>");
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 4u);
+    struct Expected {
+        const char* text;
+        float x, y, angle;
+    };
+    const Expected expected[] = {{"A", 0, 0, 0}, {"B", 10, 0, 0}, {"C", 20, 0, 90}, {"D", 20, 10, 90}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(segments[i]->text, expected[i].text);
+        EXPECT_NEAR(segments[i]->x, expected[i].x, 1e-4);
+        EXPECT_NEAR(segments[i]->y, expected[i].y, 1e-4);
+        EXPECT_NEAR(segments[i]->rotation, expected[i].angle, 1e-4);
+    }
+}
+
+TEST_F(SVGText, TextFollowsACurvedPath)
+{
+    // A quarter circle of radius 100 from (100, 0) to (0, 100), made of one cubic curve.
+    Load("<defs><path id=\"p\" d=\"M100,0 C100,55.22848 55.22848,100 0,100\"/></defs>"
+         "<text font-size=\"2\"><textPath xlink:href=\"#p\">ABC</textPath></text>");
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_NEAR(segments[0]->x, 100, 0.05);
+    EXPECT_NEAR(segments[0]->y, 0, 0.05);
+    EXPECT_NEAR(segments[0]->rotation, 90, 1);
+    EXPECT_NEAR(segments[2]->y, 2, 0.05);  // two units along the arc
+}
+
+TEST_F(SVGText, CharactersBeyondThePathEndAreLeftOut)
+{
+    Load("<defs><path id=\"p\" d=\"M0,0 L24,0\"/></defs>"
+         "<text font-size=\"20\"><textPath xlink:href=\"#p\">ABCD</textPath></text>");
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 2u);  // the centre of C, at 25, lies past the end
+    EXPECT_STREQ(segments[1]->text, "B");
+}
+
+TEST_F(SVGText, UnknownOrCyclicReferencesDrawNothingAndLoadGoesOn)
+{
+    Load("<text><textPath xlink:href=\"#none\">AB</textPath></text>"
+         "<text id=\"t\"><tref xlink:href=\"#t\"/></text>"
+         "<rect width=\"5\" height=\"5\"/>");
+    EXPECT_TRUE(Segments().empty());
+    ASSERT_NE(image->first, nullptr);
+    EXPECT_EQ(image->last->type, LVectorImageElementTypeRect);
+}
+
+TEST_F(SVGText, TextInAClipPathJoinsTheClipOutline)
+{
+    Load("<defs><clipPath id=\"c\"><text x=\"2\" font-family=\"DejaVu Sans\">AB</text></clipPath></defs>"
+         "<rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/>");
+    EXPECT_TRUE(Texts().empty());
+    ASSERT_NE(image->first, nullptr);
+    ASSERT_EQ(image->first->type, LVectorImageElementTypeRect);
+    const LGraphicsPath& clip = static_cast<const LVectorImageShape*>(image->first)->clipPath;
+    int textSegments = 0;
+    for (const LGraphicsPathSegment* s = clip.first; s; s = s->next)
+        if (s->type == LGraphicsPathSegmentText) {
+            ++textSegments;
+            EXPECT_STREQ(s->text.GetBuffer(), "AB");
+            ASSERT_NE(s->font, nullptr);
+            EXPECT_STREQ(s->font->name, "DejaVu Sans");
+        }
+    EXPECT_EQ(textSegments, 1);
+}
+
+TEST_F(SVGText, TextPathInAClipPathKeepsTheClipGeometry)
+{
+    Load("<defs><path id=\"p\" d=\"M0,0 L100,0\"/>"
+         "<clipPath id=\"c\"><rect x=\"1\" y=\"1\" width=\"8\" height=\"8\"/>"
+         "<text><textPath xlink:href=\"#p\">AB</textPath></text></clipPath></defs>"
+         "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>");
+    ASSERT_NE(image->first, nullptr);
+    const LGraphicsPath& clip = static_cast<const LVectorImageShape*>(image->first)->clipPath;
+    ASSERT_FALSE(clip.IsEmpty());
+    const LBoundingBox2T<float> box = clip.GetBounds();
+    EXPECT_FLOAT_EQ(box.left, 1);
+    EXPECT_FLOAT_EQ(box.right, 9);
+}
+
+TEST_F(SVGText, PendingPositionsCopiedToManyChildrenRunOutOfBudget)
+{
+    std::string xs;
+    for (int i = 0; i < 20000; ++i) xs += "1 ";
+    std::string body = "<text x=\"" + xs + "\">A";
+    for (int i = 0; i < 5000; ++i) body += "<tspan/>";
+    body += "</text>";
+    const std::string text = std::string(kHead) + body + "</svg>";
+    LInputStreamBuffer stream(text.data(), text.size());
+    LProcessInterfaceVoid job;
+    LSVGReader<LInputStreamBuffer> reader(stream, 96);
+    LSVGReaderLimits limits;
+    limits.workBudget = 1000000;  // far below the 100 million copies the document asks for
+    reader.SetLimits(limits);
+    ASSERT_EQ(reader.Open(job), LProcessResultSuccess);
+    EXPECT_EQ(reader.Read(job, image.get()), LProcessResultFailure);
+}
+
+TEST(SVGTextPathPoint, PointAtADistanceAlongAPolyline)
+{
+    LArray<LPointTemplate<float> > points(3);
+    points[0] = LPointTemplate<float>(0, 0);
+    points[1] = LPointTemplate<float>(10, 0);
+    points[2] = LPointTemplate<float>(10, 10);
+    struct Case {
+        float distance;
+        float x, y, tx, ty, nx, ny, angle;
+    };
+    const Case cases[] = {
+        {15, 10, 5, 0, 1, 1, 0, 90},
+        {0, 0, 0, 1, 0, 0, -1, 0},
+        {10, 10, 0, 1, 0, 0, -1, 0},  // the end of the first segment belongs to it
+        {20, 10, 10, 0, 1, 1, 0, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        LSVGPathPointF p;
+        ASSERT_TRUE(LSVGGetPathPointFromDistance(p, points, 3, c.distance));
+        EXPECT_NEAR(p.x, c.x, 1e-5);
+        EXPECT_NEAR(p.y, c.y, 1e-5);
+        EXPECT_NEAR(p.tx, c.tx, 1e-5);
+        EXPECT_NEAR(p.ty, c.ty, 1e-5);
+        EXPECT_NEAR(p.nx, c.nx, 1e-5);
+        EXPECT_NEAR(p.ny, c.ny, 1e-5);
+        EXPECT_NEAR(p.angle, c.angle, 1e-4);
+    }
+    LSVGPathPointF untouched;
+    untouched.x = 77;
+    EXPECT_FALSE(LSVGGetPathPointFromDistance(untouched, points, 3, 20.5f));
+    EXPECT_FALSE(LSVGGetPathPointFromDistance(untouched, points, 1, 0));
+    EXPECT_FLOAT_EQ(untouched.x, 77);
+}
+
+TEST(SVGTextPathPoint, AnglesCoverEveryQuadrant)
+{
+    struct Case {
+        float vx, vy, angle;
+    };
+    const Case cases[] = {{1, 0, 0}, {1, 1, 45}, {0, 1, 90}, {-1, 1, 135}, {-1, 0, -180}, {-1, -1, -135},
+                          {0, -1, -90}, {1, -1, -45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        LArray<LPointTemplate<float> > points(2);
+        points[0] = LPointTemplate<float>(0, 0);
+        points[1] = LPointTemplate<float>(c.vx, c.vy);
+        LSVGPathPointF p;
+        ASSERT_TRUE(LSVGGetPathPointFromDistance(p, points, 2, 0.5f));
+        EXPECT_NEAR(p.angle, c.angle, 1e-4);
+    }
+}
+
+TEST(SVGTextWhiteSpace, CondensesAndTrims)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"  Hello\n   World  ", "Hello World"},
+        {"a\tb", "a b"},
+        {"a\nb", "ab"},  // line feeds go, they do not become spaces
+        {"\x01\x02x\x03y\x1f", "x y"},
+        {" \n\t ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        LStringLongTemplate<char> s(c.in);
+        LSVGHandleWhiteSpace(s);
+        EXPECT_STREQ(s.GetBuffer() ? s.GetBuffer() : "", c.out);
+    }
+}
+
+} // namespace
