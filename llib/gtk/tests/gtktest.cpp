@@ -36,10 +36,9 @@ void VGTestPump(unsigned int ms)
     LEventQueueRunUntilStopConditionOrTimeout([]() { return false; }, true, ms);
 }
 
-void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state)
+void VGTestKey(GtkWidget* native, GdkEventType type, guint keyval, guint state)
 {
-    gtk_widget_realize(native);
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    GdkEvent* event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(native)));
     event->key.send_event = TRUE;
     event->key.time = GDK_CURRENT_TIME;
@@ -55,6 +54,12 @@ void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state)
     if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
     gtk_widget_event(native, event);
     gdk_event_free(event);
+}
+
+void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state)
+{
+    gtk_widget_realize(native);
+    VGTestKey(native, GDK_KEY_PRESS, keyval, state);
 }
 
 GType VGTestContainerType(const char* name)

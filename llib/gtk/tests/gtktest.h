@@ -16,6 +16,8 @@ bool VGTestWaitFor(const std::function<bool()>& cond, unsigned int ms = 15000);
 void VGTestPump(unsigned int ms);
 
 // Sends a key press to a native window as if typed.
+// A key press or release at the native window of a realised widget, as if typed.
+void VGTestKey(GtkWidget* native, GdkEventType type, guint keyval, guint state = 0);
 void VGTestKeyPress(GtkWidget* native, guint keyval, GdkModifierType state = GdkModifierType(0));
 
 // A named widget class derived from GtkBox, registered once (toolkit classes not built here).

@@ -220,27 +220,6 @@ inline void VGTestCrossing(GtkWidget* view, GdkEventType type, double x, double 
     gdk_event_free(event);
 }
 
-// A key press or release at the native window holding view, as if typed.
-inline void VGTestKey(GtkWidget* native, GdkEventType type, guint keyval, guint state = 0)
-{
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(native)));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    event->key.state = state;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count) &&
-        count > 0)
-        event->key.hardware_keycode = guint16(keys[0].keycode);
-    g_free(keys);
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-    if (seat) gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-    gtk_widget_event(native, event);
-    gdk_event_free(event);
-}
-
 inline void VGTestScroll(GtkWidget* view, GdkScrollDirection direction, double x, double y, guint32 time)
 {
     GdkEvent* event = gdk_event_new(GDK_SCROLL);
