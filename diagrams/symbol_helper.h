@@ -8,6 +8,9 @@
 #include "symbol.h"
 
 class KDConnector;
+class LInputStreamBuffer;
+template <class Stream>
+class LSDFReader;
 
 class KDSymbolHelperGroup : public KDSymbol {
 public:
@@ -24,6 +27,11 @@ public:
 
     // The layout record and the group's frame from the current children.
     void Init();
+    // Reads the children from the group's nested stream and rebuilds the layout record against
+    // the frame already set.
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    // Writes one object container per child, back first.
+    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
     // All children in list order; the record is dropped. The children stay linked.
     void Uninit(LSizedArray<KDObject*>& children);
     // The frame around the children as they are now, without moving them.

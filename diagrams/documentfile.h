@@ -1,0 +1,53 @@
+// Whole documents as "lsdf" streams: the top level of a document file, the resolution of the
+// object ids and image numbers it stores, and safe save and open of a document file.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/gen/list.h"
+#include "llib/gen/sdf.h"
+
+class KDDocumentManager;
+class KDObject;
+
+struct KDGuide {
+    KDGuide* next = nullptr;  // owned by the list
+    bool bHorizontal = false;  // a y position; false: a vertical guide at an x position
+    float fPosition = 0;
+    bool bActive = true;  // false once its creation was undone
+};
+
+// The view state kept with a document: its guides.
+class KDDocumentView {
+public:
+    LList<KDGuide> lstGuides;  // in display order
+};
+
+// Asked before a stream of a later application version is read.
+class KDLoadVersionQuestion {
+public:
+    // True to read the file anyway.
+    virtual bool ContinueLaterVersion(const char* path, int version) = 0;
+
+protected:
+    ~KDLoadVersionQuestion() = default;
+};
+
+// Writes page setup, images, objects and (with a view) guides into an open writer.
+void KDSave(LSDFWriter<LOutputStreamFile>& writer, const KDDocumentManager* document, const KDDocumentView* view);
+// Reads an opened stream into an empty document and view (view may be null). With a path the
+// images get identifiers made from it.
+void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, KDDocumentView* view,
+            const char* path);
+
+// Gives a bitmap catalogue image symbol without an image its palette picture as a new document
+// image (each with an identifier of its own). Nothing for null arguments.
+void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object);
+
+// Saves through a new file beside path renamed over it; false, with the old file untouched,
+// when any step fails.
+[[nodiscard]] bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view);
+// Opens and reads a document file into an empty document. False when the file cannot be opened
+// or is no document, and when a later version is not to be read (question null: not read).
+[[nodiscard]] bool KDLoadDocumentFile(const char* path, KDDocumentManager* document, KDDocumentView* view,
+                                      KDLoadVersionQuestion* question);

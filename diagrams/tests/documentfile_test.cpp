@@ -1,0 +1,558 @@
+// Saving and loading whole documents: round trips, byte-stable re-saves, safe saves and
+// hostile streams.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "brush.h"
+#include "connector.h"
+#include "imagesymbol.h"
+#include "llib/gui/richtextarea.h"
+#include "stroke.h"
+#include "symbol_helper.h"
+#include "textsymbol.h"
+#include "vgdtest.h"
+
+namespace {
+
+KDImageResource* AddImage(KDDocumentManager& doc, int w, int h)
+{
+    KDImageResource* image = doc.CreateImageResource();
+    image->AllocateNewBuffer(LImageFormat(B8G8R8, w, h, false));
+    uint8_t* p = image->GetData();
+    for (uint64_t i = 0; i < image->rowBytes * uint64_t(h); ++i) p[i] = uint8_t(i * 7);
+    return image;
+}
+
+KDSymbol* CatalogueSymbol(float x, float y)
+{
+    KDSymbol* s = KDSymbolLibrary::GetFactory(1, 0)->CreateSymbol();
+    s->vPosition = Vec2<float>(x, y);
+    s->SetHalfSize(Vec2<float>(4, 3));
+    return s;
+}
+
+KDImageSymbol* ImageSymbol(KDImageResource* image, float x)
+{
+    auto* s = new KDImageSymbol;
+    s->vPosition = Vec2<float>(x, 50);
+    s->imgInstance.pResource = image;
+    s->imgInstance.bHeld = true;
+    ++image->nUseCount;
+    return s;
+}
+
+
+// A group of the objects, its frame around them.
+KDSymbolHelperGroup* Group(std::vector<KDObject*> children)
+{
+    auto* g = new KDSymbolHelperGroup;
+    g->InsertChildren(children.data(), unsigned(children.size()), nullptr);
+    g->Init();
+    return g;
+}
+
+KDGradientBrush* Gradient(bool linear)
+{
+    KDGradientBrush* b = linear ? static_cast<KDGradientBrush*>(new KDLinearGradientBrush)
+                                : static_cast<KDGradientBrush*>(new KDRadialGradientBrush);
+    b->geometry[0] = -1;
+    b->geometry[3] = 0.25f;
+    for (int i = 0; i < 5; ++i) b->AppendStop(float(i) / 4, LGuiColorAlpha(uint16_t(i * 0x3000), 0x1200, 0xFF00, uint8_t(200 + i)));
+    return b;
+}
+
+// Every object kind built so far, nested groups, styles, connectors of all kinds with texts,
+// shared images.
+void BuildRich(KDDocumentManager& doc, KDDocumentView& view, bool withTexts)
+{
+    doc.SetPaperSize(9);
+    doc.fBleed = 7.5f;
+    doc.fScale = 0.5f;
+    doc.bAllLineJumps = true;
+    KDImageResource* a = AddImage(doc, 3, 2);
+    KDImageResource* b = AddImage(doc, 5, 4);
+
+    KDSymbol* s1 = CatalogueSymbol(10, 10);
+    s1->pFillBrush = Gradient(true);
+    KDSymbol* s2 = CatalogueSymbol(40, 10);
+    s2->pFillBrush = Gradient(false);
+    (void)s2->SetRotation(Rot2<float>(0.6f, 0.8f));
+    s2->bLocked = true;
+    KDSymbol* s3 = CatalogueSymbol(70, 10);
+    s3->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0x1100, 0x2200, 0x3300, 0x44));
+    s3->SetAnchors(kKDAnchorSet9, 9);
+    KDObject* top[] = {s1, s2, s3};
+    doc.Append(top, 3, nullptr);
+
+    KDSymbolHelperGroup* inner = Group({CatalogueSymbol(100, 100), ImageSymbol(a, 110)});
+    KDSymbolHelperGroup* middle = Group({inner, CatalogueSymbol(130, 120)});
+    KDSymbolHelperGroup* outer = Group({middle, ImageSymbol(b, 160)});
+    KDObject* g = outer;
+    doc.Append(&g, 1, nullptr);
+    KDObject* shared = ImageSymbol(a, 200);
+    doc.Append(&shared, 1, nullptr);
+
+    auto* text = new KDTextSymbol;
+    text->vPosition = Vec2<float>(5, 80);
+    text->pText = new LRichTextArea;
+    text->pText->AlterText(0, 0, "Bold italic plain");
+    text->pText->SetBold(true, 0, 4);
+    text->pText->SetItalic(true, 5, 11);
+    text->pText->horizontalAlignment = LAlignmentXLeft;
+    KDObject* t = text;
+    doc.Append(&t, 1, nullptr);
+
+    for (int kind = 1; kind <= 29; ++kind) {
+        auto* c = new KDConnector;
+        c->SetConnectorType(kind);
+        c->arPoints.SetSize(kind == kKDConnectorCurve ? 4 : 2);
+        for (uint64_t i = 0; i < c->arPoints.size; ++i) c->arPoints[i] = Vec2<float>(float(kind), float(i * 5));
+        c->pSymbolA = kind % 2 ? s1 : s2;
+        c->pSymbolB = kind % 3 ? s3 : static_cast<KDSymbol*>(inner->pFirstChild);
+        c->nAnchorB = kind % 3 ? 8 : 0;
+        c->nArrowA = KDArrowType(kind % 20);
+        c->fArrowSizeB = 2.5f;
+        c->bRouteAdjusted = kind % 4 == 0;
+        c->bLineJumps = kind % 5 == 0;
+        c->pStroke = new KDStroke;
+        c->pStroke->nDash = kind % 6;
+        c->pStroke->fWidth = 0.5f * float(kind);
+        if (kind == 7) c->pStroke->pBrush = Gradient(true);
+        KDObject* co = c;
+        doc.Append(&co, 1, nullptr);
+        if (withTexts && kind % 7 == 0) {
+            for (unsigned anchor = 0; anchor < 2; ++anchor) {
+                auto* label = new KDTextSymbol;
+                label->vPosition = Vec2<float>(float(kind), 90 + float(anchor));
+                KDObject* lo = label;
+                doc.Append(&lo, 1, nullptr);
+                doc.AttachText(c, label, anchor * 2);
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* guide = new KDGuide;
+        guide->bHorizontal = i == 1;
+        guide->fPosition = 12.5f * float(i);
+        guide->bActive = i != 2;
+        guide->next = view.lstGuides.head;
+        view.lstGuides.head = guide;
+    }
+}
+
+// The same characters with the same resolved format at every byte.
+void ExpectSameText(const LRichTextArea* a, const LRichTextArea* b)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a) return;
+    ASSERT_EQ(a->GetStringLength(), b->GetStringLength());
+    EXPECT_EQ(a->text.text.GetLength() ? std::string(a->text.text.GetBuffer()) : "",
+              b->text.text.GetLength() ? std::string(b->text.text.GetBuffer()) : "");
+    for (uint64_t pos = 0; pos < a->GetStringLength(); ++pos) {
+        const LFormattedTextStateIndependent x = a->GetStateIndependent(pos), y = b->GetStateIndependent(pos);
+        EXPECT_STREQ(x.fontName, y.fontName);
+        EXPECT_EQ(x.size, y.size);
+        EXPECT_EQ(x.bold, y.bold) << pos;
+        EXPECT_EQ(x.italic, y.italic) << pos;
+        EXPECT_EQ(x.underline, y.underline);
+    }
+}
+
+void ExpectSameBrush(const KDBrush* a, const KDBrush* b)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a) return;
+    ASSERT_EQ(a->GetBrushType(), b->GetBrushType());
+    if (a->GetBrushType() == kKDBrushSolid) {
+        const auto& x = static_cast<const KDSolidBrush*>(a)->colour;
+        const auto& y = static_cast<const KDSolidBrush*>(b)->colour;
+        EXPECT_EQ(x.red, y.red);
+        EXPECT_EQ(x.green, y.green);
+        EXPECT_EQ(x.blue, y.blue);
+        EXPECT_EQ(x.alpha, y.alpha);
+        return;
+    }
+    const auto* x = static_cast<const KDGradientBrush*>(a);
+    const auto* y = static_cast<const KDGradientBrush*>(b);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(x->geometry[i], y->geometry[i]);
+    const KDGradientStop* p = x->lstStops.head;
+    const KDGradientStop* q = y->lstStops.head;
+    for (; p && q; p = p->next, q = q->next) {
+        EXPECT_EQ(p->position, q->position);
+        EXPECT_EQ(p->colour.red, q->colour.red);
+        EXPECT_EQ(p->colour.alpha, q->colour.alpha);
+    }
+    EXPECT_EQ(p == nullptr, q == nullptr);
+}
+
+int IndexOf(const std::vector<KDObject*>& all, const KDObject* o)
+{
+    auto it = std::find(all.begin(), all.end(), o);
+    return it == all.end() ? -1 : int(it - all.begin());
+}
+
+// Object for object: geometry, styles, texts, connections (by walk position), images by size.
+void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b)
+{
+    EXPECT_EQ(a.nPaperSize, b.nPaperSize);
+    EXPECT_EQ(a.fPageWidth, b.fPageWidth);
+    EXPECT_EQ(a.fPageHeight, b.fPageHeight);
+    EXPECT_EQ(a.fBleed, b.fBleed);
+    EXPECT_EQ(a.fScale, b.fScale);
+    EXPECT_EQ(a.bAllLineJumps, b.bAllLineJumps);
+    const std::vector<KDObject*> x = VgdWalk(&a), y = VgdWalk(&b);
+    ASSERT_EQ(x.size(), y.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(x[i]->GetObjectType(), y[i]->GetObjectType());
+        EXPECT_EQ(IndexOf(x, x[i]->pParent), IndexOf(y, y[i]->pParent));
+        ExpectSameBrush(x[i]->pFillBrush, y[i]->pFillBrush);
+        ASSERT_EQ(x[i]->pStroke == nullptr, y[i]->pStroke == nullptr);
+        if (x[i]->pStroke) {
+            EXPECT_EQ(x[i]->pStroke->fWidth, y[i]->pStroke->fWidth);
+            EXPECT_EQ(x[i]->pStroke->nDash, y[i]->pStroke->nDash);
+            ExpectSameBrush(x[i]->pStroke->pBrush, y[i]->pStroke->pBrush);
+        }
+        ExpectSameText(x[i]->pText, y[i]->pText);
+        if (x[i]->pText) {
+            EXPECT_EQ(x[i]->pText->horizontalAlignment, y[i]->pText->horizontalAlignment);
+        }
+        if (KDIsFigureType(x[i]->GetObjectType())) {
+            auto* f = static_cast<KDFigure*>(x[i]);
+            auto* g = static_cast<KDFigure*>(y[i]);
+            EXPECT_EQ(f->vPosition, g->vPosition);
+            EXPECT_EQ(f->vHalfSize, g->vHalfSize);
+            EXPECT_EQ(f->rRotation.c, g->rRotation.c);
+            EXPECT_EQ(f->rRotation.s, g->rRotation.s);
+            EXPECT_EQ(f->bLocked, g->bLocked);
+            auto* s = static_cast<KDSymbol*>(x[i]);
+            auto* t = static_cast<KDSymbol*>(y[i]);
+            ASSERT_EQ(s->GetAnchorCount(), t->GetAnchorCount());
+            for (unsigned k = 0; k < s->GetAnchorCount(); ++k) {
+                EXPECT_EQ(s->arAnchors[k].position, t->arAnchors[k].position);
+                EXPECT_EQ(s->arAnchors[k].direction, t->arAnchors[k].direction);
+            }
+            if (KDLink** slot = x[i]->GetLinkSlot()) {
+                KDLink* l = *slot;
+                KDLink* m = *y[i]->GetLinkSlot();
+                ASSERT_EQ(l == nullptr, m == nullptr);
+                if (l) {
+                    EXPECT_EQ(IndexOf(x, l->pConnector), IndexOf(y, m->pConnector));
+                    EXPECT_EQ(l->nSceneAnchor, m->nSceneAnchor);
+                    EXPECT_EQ(m->pTextSymbol, y[i]);
+                }
+            }
+        }
+        if (KDImageInstance* p = x[i]->GetImageInstance()) {
+            KDImageInstance* q = y[i]->GetImageInstance();
+            ASSERT_NE(q->pResource, nullptr);
+            EXPECT_EQ(p->pResource->GetWidthPixels(), q->pResource->GetWidthPixels());
+            EXPECT_EQ(p->pResource->GetHeightPixels(), q->pResource->GetHeightPixels());
+            EXPECT_EQ(p->pResource->nUseCount, q->pResource->nUseCount);
+            for (int32_t row = 0; row < p->pResource->GetHeightPixels(); ++row)
+                EXPECT_EQ(0, memcmp(p->pResource->GetData() + uint64_t(row) * p->pResource->rowBytes,
+                                    q->pResource->GetData() + uint64_t(row) * q->pResource->rowBytes,
+                                    p->pResource->GetRowPixelBytes()));
+        }
+        if (x[i]->GetObjectType() == kKDObjectTypeConnector) {
+            auto* c = static_cast<KDConnector*>(x[i]);
+            auto* d = static_cast<KDConnector*>(y[i]);
+            EXPECT_EQ(c->nConnectorType, d->nConnectorType);
+            EXPECT_EQ(IndexOf(x, c->pSymbolA), IndexOf(y, d->pSymbolA));
+            EXPECT_EQ(IndexOf(x, c->pSymbolB), IndexOf(y, d->pSymbolB));
+            EXPECT_EQ(c->nAnchorA, d->nAnchorA);
+            EXPECT_EQ(c->nAnchorB, d->nAnchorB);
+            EXPECT_EQ(c->nArrowA, d->nArrowA);
+            EXPECT_EQ(c->nArrowB, d->nArrowB);
+            EXPECT_EQ(c->fArrowSizeB, d->fArrowSizeB);
+            EXPECT_EQ(c->bRouteAdjusted, d->bRouteAdjusted);
+            EXPECT_EQ(c->bLineJumps, d->bLineJumps);
+            ASSERT_EQ(c->arPoints.size, d->arPoints.size);
+            for (uint64_t k = 0; k < c->arPoints.size; ++k) EXPECT_EQ(c->arPoints[k], d->arPoints[k]);
+            std::multiset<int> lt, mt;
+            for (KDLink* l = c->pFirstLink; l; l = l->pNext) lt.insert(IndexOf(x, l->pTextSymbol));
+            for (KDLink* l = d->pFirstLink; l; l = l->pNext) mt.insert(IndexOf(y, l->pTextSymbol));
+            EXPECT_EQ(lt, mt);
+        }
+    }
+    EXPECT_EQ(a.lstImages.GetCount(), b.lstImages.GetCount());
+}
+
+}  // namespace
+
+using DocumentFile = VgdFiles;
+
+TEST_F(DocumentFile, RoundTripKeepsEveryObject)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildRich(doc, view, true);
+    const std::string p = Path("rich.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(p.c_str(), &doc, &view));
+
+    KDDocumentManager loaded;
+    KDDocumentView loadedView;
+    ASSERT_TRUE(KDLoadDocumentFile(p.c_str(), &loaded, &loadedView, nullptr));
+    ExpectSameDocument(doc, loaded);
+
+    // The inactive guide is dropped, the others come back in order.
+    ASSERT_EQ(loadedView.lstGuides.GetCount(), 2u);
+    const KDGuide* g = loadedView.lstGuides.head;
+    EXPECT_TRUE(g->bHorizontal);
+    EXPECT_EQ(g->fPosition, 12.5f);
+    EXPECT_EQ(g->next->fPosition, 0.0f);
+
+    // Each group's layout record was rebuilt for its children.
+    for (KDObject* o : VgdWalk(&loaded)) {
+        if (o->GetObjectType() != kKDObjectTypeGroup) continue;
+        auto* group = static_cast<KDSymbolHelperGroup*>(o);
+        EXPECT_EQ(group->nFigureChildren, 2u);
+        EXPECT_EQ(group->arChildPosition.size, 2u);
+    }
+}
+
+TEST_F(DocumentFile, ResaveIsByteForByteIdentical)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildRich(doc, view, false);
+    // One image only, so that the reversed image order cannot show.
+    KDImageResource* second = doc.lstImages.head;
+    for (KDObject* o : VgdWalk(&doc))
+        if (KDImageInstance* i = o->GetImageInstance()) i->pResource = doc.lstImages.head->next;
+    doc.lstImages.head = second->next;
+    second->next = nullptr;
+    delete second;
+    doc.lstImages.head->nUseCount = 3;
+
+    const std::string first = Path("first.vgd"), again = Path("again.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));
+    KDDocumentManager loaded;
+    KDDocumentView loadedView;
+    ASSERT_TRUE(KDLoadDocumentFile(first.c_str(), &loaded, &loadedView, nullptr));
+    // Guides dropped on load would differ; keep only the active ones in the original too.
+    KDGuide* inactive = view.lstGuides.head;
+    view.lstGuides.head = inactive->next;
+    inactive->next = nullptr;
+    delete inactive;
+    ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));
+    ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), &loaded, &loadedView));
+    const std::vector<unsigned char> x = ReadFile(first), y = ReadFile(again);
+    ASSERT_GT(x.size(), 28u);
+    EXPECT_TRUE(x == y);
+}
+
+TEST_F(DocumentFile, SaveGoesThroughATemporaryFileAndFailureKeepsTheOld)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildRich(doc, view, true);
+    const std::string p = Path("kept.vgd");
+    const std::vector<unsigned char> old = {'o', 'l', 'd'};
+    WriteFile("kept.vgd", old);
+
+    // A write that falls short: the file size limit stops it part way.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 2000;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = KDSaveDocumentFile(p.c_str(), &doc, &view);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(ReadFile(p) == old);
+
+    // A target that cannot be replaced.
+    const std::string folder = Path("folder.vgd");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(KDSaveDocumentFile(folder.c_str(), &doc, &view));
+    EXPECT_FALSE(KDSaveDocumentFile(Path("no/such/dir.vgd").c_str(), &doc, &view));
+
+    // No temporary file is left behind, and a good save replaces the old content.
+    ASSERT_TRUE(KDSaveDocumentFile(p.c_str(), &doc, &view));
+    EXPECT_FALSE(ReadFile(p) == old);
+    FILE* ls = popen(("ls -A '" + dir + "'").c_str(), "r");
+    ASSERT_NE(ls, nullptr);
+    char line[512];
+    std::vector<std::string> names;
+    while (fgets(line, sizeof(line), ls)) names.push_back(line);
+    pclose(ls);
+    EXPECT_EQ(names.size(), 2u);  // kept.vgd and folder.vgd
+}
+
+TEST_F(DocumentFile, HostileIdsAreHandled)
+{
+    // A group at an id near 2^31 whose descendants would run past it; a connector naming it
+    // and one naming an id past the table; a text record naming a connector.
+    const auto bytes = VgdStream([](VgdWriter& w) {
+        w.StartContainer(0x1500);
+        VgdObject(
+            w, 0x1560,
+            [](VgdWriter& k) {
+                VgdBlob(k, 0x1523, [](VgdWriter& n) {
+                    VgdPlainSymbol(n, 1, 0, 1, 1);
+                    VgdPlainSymbol(n, 1, 0, 2, 2);
+                });
+                VgdFigure(k, 0, 0);
+            },
+            0x7FFFFFFE);
+        VgdConnector(w, 0x7FFFFFFF, 0x7FFFFFFE, 2, 5, {5, 0x7FFFFFFE, 123456});
+        VgdConnector(w, int32_t(0x80000000u), 5, 2, 6, {6});
+        w.EndContainer(0x1500);
+    });
+    KDDocumentManager doc;
+    ASSERT_TRUE(Load(bytes, doc));
+    const std::vector<KDObject*> all = VgdWalk(&doc);
+    ASSERT_EQ(all.size(), 5u);
+    auto* c1 = static_cast<KDConnector*>(all[3]);
+    auto* c2 = static_cast<KDConnector*>(all[4]);
+    EXPECT_EQ(c1->pSymbolA, all[1]);  // the first child follows the group's id
+    EXPECT_EQ(c1->pSymbolB, nullptr);  // the group has no anchor 0
+    EXPECT_EQ(c1->pFirstLink, nullptr);  // neither a connector nor a group is a text
+    EXPECT_EQ(c2->pSymbolA, nullptr);
+    EXPECT_EQ(c2->pSymbolB, nullptr);  // a connector is no symbol
+    EXPECT_EQ(c2->pFirstLink, nullptr);
+}
+
+TEST_F(DocumentFile, HostileAnchorListsAreHandled)
+{
+    const auto bytes = VgdStream([](VgdWriter& w) {
+        w.StartContainer(0x1500);
+        VgdObject(w, 0x1520, [](VgdWriter& k) {
+            k.WriteInt(0x1521, 1);
+            k.WriteInt(0x1522, 0);
+            k.WriteInt(0x1524, 0x7FFFFFFF);
+            VgdFigure(k, 0, 0);
+            k.StartContainer(0x2300);
+            const int32_t indexes[] = {1, 1, 0x7FFFFFFF, -5};
+            for (int i = 0; i < 4; ++i) {
+                k.StartContainer(0x2300);
+                k.WriteFloat(0x2301, float(i));
+                k.WriteInt(0x2303, 0x7FFFFFFF);
+                k.WriteInt(0x2304, indexes[i]);
+                k.EndContainer(0x2300);
+            }
+            k.EndContainer(0x2300);
+        });
+        VgdConnector(w, 0, 0, 2);
+        w.EndContainer(0x1500);
+    });
+    KDDocumentManager doc;
+    ASSERT_TRUE(Load(bytes, doc));
+    ASSERT_NE(doc.pFirstChild, nullptr);
+    auto* s = static_cast<KDSymbol*>(doc.pFirstChild);
+    ASSERT_EQ(s->GetAnchorCount(), 4u);  // one slot per record, not the stored count
+    EXPECT_EQ(s->arAnchors[1].position.x, 1.0f);  // of duplicates the later wins
+    EXPECT_EQ(s->arAnchors[0].position.x, 0.0f);
+    EXPECT_EQ(s->arAnchors[1].direction, unsigned(kKDAnchorAny));
+}
+
+TEST_F(DocumentFile, DeeplyNestedGroupsLoadWithoutCrash)
+{
+    // 100,000 groups, each holding the next, built from the inside out: each level is a
+    // nested stream with one object container around a group chunk around the blob.
+    const std::vector<unsigned char> leaf = VgdStream([](VgdWriter& n) { VgdPlainSymbol(n, 1, 0, 1, 1); });
+    const int levels = 100000;
+    std::vector<std::vector<unsigned char>> prefixes(levels);
+    uint64_t n = leaf.size();
+    auto header = [](std::vector<unsigned char>& out, uint16_t id, uint16_t type, uint64_t length) {
+        out.push_back(uint8_t(id));
+        out.push_back(uint8_t(id >> 8));
+        out.push_back(uint8_t(type));
+        out.push_back(uint8_t(type >> 8));
+        for (int i = 0; i < 8; ++i) out.push_back(uint8_t(length >> (8 * i)));
+    };
+    for (int level = 0; level < levels; ++level) {
+        std::vector<unsigned char>& p = prefixes[size_t(level)];
+        const unsigned char stream[12] = {'l', 's', 'd', 'f', 1, 0, 10, 0, 0, 0, 5, 0};
+        p.assign(stream, stream + 12);
+        header(p, 0, 0, n + 36);
+        header(p, 0x1500, 0, n + 24);
+        header(p, 0x1560, 0, n + 12);
+        header(p, 0x1523, 7, n);
+        n += p.size() + 4;
+    }
+    std::vector<unsigned char> inner;
+    inner.reserve(size_t(n));
+    for (int level = levels - 1; level >= 0; --level)
+        inner.insert(inner.end(), prefixes[size_t(level)].begin(), prefixes[size_t(level)].end());
+    inner.insert(inner.end(), leaf.begin(), leaf.end());
+    for (int level = 0; level < levels; ++level) inner.insert(inner.end(), {'l', 's', 'd', 'f'});
+    ASSERT_EQ(inner.size(), n);
+    const auto bytes = VgdStream([&inner](VgdWriter& w) {
+        w.StartContainer(0x1500);
+        VgdObject(w, 0x1560, [&inner](VgdWriter& k) {
+            k.WriteBlob(0x1523, inner.data(), inner.size());
+            VgdFigure(k, 0, 0);
+        });
+        VgdPlainSymbol(w, 1, 0, 5, 5);
+        w.EndContainer(0x1500);
+    });
+    KDDocumentManager doc;
+    ASSERT_TRUE(Load(bytes, doc));
+    int depth = 0;
+    for (KDObject* o = doc.pFirstChild; o && o->GetObjectType() == kKDObjectTypeGroup; o = o->pFirstChild) ++depth;
+    EXPECT_LE(depth, kKDMaxGroupDepth);
+    ASSERT_NE(doc.pLastChild, nullptr);
+    EXPECT_EQ(static_cast<KDFigure*>(doc.pLastChild)->vPosition.x, 5.0f);
+}
+
+TEST_F(DocumentFile, ImageIdentifiersNeverCollideAcrossFiles)
+{
+    auto images = [](int count) {
+        return VgdStream([count](VgdWriter& w) {
+            KDDocumentManager source;
+            w.StartContainer(0x2000);
+            for (int i = 0; i < count; ++i) {
+                KDImageResource* r = AddImage(source, 1, 1);
+                KDWriteImage(w, r);
+            }
+            w.EndContainer(0x2000);
+        });
+    };
+    KDDocumentManager b, b1;
+    ASSERT_TRUE(Load(images(12), b, nullptr, "b"));
+    ASSERT_TRUE(Load(images(2), b1, nullptr, "b1"));
+    std::set<std::string> ids;
+    size_t count = 0;
+    for (KDDocumentManager* d : {&b, &b1}) {
+        for (KDImageResource* r = d->lstImages.head; r; r = r->next) {
+            EXPECT_NE(r->szId[0], 0);
+            ids.insert(r->szId);
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 14u);
+    EXPECT_EQ(ids.size(), count);
+}
+
+TEST_F(DocumentFile, TruncatedFilesKeepWhatWasComplete)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildRich(doc, view, true);
+    const std::string p = Path("whole.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(p.c_str(), &doc, &view));
+    const std::vector<unsigned char> whole = ReadFile(p);
+    const size_t all = VgdWalk(&doc).size();
+    size_t previous = 0;
+    for (size_t cut = 24; cut < whole.size(); cut += whole.size() / 97 + 1) {
+        SCOPED_TRACE(cut);
+        KDDocumentManager loaded;
+        KDDocumentView loadedView;
+        ASSERT_TRUE(Load(std::vector<unsigned char>(whole.begin(), whole.begin() + long(cut)), loaded, &loadedView));
+        const size_t count = VgdWalk(&loaded).size();
+        EXPECT_LE(count, all);
+        EXPECT_GE(count + 2, previous);  // a longer prefix never loses many objects
+        previous = count;
+    }
+}

@@ -1,0 +1,296 @@
+// The drop and default rules of the document schema, on hand-built streams.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "connector.h"
+#include "imagesymbol.h"
+#include "llib/graphics/codec_png.h"
+#include "llib/gui/richtextarea.h"
+#include "stroke.h"
+#include "symbol_helper.h"
+#include "vgdtest.h"
+
+namespace {
+
+// A PNG of a small picture, as an image entry stores it.
+std::vector<unsigned char> SmallPng(int w, int h)
+{
+    LImageBuffer image(LImageFormat(B8G8R8, w, h, false), true);
+    LSizedArray<unsigned char> bytes;
+    {
+        LOutputStreamByteArray stream(bytes);
+        LProcessPNGSave<LOutputStreamByteArray> record;
+        record.source = &image;
+        record.stream = &stream;
+        LProcessInterfaceVoid job;
+        EXPECT_EQ(Process(job, record), LProcessResultSuccess);
+    }
+    return std::vector<unsigned char>(bytes.data, bytes.data + bytes.size);
+}
+
+void VgdImages(VgdWriter& w, int count)
+{
+    const std::vector<unsigned char> png = SmallPng(2, 3);
+    w.StartContainer(0x2000);
+    for (int i = 0; i < count; ++i) {
+        w.StartContainer(0x2000);
+        w.WriteBlob(0x2001, png.data(), png.size());
+        w.EndContainer(0x2000);
+    }
+    w.EndContainer(0x2000);
+}
+
+void VgdImageSymbol(VgdWriter& w, int32_t number)
+{
+    VgdObject(w, 0x1550, [&](VgdWriter& k) {
+        k.WriteInt(0x1551, number);
+        VgdFigure(k, 0, 0);
+    });
+}
+
+}  // namespace
+
+using SchemaRules = VgdFiles;
+
+TEST_F(SchemaRules, DropAndDefaultTable)
+{
+    struct Case {
+        const char* name;
+        uint16_t version;
+        VgdFill fill;
+        std::function<void(KDDocumentManager&, KDDocumentView&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"catalogue 37 gives no object, the rest still loads", 5,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdPlainSymbol(w, 37, 0, 1, 1);
+             VgdPlainSymbol(w, 1, 0, 2, 2);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             ASSERT_EQ(VgdWalk(&d).size(), 1u);
+             EXPECT_EQ(static_cast<KDFigure*>(d.pFirstChild)->vPosition.x, 2.0f);
+         }},
+        {"index 15 of catalogue 0 gives none", 5,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdPlainSymbol(w, 0, int32_t(KDSymbolLibrary::GetFactoryCount(0)), 1, 1);
+             VgdPlainSymbol(w, -1, 0, 1, 1);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) { EXPECT_EQ(d.pFirstChild, nullptr); }},
+        {"a connector with one point is dropped", 5,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdConnector(w, -1, -1, 1);
+             VgdConnector(w, -1, -1, 2);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             ASSERT_EQ(VgdWalk(&d).size(), 1u);
+             EXPECT_EQ(static_cast<KDConnector*>(d.pFirstChild)->arPoints.size, 2u);
+         }},
+        {"image number 2 of 2 images gives no image; two symbols share number 1", 5,
+         [](VgdWriter& w) {
+             VgdImages(w, 2);
+             w.StartContainer(0x1500);
+             VgdImageSymbol(w, 2);
+             VgdImageSymbol(w, 1);
+             VgdImageSymbol(w, 1);
+             VgdImageSymbol(w, -1);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             const std::vector<KDObject*> all = VgdWalk(&d);
+             ASSERT_EQ(all.size(), 3u);  // the one with -1 is dropped
+             EXPECT_EQ(all[0]->GetImageInstance()->pResource, nullptr);
+             KDImageResource* shared = all[1]->GetImageInstance()->pResource;
+             ASSERT_NE(shared, nullptr);
+             EXPECT_EQ(all[2]->GetImageInstance()->pResource, shared);
+             EXPECT_EQ(shared->nUseCount, 2);
+             EXPECT_EQ(shared->GetWidthPixels(), 2);
+             EXPECT_EQ(d.lstImages.GetCount(), 2u);
+         }},
+        {"version 3 numbers objects by top-level chunk, failed chunks included", 3,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdPlainSymbol(w, 1, 0, 10, 0, 7);
+             VgdPlainSymbol(w, 37, 0, 20, 0, 8);
+             VgdPlainSymbol(w, 1, 0, 30, 0, 9);
+             VgdConnector(w, 0, 2, 2);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             const std::vector<KDObject*> all = VgdWalk(&d);
+             ASSERT_EQ(all.size(), 3u);
+             auto* c = static_cast<KDConnector*>(all[2]);
+             EXPECT_EQ(c->pSymbolA, all[0]);
+             EXPECT_EQ(c->pSymbolB, all[1]);
+         }},
+        {"version 4 numbers by stored id; id 1000 of 5 objects stays unattached", 4,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdPlainSymbol(w, 1, 0, 10, 0, 3);
+             VgdConnector(w, 3, 1000, 2, 4);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             const std::vector<KDObject*> all = VgdWalk(&d);
+             ASSERT_EQ(all.size(), 2u);
+             auto* c = static_cast<KDConnector*>(all[1]);
+             EXPECT_EQ(c->pSymbolA, all[0]);
+             EXPECT_EQ(c->pSymbolB, nullptr);
+         }},
+        {"version 4 legacy text: the float size after the int size wins", 4,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             w.StartContainer(0x1500);
+             w.StartContainer(0x1540);
+             VgdFigure(w, 0, 0);
+             w.EndContainer(0x1540);
+             w.StartContainer(0x1400);
+             w.WriteString(0x1401, "Hello");
+             w.WriteInt(0x1403, 12);
+             w.WriteFloat(0x1408, 14.5f);
+             w.WriteInt(0x1405, 2);
+             w.EndContainer(0x1400);
+             w.EndContainer(0x1500);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             ASSERT_NE(d.pFirstChild, nullptr);
+             LRichTextArea* t = d.pFirstChild->pText;
+             ASSERT_NE(t, nullptr);
+             EXPECT_EQ(t->GetStringLength(), 5u);
+             EXPECT_EQ(t->GetStartState().size, 29);  // half points
+             EXPECT_EQ(t->horizontalAlignment, LAlignmentXRight);
+         }},
+        {"version 9 is read as 5 once the question is answered", 9,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdPlainSymbol(w, 1, 0, 10, 0, 0);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) { EXPECT_EQ(VgdWalk(&d).size(), 1u); }},
+        {"a guide with 0x2113 false is not created, one without 0x2113 is", 5,
+         [](VgdWriter& w) {
+             w.StartContainer(0x2100);
+             w.StartContainer(0x2110);
+             w.WriteBool(0x2111, true);
+             w.WriteFloat(0x2112, 10);
+             w.WriteBool(0x2113, false);
+             w.EndContainer(0x2110);
+             w.StartContainer(0x2110);
+             w.WriteFloat(0x2112, 20);
+             w.EndContainer(0x2110);
+             w.EndContainer(0x2100);
+         },
+         [](KDDocumentManager&, KDDocumentView& v) {
+             ASSERT_EQ(v.lstGuides.GetCount(), 1u);
+             EXPECT_EQ(v.lstGuides.head->fPosition, 20.0f);
+             EXPECT_FALSE(v.lstGuides.head->bHorizontal);
+             EXPECT_TRUE(v.lstGuides.head->bActive);
+         }},
+        {"half-size below 0.1 is raised; a rotation off the unit circle is ignored", 5,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             VgdObject(w, 0x1540, [](VgdWriter& k) {
+                 VgdFigure(k, 0, 0, 0.05f, 3.0f);
+                 k.WriteFloat(0x1514, 0.8f);
+                 k.WriteFloat(0x1515, 0.7f);
+             });
+             VgdObject(w, 0x1540, [](VgdWriter& k) {
+                 k.WriteFloat(0x1514, 0.8f);
+                 k.WriteFloat(0x1515, 0.6f);
+             });
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             const std::vector<KDObject*> all = VgdWalk(&d);
+             ASSERT_EQ(all.size(), 2u);
+             auto* a = static_cast<KDFigure*>(all[0]);
+             EXPECT_EQ(a->vHalfSize.x, 0.1f);
+             EXPECT_EQ(a->vHalfSize.y, 3.0f);
+             EXPECT_EQ(a->rRotation.c, 1.0f);
+             EXPECT_EQ(static_cast<KDFigure*>(all[1])->rRotation.s, 0.6f);
+         }},
+        {"a brush whose first child is a stop list gives no brush", 5,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             w.StartContainer(0x1500);
+             w.StartContainer(0x1540);
+             w.EndContainer(0x1540);
+             w.StartContainer(0x1100);
+             w.StartContainer(0x1200);
+             w.EndContainer(0x1200);
+             w.StartContainer(0x1110);
+             w.EndContainer(0x1110);
+             w.EndContainer(0x1100);
+             w.EndContainer(0x1500);
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             ASSERT_NE(d.pFirstChild, nullptr);
+             EXPECT_EQ(d.pFirstChild->pFillBrush, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KDDocumentManager doc;
+        KDDocumentView view;
+        ASSERT_TRUE(Load(VgdStream(c.fill, c.version), doc, &view));
+        c.check(doc, view);
+    }
+}
+
+TEST_F(SchemaRules, LaterVersionAsksAndCanBeDeclined)
+{
+    const std::string p = WriteFile("later.vgd", VgdStream(
+                                                     [](VgdWriter& w) {
+                                                         w.StartContainer(0x1500);
+                                                         VgdPlainSymbol(w, 1, 0, 0, 0);
+                                                         w.EndContainer(0x1500);
+                                                     },
+                                                     9));
+    KDDocumentManager declined;
+    VgdQuestion no(false);
+    EXPECT_FALSE(KDLoadDocumentFile(p.c_str(), &declined, nullptr, &no));
+    EXPECT_EQ(no.asked, 1);
+    EXPECT_EQ(no.version, 9);
+    EXPECT_EQ(declined.pFirstChild, nullptr);
+    KDDocumentManager unasked;
+    EXPECT_FALSE(KDLoadDocumentFile(p.c_str(), &unasked, nullptr, nullptr));
+
+    const std::string current = WriteFile("current.vgd", VgdStream([](VgdWriter&) {}));
+    KDDocumentManager doc;
+    VgdQuestion never(false);
+    EXPECT_TRUE(KDLoadDocumentFile(current.c_str(), &doc, nullptr, &never));
+    EXPECT_EQ(never.asked, 0);
+}
+
+TEST_F(SchemaRules, NonDocumentsAreRefused)
+{
+    const std::vector<std::vector<unsigned char>> bad = {
+        {},
+        {'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c'},
+        [] {
+            LSizedArray<unsigned char> bytes;
+            {
+                LOutputStreamByteArray stream(bytes);
+                VgdWriter w;
+                EXPECT_TRUE(w.Open(stream, 11, 5));  // another application
+                w.Close();
+            }
+            return std::vector<unsigned char>(bytes.data, bytes.data + bytes.size);
+        }(),
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        KDDocumentManager doc;
+        EXPECT_FALSE(Load(bad[i], doc));
+    }
+    KDDocumentManager doc;
+    EXPECT_FALSE(KDLoadDocumentFile(Path("missing.vgd").c_str(), &doc, nullptr, nullptr));
+}
