@@ -178,6 +178,32 @@ static void KDCommandAppendToRoot(KDDocumentManager* manager, LSizedArray<KDObje
     manager->Append(objects.data, unsigned(objects.size), nullptr);
 }
 
+// Takes objects out of the tree into the command: their image uses and text links are released
+// and kept, and the command holds the objects.
+static void KDCommandTakeOut(KDDocumentManager* manager, LSizedArray<KDObject*>& objects, LSizedArray<KDObject*>& flat,
+                             LSizedArray<KDImageResource*>& images, LSizedArray<KDLink*>& links,
+                             LSizedArray<KDObject*>& held)
+{
+    KDCommandFreeImages(images);
+    manager->ReleaseImage(flat.data, unsigned(flat.size), images);
+    manager->ReleaseLink(flat.data, unsigned(flat.size), links);
+    manager->Detach(objects.data, unsigned(objects.size));
+    KDCommandCopy(objects, held);
+}
+
+// After objects went back into the tree: the command holds them no more, and their image uses
+// and text links are restored.
+static void KDCommandGiveBack(KDDocumentManager* manager, LSizedArray<KDObject*>& flat,
+                              LSizedArray<KDImageResource*>& images, LSizedArray<KDLink*>& links,
+                              LSizedArray<KDObject*>& held)
+{
+    held.SetArrayCapacity(0);
+    held.size = 0;
+    manager->RestoreImage(flat.data, unsigned(flat.size), images.data, unsigned(images.size));
+    KDCommandForgetImages(images);
+    KDCommandAttachLinks(links);
+}
+
 // --- CreateSymbolCommand ---
 
 CreateSymbolCommand::CreateSymbolCommand(KDDocumentManager* manager, KDSymbol* symbol)
@@ -308,11 +334,7 @@ AppendObjectCommand::~AppendObjectCommand()
 void AppendObjectCommand::Undo()
 {
     if (arObjects.size == 0) return;
-    KDCommandFreeImages(arImages);
-    pManager->ReleaseImage(arFlat.data, unsigned(arFlat.size), arImages);
-    pManager->ReleaseLink(arFlat.data, unsigned(arFlat.size), arLinks);
-    pManager->Detach(arObjects.data, unsigned(arObjects.size));
-    KDCommandCopy(arObjects, arHeld);
+    KDCommandTakeOut(pManager, arObjects, arFlat, arImages, arLinks, arHeld);
 }
 
 void AppendObjectCommand::Execute()
@@ -320,11 +342,7 @@ void AppendObjectCommand::Execute()
     if (arObjects.size == 0) return;
     for (uint64_t i = 0; i < arConnectors.size; ++i) pManager->RestoreConnector(arConnectors[i]);
     KDCommandAppendToRoot(pManager, arObjects);
-    arHeld.SetArrayCapacity(0);
-    arHeld.size = 0;
-    pManager->RestoreImage(arFlat.data, unsigned(arFlat.size), arImages.data, unsigned(arImages.size));
-    KDCommandForgetImages(arImages);
-    KDCommandAttachLinks(arLinks);
+    KDCommandGiveBack(pManager, arFlat, arImages, arLinks, arHeld);
 }
 
 // --- DeleteObjectCommand ---
@@ -360,11 +378,7 @@ DeleteObjectCommand::~DeleteObjectCommand()
 void DeleteObjectCommand::Execute()
 {
     if (arObjects.size == 0) return;
-    KDCommandFreeImages(arImages);
-    pManager->ReleaseImage(arFlat.data, unsigned(arFlat.size), arImages);
-    pManager->ReleaseLink(arFlat.data, unsigned(arFlat.size), arLinks);
-    pManager->Detach(arObjects.data, unsigned(arObjects.size));
-    KDCommandCopy(arObjects, arHeld);
+    KDCommandTakeOut(pManager, arObjects, arFlat, arImages, arLinks, arHeld);
 }
 
 void DeleteObjectCommand::Undo()
@@ -373,11 +387,7 @@ void DeleteObjectCommand::Undo()
     KDCommandAppendToRoot(pManager, arObjects);
     pManager->RestoreChildren(nullptr, arOrder);
     for (uint64_t i = 0; i < arConnectors.size; ++i) pManager->RestoreConnector(arConnectors[i]);
-    arHeld.SetArrayCapacity(0);
-    arHeld.size = 0;
-    pManager->RestoreImage(arFlat.data, unsigned(arFlat.size), arImages.data, unsigned(arImages.size));
-    KDCommandForgetImages(arImages);
-    KDCommandAttachLinks(arLinks);
+    KDCommandGiveBack(pManager, arFlat, arImages, arLinks, arHeld);
 }
 
 // --- CreateGroupCommand ---

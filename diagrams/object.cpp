@@ -182,24 +182,28 @@ const LBoundingBox2T<float>& KDObject::GetTextBounds() const
     return TextBoundsIn(GetTextBox());
 }
 
+LBoundingBox2T<float> KDPlaceTextInBox(const LBoundingBox2T<float>& box, float h, LAlignmentY alignment)
+{
+    LBoundingBox2T<float> r = box;
+    switch (alignment) {
+    case LAlignmentYTop: r.bottom = r.top + h; break;
+    case LAlignmentYMiddle:
+        r.top = (box.top + box.bottom - h) / 2;
+        r.bottom = r.top + h;
+        break;
+    case LAlignmentYBottom: r.top = r.bottom - h; break;
+    default: break;
+    }
+    return r;
+}
+
 const LBoundingBox2T<float>& KDObject::TextBoundsIn(const LBoundingBox2T<float>& box) const
 {
     if (!bTextBoundsStale) return rcTextBounds;
     if (!pText) {
         rcTextBounds = LBoundingBox2T<float>(0, -1, 0, 1);
     } else {
-        LBoundingBox2T<float> r = box;
-        const float h = pText->GetHeight();
-        switch (pText->verticalAlignment) {
-        case LAlignmentYTop: r.bottom = r.top + h; break;
-        case LAlignmentYMiddle:
-            r.top = (box.top + box.bottom - h) / 2;
-            r.bottom = r.top + h;
-            break;
-        case LAlignmentYBottom: r.top = r.bottom - h; break;
-        default: break;
-        }
-        rcTextBounds = r;
+        rcTextBounds = KDPlaceTextInBox(box, pText->GetHeight(), pText->verticalAlignment);
     }
     bTextBoundsStale = false;
     return rcTextBounds;

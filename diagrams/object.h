@@ -7,6 +7,7 @@
 
 #include "llib/gen/list.h"
 #include "llib/gui/brush.h"
+#include "llib/gui/font.h"
 #include "llib/gui/geometry.h"
 
 class KDBrush;
@@ -155,6 +156,9 @@ enum : uint32_t {
     kKDFigureStateRotated = 0x2,
     kKDFigureStateResized = 0x4,
 };
+
+// A text block of height h inside box, placed by its vertical alignment.
+LBoundingBox2T<float> KDPlaceTextInBox(const LBoundingBox2T<float>& box, float h, LAlignmentY alignment);
 
 // --- KDObject ---
 

@@ -26,17 +26,7 @@ void KDTextSymbol::CustomLayoutText()
     if (!pText) return;
     // The cached bounds against the new box, with the same height.
     const LBoundingBox2T<float> box = GetTextBox();
-    LBoundingBox2T<float> r(box.left, box.top, box.right, box.bottom);
-    switch (pText->verticalAlignment) {
-    case LAlignmentYTop: r.bottom = r.top + h; break;
-    case LAlignmentYMiddle:
-        r.top = (box.top + box.bottom - h) / 2;
-        r.bottom = r.top + h;
-        break;
-    case LAlignmentYBottom: r.top = r.bottom - h; break;
-    default: break;
-    }
-    rcTextBounds = r;
+    rcTextBounds = KDPlaceTextInBox(box, h, pText->verticalAlignment);
     bTextBoundsStale = false;
 }
 

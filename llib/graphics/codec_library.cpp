@@ -8,62 +8,33 @@
 #include "llib/graphics/codec_tiff.h"
 #include "llib/graphics/image.h"
 
+// Runs one library decoder record over the stream and hands back its bits per pixel.
+template <template <class> class Record, class T>
+LProcessResult LImageRunLibraryDecoder(LProcessInterface& job, T& stream, LImageBuffer& target, int32_t& bitsPerPixel)
+{
+    Record<T> record;
+    record.stream = &stream;
+    record.target = &target;
+    const LProcessResult result = Process(job, record);
+    bitsPerPixel = record.bitsPerPixel;
+    return result;
+}
+
 template <class T>
 LProcessResult LImageLibraryDecode(LProcessInterface& job, T& stream, LImageCodec codec, LImageBuffer& target,
                                    int32_t& bitsPerPixel)
 {
     bitsPerPixel = 0;
     switch (codec.id) {
-    case kLImageCodecPNG: {
-        LProcessPNGLoad<T> record;
-        record.stream = &stream;
-        record.target = &target;
-        const LProcessResult result = Process(job, record);
-        bitsPerPixel = record.bitsPerPixel;
-        return result;
-    }
-    case kLImageCodecJPEG: {
-        LProcessJPEGLoad<T> record;
-        record.stream = &stream;
-        record.target = &target;
-        const LProcessResult result = Process(job, record);
-        bitsPerPixel = record.bitsPerPixel;
-        return result;
-    }
-    case kLImageCodecJPEG2000: {
-        LProcessJPEG2000Load<T> record;
-        record.stream = &stream;
-        record.target = &target;
-        const LProcessResult result = Process(job, record);
-        bitsPerPixel = record.bitsPerPixel;
-        return result;
-    }
-    case kLImageCodecHEIF: {
-        LProcessHEIFLoad<T> record;
-        record.stream = &stream;
-        record.target = &target;
-        const LProcessResult result = Process(job, record);
-        bitsPerPixel = record.bitsPerPixel;
-        return result;
-    }
+    case kLImageCodecPNG: return LImageRunLibraryDecoder<LProcessPNGLoad>(job, stream, target, bitsPerPixel);
+    case kLImageCodecJPEG: return LImageRunLibraryDecoder<LProcessJPEGLoad>(job, stream, target, bitsPerPixel);
+    case kLImageCodecJPEG2000: return LImageRunLibraryDecoder<LProcessJPEG2000Load>(job, stream, target, bitsPerPixel);
+    case kLImageCodecHEIF: return LImageRunLibraryDecoder<LProcessHEIFLoad>(job, stream, target, bitsPerPixel);
     case kLImageCodecDNG:
     case kLImageCodecRAW: case 15: case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24:
-    case 25: case kLImageCodecRawSony: {
-        LProcessCamRAWLoad<T> record;
-        record.stream = &stream;
-        record.target = &target;
-        const LProcessResult result = Process(job, record);
-        bitsPerPixel = record.bitsPerPixel;
-        return result;
-    }
-    case kLImageCodecTIFF: {
-        LProcessTIFFLoad<T> record;
-        record.stream = &stream;
-        record.target = &target;
-        const LProcessResult result = Process(job, record);
-        bitsPerPixel = record.bitsPerPixel;
-        return result;
-    }
+    case 25: case kLImageCodecRawSony:
+        return LImageRunLibraryDecoder<LProcessCamRAWLoad>(job, stream, target, bitsPerPixel);
+    case kLImageCodecTIFF: return LImageRunLibraryDecoder<LProcessTIFFLoad>(job, stream, target, bitsPerPixel);
     default:
         return LProcessResultFailure;
     }

@@ -13,6 +13,7 @@
 #include "llib/gen/file.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imageiterator.h"
+#include "llib/graphics/premultiply.h"
 #include "llib/gui/guiimage.h"
 #include "llib/unix/file.h"
 
@@ -72,12 +73,6 @@ bool LImageResourceRead(const char* path, unsigned char*& bytes, unsigned long& 
     return true;
 }
 
-inline uint8_t LImagePremultiply(uint8_t v, uint8_t a)
-{
-    const unsigned t = unsigned(v) * a + 128;
-    return uint8_t((t + (t >> 8)) >> 8);
-}
-
 // The buffer as a premultiplied ARGB32 surface in picture order; null for an empty buffer.
 cairo_surface_t* LImageAlphaDrawSurface(const LImageBuffer& buffer)
 {
@@ -97,8 +92,8 @@ cairo_surface_t* LImageAlphaDrawSurface(const LImageBuffer& buffer)
         for (int x = 0; x < buffer.widthPixels && it.IsValid(); ++x, it.Next()) {
             const LPixelColour c = it.Read();
             const uint8_t a = opaque ? 255 : c.GetAlpha();
-            row[x] = uint32_t(a) << 24 | uint32_t(LImagePremultiply(c.GetRed(), a)) << 16 |
-                     uint32_t(LImagePremultiply(c.GetGreen(), a)) << 8 | LImagePremultiply(c.GetBlue(), a);
+            row[x] = uint32_t(a) << 24 | uint32_t(LPremultiplyChannel(c.GetRed(), a)) << 16 |
+                     uint32_t(LPremultiplyChannel(c.GetGreen(), a)) << 8 | LPremultiplyChannel(c.GetBlue(), a);
         }
     }
     cairo_surface_mark_dirty(surface);

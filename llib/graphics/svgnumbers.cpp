@@ -355,21 +355,7 @@ void DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
 // target = f * target, both 4 x 4 in the row-vector convention.
 static void LSVGPreMultiply(const LMatrix<float>& f, LMatrix<float>& target)
 {
-    const float a[4][4] = {{f.m00, f.m01, f.m02, f.m03},
-                           {f.m10, f.m11, f.m12, f.m13},
-                           {f.m20, f.m21, f.m22, f.m23},
-                           {f.m30, f.m31, f.m32, f.m33}};
-    const float b[4][4] = {{target.m00, target.m01, target.m02, target.m03},
-                           {target.m10, target.m11, target.m12, target.m13},
-                           {target.m20, target.m21, target.m22, target.m23},
-                           {target.m30, target.m31, target.m32, target.m33}};
-    float r[4][4];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j] + a[i][3] * b[3][j];
-    target.m00 = r[0][0], target.m01 = r[0][1], target.m02 = r[0][2], target.m03 = r[0][3];
-    target.m10 = r[1][0], target.m11 = r[1][1], target.m12 = r[1][2], target.m13 = r[1][3];
-    target.m20 = r[2][0], target.m21 = r[2][1], target.m22 = r[2][2], target.m23 = r[2][3];
-    target.m30 = r[3][0], target.m31 = r[3][1], target.m32 = r[3][2], target.m33 = r[3][3];
+    target = LMatrixMultiply(f, target);
 }
 
 static void LSVGPreTranslate(float tx, float ty, LMatrix<float>& t)

@@ -5,29 +5,17 @@
 #include <cstring>
 
 #include "llib/graphics/imageiterator.h"
+#include "llib/graphics/premultiply.h"
 #include "llib/gui/guiimage.h"
 
 namespace {
-
-inline uint8_t Premultiply(uint8_t v, uint8_t a)
-{
-    unsigned t = unsigned(v) * a + 128;
-    return uint8_t((t + (t >> 8)) >> 8);
-}
-
-inline uint8_t Unpremultiply(uint8_t v, uint8_t a)
-{
-    if (a == 0) return 0;
-    unsigned r = (unsigned(v) * 255 + a / 2) / a;
-    return uint8_t(r > 255 ? 255 : r);
-}
 
 // One surface pixel from a straight colour, native-endian ARGB32.
 inline uint32_t SurfacePixel(const LPixelColour& c, bool opaque)
 {
     uint8_t a = opaque ? 255 : c.GetAlpha();
-    return uint32_t(a) << 24 | uint32_t(Premultiply(c.GetRed(), a)) << 16 | uint32_t(Premultiply(c.GetGreen(), a)) << 8 |
-           Premultiply(c.GetBlue(), a);
+    return uint32_t(a) << 24 | uint32_t(LPremultiplyChannel(c.GetRed(), a)) << 16 |
+           uint32_t(LPremultiplyChannel(c.GetGreen(), a)) << 8 | LPremultiplyChannel(c.GetBlue(), a);
 }
 
 cairo_surface_t* CreateSurface(const LImageBuffer& buffer, bool opaque)
@@ -113,9 +101,9 @@ LProcessResult LCGImageRefReader::GetImageBufferFromImageRef(LProcessInterface& 
         for (int x = 0; x < width; ++x) {
             uint32_t p = src[x];
             uint8_t a = format == CAIRO_FORMAT_RGB24 ? 255 : uint8_t(p >> 24);
-            dst[4 * x + 0] = Unpremultiply(uint8_t(p), a);
-            dst[4 * x + 1] = Unpremultiply(uint8_t(p >> 8), a);
-            dst[4 * x + 2] = Unpremultiply(uint8_t(p >> 16), a);
+            dst[4 * x + 0] = LUnpremultiplyChannel(uint8_t(p), a);
+            dst[4 * x + 1] = LUnpremultiplyChannel(uint8_t(p >> 8), a);
+            dst[4 * x + 2] = LUnpremultiplyChannel(uint8_t(p >> 16), a);
             dst[4 * x + 3] = a;
         }
     }

@@ -2,21 +2,9 @@
 #include "llib/gtk/imagebufferpainter.h"
 
 #include "llib/graphics/imageiterator.h"
+#include "llib/graphics/premultiply.h"
 
 namespace {
-
-inline uint8_t Premultiply(uint8_t v, uint8_t a)
-{
-    unsigned t = unsigned(v) * a + 128;
-    return uint8_t((t + (t >> 8)) >> 8);
-}
-
-inline uint8_t Unpremultiply(uint8_t v, uint8_t a)
-{
-    if (a == 0) return 0;
-    unsigned r = (unsigned(v) * 255 + a / 2) / a;
-    return uint8_t(r > 255 ? 255 : r);
-}
 
 // B, G, R, A rows in place.
 void PremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
@@ -26,9 +14,9 @@ void PremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
         for (int x = 0; x < width; ++x, p += 4) {
             uint8_t a = p[3];
             if (a == 255) continue;
-            p[0] = Premultiply(p[0], a);
-            p[1] = Premultiply(p[1], a);
-            p[2] = Premultiply(p[2], a);
+            p[0] = LPremultiplyChannel(p[0], a);
+            p[1] = LPremultiplyChannel(p[1], a);
+            p[2] = LPremultiplyChannel(p[2], a);
         }
     }
 }
@@ -40,9 +28,9 @@ void UnpremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
         for (int x = 0; x < width; ++x, p += 4) {
             uint8_t a = p[3];
             if (a == 255) continue;
-            p[0] = Unpremultiply(p[0], a);
-            p[1] = Unpremultiply(p[1], a);
-            p[2] = Unpremultiply(p[2], a);
+            p[0] = LUnpremultiplyChannel(p[0], a);
+            p[1] = LUnpremultiplyChannel(p[1], a);
+            p[2] = LUnpremultiplyChannel(p[2], a);
         }
     }
 }
@@ -133,8 +121,8 @@ void LImageBufferPainter::Flush()
     for (; from.IsValid() && to.IsValid(); from.Next(), to.Next()) {
         LPixelColour c = from.Read();
         uint8_t a = c.GetAlpha();
-        to.Write(LPixelColour(a, Unpremultiply(c.GetRed(), a), Unpremultiply(c.GetGreen(), a),
-                              Unpremultiply(c.GetBlue(), a)));
+        to.Write(LPixelColour(a, LUnpremultiplyChannel(c.GetRed(), a), LUnpremultiplyChannel(c.GetGreen(), a),
+                              LUnpremultiplyChannel(c.GetBlue(), a)));
     }
 }
 

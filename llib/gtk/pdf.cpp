@@ -20,27 +20,43 @@ LMatrix<float> PageFlip(float pageHeight)
     return f;
 }
 
-// a then b, for row vectors.
-LMatrix<float> Multiply(const LMatrix<float>& a, const LMatrix<float>& b)
-{
-    const float* pa = &a.m00;
-    const float* pb = &b.m00;
-    LMatrix<float> r;
-    float* pr = &r.m00;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += pa[i * 4 + k] * pb[k * 4 + j];
-            pr[i * 4 + j] = s;
-        }
-    return r;
-}
-
 void CopyStops(LGuiGradientStops& target, const LBrushInfo& brush)
 {
     const uint32_t n = brush.stopCount < kLBrushInfoMaxStops ? brush.stopCount : kLBrushInfoMaxStops;
     if (n == 0) return;  // keeps the brush's own two default stops
     (void)target.ChangeColor(brush.stopColours, brush.stopOffsets, n);
+}
+
+// Builds the toolkit brush a brush description stands for and hands it to draw; nothing is
+// drawn for an unknown kind.
+template <class Draw>
+void WithGuiBrush(const LBrushInfo& brush, Draw draw)
+{
+    switch (brush.type) {
+    case kLBrushInfoSolid: draw(LGuiSolidBrush(brush.colour)); break;
+    case kLBrushInfoLinear: {
+        LGuiBrushGradientLinear g;
+        g.startX = brush.geometry[0];
+        g.startY = brush.geometry[1];
+        g.endX = brush.geometry[2];
+        g.endY = brush.geometry[3];
+        g.spread = 1;
+        CopyStops(g, brush);
+        draw(g);
+        break;
+    }
+    case kLBrushInfoRadial: {
+        LGuiBrushGradientRadial g;
+        g.centreX = brush.geometry[0];
+        g.centreY = brush.geometry[1];
+        g.radiusX = brush.geometry[2];
+        g.radiusY = brush.geometry[3];
+        CopyStops(g, brush);
+        draw(g);
+        break;
+    }
+    default: break;
+    }
 }
 
 }  // namespace
@@ -145,63 +161,13 @@ void LPDFWriter::EndPage()
 void LPDFWriter::FillPath(const LBrushInfo& brush, const LGraphicsPath& path)
 {
     if (!paintContext.cg) return;
-    switch (brush.type) {
-    case kLBrushInfoSolid: LPaintSurface::FillPath(paintContext, LGuiSolidBrush(brush.colour), path); break;
-    case kLBrushInfoLinear: {
-        LGuiBrushGradientLinear g;
-        g.startX = brush.geometry[0];
-        g.startY = brush.geometry[1];
-        g.endX = brush.geometry[2];
-        g.endY = brush.geometry[3];
-        g.spread = 1;
-        CopyStops(g, brush);
-        LPaintSurface::FillPath(paintContext, g, path);
-        break;
-    }
-    case kLBrushInfoRadial: {
-        LGuiBrushGradientRadial g;
-        g.centreX = brush.geometry[0];
-        g.centreY = brush.geometry[1];
-        g.radiusX = brush.geometry[2];
-        g.radiusY = brush.geometry[3];
-        CopyStops(g, brush);
-        LPaintSurface::FillPath(paintContext, g, path);
-        break;
-    }
-    default: break;
-    }
+    WithGuiBrush(brush, [&](const LGuiBrush& g) { LPaintSurface::FillPath(paintContext, g, path); });
 }
 
 void LPDFWriter::DrawPath(const LBrushInfo& brush, const LGraphicsPath& path, float width, const LLineStyle* style)
 {
     if (!paintContext.cg) return;
-    switch (brush.type) {
-    case kLBrushInfoSolid:
-        LPaintSurface::DrawPath(paintContext, LGuiSolidBrush(brush.colour), path, width, style);
-        break;
-    case kLBrushInfoLinear: {
-        LGuiBrushGradientLinear g;
-        g.startX = brush.geometry[0];
-        g.startY = brush.geometry[1];
-        g.endX = brush.geometry[2];
-        g.endY = brush.geometry[3];
-        g.spread = 1;
-        CopyStops(g, brush);
-        LPaintSurface::DrawPath(paintContext, g, path, width, style);
-        break;
-    }
-    case kLBrushInfoRadial: {
-        LGuiBrushGradientRadial g;
-        g.centreX = brush.geometry[0];
-        g.centreY = brush.geometry[1];
-        g.radiusX = brush.geometry[2];
-        g.radiusY = brush.geometry[3];
-        CopyStops(g, brush);
-        LPaintSurface::DrawPath(paintContext, g, path, width, style);
-        break;
-    }
-    default: break;
-    }
+    WithGuiBrush(brush, [&](const LGuiBrush& g) { LPaintSurface::DrawPath(paintContext, g, path, width, style); });
 }
 
 void LPDFWriter::DrawTextGenericTypographic(const char* text, const LPointTemplate<float>& point,
@@ -217,10 +183,10 @@ void LPDFWriter::TransformGet(LMatrix<float>& m) const
 {
     LMatrix<float> native;
     LPaintSurface::NativeTransformGet(paintContext, native);
-    m = Multiply(native, PageFlip(pageHeight));
+    m = LMatrixMultiply(native, PageFlip(pageHeight));
 }
 
 void LPDFWriter::TransformReset(const LMatrix<float>& m)
 {
-    LPaintSurface::TransformReset(paintContext, Multiply(m, PageFlip(pageHeight)));
+    LPaintSurface::TransformReset(paintContext, LMatrixMultiply(m, PageFlip(pageHeight)));
 }

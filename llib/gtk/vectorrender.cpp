@@ -20,22 +20,6 @@ constexpr float kEpsilon = 1.1920929e-7f;
 
 bool NearZero(float v) { return v >= -kEpsilon && v <= kEpsilon; }
 
-// a then b, for row vectors.
-LMatrix<float> Multiply(const LMatrix<float>& a, const LMatrix<float>& b)
-{
-    const float* pa = &a.m00;
-    const float* pb = &b.m00;
-    LMatrix<float> r;
-    float* pr = &r.m00;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += pa[i * 4 + k] * pb[k * 4 + j];
-            pr[i * 4 + j] = s;
-        }
-    return r;
-}
-
 LMatrix<float> Translation(float x, float y)
 {
     LMatrix<float> m;
@@ -343,7 +327,7 @@ void LVectorImageRender<Surface>::Concatenate(const LMatrix<float>& m)
     else if constexpr (std::is_same_v<Surface, LPDFWriter>)
         LPaintSurface::NativeTransform(surface.paintContext, m);
     else
-        surface.currentTransform = Multiply(m, surface.currentTransform);
+        surface.currentTransform = LMatrixMultiply(m, surface.currentTransform);
 }
 
 template <class Surface>

@@ -1064,37 +1064,32 @@ void LWindowSpecific::getLWindowText(GtkWidget* view, char* buffer, size_t size)
     if (buffer && size) buffer[0] = 0;
 }
 
-static void LPassEditModeToSuperview(GtkWidget* view, void (*pass)(GtkWidget*))
+// Runs the view class's edit-mode operation, or passes the call on to the superview when the
+// class has none.
+static void LRunEditModeOp(GtkWidget* view, void (*LWindowSpecificOps::*op)(GtkWidget*), void (*self)(GtkWidget*))
 {
+    const LWindowSpecificOps* ops = LWindowSpecificOpsFor(view);
+    if (ops && ops->*op) {
+        (ops->*op)(view);
+        return;
+    }
     GtkWidget* parent = view ? gtk_widget_get_parent(view) : nullptr;
-    if (parent && !GTK_IS_WINDOW(parent)) pass(parent);
+    if (parent && !GTK_IS_WINDOW(parent)) self(parent);
 }
 
 void LWindowSpecific::startLWindowEditMode(GtkWidget* view)
 {
-    const LWindowSpecificOps* ops = LWindowSpecificOpsFor(view);
-    if (ops && ops->startLWindowEditMode)
-        ops->startLWindowEditMode(view);
-    else
-        LPassEditModeToSuperview(view, startLWindowEditMode);
+    LRunEditModeOp(view, &LWindowSpecificOps::startLWindowEditMode, startLWindowEditMode);
 }
 
 void LWindowSpecific::finishLWindowEditMode(GtkWidget* view)
 {
-    const LWindowSpecificOps* ops = LWindowSpecificOpsFor(view);
-    if (ops && ops->finishLWindowEditMode)
-        ops->finishLWindowEditMode(view);
-    else
-        LPassEditModeToSuperview(view, finishLWindowEditMode);
+    LRunEditModeOp(view, &LWindowSpecificOps::finishLWindowEditMode, finishLWindowEditMode);
 }
 
 void LWindowSpecific::relayoutLWindowEditMode(GtkWidget* view)
 {
-    const LWindowSpecificOps* ops = LWindowSpecificOpsFor(view);
-    if (ops && ops->relayoutLWindowEditMode)
-        ops->relayoutLWindowEditMode(view);
-    else
-        LPassEditModeToSuperview(view, relayoutLWindowEditMode);
+    LRunEditModeOp(view, &LWindowSpecificOps::relayoutLWindowEditMode, relayoutLWindowEditMode);
 }
 
 void LWindowSpecific::adjustLWindowSize(GtkWidget* view)

@@ -80,3 +80,18 @@ void LMatrix<T>::PreRotateAboutZ(float angle)
 }
 
 template struct LMatrix<float>;
+
+LMatrix<float> LMatrixMultiply(const LMatrix<float>& a, const LMatrix<float>& b)
+{
+    const float* pa = &a.m00;
+    const float* pb = &b.m00;
+    LMatrix<float> r;
+    float* pr = &r.m00;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += pa[i * 4 + k] * pb[k * 4 + j];
+            pr[i * 4 + j] = s;
+        }
+    return r;
+}

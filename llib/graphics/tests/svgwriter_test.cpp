@@ -7,21 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "../../gen/tests/toolrun.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imagebuffer.h"
 #include "llib/graphics/vectorimage.h"
 #include "llib/graphics/vectorimagewriter.h"
 
-extern char** environ;
 
 namespace {
 
@@ -116,14 +114,7 @@ std::string ReadFile(const std::string& path)
 // Runs a tool with an argument vector; its exit status, or -1.
 int RunTool(std::initializer_list<const char*> args)
 {
-    std::vector<char*> argv;
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return VGRunTool(std::vector<std::string>(args.begin(), args.end()));
 }
 
 bool HaveTool(const char* name)

@@ -1,6 +1,7 @@
 // Mouse handling: click sequences, the Ctrl mapping, wheel deltas, hover, dragging out of a
 // view, positions at scale factor 2, and the capture with the real pointer.
 #include "paintcontrol_fixture.h"
+#include "../../gen/tests/toolrun.h"
 
 #include <cmath>
 #include <functional>
@@ -165,13 +166,7 @@ TEST(MouseHandler, CaptureKeepsReportingMovesOutsideTheView)
     std::string xdotool = found;
     g_free(found);
     auto move = [&xdotool](int x, int y) {
-        std::string sx = std::to_string(x), sy = std::to_string(y);
-        gchar* argv[] = {const_cast<gchar*>(xdotool.c_str()), const_cast<gchar*>("mousemove"),
-                         const_cast<gchar*>(sx.c_str()), const_cast<gchar*>(sy.c_str()), nullptr};
-        gint status = -1;
-        return g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, nullptr, nullptr,
-                            &status, nullptr) &&
-               g_spawn_check_wait_status(status, nullptr);
+        return VGRunTool({xdotool, "mousemove", std::to_string(x), std::to_string(y)}) == 0;
     };
     // A corner of the screen of its own, away from the windows of other tests; the pointer
     // is parked in the far corner afterwards.

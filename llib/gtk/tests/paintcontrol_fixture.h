@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gtktest.h"
+#include "keys_testing.h"
 #include "llib/gtk/keyhandler.h"
 #include "llib/gtk/mousehandler.h"
 #include "llib/gtk/paintcontrol.h"
@@ -134,23 +135,10 @@ inline bool VGRunAtScaleTwo()
 {
     if (VGTestScale() == 2) return true;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    char* exe = g_file_read_link("/proc/self/exe", nullptr);
-    if (!exe) return false;
-    gchar* argv[] = {exe, const_cast<gchar*>(filter.c_str()), nullptr};
-    gchar** env = g_get_environ();
-    env = g_environ_setenv(env, "GDK_SCALE", "2", TRUE);
-    gint status = -1;
-    gchar* out = nullptr;
-    gchar* err = nullptr;
-    gboolean ran = g_spawn_sync(nullptr, argv, env, GSpawnFlags(0), nullptr, nullptr, &out, &err, &status, nullptr);
-    bool passed = ran && g_spawn_check_wait_status(status, nullptr);
-    if (!passed) ADD_FAILURE() << "at scale 2:\n" << (out ? out : "") << (err ? err : "");
-    g_free(out);
-    g_free(err);
-    g_strfreev(env);
-    g_free(exe);
-    return passed;
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    const VGTestChildResult child = VGTestRunWithVariable(name.c_str(), "GDK_SCALE", "2");
+    if (!child.passed) ADD_FAILURE() << "at scale 2:\n" << child.output;
+    return child.passed;
 }
 
 // --- Synthesized pointer events, delivered through the toolkit's own dispatch ---

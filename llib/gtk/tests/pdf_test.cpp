@@ -6,20 +6,18 @@
 #include <fcntl.h>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "llib/graphics/image.h"
+#include "../../gen/tests/toolrun.h"
 #include "llib/gtk/pdf.h"
 #include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
 
-extern char** environ;
 
 namespace {
 
@@ -39,29 +37,8 @@ bool HaveTool(const char* name)
 // Runs a tool with an argument vector; its standard output, and its exit status in status.
 std::string Capture(std::vector<const char*> args, int& status)
 {
-    status = -1;
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
     std::string out;
-    if (rc == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
-        int s = 0;
-        if (waitpid(pid, &s, 0) == pid && WIFEXITED(s)) status = WEXITSTATUS(s);
-    }
-    close(fds[0]);
+    status = VGRunTool(std::vector<std::string>(args.begin(), args.end()), &out);
     return out;
 }
 

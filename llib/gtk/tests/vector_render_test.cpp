@@ -7,21 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <algorithm>
 
 #include "llib/graphics/image.h"
+#include "../../gen/tests/toolrun.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/recordingsurface.h"
 #include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
 
-extern char** environ;
 
 namespace {
 
@@ -117,14 +115,7 @@ std::vector<LPointTemplate<float> > AllPoints(const LGraphicsPath& path, std::ve
 
 int RunTool(std::initializer_list<const char*> args)
 {
-    std::vector<char*> argv;
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return VGRunTool(std::vector<std::string>(args.begin(), args.end()));
 }
 
 std::string TempDir()

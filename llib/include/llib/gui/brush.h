@@ -153,3 +153,6 @@ struct LMatrix {
 };
 
 extern template struct LMatrix<float>;
+
+// a then b for row vectors: the product a * b.
+LMatrix<float> LMatrixMultiply(const LMatrix<float>& a, const LMatrix<float>& b);
