@@ -351,3 +351,46 @@ public:
 private:
     void Apply(const KDAnchorInfo& anchor, KDConnector* connector);
 };
+
+// Built after a figure edit added anchors automatically; the anchors and connector routes now
+// on the symbol are the state redo gives back.
+class CreateMultiAnchorCommand : public KDCommand {
+public:
+    // Takes the anchors and records from before the edit.
+    CreateMultiAnchorCommand(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchor>& before,
+                             LSizedArray<KDConnectorInfo>& connectors);
+
+    const char* GetName() const override { return "Create Multiple Anchors"; }
+    void Execute() override;
+    void Undo() override;
+
+    KDDocumentManager* pManager = nullptr;  // not owned
+    KDSymbol* pSymbol = nullptr;            // not owned
+    LSizedArray<KDAnchor> arBefore;
+    LSizedArray<KDAnchor> arAfter;
+    LSizedArray<KDConnectorInfo> arConnectorsBefore;
+    LSizedArray<KDConnectorInfo> arConnectorsAfter;
+
+private:
+    void Apply(const LSizedArray<KDAnchor>& anchors, const LSizedArray<KDConnectorInfo>& connectors);
+};
+
+// Built after a figure edit removed automatically added anchors, keeping the first nKept.
+class DeleteMultiAnchorCommand : public KDCommand {
+public:
+    // Takes the anchors (each with its index) and records from before the edit.
+    DeleteMultiAnchorCommand(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchorInfo>& before,
+                             LSizedArray<KDConnectorInfo>& connectors, unsigned kept, int64_t added1, int64_t added2);
+
+    const char* GetName() const override { return "Delete Multiple Anchors"; }
+    void Execute() override;
+    void Undo() override;
+
+    KDDocumentManager* pManager = nullptr;  // not owned
+    KDSymbol* pSymbol = nullptr;            // not owned
+    LSizedArray<KDAnchorInfo> arBefore;
+    LSizedArray<KDConnectorInfo> arConnectors;
+    unsigned nKept = 0;
+    int64_t nAdded1 = 0;
+    int64_t nAdded2 = 0;
+};

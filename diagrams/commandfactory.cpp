@@ -1,5 +1,7 @@
 #include "commandfactory.h"
 
+#include "catalogueedit.h"
+
 KDCommand* KDCreateSymbolUndo(KDDocumentManager* manager, KDSymbol* symbol)
 {
     return new CreateSymbolCommand(manager, symbol);
@@ -73,4 +75,51 @@ KDCommand* KDMoveAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, const 
                             KDConnector* before, KDConnector* after)
 {
     return new MoveAnchorCommand(manager, symbol, former, before, after);
+}
+
+KDCommand* KDApplyTextStyleUndo(KDDocumentManager* manager, LSizedArray<KDObject*>& objects,
+                                const LArray<LRichTextArea>& styles, const LArray<bool>* created)
+{
+    return new ApplyTextStyleCommand(manager, objects, styles, created);
+}
+
+KDCommand* KDAssignFillBrushUndo(KDDocumentManager* manager, LSizedArray<KDObject*>& objects,
+                                 LSizedArray<KDBrush*>& brushes)
+{
+    return new ApplyFillBrushCommand(manager, objects, brushes);
+}
+
+KDCommand* KDAssignStrokeUndo(KDDocumentManager* manager, LSizedArray<KDObject*>& objects,
+                              LSizedArray<KDStroke*>& strokes)
+{
+    return new ApplyStrokeCommand(manager, objects, strokes);
+}
+
+KDCommand* KDFillImageCommandUndo(KDDocumentManager* manager, KDObject* object, KDImageResource* previous,
+                                  const LImageBuffer* pixels)
+{
+    return new FillImageCommand(manager, object, previous, pixels);
+}
+
+KDCommand* KDEditSwimlaneUndo(KDSymbol* symbol, unsigned long before)
+{
+    // Only the swimlane catalogue's symbols have lanes.
+    KDSymbolFactory* factory = symbol ? symbol->GetFactory() : nullptr;
+    KDSymbolSwimlane* swimlane = nullptr;
+    if (factory && factory->GetCatalogueIndex() == kKDSwimlaneCatalogue) swimlane = dynamic_cast<KDSymbolSwimlane*>(symbol);
+    const unsigned long after = swimlane ? swimlane->GetLaneCount() : before;
+    return new EditSwimlaneCommand(swimlane, before, after);
+}
+
+KDCommand* KDCreateMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchor>& before,
+                                   LSizedArray<KDConnectorInfo>& connectors)
+{
+    return new CreateMultiAnchorCommand(manager, symbol, before, connectors);
+}
+
+KDCommand* KDDeleteMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchorInfo>& before,
+                                   LSizedArray<KDConnectorInfo>& connectors, unsigned kept, int64_t added1,
+                                   int64_t added2)
+{
+    return new DeleteMultiAnchorCommand(manager, symbol, before, connectors, kept, added1, added2);
 }

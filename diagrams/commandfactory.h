@@ -4,6 +4,7 @@
 #pragma once
 
 #include "command.h"
+#include "commands_style.h"
 
 KDCommand* KDCreateSymbolUndo(KDDocumentManager* manager, KDSymbol* symbol);
 // The arrays are moved into the commands; the caller's are left empty.
@@ -33,3 +34,25 @@ KDCommand* KDDeleteAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSiz
                               LSizedArray<KDConnectorInfo>& connectors, unsigned long index);
 KDCommand* KDMoveAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, const KDAnchorInfo& former,
                             KDConnector* before, KDConnector* after);
+
+// styles: one per object, copied. created (may be null): true for each object that had no text
+// before the style gave it one.
+KDCommand* KDApplyTextStyleUndo(KDDocumentManager* manager, LSizedArray<KDObject*>& objects,
+                                const LArray<LRichTextArea>& styles, const LArray<bool>* created = nullptr);
+// The brushes and strokes (one per object, null for none) are taken over; the arrays are left empty.
+KDCommand* KDAssignFillBrushUndo(KDDocumentManager* manager, LSizedArray<KDObject*>& objects,
+                                 LSizedArray<KDBrush*>& brushes);
+KDCommand* KDAssignStrokeUndo(KDDocumentManager* manager, LSizedArray<KDObject*>& objects,
+                              LSizedArray<KDStroke*>& strokes);
+// After the flood fill gave the image symbol a new resource. previous: its former resource when
+// the fill took its last hold (the command takes it), else null; pixels: the former picture.
+KDCommand* KDFillImageCommandUndo(KDDocumentManager* manager, KDObject* object, KDImageResource* previous,
+                                  const LImageBuffer* pixels);
+class KDSymbol;
+// After the lane count of a swimlane symbol changed; the count after is read from the symbol.
+KDCommand* KDEditSwimlaneUndo(KDSymbol* symbol, unsigned long before);
+KDCommand* KDCreateMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchor>& before,
+                                   LSizedArray<KDConnectorInfo>& connectors);
+KDCommand* KDDeleteMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchorInfo>& before,
+                                   LSizedArray<KDConnectorInfo>& connectors, unsigned kept, int64_t added1,
+                                   int64_t added2);

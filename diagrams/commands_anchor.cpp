@@ -1,4 +1,5 @@
 // Adding, deleting and moving a symbol's connection anchors.
+#include <cmath>
 #include <vector>
 
 #include "command.h"
@@ -146,4 +147,126 @@ void MoveAnchorCommand::Execute()
 void MoveAnchorCommand::Undo()
 {
     Apply(anchorBefore, pBefore);
+}
+
+// --- CreateMultiAnchorCommand ---
+
+CreateMultiAnchorCommand::CreateMultiAnchorCommand(KDDocumentManager* manager, KDSymbol* symbol,
+                                                   LSizedArray<KDAnchor>& before, LSizedArray<KDConnectorInfo>& connectors)
+    : pManager(manager), pSymbol(symbol)
+{
+    arBefore.Assign(before);
+    arConnectorsBefore.Assign(connectors);
+    if (!symbol) return;
+    const unsigned count = symbol->GetAnchorCount();
+    arAfter.SetArrayCapacity(count);
+    arAfter.size = count;
+    for (unsigned i = 0; i < count; ++i)
+        arAfter[i] = KDAnchor(symbol->GetAnchorPosition(i).x, symbol->GetAnchorPosition(i).y,
+                              symbol->GetAnchorDirection(i));
+    if (manager) manager->CaptureConnectors(arConnectorsAfter, symbol, false);
+}
+
+void CreateMultiAnchorCommand::Apply(const LSizedArray<KDAnchor>& anchors, const LSizedArray<KDConnectorInfo>& connectors)
+{
+    if (!pSymbol || !pManager) return;
+    pManager->SetAnchorCount(pSymbol, unsigned(anchors.size));
+    for (uint64_t i = 0; i < anchors.size; ++i)
+        pManager->SetAnchor(pSymbol, unsigned(i), anchors[i].position, anchors[i].direction);
+    for (uint64_t i = 0; i < connectors.size; ++i)
+        if (connectors[i].pConnector) pManager->RestoreConnector(connectors[i]);
+}
+
+void CreateMultiAnchorCommand::Execute()
+{
+    Apply(arAfter, arConnectorsAfter);
+}
+
+void CreateMultiAnchorCommand::Undo()
+{
+    Apply(arBefore, arConnectorsBefore);
+}
+
+// --- DeleteMultiAnchorCommand ---
+
+DeleteMultiAnchorCommand::DeleteMultiAnchorCommand(KDDocumentManager* manager, KDSymbol* symbol,
+                                                   LSizedArray<KDAnchorInfo>& before,
+                                                   LSizedArray<KDConnectorInfo>& connectors, unsigned kept,
+                                                   int64_t added1, int64_t added2)
+    : pManager(manager), pSymbol(symbol), nKept(kept), nAdded1(added1), nAdded2(added2)
+{
+    arBefore.Assign(before);
+    arConnectors.Assign(connectors);
+}
+
+void DeleteMultiAnchorCommand::Undo()
+{
+    if (!pSymbol || !pManager) return;
+    pManager->SetAnchorCount(pSymbol, unsigned(arBefore.size));
+    for (uint64_t i = 0; i < arBefore.size; ++i)
+        if (arBefore[i].index >= 0)
+            pManager->SetAnchor(pSymbol, unsigned(arBefore[i].index), arBefore[i].position, arBefore[i].direction);
+    for (uint64_t i = 0; i < arConnectors.size; ++i)
+        if (arConnectors[i].pConnector) pManager->RestoreConnector(arConnectors[i]);
+    pSymbol->nAddedAnchors1 = nAdded1;
+    pSymbol->nAddedAnchors2 = nAdded2;
+    pManager->bSaved = false;
+}
+
+// Ends on anchors that go away move to the kept added slots: an end finds a slot already at its
+// anchor's position, or takes the next unused one.
+void DeleteMultiAnchorCommand::Execute()
+{
+    if (!pSymbol || !pManager) return;
+    const unsigned kept = nKept;
+    const unsigned base = pSymbol->GetBaseAnchorCount();
+    unsigned used = 0;
+    LSizedArray<KDConnector*> attached;
+    pManager->FindConnectors(pSymbol, attached, false);
+    for (uint64_t c = 0; c < attached.size; ++c) {
+        KDConnector* connector = attached[c];
+        for (int end = 0; end < 2; ++end) {
+            KDSymbol*& symbol = end == 0 ? connector->pSymbolA : connector->pSymbolB;
+            uint32_t& anchor = end == 0 ? connector->nAnchorA : connector->nAnchorB;
+            if (symbol != pSymbol || anchor == kKDNoAnchor || anchor < kept) continue;
+            const KDAnchorInfo* former = nullptr;
+            for (uint64_t i = 0; i < arBefore.size && !former; ++i)
+                if (arBefore[i].index >= 0 && uint32_t(arBefore[i].index) == anchor) former = &arBefore[i];
+            unsigned target = kept;
+            if (former) {
+                const unsigned slot = base + used < kept ? base + used : kept;
+                bool found = false;
+                if (slot >= base) {
+                    for (unsigned j = base; j <= slot && j < pSymbol->GetAnchorCount(); ++j) {
+                        if (j == anchor) continue;
+                        const Vec2<float> p = pSymbol->GetAnchorPosition(j);
+                        if (std::fabs(p.x - former->position.x) <= kKDTolerance &&
+                            std::fabs(p.y - former->position.y) <= kKDTolerance) {
+                            target = j;
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+                if (!found) {
+                    target = slot;
+                    ++used;
+                }
+            }
+            // With no kept slot left the end comes loose rather than naming an anchor that goes.
+            if (target >= kept) {
+                symbol = nullptr;
+                anchor = kKDNoAnchor;
+                connector->nStates |= kKDStateChanged;
+                continue;
+            }
+            if (target < pSymbol->GetAnchorCount()) {
+                pManager->SetAnchor(pSymbol, target, former->position, former->direction);
+                pSymbol->nStates |= kKDStateChanged;
+            }
+            anchor = target;
+            connector->nStates |= kKDStateChanged;
+        }
+    }
+    pManager->SetAnchorCount(pSymbol, kept);
 }

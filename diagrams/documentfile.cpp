@@ -13,7 +13,10 @@
 #include "symbol.h"
 #include "symbollib.h"
 
-void KDSave(LSDFWriter<LOutputStreamFile>& writer, const KDDocumentManager* document, const KDDocumentView* view)
+namespace {
+
+template <class S>
+void SaveDocument(LSDFWriter<S>& writer, const KDDocumentManager* document, const KDDocumentView* view)
 {
     KDWriteDocument(writer, document);
     KDBuildGlobalIdArray(document);
@@ -39,6 +42,18 @@ void KDSave(LSDFWriter<LOutputStreamFile>& writer, const KDDocumentManager* docu
         }
         writer.EndContainer(0x2100);
     }
+}
+
+}  // namespace
+
+void KDSave(LSDFWriter<LOutputStreamFile>& writer, const KDDocumentManager* document, const KDDocumentView* view)
+{
+    SaveDocument(writer, document, view);
+}
+
+void KDSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDDocumentManager* document, const KDDocumentView* view)
+{
+    SaveDocument(writer, document, view);
 }
 
 namespace {
@@ -73,6 +88,48 @@ struct ContextScope {
 };
 
 }  // namespace
+
+void KDResolveConnector(KDLoadContext& context, KDConnector* connector,
+                        const std::unordered_map<int64_t, KDObject*>& objects)
+{
+    auto find = [&objects](int32_t id) -> KDObject* {
+        if (id < 0) return nullptr;
+        auto hit = objects.find(id);
+        return hit == objects.end() ? nullptr : hit->second;
+    };
+    auto ends = context.connectorIds.find(connector);
+    if (ends != context.connectorIds.end()) {
+        auto attach = [&find](int32_t id, uint32_t& anchor) -> KDSymbol* {
+            auto* symbol = dynamic_cast<KDSymbol*>(find(id));
+            if (!symbol) return nullptr;
+            if (anchor != kKDNoAnchor && anchor >= symbol->GetAnchorCount()) {
+                if (symbol->GetAnchorCount() == 0) return nullptr;
+                anchor = 0;
+            }
+            return symbol;
+        };
+        connector->pSymbolA = attach(ends->second.a, connector->nAnchorA);
+        connector->pSymbolB = attach(ends->second.b, connector->nAnchorB);
+    }
+    connector->nStates |= kKDStateChanged;
+    KDLink** slot = &connector->pFirstLink;
+    while (*slot) {
+        KDLink* link = *slot;
+        auto stored = context.linkIds.find(link);
+        KDObject* target = stored == context.linkIds.end() ? nullptr : find(stored->second);
+        KDLink** back = target ? target->GetLinkSlot() : nullptr;
+        if (!back || *back || !KDIsFigureType(target->GetObjectType())) {
+            // A record that names no free text symbol is dropped.
+            *slot = link->pNext;
+            delete link;
+            continue;
+        }
+        link->pTextSymbol = target;
+        *back = link;
+        link->vOffset = static_cast<KDFigure*>(target)->vPosition - connector->GetSceneAnchor(link->nSceneAnchor);
+        slot = &link->pNext;
+    }
+}
 
 void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, KDDocumentView* view, const char* path)
 {
@@ -133,47 +190,10 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
             else images[k]->szId[0] = 0;
         }
     }
-    auto find = [&objects](int32_t id) -> KDObject* {
-        if (id < 0) return nullptr;
-        auto hit = objects.find(id);
-        return hit == objects.end() ? nullptr : hit->second;
-    };
     for (ObjectChildIterator it(document); it.Next(), it.current;) {
         KDObject* object = it.current;
         if (object->GetObjectType() == kKDObjectTypeConnector) {
-            auto* connector = static_cast<KDConnector*>(object);
-            auto ends = context.connectorIds.find(connector);
-            if (ends != context.connectorIds.end()) {
-                auto attach = [&find](int32_t id, uint32_t& anchor) -> KDSymbol* {
-                    auto* symbol = dynamic_cast<KDSymbol*>(find(id));
-                    if (!symbol) return nullptr;
-                    if (anchor != kKDNoAnchor && anchor >= symbol->GetAnchorCount()) {
-                        if (symbol->GetAnchorCount() == 0) return nullptr;
-                        anchor = 0;
-                    }
-                    return symbol;
-                };
-                connector->pSymbolA = attach(ends->second.a, connector->nAnchorA);
-                connector->pSymbolB = attach(ends->second.b, connector->nAnchorB);
-            }
-            connector->nStates |= kKDStateChanged;
-            KDLink** slot = &connector->pFirstLink;
-            while (*slot) {
-                KDLink* link = *slot;
-                auto stored = context.linkIds.find(link);
-                KDObject* target = stored == context.linkIds.end() ? nullptr : find(stored->second);
-                KDLink** back = target ? target->GetLinkSlot() : nullptr;
-                if (!back || *back || !KDIsFigureType(target->GetObjectType())) {
-                    // A record that names no free text symbol is dropped.
-                    *slot = link->pNext;
-                    delete link;
-                    continue;
-                }
-                link->pTextSymbol = target;
-                *back = link;
-                link->vOffset = static_cast<KDFigure*>(target)->vPosition - connector->GetSceneAnchor(link->nSceneAnchor);
-                slot = &link->pNext;
-            }
+            KDResolveConnector(context, static_cast<KDConnector*>(object), objects);
         } else if (KDImageInstance* instance = object->GetImageInstance()) {
             auto stored = context.imageNumbers.find(object);
             if (stored == context.imageNumbers.end()) continue;

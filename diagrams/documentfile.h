@@ -17,10 +17,25 @@ struct KDGuide {
     bool bActive = true;  // false once its creation was undone
 };
 
-// The view state kept with a document: its guides.
+// The view state kept with a document: its guides. The window's view derives from it and
+// repaints what these change.
 class KDDocumentView {
 public:
-    LList<KDGuide> lstGuides;  // in display order
+    KDDocumentView() = default;
+    virtual ~KDDocumentView() = default;
+    KDDocumentView(const KDDocumentView&) = delete;
+    KDDocumentView& operator=(const KDDocumentView&) = delete;
+
+    // Stores the guide's new position.
+    virtual void MoveGuide(KDGuide* guide, float position)
+    {
+        if (guide) guide->fPosition = position;
+    }
+    // Null removes the highlight.
+    virtual void SetHighlightedGuide(KDGuide* guide) { pHighlightedGuide = guide; }
+
+    LList<KDGuide> lstGuides;              // in display order
+    KDGuide* pHighlightedGuide = nullptr;  // not owned
 };
 
 // Asked before a stream of a later application version is read.
@@ -35,6 +50,8 @@ protected:
 
 // Writes page setup, images, objects and (with a view) guides into an open writer.
 void KDSave(LSDFWriter<LOutputStreamFile>& writer, const KDDocumentManager* document, const KDDocumentView* view);
+// The same bytes into memory.
+void KDSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDDocumentManager* document, const KDDocumentView* view);
 // Reads an opened stream into an empty document and view (view may be null). With a path the
 // images get identifiers made from it.
 void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, KDDocumentView* view,

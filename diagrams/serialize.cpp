@@ -159,11 +159,12 @@ void ReadAnchors(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, LVector<Ancho
 }
 
 // Resizes the anchors to the records read and places each record by its index.
-void ApplyAnchors(KDSymbol* symbol, const LVector<AnchorRecord>& records)
+void ApplyAnchors(KDSymbol* symbol, const LVector<AnchorRecord>& records, bool reset = true)
 {
     if (records.size == 0) return;
     symbol->arAnchors.SetSize(records.size);
-    for (uint64_t i = 0; i < records.size; ++i) symbol->arAnchors[i] = KDAnchor();
+    if (reset)
+        for (uint64_t i = 0; i < records.size; ++i) symbol->arAnchors[i] = KDAnchor();
     for (uint64_t i = 0; i < records.size; ++i) {
         const AnchorRecord& r = records[i];
         if (r.index < 0 || uint64_t(r.index) >= records.size) continue;
@@ -474,9 +475,36 @@ void KDBuildGlobalIdArray(const KDObject* root)
     table = std::move(fresh);
 }
 
+void KDBuildGlobalIdArray(const KDObject* const* objects, uint64_t count)
+{
+    uint64_t total = 0;
+    for (uint64_t k = 0; objects && k < count; ++k) {
+        if (!objects[k]) continue;
+        ++total;
+        for (ObjectChildIterator it(const_cast<KDObject*>(objects[k])); it.Next(), it.current;) ++total;
+    }
+    LVector<KDReference> fresh;
+    fresh.SetSize(total);
+    int32_t i = 0;
+    for (uint64_t k = 0; objects && k < count; ++k) {
+        if (!objects[k]) continue;
+        fresh[uint64_t(i)].id = i;
+        fresh[uint64_t(i)].object = objects[k];
+        ++i;
+        for (ObjectChildIterator it(const_cast<KDObject*>(objects[k])); it.Next(), it.current;) {
+            fresh[uint64_t(i)].id = i;
+            fresh[uint64_t(i)].object = it.current;
+            ++i;
+        }
+    }
+    if (total > 1) qsort(fresh.data, size_t(total), sizeof(KDReference), &CompareReference);
+    KDGetGlobalIdArray() = std::move(fresh);
+}
+
 int32_t KDLookupId(const KDObject* object)
 {
     const LVector<KDReference>& table = KDGetGlobalIdArray();
+    if (table.size == 0) return -1;  // never built, or built over nothing
     KDReference key;
     key.object = object;
     const void* hit = bsearch(&key, table.data, size_t(table.size), sizeof(KDReference), &CompareReference);
@@ -650,7 +678,35 @@ void KDWriteObject(LSDFWriter<S>& writer, const KDObject* object)
     writer.EndContainer(0x1500);
 }
 
+template <class S>
+void KDWriteObjectKind(LSDFWriter<S>& writer, const KDObject* object)
+{
+    if (!object) return;
+    if (object->GetObjectType() == kKDObjectTypeSymbol) WriteSymbolKind(writer, static_cast<const KDSymbol*>(object));
+    else if (object->GetObjectType() == kKDObjectTypeConnector)
+        WriteConnectorKind(writer, static_cast<const KDConnector*>(object));
+}
+
 // --- Readers ---
+
+template <class S>
+KDObject* KDReadObjectKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
+{
+    if (chunk.id == 0x1520) return ReadSymbolKind(reader, chunk);
+    if (chunk.id == 0x1530) return ReadConnectorKind(reader, chunk);
+    chunk.Skip();
+    return nullptr;
+}
+
+template <class S>
+bool KDReadAnchors(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDSymbol* symbol, bool reset)
+{
+    LVector<AnchorRecord> records;
+    ReadAnchors(reader, chunk, records);
+    if (!symbol || records.size == 0) return false;
+    ApplyAnchors(symbol, records, reset);
+    return true;
+}
 
 template <class S>
 KDBrush* KDReadBrush(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
@@ -971,7 +1027,8 @@ void KDSymbolHelperGroup::Init(LSDFReader<LInputStreamBuffer>& reader)
     template void KDWriteStroke(LSDFWriter<S>&, const KDStroke*);                                                \
     template void KDWriteText(LSDFWriter<S>&, const LRichTextArea*);                                             \
     template void KDWriteFigure(LSDFWriter<S>&, const KDFigure*);                                                \
-    template void KDWriteAnchors(LSDFWriter<S>&, const KDSymbol*);
+    template void KDWriteAnchors(LSDFWriter<S>&, const KDSymbol*);                                              \
+    template void KDWriteObjectKind(LSDFWriter<S>&, const KDObject*);
 
 KD_INSTANTIATE(LOutputStreamFile)
 KD_INSTANTIATE(LOutputStreamByteArray)
@@ -982,7 +1039,9 @@ KD_INSTANTIATE(LOutputStreamByteArray)
     template KDStroke* KDReadStroke(LSDFReader<S>&, LSDFReaderChunk<S>&);                                        \
     template LRichTextArea* KDReadText(LSDFReader<S>&, LSDFReaderChunk<S>&);                                     \
     template KDImageResource* KDReadImage(LSDFReader<S>&, LSDFReaderChunk<S>&);                                  \
-    template void KDReadDocument(LSDFReader<S>&, LSDFReaderChunk<S>&, KDDocumentManager*);
+    template void KDReadDocument(LSDFReader<S>&, LSDFReaderChunk<S>&, KDDocumentManager*);                      \
+    template KDObject* KDReadObjectKind(LSDFReader<S>&, LSDFReaderChunk<S>&);                                    \
+    template bool KDReadAnchors(LSDFReader<S>&, LSDFReaderChunk<S>&, KDSymbol*, bool);
 
 KD_INSTANTIATE_READ(LInputStreamFile)
 KD_INSTANTIATE_READ(LInputStreamBuffer)

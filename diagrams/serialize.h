@@ -34,6 +34,9 @@ struct KDReference {
 LVector<KDReference>& KDGetGlobalIdArray();
 // Numbers the descendants of root in pre-order (0, 1, ...) and sorts the table by address.
 void KDBuildGlobalIdArray(const KDObject* root);
+// Numbers the objects and, after each, its descendants in pre-order (0, 1, ...) and sorts the
+// table by address.
+void KDBuildGlobalIdArray(const KDObject* const* objects, uint64_t count);
 // The object's id in the table; -1 when it is not there.
 int32_t KDLookupId(const KDObject* object);
 
@@ -56,6 +59,9 @@ template <class S>
 void KDWriteFigure(LSDFWriter<S>& writer, const KDFigure* figure);
 template <class S>
 void KDWriteAnchors(LSDFWriter<S>& writer, const KDSymbol* symbol);
+// Only the kind chunk of a symbol (0x1520) or connector (0x1530); nothing for other objects.
+template <class S>
+void KDWriteObjectKind(LSDFWriter<S>& writer, const KDObject* object);
 
 // --- Readers (each consumes the chunk it is given) ---
 
@@ -72,5 +78,14 @@ LRichTextArea* KDReadText(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk);
 // A new resource (use count 0, number -1); null when the entry holds no decodable PNG.
 template <class S>
 KDImageResource* KDReadImage(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk);
+// A symbol or connector from its kind chunk (0x1520 or 0x1530) without styles; null when none
+// can be made.
+template <class S>
+KDObject* KDReadObjectKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk);
+// Reads an anchor list (0x2300). With records, the symbol's list takes their number and each
+// record with an index inside it is stored there; the others keep their anchors unless reset.
+// False when the list holds no record.
+template <class S>
+bool KDReadAnchors(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDSymbol* symbol, bool reset);
 template <class S>
 void KDReadDocument(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDDocumentManager* document);

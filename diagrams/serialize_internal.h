@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+class KDConnector;
 class KDObject;
 struct KDLink;
 
@@ -20,3 +21,9 @@ struct KDLoadContext {
 
 // Makes context the one readers on this thread fill (null: none); returns the previous one.
 KDLoadContext* KDSetLoadContext(KDLoadContext* context);
+
+// Joins a connector read with the context to the objects its stored ids name in objects (id to
+// object): ends naming no symbol, or an anchor the symbol lacks, stay free; link records naming
+// no free text are dropped.
+void KDResolveConnector(KDLoadContext& context, KDConnector* connector,
+                        const std::unordered_map<int64_t, KDObject*>& objects);

@@ -82,6 +82,11 @@ public:
     // Replaces the anchors by a copy of the set, marking the symbol changed.
     void SetAnchors(const KDAnchor* anchors, unsigned count);
     unsigned GetAnchorCount() const { return unsigned(arAnchors.size); }
+    // The anchors that belong to the kind; automatically added ones follow them.
+    virtual unsigned GetBaseAnchorCount() const
+    {
+        return arOriginalAnchors.size ? unsigned(arOriginalAnchors.size) : GetAnchorCount();
+    }
 
     LVector<KDAnchor> arAnchors;
     int64_t nAddedAnchors1 = 0;

@@ -149,6 +149,7 @@ TEST(StructureCommands, UndoGivesTheDocumentBeforeAndRedoTheEdited)
         CommandDiagram d;
         CommandSnapshot shot(d.doc);
         const std::string before = shot.Of();
+        const std::string beforeFile = CommandBytes(d.doc);
         KDCommand* command = c.edit(d);
         if (c.execution) {
             d.editor.Do(command);
@@ -157,13 +158,16 @@ TEST(StructureCommands, UndoGivesTheDocumentBeforeAndRedoTheEdited)
             d.editor.Record(command);
         }
         const std::string after = shot.Of();
+        const std::string afterFile = CommandBytes(d.doc);
         EXPECT_NE(after, before);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             d.editor.Undo();
             EXPECT_EQ(shot.Of(), before);
+            EXPECT_EQ(CommandBytes(d.doc), beforeFile);
             d.editor.Redo();
             EXPECT_EQ(shot.Of(), after);
+            EXPECT_EQ(CommandBytes(d.doc), afterFile);
         }
     }
 }

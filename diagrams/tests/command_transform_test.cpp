@@ -123,17 +123,22 @@ TEST(TransformCommands, UndoGivesTheDocumentBeforeAndRedoTheEdited)
         d.editor.Sync();
         CommandSnapshot shot(d.doc);
         const std::string before = shot.Of() + Rtf(d.text->pText);
+        const std::string beforeFile = CommandBytes(d.doc);
         KDCommand* command = c.edit(d);
         d.editor.Sync();
         d.editor.Record(command);
         const std::string after = shot.Of() + Rtf(d.text->pText);
+        const std::string afterFile = CommandBytes(d.doc);
         EXPECT_NE(after, before);
+        EXPECT_NE(afterFile, beforeFile);
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             d.editor.Undo();
             EXPECT_EQ(shot.Of() + Rtf(d.text->pText), before);
+            EXPECT_EQ(CommandBytes(d.doc), beforeFile);
             d.editor.Redo();
             EXPECT_EQ(shot.Of() + Rtf(d.text->pText), after);
+            EXPECT_EQ(CommandBytes(d.doc), afterFile);
         }
     }
 }

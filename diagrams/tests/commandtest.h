@@ -9,7 +9,9 @@
 
 #include "brush.h"
 #include "command.h"
+#include "documentfile.h"
 #include "documentmanager.h"
+#include "llib/gen/sdf.h"
 #include "stroke.h"
 #include "symbol_helper.h"
 #include "testobjects.h"
@@ -57,6 +59,21 @@ public:
     KDDocumentManager* document;  // not owned
     KDCommandStack stack;
 };
+
+// The document (and the view's guides) as the file would hold it.
+inline std::string CommandBytes(const KDDocumentManager& doc, const KDDocumentView* view = nullptr)
+{
+    LSizedArray<unsigned char> bytes;
+    {
+        LOutputStreamByteArray stream(bytes);
+        LSDFWriter<LOutputStreamByteArray> writer;
+        EXPECT_TRUE(writer.Open(stream, 10, 5));
+        KDSave(writer, &doc, view);
+        EXPECT_TRUE(writer.IsOk());
+        writer.Close();
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.data), size_t(bytes.size));
+}
 
 inline std::string CommandNum(float v)
 {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <set>
 
 #include "brush.h"
@@ -556,3 +557,54 @@ TEST_F(DocumentFile, TruncatedFilesKeepWhatWasComplete)
         previous = count;
     }
 }
+
+namespace {
+
+// A bitmap catalogue kind: an image symbol whose picture belongs to its catalogue entry.
+class BitmapSymbol : public KDImageSymbol {
+public:
+    explicit BitmapSymbol(KDSymbolFactory* factory_) : factory(factory_) {}
+    KDSymbolFactory* GetFactory() const override { return factory; }
+    bool IsImage() override { return true; }
+    KDSymbolFactory* factory;  // not owned
+};
+
+// Two bitmap symbols given their pictures within the same second, and a third in a document
+// that already has images named after this second, never share an identifier.
+TEST_F(DocumentFile, PalettePicturesOfTheSameSecondGetTheirOwnIdentifiers)
+{
+    auto* entry = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(33, 8));
+    ASSERT_NE(entry, nullptr);
+    LImageBuffer picture(LImageFormat(B8G8R8A8, 4, 3, false), true);
+    ASSERT_TRUE(picture.IsValid());
+    memset(picture.GetData(), 0x5A, size_t(picture.rowBytes) * 3);
+    entry->SaveImageBuffer(&picture);
+
+    KDDocumentManager doc;
+    char now[32];
+    snprintf(now, sizeof now, "%lld", (long long)time(nullptr));
+    KDImageResource* taken = doc.CreateImageResource();
+    memcpy(taken->szId, now, strlen(now) + 1);  // as an older file named its picture
+    BitmapSymbol a(entry), b(entry), c(entry);
+    KDLoadImageBuffer(&doc, &a);
+    KDLoadImageBuffer(&doc, &b);
+    KDLoadImageBuffer(&doc, &c);
+    entry->SaveImageBuffer(nullptr);
+
+    std::set<std::string> ids;
+    for (BitmapSymbol* s : {&a, &b, &c}) {
+        KDImageResource* r = s->imgInstance.pResource;
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(s->imgInstance.bHeld);
+        EXPECT_EQ(r->nUseCount, 1);
+        EXPECT_EQ(r->widthPixels, 4);
+        EXPECT_EQ(r->GetData()[0], 0x5A);
+        ids.insert(r->szId);
+    }
+    ids.insert(taken->szId);
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(doc.lstImages.GetCount(), 4u);
+    for (BitmapSymbol* s : {&a, &b, &c}) delete doc.FreeImageInstance(&s->imgInstance);
+}
+
+}  // namespace

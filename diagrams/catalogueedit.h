@@ -1,0 +1,28 @@
+// The two catalogue symbols whose counts the document's edit commands change directly: the
+// swimlane symbols with their lanes and the website tab bar with its tabs. Their catalogues
+// implement these operations.
+#pragma once
+
+#include "symbol.h"
+
+// Catalogue index of the swimlane symbols.
+constexpr unsigned kKDSwimlaneCatalogue = 16;
+// Home of the website tab bar.
+constexpr unsigned kKDWebsiteCatalogue = 30;
+constexpr unsigned kKDWebsiteTabBarIndex = 10;
+
+class KDSymbolSwimlane : public KDSymbol {
+public:
+    // 0 or the current count changes nothing; more lanes are appended, surplus ones marked
+    // deleted; the symbol is laid out again.
+    virtual void UpdateLanes(unsigned long count) = 0;
+    virtual unsigned long GetLaneCount() const = 0;
+};
+
+class KDSymbolWebsiteTabBar : public KDSymbol {
+public:
+    // 0 or the current count changes nothing; surplus tabs are marked deleted and the bar
+    // narrows, more tabs are added; the symbol is laid out again.
+    virtual void UpdateTabs(unsigned long count) = 0;
+    virtual unsigned long GetTabCount() const = 0;
+};
