@@ -128,6 +128,11 @@ uint64_t LCharsetsUTF8CharIndexToByteIndex(const char* text, uint64_t charIndex)
     return uint64_t(p - start);
 }
 
+void LCopyUTF8Cut(char* destination, uint64_t size, const char* source)
+{
+    if (destination && size) utf8strlcpy(destination, source ? source : "", size);
+}
+
 uint64_t utf8strlcpy(char* destination, const char* source, uint64_t size)
 {
     const uint64_t sourceLength = std::strlen(source);

@@ -1,5 +1,6 @@
 // Worker-thread jobs: the relay on the worker and the runner on the calling thread.
 #include "llib/gen/processthread.h"
+#include "llib/gen/charsets.h"
 
 #include <pthread.h>
 #include <time.h>
@@ -20,15 +21,7 @@ void LProcessThreadInterface::SetStatus(const char* text, int level)
     parent.SetStatus(text, level);
     LProcessThreadStatusRecord record;
     memset(&record, 0, sizeof record);
-    if (text) {
-        size_t length = strlen(text);
-        if (length > sizeof record.text - 1) {
-            length = sizeof record.text - 1;
-            // Never half a character: the line is shown as UTF-8.
-            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-        }
-        memcpy(record.text, text, length);
-    }
+    LCopyUTF8Cut(record.text, sizeof record.text, text);
     record.level = level;
     sender.PostNotify(kLProcessThreadNotifyStatus, &record, sizeof record);
 }

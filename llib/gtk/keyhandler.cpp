@@ -1,6 +1,7 @@
 // The key handler over GDK key events and a GtkIMContext, the view bindings and the shortcut
 // lookup with its built-in fallbacks.
 #include "llib/gtk/keyhandler.h"
+#include "llib/gen/charsets.h"
 
 #include <cstring>
 
@@ -223,14 +224,8 @@ void LKeyHandler::OnCommit(GtkIMContext*, const char* text, void* self)
 // Copies at most 259 bytes of text, cut at a character boundary.
 static void LKeyIMECopyText(LKeyIMEEventData& data, const char* text)
 {
-    size_t n = strlen(text);
-    if (n > sizeof data.text - 1) {
-        n = sizeof data.text - 1;
-        while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-    }
-    memcpy(data.text, text, n);
-    data.text[n] = 0;
-    data.nTextLength = int32_t(n);
+    LCopyUTF8Cut(data.text, sizeof data.text, text);
+    data.nTextLength = int32_t(strlen(data.text));
 }
 
 static int32_t LKeyIMEByteOffset(const char* text, int32_t length, long characters)

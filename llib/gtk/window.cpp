@@ -11,9 +11,12 @@
 
 #include <pango/pangocairo.h>
 
+#include "llib/gen/charsets.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gen/settings.h"
+#include "llib/gtk/editview.h"
 #include "llib/gtk/eventqueue.h"
+#include "llib/gtk/input.h"
 #include "llib/gtk/keyhandler.h"
 #include "llib/gui/geometry.h"
 #include "windowimpl.h"
@@ -34,8 +37,6 @@ const char* const kLHandleCommandActivateApp = "kLHandleCommandActivateApp";
 const char* const kLHandleCommandDeactivateApp = "kLHandleCommandDeactivateApp";
 const char* const kLMacWindowDestroyNotification = "LMacWindowDestroyNotification";
 
-static const char* const keyCmdCoolButtonCommandUp = "keyCmdCoolButtonCommandUp";
-static const char* const keyCmdCoolButtonCommandDown = "keyCmdCoolButtonCommandDown";
 static const char* const kLViewTagKey = "LViewTag";
 static const char* const kLViewFrameKey = "LViewFrame";
 static const char* const kLWindowManagerKey = "LMacWindowManager";
@@ -58,6 +59,9 @@ static void LToolkitInstallCss()
         "button.lpush { margin: 1px 6px 2px 6px; }\n"
         "button.lcool { margin: 2px; }\n"
         "button.lcheck { margin: 1px 2px 2px 2px; }\n"
+        // A toggle's caption is blue while it is on.
+        "button.lcheck.lon label { color: rgb(0, 122, 255); }\n"
+        "checkbutton.lradio check { border-radius: 100%; }\n"
         "window.ldark { background-color: rgb(75, 75, 75); }\n";
     gtk_css_provider_load_from_data(gLToolkitCss, kCss, -1, nullptr);
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(gLToolkitCss),
@@ -70,6 +74,7 @@ bool LToolkitInit(int* argc, char*** argv)
     // GTK takes the user's locale; numbers keep the C locale.
     setlocale(LC_NUMERIC, "C");
     LToolkitInstallCss();
+    LControlFontInstall();
     // Rich text lays out through Pango from here on, and SVG pictures rasterise.
     LTextMeasurementInstall();
     LVectorImageInstallRasteriser();
@@ -312,7 +317,8 @@ static bool LCocoaWindowImplPerformKeyEquivalent(GtkWidget* native, GdkEventKey*
     if (key) {
         GtkWidget* button = LFindKeyEquivalentButton(LContentViewOf(native), key);
         if (button) {
-            LCocoaButtonImplSendCommandUp(button);
+            // As a click: a check box or toggle changes its state first.
+            gtk_button_clicked(GTK_BUTTON(button));
             return true;
         }
     }
@@ -759,6 +765,13 @@ bool LViewGetFrame(GtkWidget* view, double& x, double& y, double& w, double& h)
             return true;
         }
     }
+    // A radio group covers its superview.
+    if (LIsCocoaRadioButtonGroupImpl(view)) {
+        GtkWidget* parent = gtk_widget_get_parent(view);
+        double px, py;
+        if (parent) LViewGetFrame(parent, px, py, w, h);
+        return true;
+    }
     LViewFrame* frame = static_cast<LViewFrame*>(g_object_get_data(G_OBJECT(view), kLViewFrameKey));
     if (frame) {
         x = frame->x;
@@ -824,6 +837,8 @@ GtkWidget* LViewHitTest(GtkWidget* view, double x, double y)
         }
         g_list_free(children);
         if (hit) return hit;
+        // A radio group only holds its buttons: what lies beneath it shows through.
+        if (LIsCocoaRadioButtonGroupImpl(view)) return nullptr;
     }
     return view;
 }
@@ -1140,221 +1155,6 @@ void UpdateChildViewTooltips(GtkWidget* view)
         UpdateChildViewTooltips(child);
     }
     g_list_free(children);
-}
-
-// --- Button view ---
-
-G_DEFINE_TYPE(LCocoaButtonImpl, l_cocoa_button_impl, GTK_TYPE_BUTTON)
-
-bool LIsCocoaButtonImpl(GtkWidget* widget)
-{
-    return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, l_cocoa_button_impl_get_type());
-}
-
-LCocoaButtonImpl* LCocoaButtonImplGet(GtkWidget* widget)
-{
-    return LIsCocoaButtonImpl(widget) ? reinterpret_cast<LCocoaButtonImpl*>(widget) : nullptr;
-}
-
-static void LCocoaButtonImplHandleClick(GtkButton* button, gpointer)
-{
-    LCocoaButtonImplSendCommandUp(GTK_WIDGET(button));
-}
-
-static gboolean LCocoaButtonImplMouseDown(GtkWidget* widget, GdkEventButton* event, gpointer)
-{
-    if (event->type != GDK_BUTTON_PRESS) return FALSE;
-    LCocoaViewCategory::loseEditControlFocus(widget);
-    if (event->button == 1) LCocoaButtonImplSendCommandDown(widget);
-    return FALSE;
-}
-
-static void l_cocoa_button_impl_class_init(LCocoaButtonImplClass*) {}
-
-static void l_cocoa_button_impl_init(LCocoaButtonImpl* self)
-{
-    self->_buttonType = 7;
-    self->bezelStyle = 2;
-    gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(self)), "lbutton");
-}
-
-GtkWidget* LCocoaButtonImplNew(double x, double y, double w, double h, LMacWindow* window)
-{
-    GtkWidget* widget = GTK_WIDGET(g_object_new(l_cocoa_button_impl_get_type(), "label", "", nullptr));
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(widget);
-    self->pWindow = window;
-    LViewSetFrame(widget, x, y, w, h);
-    g_signal_connect(widget, "button-press-event", G_CALLBACK(LCocoaButtonImplMouseDown), nullptr);
-    return widget;
-}
-
-void LCocoaButtonImplSetID(GtkWidget* button, int id)
-{
-    if (!LIsCocoaButtonImpl(button)) return;
-    bool first = LCocoaViewCategory::tag(button) == -1 &&
-                 !g_signal_handler_find(button, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                        reinterpret_cast<gpointer>(LCocoaButtonImplHandleClick), nullptr);
-    LCocoaViewCategory::setTag(button, id);
-    LCocoaButtonImplSetCommandUp(button, id);
-    if (first) g_signal_connect(button, "clicked", G_CALLBACK(LCocoaButtonImplHandleClick), nullptr);
-}
-
-void LCocoaButtonImplSetCommandUp(GtkWidget* button, int id)
-{
-    if (!LIsCocoaButtonImpl(button)) return;
-    // No command at all on release only makes sense for a button that fires on press.
-    if (id == -1 && LCocoaViewCategory::getCommandId(button, keyCmdCoolButtonCommandDown) == -1) return;
-    LCocoaViewCategory::setCommandId(button, id, keyCmdCoolButtonCommandUp);
-}
-
-void LCocoaButtonImplSetCommandDown(GtkWidget* button, int id)
-{
-    if (LIsCocoaButtonImpl(button)) LCocoaViewCategory::setCommandId(button, id, keyCmdCoolButtonCommandDown);
-}
-
-void LCocoaButtonImplSetText(GtkWidget* button, const char* text)
-{
-    if (!LIsCocoaButtonImpl(button)) return;
-    if (LCocoaButtonImplIsHelpButton(button)) return;
-    gtk_button_set_label(GTK_BUTTON(button), text ? text : "");
-}
-
-void LCocoaButtonImplGetText(GtkWidget* button, char* buffer)
-{
-    if (!buffer) return;
-    buffer[0] = 0;
-    if (!LIsCocoaButtonImpl(button)) return;
-    const char* label = gtk_button_get_label(GTK_BUTTON(button));
-    if (label) g_strlcpy(buffer, LCocoaButtonImplIsHelpButton(button) ? "" : label, 260);
-}
-
-static void LCocoaButtonImplSetKind(GtkWidget* button, int type, int bezel)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    if (!self) return;
-    self->_buttonType = type;
-    if (bezel >= 0) self->bezelStyle = bezel;
-    gtk_button_set_relief(GTK_BUTTON(button), type == 7 ? GTK_RELIEF_NONE : GTK_RELIEF_NORMAL);
-    GtkStyleContext* style = gtk_widget_get_style_context(button);
-    gtk_style_context_remove_class(style, "lpush");
-    gtk_style_context_remove_class(style, "lcool");
-    gtk_style_context_remove_class(style, "lcheck");
-    gtk_style_context_add_class(style, type == 7 ? "lcool" : type == 1 ? "lcheck" : "lpush");
-}
-
-void LCocoaButtonImplSetTypePushButton(GtkWidget* button)
-{
-    LCocoaButtonImplSetKind(button, 0, 1);
-}
-
-void LCocoaButtonImplSetTypeCoolButton(GtkWidget* button)
-{
-    LCocoaButtonImplSetKind(button, 7, 2);
-}
-
-void LCocoaButtonImplSetTypeCheckButton(GtkWidget* button)
-{
-    LCocoaButtonImplSetKind(button, 1, 2);
-}
-
-void LCocoaButtonImplSetTypeHelpButton(GtkWidget* button)
-{
-    LCocoaButtonImplSetKind(button, 0, 9);
-    if (!LIsCocoaButtonImpl(button)) return;
-    gtk_button_set_label(GTK_BUTTON(button), nullptr);
-    gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_icon_name("help-browser-symbolic", GTK_ICON_SIZE_BUTTON));
-    gtk_button_set_always_show_image(GTK_BUTTON(button), TRUE);
-}
-
-bool LCocoaButtonImplIsPushButton(GtkWidget* button)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    return self && self->_buttonType == 0 && self->bezelStyle == 1;
-}
-
-bool LCocoaButtonImplIsCoolButton(GtkWidget* button)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    return self && self->_buttonType == 7;
-}
-
-bool LCocoaButtonImplIsCheckButton(GtkWidget* button)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    return self && self->_buttonType == 1;
-}
-
-bool LCocoaButtonImplIsHelpButton(GtkWidget* button)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    return self && self->_buttonType == 0 && self->bezelStyle == 9 && LCocoaViewCategory::tag(button) == kCmdHelp;
-}
-
-void LCocoaButtonImplSetTextAlignmentLeft(GtkWidget* button)
-{
-    if (!LIsCocoaButtonImpl(button)) return;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
-    if (child && GTK_IS_LABEL(child)) gtk_label_set_xalign(GTK_LABEL(child), 0);
-}
-
-void LCocoaButtonImplSetKeyEquivalent(GtkWidget* button, const char* key)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    if (!self) return;
-    g_strlcpy(self->keyEquivalent, key ? key : "", sizeof self->keyEquivalent);
-    // Return also reaches the button from text fields that activate the default.
-    if (strcmp(self->keyEquivalent, "\r") == 0) {
-        gtk_widget_set_can_default(button, TRUE);
-        GtkWidget* top = gtk_widget_get_toplevel(button);
-        if (top && GTK_IS_WINDOW(top)) gtk_window_set_default(GTK_WINDOW(top), button);
-    }
-}
-
-void LCocoaButtonImplSendCommandUp(GtkWidget* button)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    if (!self || !gtk_widget_is_sensitive(button) || !self->pWindow) return;
-    LWindow* window = static_cast<LWindow*>(self->pWindow);
-    int up = LCocoaViewCategory::getCommandId(button, keyCmdCoolButtonCommandUp);
-    int tag = LCocoaViewCategory::tag(button);
-    // The window may go away inside the first command.
-    g_object_ref(button);
-    LCocoaViewCategory::sendCommandWithKey(button, keyCmdCoolButtonCommandUp, window);
-    if (up != tag && LCocoaButtonImplGet(button)->pWindow) LCocoaViewCategory::sendCommand(button, tag, 0, window);
-    g_object_unref(button);
-}
-
-void LCocoaButtonImplSendCommandDown(GtkWidget* button)
-{
-    LCocoaButtonImpl* self = LCocoaButtonImplGet(button);
-    if (!self || !gtk_widget_is_sensitive(button) || !self->pWindow) return;
-    LCocoaViewCategory::sendCommandWithKey(button, keyCmdCoolButtonCommandDown, static_cast<LWindow*>(self->pWindow));
-}
-
-double LCocoaButtonImplIntrinsicWidth(GtkWidget* button)
-{
-    if (!button) return 0;
-    // The natural width without the frame's size request.
-    gint savedW, savedH;
-    gtk_widget_get_size_request(button, &savedW, &savedH);
-    gtk_widget_set_size_request(button, -1, -1);
-    // Hidden widgets measure 0: a hidden button is shown for the measurement only.
-    bool hidden = !gtk_widget_get_visible(button);
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
-    bool childHidden = child && !gtk_widget_get_visible(child);
-    if (hidden) gtk_widget_show(button);
-    if (childHidden) gtk_widget_show_all(child);
-    gint minimum = 0, natural = 0;
-    gtk_widget_get_preferred_width(button, &minimum, &natural);
-    // The bezel alone, without the margin the frame keeps around it.
-    GtkStyleContext* style = gtk_widget_get_style_context(button);
-    GtkBorder margin;
-    gtk_style_context_get_margin(style, gtk_style_context_get_state(style), &margin);
-    natural -= margin.left + margin.right;
-    if (childHidden) gtk_widget_hide(child);
-    if (hidden) gtk_widget_hide(button);
-    gtk_widget_set_size_request(button, savedW, savedH);
-    return natural;
 }
 
 // --- Window delegate ---
@@ -1805,21 +1605,6 @@ static GdkRectangle LVisibleFrame(GtkWidget* view)
     GdkMonitor* monitor = LMonitorForView(view);
     if (monitor) gdk_monitor_get_workarea(monitor, &frame);
     return frame;
-}
-
-// Copies at most size - 1 bytes without cutting a character; always terminated.
-static void LCopyTruncatedUtf8(char* buffer, size_t size, const char* text)
-{
-    if (!buffer || size == 0) return;
-    buffer[0] = 0;
-    if (!text) return;
-    size_t length = strlen(text);
-    if (length >= size) {
-        length = size - 1;
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    }
-    memcpy(buffer, text, length);
-    buffer[length] = 0;
 }
 
 // --- LCocoaWindow ---
@@ -2390,8 +2175,17 @@ bool LMacWindow::_IsControlFocus(GtkWidget* view) const
 }
 
 // The text of a text control as a new string; null for other views.
+// The entry of a combo box stands for the combo box in text operations.
+static GtkWidget* LTextFieldOf(GtkWidget* view)
+{
+    if (view && GTK_IS_COMBO_BOX(view) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(view)))
+        return gtk_bin_get_child(GTK_BIN(view));
+    return view;
+}
+
 static char* LControlTextDup(GtkWidget* view)
 {
+    view = LTextFieldOf(view);
     if (!view) return nullptr;
     if (GTK_IS_TEXT_VIEW(view)) {
         GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
@@ -2410,12 +2204,14 @@ void LMacWindow::SetText(int id, const char* text)
     if (!view) return;
     if (!text) text = "";
     if (!g_utf8_validate(text, -1, nullptr)) return;
-    if (GTK_IS_TEXT_VIEW(view))
+    // Text set here is the program's, never typing: the controls' own setters say so.
+    view = LTextFieldOf(view);
+    if (LIsCocoaEditViewImpl(view))
+        LCocoaEditViewImplSetText(view, text);
+    else if (GTK_IS_TEXT_VIEW(view))
         gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text, -1);
-    else if (GTK_IS_ENTRY(view))
-        gtk_entry_set_text(GTK_ENTRY(view), text);
-    else if (GTK_IS_LABEL(view))
-        gtk_label_set_text(GTK_LABEL(view), text);
+    else if (GTK_IS_ENTRY(view) || GTK_IS_LABEL(view))
+        LTextFieldAdditions::setText(view, text);
 }
 
 void LMacWindow::GetText(int id, char* buffer)
@@ -2429,7 +2225,7 @@ char* LMacWindow::GetText(int id, char* buffer, size_t size)
     GtkWidget* view = ControlGetRealControlHandle(id);
     if (!view) return nullptr;
     char* text = LControlTextDup(view);
-    LCopyTruncatedUtf8(buffer, size, text);
+    LCopyUTF8Cut(buffer, size, text);
     g_free(text);
     return buffer;
 }
@@ -3146,10 +2942,10 @@ void LMacWindow::GetCaption(GtkWidget* view, char* buffer, size_t size)
     if (!native || !(LCocoaWindowImplGetStyleMask(native) & kLWindowStyleTitled)) return;
     LWindow* window = GetThisProperty(view);
     if (window && window->IsDarkThemeOn()) {
-        LCopyTruncatedUtf8(buffer, size, window->captionText.GetBuffer());
+        LCopyUTF8Cut(buffer, size, window->captionText.GetBuffer());
         return;
     }
-    LCopyTruncatedUtf8(buffer, size, gtk_window_get_title(GTK_WINDOW(native)));
+    LCopyUTF8Cut(buffer, size, gtk_window_get_title(GTK_WINDOW(native)));
 }
 
 void LMacWindow::SetFloating()
@@ -3168,205 +2964,4 @@ void LMacWindow::SetWindowFocusNoTop(GtkWidget* view)
         LCocoaPanelImplSetIsTopMost(native, false);
     }
     gtk_window_present(GTK_WINDOW(native));
-}
-
-// --- Buttons ---
-
-static double LAlignToBacking(double points, double scale)
-{
-    return std::floor(points * scale + 0.5) / scale;
-}
-
-void LMacWindow::AddButtonView(GtkWidget* button)
-{
-    if (!hView || !GTK_IS_FIXED(hView)) {
-        g_object_ref_sink(button);
-        gtk_widget_destroy(button);
-        g_object_unref(button);
-        return;
-    }
-    double x, y, w, h;
-    LViewGetFrame(button, x, y, w, h);
-    gtk_fixed_put(GTK_FIXED(hView), button, int(std::lround(x)), int(std::lround(y)));
-    gtk_widget_show_all(button);
-}
-
-void LMacWindow::ButtonInit(GtkWidget* button, const LButtonFlags& flags)
-{
-    if (LCocoaViewCategory::tag(button) == kCmdHelp)
-        LCocoaButtonImplSetTypeHelpButton(button);
-    else if (flags.bToggle)
-        LCocoaButtonImplSetTypeCheckButton(button);
-    else
-        LCocoaButtonImplSetTypeCoolButton(button);
-    if (flags.nTextAlign == 0) LCocoaButtonImplSetTextAlignmentLeft(button);
-}
-
-void LMacWindow::AddButton(int id, const char* text)
-{
-    AddButton(id, text, LButtonFlags());
-}
-
-void LMacWindow::AddButton(int id, const LButtonFlags& flags)
-{
-    AddButton(id, "", flags);
-}
-
-void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags)
-{
-    if (!hView) return;
-    GtkWidget* button = LCocoaButtonImplNew(0, -300, 500, 30, this);
-    LCocoaButtonImplSetID(button, id);
-    LCocoaButtonImplSetText(button, text);
-    AddButtonView(button);
-    ButtonInit(button, flags);
-}
-
-void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags, int x, int y, int w, int h)
-{
-    if (!hView) return;
-    int e = IsDarkThemeOn() ? 0 : 4;
-    double scale = GetBackingScaleFactor();
-    double left = LAlignToBacking(x - e / 2, scale);
-    double top = LAlignToBacking(y, scale);
-    double right = LAlignToBacking(x - e / 2 + w + e, scale);
-    double bottom = LAlignToBacking(y + h + e, scale);
-    GtkWidget* button = LCocoaButtonImplNew(left, top, right - left, bottom - top, this);
-    LCocoaButtonImplSetID(button, id);
-    LCocoaButtonImplSetText(button, text);
-    AddButtonView(button);
-    ButtonInit(button, flags);
-}
-
-void LMacWindow::AddPushButton(int id, const char* text, int x, int y, int w, int h)
-{
-    AddButton(id, text, LButtonFlags(), x, y, w, h);
-    LCocoaButtonImplSetTypePushButton(GetControlHandle(hView, id));
-}
-
-void LMacWindow::AddSpecialButton(int id, const char* text)
-{
-    AddPushButton(id, text, 0, 0, int(96 * GetBackingScaleFactor()), int(1.23 * fCharHeightPixels + 0.5));
-}
-
-void LMacWindow::AddOk(int x, int y, int w)
-{
-    AddPushButton(kCmdOk, "OK", x, y, w, 21);
-    _SetButtonStyleOk(kCmdOk);
-}
-
-void LMacWindow::AddCancel(int x, int y, int w)
-{
-    AddPushButton(kCmdCancel, "Cancel", x, y, w, 21);
-    _SetButtonStyleCancel(kCmdCancel);
-}
-
-void LMacWindow::AddHelp(int x, int y)
-{
-    AddButton(kCmdHelp, "", LButtonFlags(), x, y, 21, 21);
-}
-
-void LMacWindow::AddOkCancel()
-{
-    AddOkCancel(nullptr);
-}
-
-void LMacWindow::AddOkCancel(const char* okText)
-{
-    AddButton(kCmdOk, okText ? okText : "OK");
-    _SetButtonStyleOk(kCmdOk);
-    AddButton(kCmdCancel, "Cancel");
-    _SetButtonStyleCancel(kCmdCancel);
-}
-
-void LMacWindow::AddOkCancelHelp()
-{
-    AddOkCancelHelp(nullptr);
-}
-
-void LMacWindow::AddOkCancelHelp(const char* okText)
-{
-    AddOkCancel(okText);
-    AddButton(kCmdHelp, "");
-}
-
-void LMacWindow::_SetButtonStyleOk(int id)
-{
-    GtkWidget* button = GetControlHandle(hView, id);
-    LCocoaButtonImplSetKeyEquivalent(button, "\r");
-    LCocoaButtonImplSetTypePushButton(button);
-}
-
-void LMacWindow::_SetButtonStyleCancel(int id)
-{
-    GtkWidget* button = GetControlHandle(hView, id);
-    LCocoaButtonImplSetKeyEquivalent(button, "\x1b");
-    LCocoaButtonImplSetTypePushButton(button);
-}
-
-void LMacWindow::LayoutOkCancelHelp(int x, int y, int w, int h)
-{
-    int H = int(1.23 * fCharHeightPixels + 0.5);
-    int B = int(0.94 * fCharHeightPixels + 0.5);
-    int T = y + h - H - B;
-    int M = int(2 * fCharWidthPixels + 0.5);
-    int G = int(1.25 * fCharWidthPixels + 0.5);
-    if (GetControlHandle(hView, kCmdHelp)) MoveControlPixels(kCmdHelp, x + M, T, H, H);
-    int R = w - M;
-    if (GetControlHandle(hView, kCmdOk)) {
-        int width = MeasureOkButtonWidthPixels();
-        MoveControlPixels(kCmdOk, R - width, T, width, H);
-        R -= width + G;
-    }
-    if (GetControlHandle(hView, kCmdCancel)) {
-        int width = MeasureCancelButtonWidthPixels();
-        MoveControlPixels(kCmdCancel, R - width, T, width, H);
-    }
-}
-
-void LMacWindow::SetButtonText(int id, const char* text)
-{
-    LCocoaButtonImplSetText(GetControlHandle(hView, id), text);
-}
-
-char* LMacWindow::GetButtonText(int id, char* buffer)
-{
-    if (!buffer) return buffer;
-    buffer[0] = 0;
-    LCocoaButtonImplGetText(GetControlHandle(hView, id), buffer);
-    return buffer;
-}
-
-int LMacWindow::MeasureButtonWidthPixels(int id)
-{
-    GtkWidget* button = GetControlHandle(hView, id);
-    if (!LIsCocoaButtonImpl(button)) return 0;
-    return int(int(LCocoaButtonImplIntrinsicWidth(button) + 4) * GetBackingScaleFactor());
-}
-
-int LMacWindow::MeasureButtonWidthPixels(const char* text)
-{
-    GtkWidget* button = LCocoaButtonImplNew(0, 0, 0, 0, this);
-    g_object_ref_sink(button);
-    LCocoaButtonImplSetText(button, text);
-    LCocoaButtonImplSetTypePushButton(button);
-    gtk_widget_set_size_request(button, -1, -1);
-    int width = int(int(LCocoaButtonImplIntrinsicWidth(button) + 0.5) * GetBackingScaleFactor());
-    gtk_widget_destroy(button);
-    g_object_unref(button);
-    return width;
-}
-
-int LMacWindow::MeasureOkButtonWidthPixels()
-{
-    int minimum = int(96 * GetBackingScaleFactor());
-    int width = MeasureButtonWidthPixels(kCmdOk);
-    return width > minimum ? width : minimum;
-}
-
-int LMacWindow::MeasureCancelButtonWidthPixels()
-{
-    int minimum = int(96 * GetBackingScaleFactor());
-    int width = MeasureButtonWidthPixels(kCmdCancel);
-    return width > minimum ? width : minimum;
 }

@@ -107,19 +107,49 @@ void LCocoaWindowContentViewSetDarkBackground(GtkWidget* view, bool on);
 
 // --- Buttons ---
 
+// Button type values (the kinds of button) and bezel styles.
+enum : int {
+    kLButtonTypeMomentaryLight = 0,  // push and help buttons
+    kLButtonTypePushOnPushOff = 1,   // toggle (check) button
+    kLButtonTypeSwitch = 3,          // check box
+    kLButtonTypeRadio = 4,
+    kLButtonTypeOnOff = 6,           // disclosure triangle
+    kLButtonTypeMomentaryPushIn = 7, // flat (cool) button
+};
+enum : int {
+    kLBezelRounded = 1,
+    kLBezelRegularSquare = 2,
+    kLBezelDisclosure = 5,
+    kLBezelHelpButton = 9,
+};
+// Where a button's image stands against its title.
+enum : int {
+    kLImageNone = 0,
+    kLImageOnly = 1,
+    kLImageLeft = 2,
+    kLImageRight = 3,
+    kLImageBelow = 4,
+    kLImageAbove = 5,
+};
+
+// One view class for every kind of button. Check boxes and radio buttons show GTK's check
+// indicator; the other kinds look like buttons. States changed by code send no command.
 struct LCocoaButtonImpl {
-    GtkButton parent;
+    GtkCheckButton parent;
     LMacWindow* pWindow;  // not owned
+    void* pCoolButtonContainer;  // custom-draw delegate; not owned
     gboolean bCustomDraw;
     gboolean _down;
     GtkWidget* radioButtonGroup;  // not owned
     int _buttonType;
     int bezelStyle;
+    int imagePosition;  // kLImage...
     char keyEquivalent[8];  // "\r", "\x1b" or empty
+    gboolean settingState;  // a state change made by code is under way
 };
 
 struct LCocoaButtonImplClass {
-    GtkButtonClass parent_class;
+    GtkCheckButtonClass parent_class;
 };
 
 GType l_cocoa_button_impl_get_type();
@@ -134,17 +164,60 @@ void LCocoaButtonImplGetText(GtkWidget* button, char* buffer);  // 260 bytes
 void LCocoaButtonImplSetTypePushButton(GtkWidget* button);
 void LCocoaButtonImplSetTypeCoolButton(GtkWidget* button);
 void LCocoaButtonImplSetTypeCheckButton(GtkWidget* button);
+void LCocoaButtonImplSetTypeCheckBox(GtkWidget* button);
+void LCocoaButtonImplSetTypeRadioButton(GtkWidget* button);
 void LCocoaButtonImplSetTypeHelpButton(GtkWidget* button);
+void LCocoaButtonImplSetTypeDisclosureTriangle(GtkWidget* button);
 bool LCocoaButtonImplIsPushButton(GtkWidget* button);
 bool LCocoaButtonImplIsCoolButton(GtkWidget* button);
 bool LCocoaButtonImplIsCheckButton(GtkWidget* button);
+bool LCocoaButtonImplIsCheckBox(GtkWidget* button);
+bool LCocoaButtonImplIsRadioButton(GtkWidget* button);
 bool LCocoaButtonImplIsHelpButton(GtkWidget* button);
+bool LCocoaButtonImplIsDisclosureTriangle(GtkWidget* button);
+// Pressed and a toggle.
+bool LCocoaButtonImplIsDown(GtkWidget* button);
 void LCocoaButtonImplSetTextAlignmentLeft(GtkWidget* button);
+void LCocoaButtonImplSetImagePosition(GtkWidget* button, int position);
+// The resource picture named by the number in decimal, or by name; false when none loads.
+bool LCocoaButtonImplSetImageWithResourceID(GtkWidget* button, int resourceId);
+bool LCocoaButtonImplSetImageWithResourceName(GtkWidget* button, const char* name);
 void LCocoaButtonImplSetKeyEquivalent(GtkWidget* button, const char* key);
+// State: 0 off, 1 on, -1 mixed. Sends no command.
+void LCocoaButtonImplSetState(GtkWidget* button, int state);
+int LCocoaButtonImplGetState(GtkWidget* button);
+// A toggle's caption is blue while it is on.
+void LCocoaButtonImplUpdateCheckTypeTextColor(GtkWidget* button);
 void LCocoaButtonImplSendCommandUp(GtkWidget* button);
 void LCocoaButtonImplSendCommandDown(GtkWidget* button);
 // Intrinsic width in points.
 double LCocoaButtonImplIntrinsicWidth(GtkWidget* button);
+// A radio button made in group (its frame in the group's coordinates, points).
+GtkWidget* LCocoaButtonImplRadioButton(int id, double x, double y, double w, double h, LMacWindow* window,
+                                       const char* text, GtkWidget* group);
+
+// The container of one radio group: it covers its window's content view and holds the group's
+// radio buttons, so that clicking one turns only its own group's others off.
+struct LCocoaRadioButtonGroupImpl {
+    GtkFixed parent;
+};
+
+struct LCocoaRadioButtonGroupImplClass {
+    GtkFixedClass parent_class;
+};
+
+GType l_cocoa_radio_button_group_impl_get_type();
+bool LIsCocoaRadioButtonGroupImpl(GtkWidget* widget);
+
+// --- Control fonts ---
+
+// The system label font, its size made absolute in points; the caller frees it.
+PangoFontDescription* LSystemFontDescription();
+// The view that holds a control's font and text (the document view of a scrolled control), or
+// null for a view that shows no text.
+GtkWidget* LControlFontView(GtkWidget* view);
+// Lets fonts made from controls read the controls' fonts and scale; the toolkit start calls it.
+void LControlFontInstall();
 
 // --- Delegate ---
 

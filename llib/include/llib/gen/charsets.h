@@ -19,6 +19,8 @@ uint64_t LCharsetsUTF8CharIndexToByteIndex(const char* text, uint64_t charIndex)
 // strlcpy that never leaves a partial multi-byte sequence at the end of a cut copy. Returns the
 // source length when it fit, otherwise the number of bytes kept plus one.
 uint64_t utf8strlcpy(char* destination, const char* source, uint64_t size);
+// The same for a buffer of size bytes that may be null or empty; a null source copies as empty.
+void LCopyUTF8Cut(char* destination, uint64_t size, const char* source);
 
 template <class T>
 inline uint64_t tstrlen(const T* text)

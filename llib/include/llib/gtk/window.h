@@ -41,6 +41,9 @@ struct LPoint;
 class LMacWindowManager;
 class LScrollView;
 struct LKeyToCommandMap;
+class LGuiFont;
+struct _PangoFontDescription;
+typedef struct _PangoFontDescription PangoFontDescription;
 
 // --- Command ids ---
 
@@ -458,6 +461,55 @@ public:
     int MeasureButtonWidthPixels(const char* text);
     int MeasureOkButtonWidthPixels();
     int MeasureCancelButtonWidthPixels();
+    // The resource picture whose name is the number in decimal; both are the same operation.
+    void SetButtonImage(int id, int resourceId);
+    void SetButtonImageIcon(int id, int resourceId);
+
+    // Check boxes and radio buttons. Radio buttons go into the current radio group, made on
+    // the first one; a group box or AddRadioButtonGroup starts a new group.
+    void AddCheckBox(int id, const char* text);
+    void AddCheckBox(int id, const char* text, int x, int y, int w, int h);
+    bool GetCheck(int id) const;
+    // A radio button: SetRadioCheck.
+    void SetCheck(int id, bool on);
+    // 0 off, 1 mixed, 2 on; -1 when the id names no button.
+    int GetCheckTriState(int id) const;
+    int MeasureCheckBoxWidthPixels(int id) const;
+    void AddRadioButtonGroup();
+    void AddRadioButtonGroup(int id, const char* text);
+    void AddRadioButton(int id, const char* text);
+    void AddRadioButton(int id, const char* text, int x, int y, int w, int h);
+    // This button only; the others of its group keep their states.
+    void SetRadioCheck(int id, bool on);
+    bool GetRadioCheck(int id) const;
+    // Each id from first to last: on exactly when it is checked; nothing when last < first.
+    void SetRadioItem(int first, int last, int checked);
+
+    // Control fonts and text measurement; results in pixels. The default font is the system
+    // label font; an id below 1 measures with it. A positive id that names no control, or a
+    // control without a font, measures 0. Heights wrap the text at width pixels.
+    int MeasureTextWidth(int id, const char* text) const;
+    int MeasureTextWidth(int id) const;  // the control's own text
+    int MeasureStaticTextWidthPixels(const char* text) const;
+    int MeasureStaticTextWidthPixels(int id) const;
+    int MeasureTextHeight(int id, int width) const;  // the control's own text
+    int MeasureTextHeight(int id, const char* text, int width) const;
+    int MeasureTextHeight(const char* text, int width) const;
+    // n lines of a font of p points: n x p + (n + 1) x floor(p / 3) points; 0 for no text.
+    int MeasureTextHeight(const PangoFontDescription* font, const char* text, int width) const;
+    int MeasureStaticTextHeightPixels(int id, int width) const;
+    // The control's font with its size in pixels (the default font for a view without one).
+    static void GetControlFont(GtkWidget* view, LGuiFont& font);
+    // Gives the control the font (size in pixels); nothing for a view that shows no text.
+    static void SetControlFont(GtkWidget* view, LGuiFont& font);
+
+    // Control families, one section each.
+#include "llib/gtk/window_tips.inc"
+#include "llib/gtk/window_inputs.inc"
+#include "llib/gtk/window_statics.inc"
+#include "llib/gtk/window_lists.inc"
+#include "llib/gtk/window_menus.inc"
+#include "llib/gtk/window_sheets.inc"
 
     // The dark theme is on for this window: the global setting and this window's permission.
     bool IsDarkThemeOn() const;

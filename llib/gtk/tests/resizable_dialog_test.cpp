@@ -1,0 +1,260 @@
+// Resizable windows and dialogs: the dragged edge, the minimum size in characters, relayout
+// on size changes only, the stored size, and opening an open dialog.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gtktest.h"
+#include "keys_testing.h"
+#include "llib/gen/settings.h"
+#include "llib/gtk/resizabledialog.h"
+#include "llib/gtk/timers.h"
+#include "paintcontrol_fixture.h"
+#include "../windowimpl.h"
+
+namespace {
+
+class VGResizableDialog : public LResizableDialog {
+public:
+    std::function<void(VGResizableDialog&)> script;
+    std::vector<std::pair<int, int>> layouts;
+    std::vector<bool> notResizingDuringLayout;
+    guint safety = 0;
+
+    void LayoutControls(int width, int height) override
+    {
+        layouts.push_back({width, height});
+        notResizingDuringLayout.push_back(bNotResizing);
+        MoveControlPixels(kCmdOk, width - 100, height - 30, 90, 24);
+    }
+    void InitDialog() override { AddOk(0, 0, 80); }
+    void EvWindowReady() override
+    {
+        safety = g_timeout_add_seconds(30, [](gpointer d) -> gboolean {
+            VGResizableDialog* dialog = static_cast<VGResizableDialog*>(d);
+            dialog->safety = 0;
+            if (dialog->IsWindowValid()) dialog->LResizableDialog::Close(LFourCharCode("safe"));
+            return G_SOURCE_REMOVE;
+        }, this);
+        if (script) script(*this);
+    }
+    ~VGResizableDialog() override
+    {
+        if (safety) g_source_remove(safety);
+    }
+};
+
+LCocoaRect VGRect(double x, double y, double w, double h)
+{
+    LCocoaRect r;
+    r.x = x;
+    r.y = y;
+    r.width = w;
+    r.height = h;
+    return r;
+}
+
+}  // namespace
+
+TEST(ResizableEdge, FromTheFrames)
+{
+    // Frames with the origin at the bottom left, y upwards.
+    const LCocoaRect p = VGRect(100, 100, 400, 300);
+    struct Case {
+        const char* name;
+        LCocoaRect n;
+        int edge;
+    };
+    const Case cases[] = {
+        {"top: only the height grows", VGRect(100, 100, 400, 350), kLResizeEdgeTop},
+        {"bottom: the origin moves down", VGRect(100, 50, 400, 350), kLResizeEdgeBottom},
+        {"right: only the width grows", VGRect(100, 100, 450, 300), kLResizeEdgeRight},
+        {"left: the origin moves left", VGRect(50, 100, 450, 300), kLResizeEdgeLeft},
+        {"bottom right: left edge fixed, origin y moves", VGRect(100, 50, 450, 350), kLResizeEdgeBottomRight},
+        {"bottom left: both origin values move", VGRect(50, 50, 450, 350), kLResizeEdgeBottomLeft},
+        {"top left: x moves, the top moves", VGRect(50, 100, 450, 350), kLResizeEdgeTopLeft},
+        {"top right: right and top move", VGRect(100, 100, 450, 350), kLResizeEdgeTopRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LResizableEdgeCode(p, c.n), c.edge);
+    }
+}
+
+TEST(ResizableDialog, MinimumSizeInCharacters)
+{
+    VG_REQUIRE_GTK();
+    {
+        VGResizableDialog dialog;
+        int minW = 0, minH = 0, handlerW = 0, handlerH = 0, clientW = 0, clientH = 0;
+        double s = 1;
+        float cwPoints = 0, chPoints = 0;
+        dialog.script = [&](VGResizableDialog& d) {
+            s = d.GetBackingScaleFactor();
+            cwPoints = d.fCharWidthPoints;
+            chPoints = d.fCharHeightPoints;
+            d.GetWindowMinSizePixels(minW, minH);
+            d.GetMinSizePixels(handlerW, handlerH);
+            // Asking for less than the minimum ends at the minimum.
+            d.SizeDialogPixels(10, 10);
+            VGTestWaitFor([&] {
+                d.GetClientSize(clientW, clientH);
+                return clientW >= minW && clientH >= minH && clientW < 5000;
+            }, 3000);
+            d.GetClientSize(clientW, clientH);
+            d.SendCommand(kCmdOk);
+        };
+        EXPECT_TRUE(dialog.Open(nullptr, "VGTestResizableMinimum", 50, 25, 40, 20, 0, 0));
+        // Whole points per character: at scale 2 the pixels are twice the points.
+        EXPECT_EQ(minW, int(s * cwPoints * 40 + 0.5));
+        EXPECT_EQ(minH, int(s * chPoints * 20 + 0.5));
+        EXPECT_EQ(handlerW, minW);
+        EXPECT_EQ(handlerH, minH);
+        EXPECT_GE(clientW, minW);
+        EXPECT_GE(clientH, minH);
+        EXPECT_EQ(clientW, minW);
+        EXPECT_EQ(clientH, minH);
+    }
+    EXPECT_TRUE(VGRunAtScaleTwo());
+}
+
+TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
+{
+    VG_REQUIRE_GTK();
+    VGResizableDialog dialog;
+    std::vector<std::pair<int, int>> before, afterGrow, afterSame;
+    int w = 0, h = 0;
+    dialog.script = [&](VGResizableDialog& d) {
+        VGTestWaitFor([&] { return !d.layouts.empty(); }, 3000);
+        VGTestPump(100);
+        before = d.layouts;
+        d.GetClientSize(w, h);
+        d.SizeDialogPixels(w + 60, h + 40);
+        VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 60, h + 40); }, 3000);
+        VGTestPump(100);
+        afterGrow = d.layouts;
+        // The same size again: nothing to lay out.
+        d.SizeDialogPixels(w + 60, h + 40);
+        VGTestPump(200);
+        afterSame = d.layouts;
+        d.SendCommand(kCmdOk);
+    };
+    EXPECT_TRUE(dialog.Open(nullptr, "VGTestResizableLayout", 50, 25, 10, 5, 0, 0));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), std::make_pair(w, h));
+    ASSERT_FALSE(afterGrow.empty());
+    EXPECT_EQ(afterGrow.back(), std::make_pair(w + 60, h + 40));
+    EXPECT_EQ(afterSame.size(), afterGrow.size());
+    // Progress dialogs stay away while the controls are laid out.
+    for (bool notResizing : dialog.notResizingDuringLayout) EXPECT_FALSE(notResizing);
+    EXPECT_TRUE(dialog.bNotResizing);
+}
+
+TEST(ResizableDialog, StoresItsSizeAndOpensOnlyOnce)
+{
+    VG_REQUIRE_GTK();
+    const char* name = "VGTestResizableStore";
+    int w = 0, h = 0;
+    bool secondOpen = true;
+    {
+        VGResizableDialog dialog;
+        dialog.script = [&](VGResizableDialog& d) {
+            d.GetClientSize(w, h);
+            d.SizeDialogPixels(w + 30, h + 20);
+            VGTestWaitFor([&] {
+                int cw = 0, ch = 0;
+                d.GetClientSize(cw, ch);
+                return cw == w + 30 && ch == h + 20;
+            }, 3000);
+            d.GetClientSize(w, h);
+            secondOpen = d.Open(nullptr, name, 50, 25, 10, 5, 0, 0);
+            d.SendCommand(kCmdCancel);
+        };
+        EXPECT_FALSE(dialog.Open(nullptr, name, 50, 25, 10, 5, 0, 0));
+    }
+    EXPECT_FALSE(secondOpen);
+    EXPECT_EQ(LUserSettingGet<int>(name, "Width", -1), w);
+    EXPECT_EQ(LUserSettingGet<int>(name, "Height", -1), h);
+    // Opened again, the dialog comes back at the stored size.
+    int w2 = 0, h2 = 0;
+    VGResizableDialog again;
+    again.script = [&](VGResizableDialog& d) {
+        d.GetClientSize(w2, h2);
+        d.SendCommand(kCmdCancel);
+    };
+    EXPECT_FALSE(again.Open(nullptr, name, 50, 25, 10, 5, 0, 0));
+    EXPECT_EQ(w2, w);
+    EXPECT_EQ(h2, h);
+}
+
+TEST(ResizableDialog, CloseWithoutCodeCancels)
+{
+    VG_REQUIRE_GTK();
+    VGResizableDialog dialog;
+    dialog.script = [](VGResizableDialog& d) { d.LResizableDialog::Close(); };
+    EXPECT_FALSE(dialog.Open(nullptr, "VGTestResizableClose", 30, 10, 10, 5, 0, 0));
+}
+
+namespace {
+
+constexpr int kResizeMessage = 4242;
+
+// A dialog that hears the resize message and widens the rectangle once when armed.
+class VGMessageDialog : public VGResizableDialog, public LInterWinMessageHandler {
+public:
+    std::vector<int> edges;
+    bool armed = false;
+    int widenBy = 40;
+
+    void InitDialog() override
+    {
+        VGResizableDialog::InitDialog();
+        HandleInterWinMessage(*this, kResizeMessage);
+        HandleResizingWithMessage(*this, kResizeMessage);
+    }
+    void EvInterWinMessage(int id, long edge, long rect) override
+    {
+        if (id != kResizeMessage) return;
+        edges.push_back(int(edge));
+        if (!armed) return;
+        armed = false;
+        reinterpret_cast<RECT*>(rect)->right += widenBy;
+    }
+};
+
+}  // namespace
+
+TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
+{
+    VG_REQUIRE_GTK();
+    VGMessageDialog dialog;
+    int w = 0, h = 0, finalW = 0, finalH = 0;
+    size_t edgesBefore = 0;
+    dialog.script = [&](VGResizableDialog& base) {
+        VGMessageDialog& d = static_cast<VGMessageDialog&>(base);
+        VGTestWaitFor([&] { return !d.layouts.empty(); }, 3000);
+        VGTestPump(100);
+        d.GetClientSize(w, h);
+        edgesBefore = d.edges.size();
+        d.armed = true;
+        d.SizeDialogPixels(w + 30, h);
+        VGTestWaitFor([&] {
+            d.GetClientSize(finalW, finalH);
+            return finalW == w + 30 + d.widenBy;
+        }, 3000);
+        VGTestPump(100);
+        d.GetClientSize(finalW, finalH);
+        d.SendCommand(kCmdOk);
+    };
+    EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 10, 5, 0, 0));
+    ASSERT_GT(dialog.edges.size(), edgesBefore);
+    EXPECT_EQ(dialog.edges[edgesBefore], kLResizeEdgeRight);
+    EXPECT_EQ(finalW, w + 30 + dialog.widenBy);
+    EXPECT_EQ(finalH, h);
+    // The layout saw the widened size.
+    ASSERT_FALSE(dialog.layouts.empty());
+    EXPECT_EQ(dialog.layouts.back(), std::make_pair(finalW, finalH));
+}
