@@ -258,6 +258,28 @@ void LCocoaOutlineViewImpl::runBlockEvenIfSuspended(const std::function<void()>&
     if (nBeginUpdatesCntr > 0) setNeedsDisplay();
 }
 
+// Visits the rows the view shows, depth first, with their row numbers, until visit answers true;
+// true when it did.
+static bool LOutlineWalkShownRows(GtkTreeView* view, GtkTreeModel* model,
+                                  const std::function<bool(GtkTreeIter*, int)>& visit)
+{
+    int counter = -1;
+    std::function<bool(GtkTreeIter*)> walk = [&](GtkTreeIter* parent) -> bool {
+        GtkTreeIter iter;
+        bool more = gtk_tree_model_iter_children(model, &iter, parent);
+        while (more) {
+            if (visit(&iter, ++counter)) return true;
+            GtkTreePath* p = gtk_tree_model_get_path(model, &iter);
+            bool open = gtk_tree_view_row_expanded(view, p);
+            gtk_tree_path_free(p);
+            if (open && walk(&iter)) return true;
+            more = gtk_tree_model_iter_next(model, &iter);
+        }
+        return false;
+    };
+    return walk(nullptr);
+}
+
 bool LCocoaOutlineViewImpl::pathOfViewRow(int row, GtkTreePath*& path) const
 {
     path = nullptr;
@@ -269,52 +291,24 @@ bool LCocoaOutlineViewImpl::pathOfViewRow(int row, GtkTreePath*& path) const
         path = gtk_tree_model_get_path(model, &iter);
         return true;
     }
-    // Depth-first over the rows the view shows.
-    int counter = -1;
-    std::function<bool(GtkTreeIter*)> walk = [&](GtkTreeIter* parent) -> bool {
-        GtkTreeIter iter;
-        bool more = gtk_tree_model_iter_children(model, &iter, parent);
-        while (more) {
-            ++counter;
-            GtkTreePath* p = gtk_tree_model_get_path(model, &iter);
-            if (counter == row) {
-                path = p;
-                return true;
-            }
-            bool open = gtk_tree_view_row_expanded(GTK_TREE_VIEW(hView), p);
-            gtk_tree_path_free(p);
-            if (open && walk(&iter)) return true;
-            more = gtk_tree_model_iter_next(model, &iter);
-        }
-        return false;
-    };
-    return walk(nullptr);
+    return LOutlineWalkShownRows(GTK_TREE_VIEW(hView), model, [&](GtkTreeIter* iter, int shown) {
+        if (shown != row) return false;
+        path = gtk_tree_model_get_path(model, iter);
+        return true;
+    });
 }
 
 static int LOutlineViewRowOfPath(GtkTreeView* view, GtkTreeModel* model, GtkTreePath* path, bool hierarchical)
 {
     if (!hierarchical) return gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
-    int counter = -1;
     int found = -1;
-    std::function<bool(GtkTreeIter*)> walk = [&](GtkTreeIter* parent) -> bool {
-        GtkTreeIter iter;
-        bool more = gtk_tree_model_iter_children(model, &iter, parent);
-        while (more) {
-            ++counter;
-            GtkTreePath* p = gtk_tree_model_get_path(model, &iter);
-            if (gtk_tree_path_compare(p, path) == 0) {
-                gtk_tree_path_free(p);
-                found = counter;
-                return true;
-            }
-            bool open = gtk_tree_view_row_expanded(view, p);
-            gtk_tree_path_free(p);
-            if (open && walk(&iter)) return true;
-            more = gtk_tree_model_iter_next(model, &iter);
-        }
-        return false;
-    };
-    walk(nullptr);
+    LOutlineWalkShownRows(view, model, [&](GtkTreeIter* iter, int shown) {
+        GtkTreePath* p = gtk_tree_model_get_path(model, iter);
+        bool same = gtk_tree_path_compare(p, path) == 0;
+        gtk_tree_path_free(p);
+        if (same) found = shown;
+        return same;
+    });
     return found;
 }
 
@@ -323,20 +317,10 @@ int LCocoaOutlineViewImpl::numberOfRows() const
     if (!store) return 0;
     if (!hierarchical) return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
     int count = 0;
-    GtkTreeModel* model = GTK_TREE_MODEL(store);
-    std::function<void(GtkTreeIter*)> walk = [&](GtkTreeIter* parent) {
-        GtkTreeIter iter;
-        bool more = gtk_tree_model_iter_children(model, &iter, parent);
-        while (more) {
-            ++count;
-            GtkTreePath* p = gtk_tree_model_get_path(model, &iter);
-            bool open = gtk_tree_view_row_expanded(GTK_TREE_VIEW(hView), p);
-            gtk_tree_path_free(p);
-            if (open) walk(&iter);
-            more = gtk_tree_model_iter_next(model, &iter);
-        }
-    };
-    walk(nullptr);
+    LOutlineWalkShownRows(GTK_TREE_VIEW(hView), GTK_TREE_MODEL(store), [&](GtkTreeIter*, int) {
+        ++count;
+        return false;
+    });
     return count;
 }
 
@@ -445,26 +429,12 @@ int LCocoaOutlineViewImpl::rowForViewItem(NSTreeNode* node) const
         }
         return -1;
     }
-    int counter = -1;
     int found = -1;
-    std::function<bool(GtkTreeIter*)> walk = [&](GtkTreeIter* parent) -> bool {
-        GtkTreeIter iter;
-        bool more = gtk_tree_model_iter_children(model, &iter, parent);
-        while (more) {
-            ++counter;
-            if (LOutlineStoreNode(model, &iter) == node) {
-                found = counter;
-                return true;
-            }
-            GtkTreePath* p = gtk_tree_model_get_path(model, &iter);
-            bool open = gtk_tree_view_row_expanded(GTK_TREE_VIEW(hView), p);
-            gtk_tree_path_free(p);
-            if (open && walk(&iter)) return true;
-            more = gtk_tree_model_iter_next(model, &iter);
-        }
-        return false;
-    };
-    walk(nullptr);
+    LOutlineWalkShownRows(GTK_TREE_VIEW(hView), model, [&](GtkTreeIter* iter, int shown) {
+        if (LOutlineStoreNode(model, iter) != node) return false;
+        found = shown;
+        return true;
+    });
     return found;
 }
 
