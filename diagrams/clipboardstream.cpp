@@ -84,6 +84,7 @@ void WriteSelectedObjectsToBuffer(const KDDocumentManager* document, const LSize
                                   LSizedArray<unsigned char>& out)
 {
     if (!document) return;
+    KDFileVariantScope variants;
     const std::vector<KDObject*> walk = Walk(objects.data, objects.size);
     KDBuildGlobalIdArray(objects.data, objects.size);
     std::vector<KDImageResource*> images;
@@ -128,6 +129,7 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
     pasted.SetArrayCapacity(0);
     pasted.size = 0;
     if (!document || !data) return kKDPasteNotAStream;
+    KDFileVariantScope variants;
     LInputStreamBuffer stream(data, size);
     LSDFReader<LInputStreamBuffer> reader;
     if (!reader.Open(stream, kKDStreamApplicationId)) return kKDPasteNotAStream;

@@ -18,6 +18,7 @@ namespace {
 template <class S>
 void SaveDocument(LSDFWriter<S>& writer, const KDDocumentManager* document, const KDDocumentView* view)
 {
+    KDFileVariantScope variants;
     KDWriteDocument(writer, document);
     KDBuildGlobalIdArray(document);
     writer.StartContainer(0x2000);
@@ -135,6 +136,7 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
 {
     KDLoadContext context;
     ContextScope scope(&context);
+    KDFileVariantScope variants;
     std::unordered_map<int64_t, KDObject*> objects;
     LVector<KDImageResource*> images;
     int64_t chunkNumber = 0;

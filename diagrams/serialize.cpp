@@ -14,6 +14,8 @@
 #include "llib/graphics/codec_png.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gui/richtextarea.h"
+#include "llib/gen/variant.h"
+#include "llib/gui/font.h"
 #include "llib/gui/rtf.h"
 #include "serialize_internal.h"
 #include "stroke.h"
@@ -22,6 +24,32 @@
 #include "textsymbol.h"
 
 namespace {
+
+// Feature variants of the schema: their chunks are written and read only while they are on.
+// Asking the settings store costs microseconds, so a scope keeps the answers.
+thread_local int gVariantScopes = 0;
+thread_local bool gAddAnchors = false;
+thread_local bool gOnePagePdf = false;
+
+bool AskAddAnchors()
+{
+    return LSVariantApp("VELLUMGRAPHAddanchorson", "VELLUMGRAPHAddanchorsoff");
+}
+
+bool AskOnePagePdf()
+{
+    return LSVariantApp("VELLUMGRAPHOnepagepdfon", "VELLUMGRAPHOnepagepdfoff");
+}
+
+bool AddAnchorsVariant()
+{
+    return gVariantScopes > 0 ? gAddAnchors : AskAddAnchors();
+}
+
+bool OnePagePdfVariant()
+{
+    return gVariantScopes > 0 ? gOnePagePdf : AskOnePagePdf();
+}
 
 thread_local KDLoadContext* gLoadContext = nullptr;
 thread_local int gGroupDepth = 0;
@@ -174,6 +202,49 @@ void ApplyAnchors(KDSymbol* symbol, const LVector<AnchorRecord>& records, bool r
     symbol->nStates |= kKDStateChanged;
 }
 
+// One anchor list: a container of records with the list's own id, fields at id + 1 ... id + 4.
+template <class S, class Anchor>
+void WriteAnchorList(LSDFWriter<S>& writer, uint16_t id, uint64_t count, Anchor anchor)
+{
+    writer.StartContainer(id);
+    for (uint64_t i = 0; i < count; ++i) {
+        const KDAnchor a = anchor(i);
+        writer.StartContainer(id);
+        writer.WriteFloat(uint16_t(id + 1), a.position.x);
+        writer.WriteFloat(uint16_t(id + 2), a.position.y);
+        writer.WriteInt(uint16_t(id + 3), int32_t(a.direction));
+        writer.WriteInt(uint16_t(id + 4), int32_t(i));
+        writer.EndContainer(id);
+    }
+    writer.EndContainer(id);
+}
+
+int32_t ClampToInt32(int64_t v)
+{
+    return v < 0 ? 0 : v > INT32_MAX ? INT32_MAX : int32_t(v);
+}
+
+// The original half-size, counters and anchors of the added-anchors variant. The list takes
+// the stored size, but never more entries than records were read: a larger size names anchors
+// the file does not hold.
+void ApplyOriginalAnchors(KDSymbol* symbol, float hw, float hh, int32_t count, int32_t added1, int32_t added2,
+                          const LVector<AnchorRecord>& records)
+{
+    auto half = [](float v) { return std::isfinite(v) ? std::max(v, 0.1f) : 1.0f; };
+    symbol->vOriginalHalfSize = Vec2<float>(half(hw), half(hh));
+    const uint64_t size = count <= 0 ? 0 : std::min<uint64_t>(uint64_t(count), records.size);
+    symbol->arOriginalAnchors.SetSize(size);
+    for (uint64_t i = 0; i < size; ++i) symbol->arOriginalAnchors[i] = KDAnchor();
+    for (uint64_t i = 0; i < records.size; ++i) {
+        const AnchorRecord& r = records[i];
+        if (r.index < 0 || uint64_t(r.index) >= size) continue;
+        symbol->arOriginalAnchors[uint64_t(r.index)] =
+            KDAnchor(std::isfinite(r.x) ? r.x : 0, std::isfinite(r.y) ? r.y : 0, uint32_t(r.mask) & kKDAnchorAny);
+    }
+    symbol->nAddedAnchors1 = added1;
+    symbol->nAddedAnchors2 = added2;
+}
+
 template <class S>
 void WriteFigureChunk(LSDFWriter<S>& writer, const KDSymbol* symbol)
 {
@@ -189,9 +260,18 @@ void WriteSymbolKind(LSDFWriter<S>& writer, const KDSymbol* symbol)
     const unsigned index = factory ? factory->GetIndexInCatalogue() : 0xFFFFFFFF;
     writer.WriteInt(0x1521, int32_t(catalogue));
     writer.WriteInt(0x1522, int32_t(index));
+    const bool addAnchors = AddAnchorsVariant();
+    if (addAnchors) {
+        writer.WriteInt(0x1524, ClampToInt32(int64_t(symbol->arOriginalAnchors.size)));
+        writer.WriteInt(0x1525, ClampToInt32(symbol->nAddedAnchors1));
+        writer.WriteInt(0x1526, ClampToInt32(symbol->nAddedAnchors2));
+    }
     WriteNested(writer, [symbol](LSDFWriter<LOutputStreamByteArray>& nested) { symbol->Save(nested); });
     KDWriteFigure(writer, symbol);
     if (symbol->GetAnchorCount() > 0) KDWriteAnchors(writer, symbol);
+    if (addAnchors && symbol->arOriginalAnchors.size > 0)
+        WriteAnchorList(writer, 0x2400, symbol->arOriginalAnchors.size,
+                        [symbol](uint64_t i) { return symbol->arOriginalAnchors[i]; });
     writer.EndContainer(0x1520);
 }
 
@@ -237,11 +317,28 @@ KDObject* ReadSymbolKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     LSizedArray<unsigned char> blob;
     bool hasBlob = false;
     FigureFields figure;
-    LVector<AnchorRecord> anchors;
-    bool anchorsRead = false;
+    LVector<AnchorRecord> anchors, originals;
+    bool anchorsRead = false, originalsRead = false;
+    const bool addAnchors = AddAnchorsVariant();
+    float originalHW = 1, originalHH = 1;
     for (LSDFReaderChunkIterator<S> it(reader, chunk); it.IsValid(); it.Next()) {
         LSDFReaderChunk<S>& c = it.chunk;
         if (figure.Read(c)) continue;
+        if (addAnchors) {
+            if (c.id == 0x2405) {
+                ReadFloat(c, originalHW);
+                continue;
+            }
+            if (c.id == 0x2406) {
+                ReadFloat(c, originalHH);
+                continue;
+            }
+            if (c.id == 0x2400) {
+                if (!originalsRead) ReadAnchors(reader, c, originals);
+                originalsRead = true;
+                continue;
+            }
+        }
         switch (c.id) {
         case 0x1521: ReadInt(c, catalogue); break;
         case 0x1522: ReadInt(c, index); break;
@@ -277,6 +374,7 @@ KDObject* ReadSymbolKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     }
     if (!symbol) return nullptr;
     figure.Apply(symbol);
+    if (addAnchors) ApplyOriginalAnchors(symbol, originalHW, originalHH, original, added1, added2, originals);
     ApplyAnchors(symbol, anchors);
     return symbol;
 }
@@ -451,6 +549,18 @@ KDLoadContext* KDSetLoadContext(KDLoadContext* context)
 
 // --- Object-id table ---
 
+KDFileVariantScope::KDFileVariantScope()
+{
+    if (gVariantScopes++ > 0) return;
+    gAddAnchors = AskAddAnchors();
+    gOnePagePdf = AskOnePagePdf();
+}
+
+KDFileVariantScope::~KDFileVariantScope()
+{
+    --gVariantScopes;
+}
+
 LVector<KDReference>& KDGetGlobalIdArray()
 {
     static LVector<KDReference> table;
@@ -524,6 +634,7 @@ void KDWriteDocument(LSDFWriter<S>& writer, const KDDocumentManager* d)
     writer.WriteFloat(0x1004, d->fBleed);
     writer.WriteFloat(0x1006, d->fScale);
     writer.WriteBool(0x1007, d->bAllLineJumps);
+    if (OnePagePdfVariant()) writer.WriteBool(0x1008, d->bFitToOnePage);
     writer.EndContainer(0x1000);
 }
 
@@ -553,6 +664,10 @@ void KDWriteFigure(LSDFWriter<S>& writer, const KDFigure* f)
     writer.WriteFloat(0x1511, f->vPosition.y);
     writer.WriteFloat(0x1512, f->vHalfSize.x);
     writer.WriteFloat(0x1513, f->vHalfSize.y);
+    if (AddAnchorsVariant()) {
+        writer.WriteFloat(0x2405, f->vOriginalHalfSize.x);
+        writer.WriteFloat(0x2406, f->vOriginalHalfSize.y);
+    }
     writer.WriteFloat(0x1514, f->rRotation.c);
     writer.WriteFloat(0x1515, f->rRotation.s);
     writer.WriteBool(0x1502, f->bLocked);
@@ -561,17 +676,10 @@ void KDWriteFigure(LSDFWriter<S>& writer, const KDFigure* f)
 template <class S>
 void KDWriteAnchors(LSDFWriter<S>& writer, const KDSymbol* symbol)
 {
-    writer.StartContainer(0x2300);
-    for (unsigned i = 0; i < symbol->GetAnchorCount(); ++i) {
-        writer.StartContainer(0x2300);
-        const Vec2<float> p = symbol->GetAnchorPosition(i);
-        writer.WriteFloat(0x2301, p.x);
-        writer.WriteFloat(0x2302, p.y);
-        writer.WriteInt(0x2303, int32_t(symbol->GetAnchorDirection(i)));
-        writer.WriteInt(0x2304, int32_t(i));
-        writer.EndContainer(0x2300);
-    }
-    writer.EndContainer(0x2300);
+    WriteAnchorList(writer, 0x2300, symbol->GetAnchorCount(), [symbol](uint64_t i) {
+        const Vec2<float> p = symbol->GetAnchorPosition(unsigned(i));
+        return KDAnchor(p.x, p.y, symbol->GetAnchorDirection(unsigned(i)));
+    });
 }
 
 template <class S>
@@ -821,14 +929,19 @@ LRichTextArea* KDReadText(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         if (hasBody) text->AlterText(0, 0, body.GetBuffer());
         if (hasFont && font.GetLength() > 0) text->SetFontName(font.GetBuffer(), 0, LRichTextArea::kEnd);
         if (hasSizeF && std::isfinite(sizeF) && sizeF > 0) text->SetFontSize(sizeF, 0, LRichTextArea::kEnd);
-        else if (hasSize && size > 0 && size < 10000) {
-            // Version 2 and older store twice the point size.
-            const int32_t points = reader.nApplicationVersion <= 2 ? size / 2 : size;
-            if (points > 0) text->SetFontSize(float(points), 0, LRichTextArea::kEnd);
-        }
+        else if (hasSize && size > 0 && size < 10000)
+            text->SetFontSize(float(size), 0, LRichTextArea::kEnd);
         if (style & 1) text->SetBold(true, 0, LRichTextArea::kEnd);
         if (style & 2) text->SetItalic(true, 0, LRichTextArea::kEnd);
         if (style & 4) text->SetUnderline(true, 0, LRichTextArea::kEnd);
+        if (reader.nApplicationVersion <= 2) {
+            // Version 2 and older take the size the font system gives the font at the whole
+            // points of the size read (its default size when there is none).
+            const LFormattedTextStateIndependent state = text->GetStateIndependent(0);
+            LGuiFont font;
+            font.CocoaFontCreate(state.fontName, float(state.size / 2), state.bold == 1, state.italic == 1, 0);
+            text->SetFontSize(font.GetPointSize(), 0, LRichTextArea::kEnd);
+        }
         if (hasColour) {
             const LGuiColorAlpha c = IntToColour(colour);
             text->SetColor(LGuiColor(c.red, c.green, c.blue), 0, LRichTextArea::kEnd);
@@ -875,10 +988,14 @@ void KDReadDocument(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDDocument
 {
     int32_t reserved = 0, paper = 18;
     float width = 279.0f, height = 216.0f, bleed = 5.0f, scale = 1.0f;
-    bool jumps = false;
+    bool jumps = false, fit = false;
+    const bool onePage = OnePagePdfVariant();
     for (LSDFReaderChunkIterator<S> it(reader, chunk); it.IsValid(); it.Next()) {
         LSDFReaderChunk<S>& c = it.chunk;
         switch (c.id) {
+        case 0x1008:
+            if (onePage) ReadBool(c, fit);
+            break;
         case 0x1005: ReadInt(c, reserved); break;
         case 0x1001: ReadInt(c, paper); break;
         case 0x1002: ReadFloat(c, width); break;
@@ -896,6 +1013,7 @@ void KDReadDocument(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDDocument
     d->fBleed = std::isfinite(bleed) ? bleed : 5.0f;
     d->fScale = std::isfinite(scale) ? scale : 1.0f;
     d->bAllLineJumps = jumps;
+    if (onePage) d->bFitToOnePage = fit;
     d->nPageStates |= 0x2;
     d->bSaved = false;
 }

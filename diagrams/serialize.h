@@ -23,6 +23,18 @@ constexpr uint16_t kKDStreamVersion = 5;
 // Groups nested deeper than this are not read.
 constexpr int kKDMaxGroupDepth = 256;
 
+// --- Feature variants ---
+
+// Asks the schema's feature variants once for everything written or read on this thread while
+// it lives (scopes nest); without one every writer and reader asks for itself.
+class KDFileVariantScope {
+public:
+    KDFileVariantScope();
+    ~KDFileVariantScope();
+    KDFileVariantScope(const KDFileVariantScope&) = delete;
+    KDFileVariantScope& operator=(const KDFileVariantScope&) = delete;
+};
+
 // --- Object-id table ---
 
 struct KDReference {

@@ -7,6 +7,7 @@
 
 #include "documentfile.h"
 #include "documentmanager.h"
+#include "fuzzsettings.h"
 #include "symbollib.h"
 
 namespace {
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialised = [] {
         KDSymbolLibrary::Init();
+        VgdFuzzSettingsInit();
         return true;
     }();
     (void)initialised;

@@ -4,6 +4,7 @@
 
 #include "clipboardstream.h"
 #include "documentmanager.h"
+#include "fuzzsettings.h"
 #include "serialize.h"
 #include "symbollib.h"
 #include "textsymbol.h"
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialised = [] {
         KDSymbolLibrary::Init();
+        VgdFuzzSettingsInit();
         return true;
     }();
     (void)initialised;

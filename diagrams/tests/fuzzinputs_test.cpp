@@ -16,6 +16,10 @@
 
 namespace {
 
+// Each input is read with the file schema's feature variants off and on.
+const char* const kVariantRecords[] = {"VELLUMGRAPHAddanchorsoffVELLUMGRAPHOnepagepdfoff",
+                                       "VELLUMGRAPHAddanchorsonVELLUMGRAPHOnepagepdfon"};
+
 std::vector<std::string> FilesIn(const std::string& folder)
 {
     std::vector<std::string> out;
@@ -43,13 +47,16 @@ TEST(FuzzInputs, DocumentFilesLoadOrAreRefused)
 {
     KDSymbolLibrary::Init();
     const std::vector<std::string> files = FilesIn(std::string(VG_TEST_DATA) + "/vgd");
-    for (const std::string& path : files) {
-        SCOPED_TRACE(path);
-        KDDocumentManager document;
-        KDDocumentView view;
-        VgdQuestion yes(true);
-        (void)KDLoadDocumentFile(path.c_str(), &document, &view, &yes);
-        document.BeginSync();
+    for (const char* record : kVariantRecords) {
+        VgdVariantRecord variants(record);
+        for (const std::string& path : files) {
+            SCOPED_TRACE(path);
+            KDDocumentManager document;
+            KDDocumentView view;
+            VgdQuestion yes(true);
+            (void)KDLoadDocumentFile(path.c_str(), &document, &view, &yes);
+            document.BeginSync();
+        }
     }
 }
 
@@ -58,33 +65,36 @@ TEST(FuzzInputs, ClipboardDataPastesOrIsRefused)
     KDSymbolLibrary::Init();
     const std::vector<std::string> files = FilesIn(std::string(VG_TEST_DATA) + "/paste");
     EXPECT_FALSE(files.empty());
-    for (const std::string& path : files) {
-        SCOPED_TRACE(path);
-        const std::vector<unsigned char> bytes = Contents(path);
-        const unsigned char none = 0;
-        const unsigned char* data = bytes.empty() ? &none : bytes.data();
-        KDDocumentManager document;
-        LSizedArray<KDObject*> pasted;
-        if (KDPasteObjectsFromBuffer(&document, data, bytes.size(), Vec2<float>(3, 4), pasted) == kKDPasteDone) {
-            LSizedArray<unsigned char> copy;
-            WriteSelectedObjectsToBuffer(&document, pasted, copy);
-            // An image symbol left without its picture is not written back, so fewer may return.
-            LSizedArray<KDObject*> again;
-            (void)KDPasteObjectsFromBuffer(&document, copy.data, copy.size, Vec2<float>(), again);
-            EXPECT_LE(again.size, pasted.size);
-            document.BeginSync();
-        }
-        KDClipboardStyle style;
-        (void)KDReadStyleFromBuffer(data, bytes.size(), style);
-        LSizedArray<unsigned char> merged;
-        (void)KDMergeClipboardStreams(data, bytes.size(), data, bytes.size(), merged);
-        LInputStreamBuffer stream(data, bytes.size());
-        LSDFReader<LInputStreamBuffer> reader;
-        if (reader.Open(stream, kKDStreamApplicationId)) {
-            KDTextSymbol child;
-            for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next())
-                KDLoadChildSymbol(reader, it.chunk, &child);
-            (void)reader.Close();
+    for (const char* record : kVariantRecords) {
+        VgdVariantRecord variants(record);
+        for (const std::string& path : files) {
+            SCOPED_TRACE(path);
+            const std::vector<unsigned char> bytes = Contents(path);
+            const unsigned char none = 0;
+            const unsigned char* data = bytes.empty() ? &none : bytes.data();
+            KDDocumentManager document;
+            LSizedArray<KDObject*> pasted;
+            if (KDPasteObjectsFromBuffer(&document, data, bytes.size(), Vec2<float>(3, 4), pasted) == kKDPasteDone) {
+                LSizedArray<unsigned char> copy;
+                WriteSelectedObjectsToBuffer(&document, pasted, copy);
+                // An image symbol left without its picture is not written back, so fewer may return.
+                LSizedArray<KDObject*> again;
+                (void)KDPasteObjectsFromBuffer(&document, copy.data, copy.size, Vec2<float>(), again);
+                EXPECT_LE(again.size, pasted.size);
+                document.BeginSync();
+            }
+            KDClipboardStyle style;
+            (void)KDReadStyleFromBuffer(data, bytes.size(), style);
+            LSizedArray<unsigned char> merged;
+            (void)KDMergeClipboardStreams(data, bytes.size(), data, bytes.size(), merged);
+            LInputStreamBuffer stream(data, bytes.size());
+            LSDFReader<LInputStreamBuffer> reader;
+            if (reader.Open(stream, kKDStreamApplicationId)) {
+                KDTextSymbol child;
+                for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next())
+                    KDLoadChildSymbol(reader, it.chunk, &child);
+                (void)reader.Close();
+            }
         }
     }
 }

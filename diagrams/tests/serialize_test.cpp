@@ -167,6 +167,35 @@ TEST_F(SchemaRules, DropAndDefaultTable)
              EXPECT_EQ(t->GetStartState().size, 29);  // half points
              EXPECT_EQ(t->horizontalAlignment, LAlignmentXRight);
          }},
+        {"version 2 legacy text: the size the font system gives the whole points", 2,
+         [](VgdWriter& w) {
+             w.StartContainer(0x1500);
+             for (float size : {14.5f, 24.0f, 0.0f}) {
+                 w.StartContainer(0x1500);
+                 w.StartContainer(0x1540);
+                 VgdFigure(w, 0, 0);
+                 w.EndContainer(0x1540);
+                 w.StartContainer(0x1400);
+                 w.WriteString(0x1401, "Hi");
+                 w.WriteString(0x1402, "Sans");
+                 if (size == 24.0f) w.WriteInt(0x1403, 24);
+                 if (size == 14.5f) w.WriteFloat(0x1408, size);
+                 w.WriteInt(0x1404, 1);
+                 w.EndContainer(0x1400);
+                 w.EndContainer(0x1500);
+             }
+             w.EndContainer(0x1500);
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             const std::vector<KDObject*> all = VgdWalk(&d);
+             ASSERT_EQ(all.size(), 3u);
+             const int halfPoints[] = {28, 48, 24};  // 14 points, 24 points, the default 12 points
+             for (int i = 0; i < 3; ++i) {
+                 ASSERT_NE(all[i]->pText, nullptr);
+                 EXPECT_EQ(all[i]->pText->GetStartState().size, halfPoints[i]) << i;
+                 EXPECT_EQ(all[i]->pText->GetStartState().bold, 1) << i;
+             }
+         }},
         {"version 9 is read as 5 once the question is answered", 9,
          [](VgdWriter& w) {
              w.StartContainer(0x1500);

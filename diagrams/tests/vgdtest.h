@@ -12,6 +12,7 @@
 #include "documentfile.h"
 #include "documentmanager.h"
 #include "llib/gen/sdf.h"
+#include "llib/gen/settings.h"
 #include "serialize.h"
 #include "symbollib.h"
 
@@ -175,3 +176,19 @@ inline std::vector<KDObject*> VgdWalk(KDObject* root)
     for (ObjectChildIterator it(root); it.Next(), it.current;) out.push_back(it.current);
     return out;
 }
+
+// Sets the feature-variant record of this test process (its settings folder is its own).
+class VgdVariantRecord {
+public:
+    explicit VgdVariantRecord(const char* record)
+    {
+        char old[4096];
+        _LUserSettingGetString("Software", "SVar", "", old);
+        saved = old;
+        EXPECT_TRUE(LUserSettingSetString("Software", "SVar", record));
+    }
+    ~VgdVariantRecord() { EXPECT_TRUE(LUserSettingSetString("Software", "SVar", saved.c_str())); }
+
+private:
+    std::string saved;
+};
