@@ -364,10 +364,7 @@ KDObject* ReadSymbolKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         LInputStreamBuffer stream(blob.data, blob.size);
         LSDFReader<LInputStreamBuffer> nested;
         if (!nested.Open(stream, kKDStreamApplicationId)) return nullptr;
-        if (auto* placeholder = dynamic_cast<KDPlaceholderSymbolFactory*>(factory))
-            symbol = placeholder->CreateSymbol(nested);
-        else
-            symbol = factory->CreateSymbol();
+        symbol = factory->CreateSymbol(nested);
         nested.Close();
     } else {
         symbol = factory->CreateSymbol();

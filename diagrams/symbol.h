@@ -6,6 +6,10 @@
 #include "llib/gen/list.h"
 #include "object.h"
 
+template <class S>
+class LSDFReader;
+class LInputStreamBuffer;
+
 class KDNode;
 class KDSymbol;
 class LPaintContext;
@@ -51,8 +55,14 @@ public:
     virtual void DrawIcon(LPaintContext&, float, float) {}
     // A new symbol of the kind; the caller owns it.
     virtual KDSymbol* CreateSymbol() = 0;
+    // A new symbol from the nested stream of its file record; the caller owns it. Kinds with no
+    // data of their own make a plain one.
+    KDSymbol* CreateSymbol(LSDFReader<LInputStreamBuffer>& reader) { return CreateSymbolFromStream(reader); }
     // The scene node that draws and hit-tests the symbol; the caller owns it.
     virtual KDNode* CreateNode(KDSymbol* symbol) = 0;
+
+protected:
+    virtual KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>&) { return CreateSymbol(); }
 };
 
 class KDSymbol : public KDFigure {

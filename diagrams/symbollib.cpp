@@ -317,7 +317,7 @@ KDSymbol* KDPlaceholderSymbolFactory::CreateSymbol()
     return new KDPlaceholderSymbol(nHomeCatalogue, nHomeIndex);
 }
 
-KDSymbol* KDPlaceholderSymbolFactory::CreateSymbol(LSDFReader<LInputStreamBuffer>& reader)
+KDSymbol* KDPlaceholderSymbolFactory::CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader)
 {
     KDPlaceholderSymbol* symbol = new KDPlaceholderSymbol(nHomeCatalogue, nHomeIndex);
     // A nested stream that ends early still gives the symbol; what was read of it is kept.

@@ -77,10 +77,9 @@ public:
     const char* GetName() const override { return szName; }
     unsigned GetCatalogueIndex() const override { return nHomeCatalogue; }
     unsigned GetIndexInCatalogue() const override { return nHomeIndex; }
+    using KDSymbolFactory::CreateSymbol;
     KDSymbol* CreateSymbol() override;
     KDNode* CreateNode(KDSymbol* symbol) override;
-    // A symbol holding the nested stream's data; never null.
-    KDSymbol* CreateSymbol(LSDFReader<LInputStreamBuffer>& reader);
     // The palette picture, not owned.
     void SaveImageBuffer(LImageBuffer* image) { pImage = image; }
     LImageBuffer* GetImageBuffer() { return pImage; }
@@ -89,6 +88,10 @@ public:
     unsigned nHomeIndex;
     LImageBuffer* pImage = nullptr;  // not owned
     char szName[64];
+
+protected:
+    // A symbol holding the nested stream's data; never null.
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override;
 };
 
 // Draws and hit-tests a placeholder symbol as its frame.
