@@ -2,6 +2,8 @@
 // window, and running it once handles what is pending on the main loop without waiting.
 #include "llib/gtk/progressdialog.h"
 
+#include "llib/gtk/alert.h"
+
 #include <poll.h>
 
 #include <glib-unix.h>
@@ -385,19 +387,10 @@ void LProgressDialog::Close(int)
 
 void LProgressDialog::SetError(const char* text)
 {
-    gchar* message = g_utf8_make_valid(text ? text : "", -1);
-    gchar* headline = g_utf8_make_valid(caption ? caption : "", -1);
-    GtkWidget* alert = gtk_message_dialog_new(pNativeWindow ? GTK_WINDOW(pNativeWindow) : nullptr,
-                                              GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                              GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", headline);
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", message);
-    gtk_dialog_add_button(GTK_DIALOG(alert), "Continue", GTK_RESPONSE_OK);
-    gtk_dialog_set_default_response(GTK_DIALOG(alert), GTK_RESPONSE_OK);
-    gtk_window_set_title(GTK_WINDOW(alert), headline);
-    g_free(message);
-    g_free(headline);
-    gtk_dialog_run(GTK_DIALOG(alert));
-    gtk_widget_destroy(alert);
+    LAlert alert(hView, text, caption);
+    alert.style = kLAlertStyleCritical;
+    LAlert::CopyText(alert.button1Text, "Continue");
+    (void)alert._Run();
 }
 
 void LProgressDialog::SetStatus(const char* text, int line)

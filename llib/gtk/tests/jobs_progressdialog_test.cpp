@@ -290,9 +290,10 @@ TEST(ProgressDialogWorker, ErrorTextOfTheJobReachesTheDialogsAlert)
             seen->message = secondary ? secondary : "";
             g_free(text);
             g_free(secondary);
-            GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+            // The alert's buttons answer 1, 2, 3 in the order shown.
+            GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(item->data), 1);
             if (button) seen->button = gtk_button_get_label(GTK_BUTTON(button));
-            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+            gtk_dialog_response(GTK_DIALOG(item->data), 1);
         }
         g_list_free(windows);
         return G_SOURCE_CONTINUE;
