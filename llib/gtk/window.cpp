@@ -1780,6 +1780,8 @@ void LMacWindow::CreateCocoaWindow(int widthPixels, int heightPixels, unsigned l
     }
     // A window that is a key handler receives the keys of its content view.
     if (LKeyHandler* handler = dynamic_cast<LKeyHandler*>(this)) handler->AttachKeyHandler(dynamic_cast<LWindow*>(this), hView);
+    // A dark titled window shows its caption in a view of its own.
+    if (dark && (styleMask & kLWindowStyleTitled)) DarkThemeWindowCaptionViewAdd();
     OnWindowHandleSet();
 }
 

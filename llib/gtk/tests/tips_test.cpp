@@ -417,6 +417,29 @@ TEST(DarkCaption, InitLXAChangesNothingForAPlainWindow)
     window.DestroyCommon();
 }
 
+TEST(DarkCaption, ATitledDarkWindowGetsItsCaptionViewWhenMade)
+{
+    VG_REQUIRE_GTK();
+    VG_DARK_CHILD("DarkCaption.ATitledDarkWindowGetsItsCaptionViewWhenMade");
+    VGTestWindow titled;
+    titled.Open(false);
+    EXPECT_NE(titled.pDarkCaptionView, nullptr);
+    titled.SetCaption("Made dark");
+    EXPECT_STREQ(LDarkCaptionViewGetText(titled.pDarkCaptionView), "Made dark");
+    titled.DestroyCommon();
+
+    VGTestWindow borderless;
+    borderless.CreateCocoaWindow(200, 100, kLWindowStyleBorderless, false, nullptr);
+    EXPECT_EQ(borderless.pDarkCaptionView, nullptr);
+    borderless.DestroyCommon();
+
+    VGTestWindow light;
+    light.bDarkThemeAllowed = false;
+    light.Open(false);
+    EXPECT_EQ(light.pDarkCaptionView, nullptr);
+    light.DestroyCommon();
+}
+
 TEST(DarkCaption, WideCaptionGrowsUpToWidthMinus65)
 {
     VG_REQUIRE_GTK();
