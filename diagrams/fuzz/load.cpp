@@ -7,7 +7,7 @@
 
 #include "documentfile.h"
 #include "documentmanager.h"
-#include "fuzzsettings.h"
+#include "fuzzprocess.h"
 #include "symbollib.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "clipboardstream.h"
 #include "documentmanager.h"
-#include "fuzzsettings.h"
+#include "fuzzprocess.h"
 #include "serialize.h"
 #include "symbollib.h"
 #include "textsymbol.h"
@@ -49,11 +49,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     return 0;
-}
-
-// Text layout reaches fontconfig, whose caches live as long as the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libpango\n";
 }
