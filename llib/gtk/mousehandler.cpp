@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "llib/gtk/paintcontrolscrollview.h"
+#include "llib/gtk/tooltip.h"
 #include "llib/gui/guiimage.h"
 #include "llib/gtk/paintcontrolview.h"
 #include "llib/gtk/viewbase.h"
@@ -484,8 +485,20 @@ void LSetPointingHandCursor()
 
 }  // namespace
 
+static bool LMouseClickRegionContains(const LMouseClickRegions::Region* r, int x, int y)
+{
+    return x >= r->x && y >= r->y && x < r->x + r->width && y < r->y + r->height;
+}
+
+LMouseClickRegions::LMouseClickRegions()
+{
+    tip.pTooltip = new LCocoaTooltipImpl("", 1);
+}
+
 LMouseClickRegions::~LMouseClickRegions()
 {
+    delete tip.pTooltip;
+    tip.pTooltip = nullptr;
     LGuiCursor::Restore();
     while (pRegions) {
         Region* next = pRegions->next;
@@ -521,7 +534,7 @@ void LMouseClickRegions::EvLButtonDown(int x, int y)
     if (!pClickWindow) return;
     CurrentPosition(x, y);
     for (Region* r = pRegions; r; r = r->next)
-        if (x >= r->x && y >= r->y && x < r->x + r->width && y < r->y + r->height) {
+        if (LMouseClickRegionContains(r, x, y)) {
             pClickWindow->PostCommand(r->clickCommand);
             return;
         }
@@ -533,10 +546,16 @@ void LMouseClickRegions::EvMouseMove(int x, int y)
     CurrentPosition(x, y);
     bool wasInside = bInside;
     bInside = false;
+    // Leaving the current region hides the tip that belongs to it.
+    for (Region* r = pRegions; r; r = r->next)
+        if (r->controlId == nCurrentRegion && nCurrentRegion != 0 && !LMouseClickRegionContains(r, x, y)) {
+            pClickWindow->TrackableTipHide(tip);
+            break;
+        }
     // Only the topmost region under the point counts, as for clicks: overlapping regions
     // would otherwise take turns and post their hover commands on every move.
     for (Region* r = pRegions; r; r = r->next) {
-        if (x >= r->x && y >= r->y && x < r->x + r->width && y < r->y + r->height) {
+        if (LMouseClickRegionContains(r, x, y)) {
             LSetPointingHandCursor();
             bInside = true;
             if (r->controlId != nCurrentRegion) {

@@ -1,6 +1,7 @@
 // Mouse handling: click sequences, the Ctrl mapping, wheel deltas, hover, dragging out of a
 // view, positions at scale factor 2, and the capture with the real pointer.
 #include "paintcontrol_fixture.h"
+#include "llib/gtk/tooltip.h"
 #include "../../gen/tests/toolrun.h"
 
 #include <cmath>
@@ -254,7 +255,17 @@ TEST(MouseClickRegions, ClicksAndHoversPostCommands)
     EXPECT_EQ(regions.nCurrentRegion, 101);
     GdkWindow* top = gtk_widget_get_window(w.window.pNativeWindow);
     EXPECT_NE(gdk_window_get_cursor(top), nullptr);  // the pointing hand
+
+    // The handler's tip, shown by its owner over region 2, stays while the pointer is in it
+    // and hides once it leaves.
+    ASSERT_NE(regions.tip.pTooltip, nullptr);
+    EXPECT_STREQ(regions.tip.pTooltip->text(), "");
+    w.window.TrackableTipShow(regions.tip, nullptr, "Open the page", int(100 * s), int(100 * s), nullptr);
+    ASSERT_TRUE(regions.tip.pTooltip->isShown());
+    regions.EvMouseMove(int(95 * s), 12);
+    EXPECT_TRUE(regions.tip.pTooltip->isShown());
     regions.EvMouseMove(int(10 * s), int(80 * s));  // off every region: the arrow again
+    EXPECT_FALSE(regions.tip.pTooltip->isShown());
     EXPECT_EQ(gdk_window_get_cursor(top), nullptr);
     EXPECT_EQ(regions.nCurrentRegion, 0);
 }

@@ -62,8 +62,9 @@ public:
 // window. The rectangles are read when added (pixels); the latest added is tested first.
 class LMouseClickRegions : public LMouseHandler {
 public:
-    LMouseClickRegions() = default;
-    // Restores the arrow cursor.
+    // The tip starts with an empty text.
+    LMouseClickRegions();
+    // Releases the tip and restores the arrow cursor.
     ~LMouseClickRegions() override;
 
     void AddMouseClickControl(int controlId, int clickCommand, int hoverCommand);
@@ -85,6 +86,8 @@ public:
     LWindow* pClickWindow = nullptr;   // set by the owner after MouseHandlerInit; not owned
     bool bInside = false;
     int nCurrentRegion = 0;            // control id, 0 for none
+    // The bubble that follows the pointer over the regions; hidden on leaving the current one.
+    LMacWindow::TrackableTip tip;
 
 private:
     void CurrentPosition(int& x, int& y) const;
