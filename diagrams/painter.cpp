@@ -1,6 +1,7 @@
 #include "painter.h"
 
 #include "llib/gtk/paintsurface.h"
+#include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
 
 // --- Brush descriptions to drawing-library brushes ---
@@ -83,10 +84,25 @@ void KDSurfacePainter::DrawImage(const LImageBuffer& image, float x, float y, fl
     LPaintSurface::DrawImage(*context, image, x, y, w, h, 1.0f, LImageInterpolationLow);
 }
 
-void KDSurfacePainter::DrawImage(const LVectorImage&, float, float, float, float)
+void KDSurfacePainter::DrawImage(const LVectorImage& image, float x, float y, float w, float h)
 {
-    // TODO: render through the vector-image surface renderer (96 dpi, box truncated to whole
-    // units, translated to (x, y)) once that renderer exists.
+    LVectorImageImageBufferSaveData box;
+    box.width = int(w);
+    box.height = int(h);
+    box.dpi = 96;
+    // A box truncated to nothing would take the image's own size: nothing is drawn instead.
+    if (box.width <= 0 || box.height <= 0) return;
+    // The renderer leaves its scale on the surface: the whole transform is put back after it,
+    // not only the translation.
+    LMatrix<float> saved;
+    LPaintSurface::TransformGet(*context, saved);
+    LMatrix<float> shift;
+    shift.m30 = x;
+    shift.m31 = y;
+    LPaintSurface::Transform(*context, shift);
+    LProcessInterfaceVoid job;
+    (void)LVectorImageSaveSurfaceRender(job, *context, image, box);
+    LPaintSurface::TransformReset(*context, saved);
 }
 
 void KDSurfacePainter::DrawRotatedImage(const LImageBuffer& image, float x, float y, float w, float h)

@@ -47,7 +47,7 @@ public:
     void SetTextColor(LGuiColorAlpha colour) override;
     void DrawText(const char* text, unsigned long length, LPointTemplate<float> point) override;
     void DrawImage(const LImageBuffer& image, float x, float y, float w, float h) override;
-    // Draws nothing until the vector-image renderer is available.
+    // The image fills the box (w and h cut to whole units) at 96 dots per inch.
     void DrawImage(const LVectorImage& image, float x, float y, float w, float h) override;
     void DrawRotatedImage(const LImageBuffer& image, float x, float y, float w, float h) override;
 

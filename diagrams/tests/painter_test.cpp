@@ -14,6 +14,7 @@
 #include "llib/gen/process.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/codec_png.h"
+#include "llib/graphics/vectorimage.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gui/graphicspath.h"
 #include "painter.h"
@@ -185,6 +186,31 @@ TEST(SurfacePainter, DrawsBitmapsIntoTheirRectangle)
     EXPECT_EQ(PixelAt(canvas.buffer, 15, 15), LPixelColour(0xFF0000FFu));
     EXPECT_EQ(PixelAt(canvas.buffer, 2, 2), LPixelColour(0xFFFFFFFFu));
     EXPECT_EQ(PixelAt(canvas.buffer, 13, 8), LPixelColour(0xFFFFFFFFu));
+}
+
+TEST(SurfacePainter, DrawsVectorImagesIntoTheirWholeUnitBox)
+{
+    static const char kSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+                               "viewBox=\"0 0 10 10\"><rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" "
+                               "fill=\"#0000ff\"/></svg>";
+    LVectorImage image;
+    LInputStreamBuffer stream(kSvg, sizeof kSvg - 1);
+    LProcessInterfaceVoid job;
+    ASSERT_EQ(LVectorImageLoadSVG(job, stream, image, 96), LProcessResultSuccess);
+    Canvas canvas(20, 20);
+    canvas.painter->DrawImage(image, 4, 4, 8.9f, 8.9f);  // an 8 by 8 box at (4, 4)
+    canvas.painter->DrawImage(image, 14, 14, 0.5f, 6);    // cut to nothing: nothing drawn
+    // The renderer's scale and the translation were undone: a bitmap drawn next lands where it
+    // is asked to.
+    LImageBuffer red(LImageFormat(B8G8R8A8, 1, 1, false), true);
+    (void)red.Clear(LPixelColour(0xFFFF0000u));
+    canvas.painter->DrawImage(red, 0, 0, 1, 1);
+    EXPECT_EQ(canvas.At(5, 5), LPixelColour(0xFF0000FFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 11, 11), LPixelColour(0xFF0000FFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 12, 12), LPixelColour(0xFFFFFFFFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 3, 5), LPixelColour(0xFFFFFFFFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 15, 16), LPixelColour(0xFFFFFFFFu));
+    EXPECT_EQ(PixelAt(canvas.buffer, 0, 0), LPixelColour(0xFFFF0000u));
 }
 
 TEST(SurfacePainter, OpaqueTextColourGetsFullAlpha)
