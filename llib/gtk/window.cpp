@@ -18,6 +18,7 @@
 #include "llib/gtk/eventqueue.h"
 #include "llib/gtk/input.h"
 #include "llib/gtk/keyhandler.h"
+#include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gui/geometry.h"
 #include "windowimpl.h"
 
@@ -2525,6 +2526,12 @@ void LMacWindow::MoveControlPixels(int id, int x, int y, int w, int h)
 {
     GtkWidget* view = GetControlHandle(hView, id);
     if (!view) return;
+    // A scroll view with its own object moves as that object decides.
+    if (LIsCustomCocoaScrollView(view))
+        if (LScrollView* object = LCustomCocoaScrollViewLlibScrollView(view)) {
+            object->MoveScrollViewPixels(x, y, w, h);
+            return;
+        }
     int s = int(GetBackingScaleFactor());
     bool dark = LAssociatedData::getData(view, "kControlDarkThemeKey") != 0;
     LCocoaButtonImpl* button = LCocoaButtonImplGet(view);

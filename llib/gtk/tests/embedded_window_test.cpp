@@ -341,6 +341,30 @@ TEST(EmbeddedWindow, HostDestroyedFirstLeavesThePageDetached)
     EXPECT_EQ(page.hView, nullptr);
 }
 
+TEST(ScrollView, MovingItsControlGoesThroughTheObject)
+{
+    VG_REQUIRE_GTK();
+    struct Recording : LEmbeddedScrollView {
+        int moves = 0;
+        void MoveScrollViewPixels(int x, int y, int w, int h) override
+        {
+            ++moves;
+            LEmbeddedScrollView::MoveScrollViewPixels(x, y, w, h);
+        }
+    };
+    VGHost host;
+    Recording scroll;
+    scroll.Init(host.window, 77, 0, 0);
+    ASSERT_NE(scroll.hScrollView, nullptr);
+    host.window.MoveControlPixels(77, 10, 20, 200, 100);
+    EXPECT_EQ(scroll.moves, 1);
+    int x, y, w, h;
+    scroll.GetViewSize(x, y, w, h);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 100);
+}
+
 TEST(ScrollView, WrapsAControlAndSizesItsDocument)
 {
     VG_REQUIRE_GTK();
