@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include "llib/gen/charsets.h"
 #include "llib/gtk/input.h"
 #include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gtk/window.h"
@@ -22,6 +23,7 @@ struct LCocoaEditViewImpl {
     gboolean bIsNumber;
     gboolean bIsSingleline;
     gboolean bIsRichText;
+    gboolean bDetectLinks;
     gboolean bIsTextChanged;
     gboolean bIsDoubleClick;
     gboolean bEnabled;
@@ -122,6 +124,29 @@ static void LIterAtUnits(GtkTextBuffer* buffer, uint64_t units, GtkTextIter* ite
     }
 }
 
+uint64_t LCocoaEditViewImplUnitsAt(GtkWidget* view, const GtkTextIter* iter)
+{
+    LCocoaEditViewImpl* self = LEditViewGet(view);
+    return self && iter ? LIterUnits(LEditBuffer(self), iter) : 0;
+}
+
+void LCocoaEditViewImplIterAtUnits(GtkWidget* view, uint64_t units, GtkTextIter* iter)
+{
+    if (LCocoaEditViewImpl* self = LEditViewGet(view)) LIterAtUnits(LEditBuffer(self), units, iter);
+}
+
+bool LCocoaEditViewImplIsRichText(GtkWidget* view)
+{
+    LCocoaEditViewImpl* self = LEditViewGet(view);
+    return self && self->bIsRichText;
+}
+
+bool LCocoaEditViewImplDetectsLinks(GtkWidget* view)
+{
+    LCocoaEditViewImpl* self = LEditViewGet(view);
+    return self && self->bIsRichText && self->bDetectLinks;
+}
+
 LEditRange LCocoaEditViewImplSelectedRange(GtkWidget* view)
 {
     LEditRange range;
@@ -173,6 +198,11 @@ static void LEditReportChange(LCocoaEditViewImpl* self)
     LEditSend(self, keyCmdTextChanged);
     self->bHandlingTextChange = FALSE;
     g_object_unref(self);
+}
+
+void LCocoaEditViewImplTextDidChange(GtkWidget* view)
+{
+    if (LCocoaEditViewImpl* self = LEditViewGet(view)) LEditReportChange(self);
 }
 
 static void LEditCheckSelection(LCocoaEditViewImpl* self)
@@ -251,9 +281,37 @@ static void LEditDeleteRange(GtkTextBuffer* buffer, GtkTextIter* start, GtkTextI
     if (LEditRefusedForLength(self, newLength)) g_signal_stop_emission_by_name(buffer, "delete-range");
 }
 
+// New text takes the typing attributes and keeps its paragraphs' style; links are found again.
+static void LEditInsertedText(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer data)
+{
+    LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
+    if (self->destroyed) return;
+    if (length < 0) length = gint(strlen(text));
+    GtkTextIter start = *location;
+    gtk_text_iter_backward_chars(&start, gint(g_utf8_strlen(text, length)));
+    GtkTextIter end = *location;
+    bool byUser = self->converting > 0 || LEditIsUserEdit(self);
+    LEditStylesTextInserted(GTK_WIDGET(self), &start, &end, byUser);
+    // The handlers above may have moved iterators of the buffer: location stays valid for the
+    // next handler only when revalidated.
+    gtk_text_buffer_get_iter_at_offset(buffer, location, gtk_text_iter_get_offset(&end));
+}
+
+static void LEditDeletedRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer data)
+{
+    LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
+    if (self->destroyed || !LCocoaEditViewImplDetectsLinks(GTK_WIDGET(self))) return;
+    GtkTextIter a = *start, b = *end;
+    LEditLinksUpdate(GTK_WIDGET(self), &a, &b);
+    int offset = gtk_text_iter_get_offset(&a);
+    gtk_text_buffer_get_iter_at_offset(gtk_text_view_get_buffer(GTK_TEXT_VIEW(self)), start, offset);
+    *end = *start;
+}
+
 static void LEditBufferChanged(GtkTextBuffer*, gpointer data)
 {
     LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
+    LEditStylesTextChanged(GTK_WIDGET(self));
     // Text sets by the program report once, when they are done.
     if (self->programmatic == 0) LEditReportChange(self);
     LEditCheckSelection(self);
@@ -262,8 +320,10 @@ static void LEditBufferChanged(GtkTextBuffer*, gpointer data)
 static void LEditMarkSet(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark, gpointer data)
 {
     LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
-    if (mark == gtk_text_buffer_get_insert(buffer) || mark == gtk_text_buffer_get_selection_bound(buffer))
+    if (mark == gtk_text_buffer_get_insert(buffer) || mark == gtk_text_buffer_get_selection_bound(buffer)) {
+        LEditStylesCaretMoved(GTK_WIDGET(self));
         LEditCheckSelection(self);
+    }
 }
 
 // --- Keys, focus and mouse ---
@@ -271,6 +331,17 @@ static void LEditMarkSet(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark,
 static gboolean l_cocoa_edit_view_impl_key_press(GtkWidget* widget, GdkEventKey* event)
 {
     LCocoaEditViewImpl* self = LEditViewGet(widget);
+    guint undoMods = event->state & gtk_accelerator_get_default_mod_mask();
+    if (self && (undoMods & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_z) {
+        // The view's own undo history: Ctrl+Z undoes, Ctrl+Shift+Z redoes.
+        if (self->bEnabled && gtk_text_view_get_editable(GTK_TEXT_VIEW(widget))) {
+            if (undoMods & GDK_SHIFT_MASK)
+                (void)LCocoaEditViewImplRedo(widget);
+            else
+                (void)LCocoaEditViewImplUndo(widget);
+        }
+        return TRUE;
+    }
     if (self && self->bIsSingleline) {
         guint mods = event->state & gtk_accelerator_get_default_mod_mask();
         guint key = event->keyval;
@@ -314,16 +385,23 @@ static gboolean l_cocoa_edit_view_impl_focus_out(GtkWidget* widget, GdkEventFocu
     return result;
 }
 
-// A click back into the selection kept from before the focus left keeps that selection.
-static bool LEditClickKeepsSelection(LCocoaEditViewImpl* self, GdkEventButton* event)
+// The text position under a button event on the text; false for events elsewhere.
+static bool LEditIterAtEvent(LCocoaEditViewImpl* self, GdkEventButton* event, GtkTextIter* iter)
 {
-    if (!self->bValidSavedSelectionRange) return false;
     GtkTextView* text = GTK_TEXT_VIEW(self);
     if (event->window != gtk_text_view_get_window(text, GTK_TEXT_WINDOW_TEXT)) return false;
     int bx, by;
     gtk_text_view_window_to_buffer_coords(text, GTK_TEXT_WINDOW_TEXT, int(event->x), int(event->y), &bx, &by);
+    if (!gtk_text_view_get_iter_at_location(text, iter, bx, by)) gtk_text_view_get_iter_at_position(text, iter, nullptr, bx, by);
+    return true;
+}
+
+// A click back into the selection kept from before the focus left keeps that selection.
+static bool LEditClickKeepsSelection(LCocoaEditViewImpl* self, GdkEventButton* event)
+{
+    if (!self->bValidSavedSelectionRange) return false;
     GtkTextIter iter;
-    if (!gtk_text_view_get_iter_at_location(text, &iter, bx, by)) gtk_text_view_get_iter_at_position(text, &iter, nullptr, bx, by);
+    if (!LEditIterAtEvent(self, event, &iter)) return false;
     uint64_t at = LIterUnits(LEditBuffer(self), &iter);
     const LEditRange& saved = self->savedSelectionRange;
     if (saved.length == 0) return at == saved.location;
@@ -398,9 +476,16 @@ static gboolean l_cocoa_edit_view_impl_button_release(GtkWidget* widget, GdkEven
     bool keep = self->bKeepSelectionOnRelease && event->button == GDK_BUTTON_PRIMARY;
     LEditRange saved = self->savedSelectionRange;
     self->bKeepSelectionOnRelease = FALSE;
+    g_object_ref(widget);
     gboolean result = GTK_WIDGET_CLASS(l_cocoa_edit_view_impl_parent_class)->button_release_event(widget, event);
     // A click inside a selection places the caret on release; the kept selection wins.
     if (keep && !self->destroyed) LCocoaEditViewImplSetSelectedRange(widget, saved);
+    // A click on a link (not a drag that selected text) opens it.
+    GtkTextIter at;
+    if (!keep && !self->destroyed && self->bIsRichText && self->bEnabled && event->button == GDK_BUTTON_PRIMARY &&
+        !gtk_text_buffer_get_selection_bounds(LEditBuffer(self), nullptr, nullptr) && LEditIterAtEvent(self, event, &at))
+        (void)LCocoaEditViewImplOpenLinkAt(widget, LIterUnits(LEditBuffer(self), &at));
+    g_object_unref(widget);
     return result;
 }
 
@@ -420,6 +505,60 @@ static void l_cocoa_edit_view_impl_draw_layer(GtkTextView* text, GtkTextViewLaye
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
+}
+
+// --- Looks ---
+
+// Dark painting follows the dark style class: a grey text area with white text, grey 160
+// while disabled.
+static void LEditInstallCss()
+{
+    static GtkCssProvider* provider = nullptr;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (provider || !screen) return;
+    provider = gtk_css_provider_new();
+    static const char kCss[] =
+        "textview.leditview.ldark, textview.leditview.ldark text { background-color: rgb(60, 60, 60); color: #ffffff;"
+        " transition: none; }\n"
+        "textview.leditview.ldark:disabled, textview.leditview.ldark text:disabled { color: rgb(160, 160, 160); }\n"
+        "scrolledwindow.leditscroll.ldark { background-color: rgb(60, 60, 60); border-color: #000000; }\n"
+        "scrolledwindow.leditscroll.ldark undershoot, scrolledwindow.leditscroll.ldark overshoot"
+        " { background: none; }\n";
+    gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
+static void LEditSetClass(GtkWidget* widget, const char* name, bool on)
+{
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    if (on)
+        gtk_style_context_add_class(style, name);
+    else
+        gtk_style_context_remove_class(style, name);
+    gtk_widget_queue_draw(widget);
+}
+
+static const char* const kLEditSelectionCssKey = "LEditSelectionCss";
+
+void LCocoaEditViewImplShowSelection(GtkWidget* view, bool show, bool withFocus)
+{
+    if (!LEditViewGet(view)) return;
+    auto* provider = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(view), kLEditSelectionCssKey));
+    if (!provider) {
+        provider = gtk_css_provider_new();
+        g_object_set_data_full(G_OBJECT(view), kLEditSelectionCssKey, provider, g_object_unref);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(view), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+    }
+    const char* css = !show ? "textview text selection { background-color: transparent; color: inherit; }"
+                      : withFocus
+                          ? "textview text selection { background-color: @theme_selected_bg_color;"
+                            " color: @theme_selected_fg_color; }"
+                          : "textview text selection { background-color: rgb(170, 170, 170);"
+                            " color: @theme_selected_fg_color; }";
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    gtk_widget_queue_draw(view);
 }
 
 // --- Life cycle ---
@@ -462,6 +601,7 @@ static void l_cocoa_edit_view_impl_init(LCocoaEditViewImpl* self)
     self->pWindow = nullptr;
     self->bIsUppercase = self->bIsLowercase = self->bIsNumber = self->bIsSingleline = FALSE;
     self->bIsRichText = self->bIsTextChanged = self->bIsDoubleClick = FALSE;
+    self->bDetectLinks = FALSE;
     self->bEnabled = TRUE;
     self->bHandlingTextChange = FALSE;
     self->bValidSavedSelectionRange = FALSE;
@@ -483,6 +623,8 @@ GtkWidget* LCocoaEditViewImplNew(double w, double h, LMacWindow* window, const L
     self->pWindow = window;
     gtk_widget_set_size_request(view, flags.bAutoResize ? -1 : int(std::lround(w)), flags.bAutoResize ? -1 : int(std::lround(h)));
     self->bIsRichText = flags.bRichText;
+    self->bDetectLinks = flags.bDetectLinks;
+    LEditStylesAttach(view);
     GtkJustification justification = flags.nAlign == 2   ? GTK_JUSTIFY_RIGHT
                                      : flags.nAlign == 1 ? GTK_JUSTIFY_CENTER
                                                          : GTK_JUSTIFY_LEFT;
@@ -494,9 +636,13 @@ GtkWidget* LCocoaEditViewImplNew(double w, double h, LMacWindow* window, const L
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
     g_signal_connect(buffer, "insert-text", G_CALLBACK(LEditInsertText), self);
     g_signal_connect(buffer, "delete-range", G_CALLBACK(LEditDeleteRange), self);
+    g_signal_connect_after(buffer, "insert-text", G_CALLBACK(LEditInsertedText), self);
+    g_signal_connect_after(buffer, "delete-range", G_CALLBACK(LEditDeletedRange), self);
     g_signal_connect_after(buffer, "changed", G_CALLBACK(LEditBufferChanged), self);
     g_signal_connect_after(buffer, "mark-set", G_CALLBACK(LEditMarkSet), self);
     LCocoaEditViewImplSetReadonly(view, flags.bReadOnly);
+    LEditInstallCss();
+    LEditSetClass(view, "leditview", true);
     LCocoaEditViewImplSetVerticalScroll(view, flags.bVScroll);
     LCocoaEditViewImplSetHorizontalScroll(view, flags.bHScroll);
     return view;
@@ -504,7 +650,7 @@ GtkWidget* LCocoaEditViewImplNew(double w, double h, LMacWindow* window, const L
 
 // --- Text ---
 
-void LCocoaEditViewImplSetText(GtkWidget* view, const char* text)
+void LCocoaEditViewImplReplaceTextQuietly(GtkWidget* view, const char* text)
 {
     LCocoaEditViewImpl* self = LEditViewGet(view);
     if (!self) return;
@@ -515,6 +661,15 @@ void LCocoaEditViewImplSetText(GtkWidget* view, const char* text)
     gtk_text_buffer_set_text(LEditBuffer(self), value, -1);
     --self->programmatic;
     g_free(valid);
+    // The typing attributes are those of the new text.
+    LEditStylesCaretMoved(view);
+}
+
+void LCocoaEditViewImplSetText(GtkWidget* view, const char* text)
+{
+    LCocoaEditViewImpl* self = LEditViewGet(view);
+    if (!self) return;
+    LCocoaEditViewImplReplaceTextQuietly(view, text);
     LEditReportChange(self);
 }
 
@@ -525,10 +680,8 @@ void LCocoaEditViewImplGetText(GtkWidget* view, char* buffer, size_t size)
     LCocoaEditViewImpl* self = LEditViewGet(view);
     if (!self) return;
     char* text = LEditTextDup(LEditBuffer(self));
-    size_t length = strlen(text);
-    if (length >= size) length = size - 1;
-    memcpy(buffer, text, length);
-    buffer[length] = 0;
+    // A cut copy ends on a whole character.
+    LCopyUTF8Cut(buffer, size, text);
     g_free(text);
 }
 
@@ -762,56 +915,6 @@ uint64_t LCocoaEditViewImplGetLineFromCharIndex(GtkWidget* view, uint64_t charIn
     return lines.lineOf(charIndex);
 }
 
-// --- Paragraph alignment ---
-
-static const char* const kLEditAlignTags[] = {"lalign-left", "lalign-center", "lalign-right"};
-
-static GtkTextTag* LEditAlignTag(GtkTextBuffer* buffer, int alignment)
-{
-    GtkTextTagTable* table = gtk_text_buffer_get_tag_table(buffer);
-    GtkTextTag* tag = gtk_text_tag_table_lookup(table, kLEditAlignTags[alignment]);
-    if (tag) return tag;
-    GtkJustification justification = alignment == 2 ? GTK_JUSTIFY_RIGHT : alignment == 1 ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT;
-    return gtk_text_buffer_create_tag(buffer, kLEditAlignTags[alignment], "justification", justification, nullptr);
-}
-
-// The whole paragraphs a range touches.
-static void LEditParagraphs(GtkTextBuffer* buffer, LEditRange range, GtkTextIter* start, GtkTextIter* end)
-{
-    LIterAtUnits(buffer, range.location, start);
-    LIterAtUnits(buffer, range.location + range.length, end);
-    gtk_text_iter_set_line_offset(start, 0);
-    if (!gtk_text_iter_ends_line(end)) gtk_text_iter_forward_to_line_end(end);
-    if (!gtk_text_iter_is_end(end)) gtk_text_iter_forward_char(end);
-}
-
-void LCocoaEditViewImplSetAlignmentX(GtkWidget* view, int alignment, LEditRange range)
-{
-    LCocoaEditViewImpl* self = LEditViewGet(view);
-    if (!self) return;
-    GtkTextBuffer* buffer = LEditBuffer(self);
-    GtkTextIter start, end;
-    LEditParagraphs(buffer, range, &start, &end);
-    if (gtk_text_iter_equal(&start, &end)) return;
-    int code = alignment == 2 ? 2 : alignment == 1 ? 1 : 0;
-    for (int i = 0; i < 3; ++i) gtk_text_buffer_remove_tag(buffer, LEditAlignTag(buffer, i), &start, &end);
-    gtk_text_buffer_apply_tag(buffer, LEditAlignTag(buffer, code), &start, &end);
-}
-
-int LCocoaEditViewImplGetAlignmentX(GtkWidget* view, LEditRange range)
-{
-    LCocoaEditViewImpl* self = LEditViewGet(view);
-    if (!self) return 0;
-    GtkTextBuffer* buffer = LEditBuffer(self);
-    GtkTextIter start, end;
-    LEditParagraphs(buffer, range, &start, &end);
-    if (gtk_text_iter_equal(&start, &end)) return 0;
-    for (int i = 0; i < 3; ++i)
-        if (gtk_text_iter_has_tag(&start, LEditAlignTag(buffer, i))) return i;
-    GtkJustification j = gtk_text_view_get_justification(GTK_TEXT_VIEW(view));
-    return j == GTK_JUSTIFY_RIGHT ? 2 : j == GTK_JUSTIFY_CENTER ? 1 : 0;
-}
-
 // --- Window calls ---
 
 static double LEditAlign(double points, double scale)
@@ -831,6 +934,11 @@ static void LAddEditView(LMacWindow& window, int id, const LEditFlags& flags, do
     GtkWidget* view = LCocoaEditViewImplNew(w, h, &window, viewFlags);
     LCustomCocoaScrollViewSetSubView(scroll, view);
     LEditApplyPolicy(view);
+    LEditSetClass(scroll, "leditscroll", true);
+    if (window.IsDarkThemeOn()) {
+        LEditSetClass(scroll, "ldark", true);
+        LEditSetClass(view, "ldark", true);
+    }
     gtk_fixed_put(GTK_FIXED(window.hView), scroll, int(std::lround(x)), int(std::lround(y)));
     gtk_widget_show_all(scroll);
 }

@@ -57,20 +57,45 @@ static void LStepperSetValue(LCocoaStepperImpl* self, double v)
     self->value = v;
 }
 
+// Dark painting is on while the stepper carries the dark style class.
+static bool LStepperIsDark(GtkWidget* widget)
+{
+    return gtk_style_context_has_class(gtk_widget_get_style_context(widget), "ldark");
+}
+
 static gboolean l_cocoa_stepper_impl_draw(GtkWidget* widget, cairo_t* cr)
 {
     double w = gtk_widget_get_allocated_width(widget);
     double h = gtk_widget_get_allocated_height(widget);
-    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    bool enabled = gtk_widget_is_sensitive(widget);
     GdkRGBA color;
-    gtk_style_context_get_color(style, gtk_style_context_get_state(style), &color);
+    double frameAlpha = 0.35, arrowAlpha = enabled ? 0.85 : 0.35;
+    if (LStepperIsDark(widget)) {
+        // Dark: the field's grey behind a black frame, white arrows (grey 160 when disabled).
+        cairo_set_source_rgb(cr, 60 / 255.0, 60 / 255.0, 60 / 255.0);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+        double arrow = enabled ? 1.0 : 160 / 255.0;
+        color = {arrow, arrow, arrow, 1};
+        frameAlpha = 0;
+        arrowAlpha = 1;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+        cairo_move_to(cr, 0.5, std::floor(h / 2) + 0.5);
+        cairo_line_to(cr, w - 0.5, std::floor(h / 2) + 0.5);
+        cairo_stroke(cr);
+    } else {
+        GtkStyleContext* style = gtk_widget_get_style_context(widget);
+        gtk_style_context_get_color(style, gtk_style_context_get_state(style), &color);
+    }
     cairo_set_line_width(cr, 1);
-    cairo_set_source_rgba(cr, color.red, color.green, color.blue, 0.35);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, frameAlpha);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_move_to(cr, 0.5, std::floor(h / 2) + 0.5);
     cairo_line_to(cr, w - 0.5, std::floor(h / 2) + 0.5);
     cairo_stroke(cr);
-    cairo_set_source_rgba(cr, color.red, color.green, color.blue, gtk_widget_is_sensitive(widget) ? 0.85 : 0.35);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, arrowAlpha);
     double cx = w / 2, a = std::min(w, h / 2) * 0.25;
     cairo_move_to(cr, cx - a, h / 4 + a / 2);
     cairo_line_to(cr, cx + a, h / 4 + a / 2);
@@ -382,6 +407,8 @@ static gboolean LUpDownFieldKeyPress(GtkWidget* field, GdkEventKey* event, gpoin
     }
 }
 
+static void LUpDownInstallCss();
+
 GtkWidget* LCocoaInputUpDownImplNew(double x, double y, double w, double h, LMacWindow* window)
 {
     GtkWidget* updown = GTK_WIDGET(g_object_new(l_cocoa_input_up_down_impl_get_type(), nullptr));
@@ -405,6 +432,8 @@ GtkWidget* LCocoaInputUpDownImplNew(double x, double y, double w, double h, LMac
     gtk_fixed_put(GTK_FIXED(updown), self->stepper, stepper.x, stepper.y);
     gtk_widget_show(self->textField);
     gtk_widget_show(self->stepper);
+    LUpDownInstallCss();
+    gtk_style_context_add_class(gtk_widget_get_style_context(updown), "lupdown");
     return updown;
 }
 
@@ -511,6 +540,42 @@ void LCocoaInputUpDownImplSetEnabled(GtkWidget* updown, bool enabled)
     gtk_widget_queue_draw(self->stepper);
 }
 
+// The dark look of the field: grey with white text, grey 160 text when disabled.
+static void LUpDownInstallCss()
+{
+    static GtkCssProvider* provider = nullptr;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (provider || !screen) return;
+    provider = gtk_css_provider_new();
+    static const char kCss[] =
+        ".lupdown entry.ldark { border-color: #000000; background-color: rgb(60, 60, 60); color: #ffffff;"
+        " transition: none; }\n"
+        ".lupdown entry.ldark:disabled { color: rgb(160, 160, 160); }\n";
+    gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+}
+
+void LCocoaInputUpDownImplSetDark(GtkWidget* updown, bool on)
+{
+    LCocoaInputUpDownImpl* self = LUpDownGet(updown);
+    if (!self) return;
+    for (GtkWidget* view : {updown, self->textField, self->stepper}) {
+        GtkStyleContext* style = gtk_widget_get_style_context(view);
+        if (on)
+            gtk_style_context_add_class(style, "ldark");
+        else
+            gtk_style_context_remove_class(style, "ldark");
+        gtk_widget_queue_draw(view);
+    }
+}
+
+bool LCocoaInputUpDownImplIsDark(GtkWidget* updown)
+{
+    LCocoaInputUpDownImpl* self = LUpDownGet(updown);
+    return self && LStepperIsDark(self->stepper);
+}
+
 void LCocoaInputUpDownImplSetNotify(GtkWidget* updown, LDecimalInputControlNotify* notify)
 {
     if (LCocoaInputUpDownImpl* self = LUpDownGet(updown)) self->pNotify = notify;
@@ -555,6 +620,8 @@ void LMacWindow::AddInputUpDown(int id, const LInputFlags& flags, int x, int y, 
     double bottom = LUpDownAlign(y + height, scale);
     GtkWidget* updown = LCocoaInputUpDownImplNew(left, top, right - left, bottom - top, this);
     if (flags.bReadOnly) LCocoaInputUpDownImplSetReadOnly(updown, true);
+    // Dark before it is shown, so that the look does not fade in from the light one.
+    if (IsDarkThemeOn()) LCocoaInputUpDownImplSetDark(updown, true);
     gtk_fixed_put(GTK_FIXED(hView), updown, int(std::lround(left)), int(std::lround(top)));
     gtk_widget_show(updown);
     LCocoaInputUpDownImplSetID(updown, id);
@@ -565,6 +632,11 @@ static GtkWidget* LUpDownById(LMacWindow& window, int id)
 {
     GtkWidget* view = LMacWindow::GetControlHandle(window.hView, id);
     return LIsCocoaInputUpDownImpl(view) ? view : nullptr;
+}
+
+void LDarkThemeUpDownInit(LWindow& window, int id)
+{
+    if (window.IsDarkThemeOn()) LCocoaInputUpDownImplSetDark(LUpDownById(window, id), true);
 }
 
 void LMacWindow::UDInit(int id, int min, int max, int step)

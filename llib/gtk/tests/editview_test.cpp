@@ -413,3 +413,19 @@ TEST(EditView, PositiveIntegersOnlyRefusesAnyOtherCharacter)
     w.Type("x");
     EXPECT_EQ(w.Text(), "12x");
 }
+
+TEST(EditView, BoundedTextCopyEndsOnAWholeCharacter)
+{
+    VG_REQUIRE_GTK();
+    VGEditWindow w;
+    std::string text(258, 'a');
+    text += "\xC3\xA9z";  // the two-byte character would straddle the end of a 260-byte buffer
+    w.window.SetEditText(VGEditWindow::kId, text.c_str());
+    char buffer[260];
+    ASSERT_NE(w.window.GetEditText(VGEditWindow::kId, buffer), nullptr);
+    EXPECT_EQ(std::string(buffer), std::string(258, 'a'));
+    char small[3];
+    w.window.SetEditText(VGEditWindow::kId, "a\xC3\xA9");
+    LCocoaEditViewImplGetText(w.View(), small, sizeof small);
+    EXPECT_STREQ(small, "a");
+}

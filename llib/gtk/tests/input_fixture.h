@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gtktest.h"
+#include "keys_testing.h"
+#include "llib/gen/darktheme.h"
 #include "paintcontrol_fixture.h"
 #include "llib/gtk/editview.h"
 #include "llib/gtk/input.h"
@@ -95,4 +99,57 @@ inline void VGInputSetClipboard(const char* text)
         g_free(now);
         return same;
     }, 3000);
+}
+
+// The widget as it paints itself.
+struct VGRendering {
+    cairo_surface_t* surface = nullptr;
+
+    explicit VGRendering(GtkWidget* widget)
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(widget),
+                                             gtk_widget_get_allocated_height(widget));
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(widget, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    ~VGRendering() { cairo_surface_destroy(surface); }
+    VGRendering(const VGRendering&) = delete;
+    VGRendering& operator=(const VGRendering&) = delete;
+
+    // One channel (0 blue, 1 green, 2 red) of a pixel, 0..255.
+    int Channel(int x, int y, int channel) const
+    {
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return row[x * 4 + channel];
+    }
+    int Grey(int x, int y) const { return Channel(x, y, 1); }
+    // The brightest and darkest green value inside a box.
+    void Extremes(const GdkRectangle& box, int& lightest, int& darkest) const
+    {
+        lightest = 0;
+        darkest = 255;
+        int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        for (int y = std::max(0, box.y); y < std::min(h, box.y + box.height); ++y)
+            for (int x = std::max(0, box.x); x < std::min(w, box.x + box.width); ++x) {
+                lightest = std::max(lightest, Grey(x, y));
+                darkest = std::min(darkest, Grey(x, y));
+            }
+    }
+};
+
+// Runs the calling test again in a child with the dark variant on; true in the child.
+inline bool VGInDarkChild(const char* variable)
+{
+    if (getenv(variable)) {
+        LDarkThemeSetVariantReader([] { return true; });
+        return true;
+    }
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    const VGTestChildResult child = VGTestRunWithVariable(name.c_str(), variable, "1");
+    EXPECT_TRUE(child.passed) << child.output;
+    EXPECT_FALSE(child.skipped) << child.output;
+    return false;
 }

@@ -7,6 +7,7 @@ struct _GtkWidget;
 typedef struct _GtkWidget GtkWidget;
 
 class LMacWindow;
+class LWindow;
 
 // Told about Return in the field and about every value set.
 class LDecimalInputControlNotify {
@@ -59,6 +60,13 @@ void LCocoaInputUpDownImplSetEnabled(GtkWidget* updown, bool enabled);
 void LCocoaInputUpDownImplSetNotify(GtkWidget* updown, LDecimalInputControlNotify* notify);
 // Lays out field and stepper for a frame in points.
 void LCocoaInputUpDownImplSetFrame(GtkWidget* updown, double x, double y, double w, double h);
+
+// Dark painting of field and stepper: grey field with white text (grey 160 disabled), white
+// stepper arrows (grey 160 disabled).
+void LCocoaInputUpDownImplSetDark(GtkWidget* updown, bool on);
+bool LCocoaInputUpDownImplIsDark(GtkWidget* updown);
+// Turns dark painting on for the up-down with that id when the dark theme is on for the window.
+void LDarkThemeUpDownInit(LWindow& window, int id);
 
 // A click on the stepper's upper (up true) or lower half.
 void LCocoaStepperImplClick(GtkWidget* stepper, bool up);
