@@ -376,11 +376,7 @@ int LCocoaButtonImplGetState(GtkWidget* button)
 void LCocoaButtonImplUpdateCheckTypeTextColor(GtkWidget* button)
 {
     if (!LIsCocoaButtonImpl(button)) return;
-    GtkStyleContext* style = gtk_widget_get_style_context(button);
-    if (LCocoaButtonImplGetState(button) == 1)
-        gtk_style_context_add_class(style, "lon");
-    else
-        gtk_style_context_remove_class(style, "lon");
+    LViewSetStyleClass(button, "lon", LCocoaButtonImplGetState(button) == 1);
 }
 
 void LCocoaButtonImplSendCommandUp(GtkWidget* button)

@@ -69,11 +69,7 @@ void LDarkThemeInitChildControls(GtkWidget* view, bool on)
             LCocoaScrollBarImplSetDark(child, on, LCocoaScrollBarImplIsVertical(child));
         else if (!LIsCocoaWindowContentView(child))
             LAssociatedData::setData(on ? 1 : 0, child, "kControlDarkThemeKey");
-        GtkStyleContext* style = gtk_widget_get_style_context(child);
-        if (on)
-            gtk_style_context_add_class(style, "ldark");
-        else
-            gtk_style_context_remove_class(style, "ldark");
+        LViewSetStyleClass(child, "ldark", on);
         // Embedded windows decide for themselves.
         if (!LIsCocoaWindowContentView(child)) LDarkThemeInitChildControls(child, on);
     }
@@ -89,13 +85,7 @@ bool LMacWindow::IsDarkThemeEnabled() const
 
 static void LDarkSetNativeLook(GtkWidget* native, bool dark)
 {
-    if (!native) return;
-    GtkStyleContext* style = gtk_widget_get_style_context(native);
-    if (dark)
-        gtk_style_context_add_class(style, "ldark");
-    else
-        gtk_style_context_remove_class(style, "ldark");
-    gtk_widget_queue_draw(native);
+    LViewSetStyleClass(native, "ldark", dark);
 }
 
 void LMacWindow::DarkThemeInitLXA()

@@ -11,6 +11,7 @@
 #include "llib/gtk/input.h"
 #include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gtk/window.h"
+#include "windowimpl.h"
 
 // --- The view class ---
 
@@ -529,16 +530,6 @@ static void LEditInstallCss()
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
 }
 
-static void LEditSetClass(GtkWidget* widget, const char* name, bool on)
-{
-    GtkStyleContext* style = gtk_widget_get_style_context(widget);
-    if (on)
-        gtk_style_context_add_class(style, name);
-    else
-        gtk_style_context_remove_class(style, name);
-    gtk_widget_queue_draw(widget);
-}
-
 static const char* const kLEditSelectionCssKey = "LEditSelectionCss";
 
 void LCocoaEditViewImplShowSelection(GtkWidget* view, bool show, bool withFocus)
@@ -642,7 +633,7 @@ GtkWidget* LCocoaEditViewImplNew(double w, double h, LMacWindow* window, const L
     g_signal_connect_after(buffer, "mark-set", G_CALLBACK(LEditMarkSet), self);
     LCocoaEditViewImplSetReadonly(view, flags.bReadOnly);
     LEditInstallCss();
-    LEditSetClass(view, "leditview", true);
+    LViewSetStyleClass(view, "leditview", true);
     LCocoaEditViewImplSetVerticalScroll(view, flags.bVScroll);
     LCocoaEditViewImplSetHorizontalScroll(view, flags.bHScroll);
     return view;
@@ -934,10 +925,10 @@ static void LAddEditView(LMacWindow& window, int id, const LEditFlags& flags, do
     GtkWidget* view = LCocoaEditViewImplNew(w, h, &window, viewFlags);
     LCustomCocoaScrollViewSetSubView(scroll, view);
     LEditApplyPolicy(view);
-    LEditSetClass(scroll, "leditscroll", true);
+    LViewSetStyleClass(scroll, "leditscroll", true);
     if (window.IsDarkThemeOn()) {
-        LEditSetClass(scroll, "ldark", true);
-        LEditSetClass(view, "ldark", true);
+        LViewSetStyleClass(scroll, "ldark", true);
+        LViewSetStyleClass(view, "ldark", true);
     }
     gtk_fixed_put(GTK_FIXED(window.hView), scroll, int(std::lround(x)), int(std::lround(y)));
     gtk_widget_show_all(scroll);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "llib/gtk/window.h"
+#include "windowimpl.h"
 
 // --- The native tab view ---
 
@@ -228,11 +229,7 @@ void LCocoaTabViewImplSetDark(GtkWidget* view, bool on)
     if (!self) return;
     self->bDark = on;
     LAssociatedData::setData(on ? 1 : 0, view, "kControlDarkThemeKey");
-    GtkStyleContext* style = gtk_widget_get_style_context(view);
-    if (on)
-        gtk_style_context_add_class(style, "ldark");
-    else
-        gtk_style_context_remove_class(style, "ldark");
+    LViewSetStyleClass(view, "ldark", on);
 }
 
 bool LCocoaTabViewImplIsDark(GtkWidget* view)

@@ -8,6 +8,7 @@
 
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
+#include "windowimpl.h"
 
 const char* const keyCmdTrackBarChanged = "keyCmdTrackBarChanged";
 const char* const keyCmdTrackBarEnd = "keyCmdTrackBarEnd";
@@ -309,12 +310,7 @@ void LCocoaTrackBarImplSetDark(GtkWidget* view, bool on)
     if (!self) return;
     self->bDark = on;
     LAssociatedData::setData(on ? 1 : 0, view, "kControlDarkThemeKey");
-    GtkStyleContext* style = gtk_widget_get_style_context(view);
-    if (on)
-        gtk_style_context_add_class(style, "ldark");
-    else
-        gtk_style_context_remove_class(style, "ldark");
-    gtk_widget_queue_draw(view);
+    LViewSetStyleClass(view, "ldark", on);
 }
 
 bool LCocoaTrackBarImplIsDark(GtkWidget* view)

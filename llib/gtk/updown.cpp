@@ -11,6 +11,7 @@
 
 #include "llib/gtk/input.h"
 #include "llib/gtk/window.h"
+#include "windowimpl.h"
 
 const char* const kLUpDownRangeMessage = "Please input a number between %d and %d";
 
@@ -560,14 +561,7 @@ void LCocoaInputUpDownImplSetDark(GtkWidget* updown, bool on)
 {
     LCocoaInputUpDownImpl* self = LUpDownGet(updown);
     if (!self) return;
-    for (GtkWidget* view : {updown, self->textField, self->stepper}) {
-        GtkStyleContext* style = gtk_widget_get_style_context(view);
-        if (on)
-            gtk_style_context_add_class(style, "ldark");
-        else
-            gtk_style_context_remove_class(style, "ldark");
-        gtk_widget_queue_draw(view);
-    }
+    for (GtkWidget* view : {updown, self->textField, self->stepper}) LViewSetStyleClass(view, "ldark", on);
 }
 
 bool LCocoaInputUpDownImplIsDark(GtkWidget* updown)

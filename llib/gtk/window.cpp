@@ -732,6 +732,17 @@ bool LViewIsKindOf(GtkWidget* view, const char* typeName)
     return type != 0 && G_TYPE_CHECK_INSTANCE_TYPE(view, type);
 }
 
+void LViewSetStyleClass(GtkWidget* view, const char* name, bool on)
+{
+    if (!view) return;
+    GtkStyleContext* style = gtk_widget_get_style_context(view);
+    if (on)
+        gtk_style_context_add_class(style, name);
+    else
+        gtk_style_context_remove_class(style, name);
+    gtk_widget_queue_draw(view);
+}
+
 // Tags are kept offset so that a stored 0 differs from no tag at all.
 static const intptr_t kLTagOffset = intptr_t(1) << 32;
 

@@ -326,3 +326,6 @@ GtkWidget* LViewHitTest(GtkWidget* view, double x, double y);
 
 // Widget class test by registered type name (classes of other toolkit parts).
 bool LViewIsKindOf(GtkWidget* view, const char* typeName);
+
+// Adds or removes a style class of the toolkit's CSS (e.g. "ldark") and redraws the view.
+void LViewSetStyleClass(GtkWidget* view, const char* name, bool on);
