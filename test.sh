@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 export CCACHE_BASEDIR="$PWD"
+# The toolkit's precompiled GTK headers are cached too.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_C_FLAGS="-O1 -g" \
   -DVG_SANITIZE=ON -DVG_BENCH=OFF
 cmake --build build/test -j"$jobs"
-xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$jobs" "$@"
+# Most tests wait on the display: twice as many at once as there are cores.
+xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$((jobs * 2))" "$@"

@@ -1,24 +1,36 @@
 # Helpers shared by the area folders: every area is one static library built from the
 # sources of its folder, with its tests, fuzz harnesses and benchmarks in subfolders.
 
-# vg_area_tests(<area> <libraries...>): one test program from <folder>/tests/*.cpp,
-# every GoogleTest case registered with CTest under the label <area>.
+# vg_area_tests(<area> [SHARDS <n>] <libraries...>): one test program from <folder>/tests/*.cpp,
+# registered with CTest as <n> entries that each run one GoogleTest shard of its cases (label
+# <area>): GTK, the display connection and the sanitizers start once per shard, not per case.
+# Every program has the shared main: a bound on each case's time and the deferred child runs.
 function(vg_area_tests area)
   if(NOT VG_TESTS)
     return()
   endif()
+  cmake_parse_arguments(_t "" "SHARDS" "" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT _tests)
     return()
   endif()
+  set(_shards 1)
+  if(_t_SHARDS)
+    set(_shards ${_t_SHARDS})
+  endif()
   set(_target "${area}_tests")
-  add_executable(${_target} ${_tests})
-  target_link_libraries(${_target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  add_executable(${_target} ${_tests} "${PROJECT_SOURCE_DIR}/llib/gen/tests/support/testmain.cpp")
+  target_link_libraries(${_target} PRIVATE ${_t_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock Threads::Threads)
   target_compile_definitions(${_target} PRIVATE VG_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${_target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${area} TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+  math(EXPR _last "${_shards} - 1")
+  foreach(_i RANGE ${_last})
+    math(EXPR _n "${_i} + 1")
+    set(_name "${area}/${_n}of${_shards}")
+    add_test(NAME ${_name} COMMAND ${_target})
+    # The bound of each case (the shared main's watchdog) names a hang long before this one.
+    set_tests_properties(${_name} PROPERTIES LABELS ${area} TIMEOUT 1800
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
 endfunction()
 
 # vg_area_fuzzers(<area> <libraries...>): one libFuzzer program per fuzz/*.cpp.
@@ -50,11 +62,14 @@ function(vg_area_benchmarks area)
   target_link_libraries(bench_${area} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# vg_area(<area> [DEPS <libraries...>] [EXTRA <sources...>] [EXCLUDE <file names...>]): the static
-# library llib_<area> from the .cpp files of the current folder (less EXCLUDE, plus EXTRA), then
-# its tests, fuzz harnesses and benchmarks.
+# vg_area(<area> [DEPS <libraries...>] [EXTRA <sources...>] [EXCLUDE <file names...>] [SHARDS <n>]):
+# the static library llib_<area> from the .cpp files of the current folder (less EXCLUDE, plus
+# EXTRA), then its tests (in n shards), fuzz harnesses and benchmarks.
 function(vg_area area)
-  cmake_parse_arguments(_a "" "" "DEPS;EXTRA;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(_a "" "SHARDS" "DEPS;EXTRA;EXCLUDE" ${ARGN})
+  if(NOT _a_SHARDS)
+    set(_a_SHARDS 1)
+  endif()
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(_x ${_a_EXCLUDE})
     list(REMOVE_ITEM _sources "${CMAKE_CURRENT_SOURCE_DIR}/${_x}")
@@ -70,7 +85,7 @@ function(vg_area area)
     target_include_directories(${_lib} INTERFACE "${PROJECT_SOURCE_DIR}/llib/include")
     target_link_libraries(${_lib} INTERFACE ${_a_DEPS})
   endif()
-  vg_area_tests(${area} ${_lib})
+  vg_area_tests(${area} SHARDS ${_a_SHARDS} ${_lib})
   vg_area_fuzzers(${area} ${_lib})
   vg_area_benchmarks(${area} ${_lib})
 endfunction()

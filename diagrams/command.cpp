@@ -415,6 +415,15 @@ void CreateGroupCommand::Undo()
     pNextSibling = pGroup->pNextSibling;
     KDObject* object = pGroup;
     pManager->Detach(&object, 1);
+    if (arOrderBefore.size > 0) {
+        // The detached group stays linked, last, until the next synchronisation.
+        LSizedArray<KDObject*> order;
+        order.SetArrayCapacity(arOrderBefore.size + 1);
+        order.size = arOrderBefore.size + 1;
+        for (uint64_t i = 0; i < arOrderBefore.size; ++i) order[i] = arOrderBefore[i];
+        order[arOrderBefore.size] = pGroup;
+        pManager->RestoreChildren(pParent, order);
+    }
     bUndone = true;
 }
 
@@ -429,6 +438,28 @@ void CreateGroupCommand::Execute()
     arFormerChildren.SetArrayCapacity(0);
     arFormerChildren.size = 0;
     bUndone = false;
+}
+
+// --- LockCommand ---
+
+LockCommand::LockCommand(KDDocumentManager* manager, KDObject** objects, unsigned count, bool lock)
+    : pManager(manager), bLock(lock)
+{
+    arObjects.SetArrayCapacity(count);
+    arObjects.size = count;
+    for (unsigned i = 0; i < count; ++i) arObjects[i] = objects[i];
+}
+
+void LockCommand::Apply(bool lock)
+{
+    for (uint64_t i = 0; i < arObjects.size; ++i) {
+        arObjects[i]->bLocked = lock;
+        arObjects[i]->nStates |= kKDStateChanged;
+    }
+    if (pManager && arObjects.size > 0) {
+        pManager->bSaved = false;
+        if (pManager->pWindow) pManager->pWindow->PostCommand(kKDCommandDocumentChanged, 0);
+    }
 }
 
 // --- SendToBackCommand and BringToFrontCommand ---

@@ -161,6 +161,39 @@ public:
     KDObject* pNextSibling = nullptr;          // not owned
     KDObject* pParent = nullptr;               // not owned: where the group goes back
     bool bUndone = false;                      // the command owns the group
+    // The parent's children before the grouping, when known: undo then gives the members back
+    // their old places instead of the group's.
+    LSizedArray<KDObject*> arOrderBefore;      // not owned
+};
+
+// The inverse of grouping: executing takes the group apart, undoing puts it together again.
+class UngroupCommand : public KDCommand {
+public:
+    UngroupCommand(KDDocumentManager* manager, KDSymbolHelperGroup* group) : grouping(manager, group) {}
+
+    const char* GetName() const override { return "Ungroup Objects"; }
+    void Execute() override { grouping.Undo(); }
+    void Undo() override { grouping.Execute(); }
+
+    CreateGroupCommand grouping;  // owns the group while the ungrouping is done
+};
+
+// Sets or clears the locked flag of every listed object.
+class LockCommand : public KDCommand {
+public:
+    // Copies the list (count may be 0).
+    LockCommand(KDDocumentManager* manager, KDObject** objects, unsigned count, bool lock);
+
+    const char* GetName() const override { return bLock ? "Lock Objects" : "Unlock Objects"; }
+    void Execute() override { Apply(bLock); }
+    void Undo() override { Apply(!bLock); }
+
+    KDDocumentManager* pManager = nullptr;  // not owned
+    LSizedArray<KDObject*> arObjects;       // not owned
+    bool bLock = true;
+
+private:
+    void Apply(bool lock);
 };
 
 class SendToBackCommand : public KDCommand {

@@ -6,6 +6,7 @@
 #include "brush.h"
 #include "catalogueedit.h"
 #include "documentfile.h"
+#include "documentview.h"
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 
@@ -217,9 +218,9 @@ DeleteGuidesCommand::DeleteGuidesCommand(KDDocumentView* view) : pView(view)
 {
     if (!view) return;
     uint64_t n = 0;
-    for (KDGuide* g = view->lstGuides.head; g; g = g->next) n += g->bActive ? 1 : 0;
+    for (KDGuide* g = view->guides.head; g; g = g->next) n += g->bActive ? 1 : 0;
     arDeleted.SetArrayCapacity(n);
-    for (KDGuide* g = view->lstGuides.head; g; g = g->next) {
+    for (KDGuide* g = view->guides.head; g; g = g->next) {
         if (!g->bActive) continue;
         arDeleted.SetSize(arDeleted.size + 1);
         arDeleted[arDeleted.size - 1] = g;
@@ -229,7 +230,7 @@ DeleteGuidesCommand::DeleteGuidesCommand(KDDocumentView* view) : pView(view)
 void DeleteGuidesCommand::Execute()
 {
     if (!pView) return;
-    for (KDGuide* g = pView->lstGuides.head; g; g = g->next) g->bActive = false;
+    for (KDGuide* g = pView->guides.head; g; g = g->next) g->bActive = false;
 }
 
 // Guides whose creation was undone before the delete stay absent.

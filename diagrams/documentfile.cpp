@@ -8,6 +8,7 @@
 
 #include "connector.h"
 #include "documentmanager.h"
+#include "documentview.h"
 #include "serialize.h"
 #include "serialize_internal.h"
 #include "symbol.h"
@@ -34,7 +35,7 @@ void SaveDocument(LSDFWriter<S>& writer, const KDDocumentManager* document, cons
     writer.EndContainer(0x1500);
     if (view) {
         writer.StartContainer(0x2100);
-        for (const KDGuide* g = view->lstGuides.head; g; g = g->next) {
+        for (const KDGuide* g = view->guides.head; g; g = g->next) {
             writer.StartContainer(0x2110);
             writer.WriteBool(0x2111, g->bHorizontal);
             writer.WriteFloat(0x2112, g->fPosition);
@@ -62,7 +63,7 @@ namespace {
 void ReadView(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunk<LInputStreamFile>& chunk, KDDocumentView* view)
 {
     KDGuide* tail = nullptr;
-    for (KDGuide* g = view ? view->lstGuides.head : nullptr; g; g = g->next) tail = g;
+    for (KDGuide* g = view ? view->guides.head : nullptr; g; g = g->next) tail = g;
     for (LSDFReaderChunkIterator<LInputStreamFile> it(reader, chunk); it.IsValid(); it.Next()) {
         if (it.chunk.id != 0x2110) continue;
         bool horizontal = false, active = true, complete = true;
@@ -77,7 +78,7 @@ void ReadView(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunk<LInputStream
         guide->bHorizontal = horizontal;
         guide->fPosition = position;
         if (tail) tail->next = guide;
-        else view->lstGuides.head = guide;
+        else view->guides.head = guide;
         tail = guide;
     }
 }

@@ -8,35 +8,8 @@
 #include "llib/gen/sdf.h"
 
 class KDDocumentManager;
+class KDDocumentView;
 class KDObject;
-
-struct KDGuide {
-    KDGuide* next = nullptr;  // owned by the list
-    bool bHorizontal = false;  // a y position; false: a vertical guide at an x position
-    float fPosition = 0;
-    bool bActive = true;  // false once its creation was undone
-};
-
-// The view state kept with a document: its guides. The window's view derives from it and
-// repaints what these change.
-class KDDocumentView {
-public:
-    KDDocumentView() = default;
-    virtual ~KDDocumentView() = default;
-    KDDocumentView(const KDDocumentView&) = delete;
-    KDDocumentView& operator=(const KDDocumentView&) = delete;
-
-    // Stores the guide's new position.
-    virtual void MoveGuide(KDGuide* guide, float position)
-    {
-        if (guide) guide->fPosition = position;
-    }
-    // Null removes the highlight.
-    virtual void SetHighlightedGuide(KDGuide* guide) { pHighlightedGuide = guide; }
-
-    LList<KDGuide> lstGuides;              // in display order
-    KDGuide* pHighlightedGuide = nullptr;  // not owned
-};
 
 // Asked before a stream of a later application version is read.
 class KDLoadVersionQuestion {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "editor.h"
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 #include "symbol.h"
@@ -362,8 +363,9 @@ void KDDocumentManager::BeginSync()
 
 // --- Automatic connection ---
 
-KDConnector* KDDocumentManager::ConnectSymbols(KDSymbol* a, KDSymbol* b, const KDConnectorDefaults& defaults)
+KDConnector* KDDocumentManager::ConnectSymbols(KDSymbol* a, KDSymbol* b, KDEditor& editor)
 {
+    const KDConnectorDefaults defaults = editor.GetConnectorDefaults();
     KDConnector* connector = new KDConnector;
     SetConnectorType(connector, defaults.nConnectorType);
     connector->bLineJumps = bAllLineJumps;

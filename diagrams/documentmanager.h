@@ -11,6 +11,7 @@
 #include "llib/gen/list.h"
 #include "llib/graphics/imagebuffer.h"
 
+class KDEditor;
 class KDSymbol;
 class LRichTextArea;
 
@@ -133,9 +134,9 @@ public:
 
     // --- Automatic connection ---
 
-    // A new connector from a to b with the editor's defaults at the facing anchors, appended
-    // to the root. The document owns it.
-    KDConnector* ConnectSymbols(KDSymbol* a, KDSymbol* b, const KDConnectorDefaults& defaults);
+    // A new connector from a to b with the editor's default type, stroke and arrow heads at the
+    // facing anchors, appended to the root. The document owns it.
+    KDConnector* ConnectSymbols(KDSymbol* a, KDSymbol* b, KDEditor& editor);
     // Joins connector to a and b at their nearest anchors and appends it to the root.
     void ConnectSymbols(KDSymbol* a, KDSymbol* b, KDConnector& connector);
     // The middle anchors of the sides that face each other; nothing written when either symbol

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/richtextarea.h"
 #include "painter.h"
 #include "pathsymbol.h"
-#include "scenenode.h"
+#include "node.h"
 
 KDImageSymbol::KDImageSymbol()
 {
@@ -37,17 +38,17 @@ void RectanglePath(const KDSymbol* s, LGraphicsPath& path)
 }
 
 // Bounds, hit test and transform shared by both image kinds.
-class KDPictureNode : public KDNode {
+class KDPictureNode : public KDFigureNode {
 public:
-    explicit KDPictureNode(KDSymbol* symbol) : KDNode(symbol) {}
-    const KDSymbol* Symbol() const { return static_cast<const KDSymbol*>(pObject); }
+    explicit KDPictureNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    const KDSymbol* Symbol() const { return static_cast<const KDSymbol*>(object); }
 
     LBoundingBox2T<float> ComputeSceneBounds() override
     {
         LGraphicsPath path;
         RectanglePath(Symbol(), path);
         path.Transform(Symbol()->GetFigureMatrix().ToLMatrix());
-        return KDComputePathSymbolBounds(Symbol(), &path, bWithText);
+        return KDComputePathSymbolBounds(Symbol(), &path, textVisible);
     }
     // Inside the rectangle, edges included.
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
@@ -70,7 +71,7 @@ public:
 
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
-        KDImageSymbol* s = static_cast<KDImageSymbol*>(pObject);
+        KDImageSymbol* s = static_cast<KDImageSymbol*>(object);
         if (!s->imgInstance.pResource && !s->pText) return;
         // The text is laid out in the symbol's frame too.
         SetTransform(painter, view);
@@ -82,7 +83,7 @@ public:
             else
                 painter.DrawRotatedImage(*r, -h.x, -h.y, 2 * h.x, 2 * h.y);
         }
-        if (s->pText) KDPaintRichText(painter, *s->pText, s->GetTextBoundsWithRotation());
+        if (s->pText) s->pText->Paint(painter, s->GetTextBoundsWithRotation());
     }
 };
 
@@ -92,13 +93,13 @@ public:
 
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
-        const KDVectorImageSymbol* s = static_cast<const KDVectorImageSymbol*>(pObject);
+        const KDVectorImageSymbol* s = static_cast<const KDVectorImageSymbol*>(object);
         SetTransform(painter, view);
         const Vec2<float> h = s->vHalfSize;
         painter.DrawImage(s->vecImage, -h.x, -h.y, 2 * h.x, 2 * h.y);
         LGraphicsPath path;
         RectanglePath(s, path);
-        KDDrawPathSymbol(painter, view, s, &path, &path, bWithText);
+        KDDrawPathSymbol(painter, view, s, &path, &path, textVisible);
     }
 };
 

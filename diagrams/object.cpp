@@ -6,22 +6,6 @@
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 
-// --- Document geometry ---
-
-void TransformBounds(const Mat2<float>& m, float& x0, float& y0, float& x1, float& y1)
-{
-    const Vec2<float> corners[4] = {m.Transform(Vec2<float>(x0, y0)), m.Transform(Vec2<float>(x1, y0)),
-                                    m.Transform(Vec2<float>(x0, y1)), m.Transform(Vec2<float>(x1, y1))};
-    x0 = x1 = corners[0].x;
-    y0 = y1 = corners[0].y;
-    for (const Vec2<float>& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-}
-
 // --- KDObject ---
 
 KDObject::~KDObject()

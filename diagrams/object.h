@@ -1,14 +1,15 @@
-// The document object tree: the small vector, rotation and matrix types of document geometry,
-// the base object with its child list and change-state bits, the figure with its frame, and the
-// pre-order walk over a subtree.
+// The document object tree: the base object with its child list and change-state bits, the
+// figure with its frame, and the pre-order walk over a subtree.
 #pragma once
 
 #include <cstdint>
 
+#include "geometry.h"
 #include "llib/gen/list.h"
 #include "llib/gui/brush.h"
 #include "llib/gui/font.h"
 #include "llib/gui/geometry.h"
+#include "vmath2.h"
 
 class KDBrush;
 class KDStroke;
@@ -19,109 +20,9 @@ struct KDLink;
 // --- Document geometry ---
 
 // Positions, directions and unit rotations are compared with this tolerance.
-constexpr float kKDTolerance = 1e-4f;
+constexpr float kKDTolerance = kKDVMathEpsilon;
 // No figure is ever smaller than this on either axis.
 constexpr float kKDMinHalfSize = 0.1f;
-
-template <class T>
-struct Vec2 {
-    T x = 0;
-    T y = 0;
-
-    Vec2() = default;
-    Vec2(T x_, T y_) : x(x_), y(y_) {}
-    Vec2 operator+(const Vec2& o) const { return Vec2(x + o.x, y + o.y); }
-    Vec2 operator-(const Vec2& o) const { return Vec2(x - o.x, y - o.y); }
-    Vec2 operator*(T k) const { return Vec2(x * k, y * k); }
-    bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const Vec2& o) const { return !(*this == o); }
-};
-
-// A rotation as its cosine and sine.
-template <class T>
-struct Rot2 {
-    T c = 1;
-    T s = 0;
-
-    Rot2() = default;
-    Rot2(T c_, T s_) : c(c_), s(s_) {}
-    // Only a unit rotation (within the tolerance) is a rotation at all.
-    bool IsValid() const
-    {
-        const T d = c * c + s * s - 1;
-        return d < T(kKDTolerance) && d > -T(kKDTolerance);
-    }
-};
-
-// 2-D affine matrix used with row vectors: (x, y) maps to
-// (x m[0][0] + y m[1][0] + m[2][0], x m[0][1] + y m[1][1] + m[2][1]).
-template <class T>
-struct Mat2 {
-    T m[3][2] = {{1, 0}, {0, 1}, {0, 0}};
-
-    T* operator[](int row) { return m[row]; }
-    const T* operator[](int row) const { return m[row]; }
-
-    // The rotation followed by the translation.
-    static Mat2 FromRotationTranslation(const Rot2<T>& r, const Vec2<T>& t)
-    {
-        Mat2 a;
-        a.m[0][0] = r.c;
-        a.m[0][1] = r.s;
-        a.m[1][0] = -r.s;
-        a.m[1][1] = r.c;
-        a.m[2][0] = t.x;
-        a.m[2][1] = t.y;
-        return a;
-    }
-    static Mat2 FromScaleTranslation(T sx, T sy, T tx, T ty)
-    {
-        Mat2 a;
-        a.m[0][0] = sx;
-        a.m[1][1] = sy;
-        a.m[2][0] = tx;
-        a.m[2][1] = ty;
-        return a;
-    }
-
-    // This matrix first, then other.
-    Mat2 Multiply(const Mat2& other) const
-    {
-        Mat2 r;
-        for (int i = 0; i < 3; ++i) {
-            const T a = m[i][0], b = m[i][1];
-            r.m[i][0] = a * other.m[0][0] + b * other.m[1][0] + (i == 2 ? other.m[2][0] : 0);
-            r.m[i][1] = a * other.m[0][1] + b * other.m[1][1] + (i == 2 ? other.m[2][1] : 0);
-        }
-        return r;
-    }
-    Vec2<T> Transform(const Vec2<T>& p) const
-    {
-        return Vec2<T>(p.x * m[0][0] + p.y * m[1][0] + m[2][0], p.x * m[0][1] + p.y * m[1][1] + m[2][1]);
-    }
-    // A matrix that cannot be inverted maps every point to the origin.
-    Vec2<T> InverseTransform(const Vec2<T>& p) const
-    {
-        const T det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-        if (det == 0) return Vec2<T>();
-        const T x = p.x - m[2][0], y = p.y - m[2][1];
-        return Vec2<T>((x * m[1][1] - y * m[1][0]) / det, (y * m[0][0] - x * m[0][1]) / det);
-    }
-    LMatrix<float> ToLMatrix() const
-    {
-        LMatrix<float> r;
-        r.m00 = float(m[0][0]);
-        r.m01 = float(m[0][1]);
-        r.m10 = float(m[1][0]);
-        r.m11 = float(m[1][1]);
-        r.m30 = float(m[2][0]);
-        r.m31 = float(m[2][1]);
-        return r;
-    }
-};
-
-// Replaces a box by the axis-aligned box around its four mapped corners.
-void TransformBounds(const Mat2<float>& m, float& x0, float& y0, float& x1, float& y1);
 
 // --- Type codes and change-state bits ---
 
@@ -213,6 +114,7 @@ public:
     uint32_t nStates = 0;
     int32_t nSiblingIndex = -1;
     bool bLocked = false;
+    int32_t nSwimlaneRole = 0;  // 1 a swimlane symbol, 2 a lane or title part of one, 0 neither
     mutable LBoundingBox2T<float> rcTextBounds;
     mutable bool bTextBoundsStale = false;
 

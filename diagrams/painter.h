@@ -1,5 +1,6 @@
-// The drawing interface of the document's scene nodes for screen, print and export, and the
-// painter that draws on a paint context.
+// The drawing interface of the document's scene nodes for screen, print and export: the painter
+// over a paint context (screen, images, print preview), the print painter, and the painter over
+// a document writer (PDF export and vector images).
 #pragma once
 
 #include "llib/graphics/brushinfo.h"
@@ -10,7 +11,9 @@
 class LGraphicsPath;
 class LImageBuffer;
 class LPaintContext;
+class LPDFWriter;
 class LVectorImage;
+class LVectorImageWriter;
 
 class KDPainter {
 public:
@@ -19,7 +22,7 @@ public:
     KDPainter(const KDPainter&) = delete;
     KDPainter& operator=(const KDPainter&) = delete;
 
-    // Concatenates a transform.
+    // Concatenates a transform (m applies first).
     virtual void Transform(const LMatrix<float>& m) = 0;
     // Replaces the transform.
     virtual void TransformReset(const LMatrix<float>& m) = 0;
@@ -52,4 +55,74 @@ public:
     void DrawRotatedImage(const LImageBuffer& image, float x, float y, float w, float h) override;
 
     LPaintContext* context;  // not owned
+
+private:
+    LFontAttributes lastFont;  // the font last set through this painter
+    bool fontSet = false;
 };
+
+// Draws on a print session's paint context exactly as the surface painter does.
+class KDPrintPainter : public KDSurfacePainter {
+public:
+    explicit KDPrintPainter(LPaintContext& context_) : KDSurfacePainter(context_) {}
+
+    void DrawImage(const LImageBuffer& image, float x, float y, float w, float h) override;
+    using KDSurfacePainter::DrawImage;
+};
+
+// Draws through a document writer: LPDFWriter or LVectorImageWriter. Text takes the painter's
+// own copy of the text colour, alpha included.
+template <class Writer>
+class KDPainterTemplate : public KDPainter {
+public:
+    explicit KDPainterTemplate(Writer& writer_) : writer(&writer_) {}
+
+    void Transform(const LMatrix<float>& m) override;
+    void TransformReset(const LMatrix<float>& m) override;
+    void DrawPath(const LBrushInfo& brush, const LGraphicsPath& path, float width, const LLineStyle* style) override;
+    void FillPath(const LBrushInfo& brush, const LGraphicsPath& path) override;
+    void SetFont(const LFontAttributes& font) override;
+    void SetTextColor(LGuiColorRef colour) override;
+    void SetTextColor(LGuiColorAlpha colour) override;
+    // Nothing for a length of 0.
+    void DrawText(const char* text, unsigned long length, LPointTemplate<float> point) override;
+    void DrawImage(const LImageBuffer& image, float x, float y, float w, float h) override;
+    void DrawImage(const LVectorImage& image, float x, float y, float w, float h) override;
+    void DrawRotatedImage(const LImageBuffer& image, float x, float y, float w, float h) override;
+
+    Writer* writer;            // not owned
+    LGuiColorAlpha textColour;  // the last SetTextColor
+};
+
+// What differs between the two writers.
+template <>
+void KDPainterTemplate<LPDFWriter>::Transform(const LMatrix<float>& m);
+template <>
+void KDPainterTemplate<LPDFWriter>::SetFont(const LFontAttributes& font);
+template <>
+void KDPainterTemplate<LPDFWriter>::SetTextColor(LGuiColorRef colour);
+template <>
+void KDPainterTemplate<LPDFWriter>::SetTextColor(LGuiColorAlpha colour);
+template <>
+void KDPainterTemplate<LPDFWriter>::DrawText(const char* text, unsigned long length, LPointTemplate<float> point);
+template <>
+void KDPainterTemplate<LPDFWriter>::DrawImage(const LImageBuffer& image, float x, float y, float w, float h);
+template <>
+void KDPainterTemplate<LPDFWriter>::DrawImage(const LVectorImage& image, float x, float y, float w, float h);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::Transform(const LMatrix<float>& m);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::SetFont(const LFontAttributes& font);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::SetTextColor(LGuiColorRef colour);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::SetTextColor(LGuiColorAlpha colour);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::DrawText(const char* text, unsigned long length, LPointTemplate<float> point);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::DrawImage(const LImageBuffer& image, float x, float y, float w, float h);
+template <>
+void KDPainterTemplate<LVectorImageWriter>::DrawImage(const LVectorImage& image, float x, float y, float w, float h);
+
+extern template class KDPainterTemplate<LPDFWriter>;
+extern template class KDPainterTemplate<LVectorImageWriter>;

@@ -13,18 +13,6 @@
 
 // --- Boxes ---
 
-bool KDIsValidBox(const LBoundingBox2T<float>& box)
-{
-    return box.right - box.left > 0 && box.bottom - box.top > 0;
-}
-
-LBoundingBox2T<float> KDUniteBoxes(const LBoundingBox2T<float>& running, const LBoundingBox2T<float>& other)
-{
-    if (!KDIsValidBox(running)) return other;
-    return LBoundingBox2T<float>(std::min(running.left, other.left), std::min(running.top, other.top),
-                                 std::max(running.right, other.right), std::max(running.bottom, other.bottom));
-}
-
 // The cached text bounds mapped by the figure matrix.
 static LBoundingBox2T<float> KDTextBoxInDocument(const KDSymbol* symbol)
 {
@@ -93,38 +81,6 @@ static void KDSetSymbolTransform(KDPainter& painter, const Mat2<float>& view, co
     painter.TransformReset(symbol->GetFigureMatrix().Multiply(view).ToLMatrix());
 }
 
-// The number of UTF-8 characters in [text, text + bytes).
-static unsigned long KDCountCharacters(const char* text, uint64_t bytes)
-{
-    unsigned long n = 0;
-    for (uint64_t i = 0; i < bytes; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-void KDPaintRichText(KDPainter& painter, const LRichTextArea& text, const LBoundingBox2T<float>& box)
-{
-    const char* chars = text.text.text.GetBuffer();
-    const uint64_t length = text.GetStringLength();
-    if (!chars || length == 0) return;
-    if (text.layoutStale) text.FindSegments(box.right - box.left, box.bottom - box.top);
-    for (uint64_t i = 0; i < text.segments.size; ++i) {
-        const LRichTextAreaSegment& segment = text.segments[i];
-        if (segment.end <= segment.start || segment.end > length || segment.line >= text.lineCount) continue;
-        const LRichTextAreaLine& line = text.lines[segment.line];
-        painter.SetFont(text.TextSegmentToFontAttributes(segment));
-        LGuiColor colour;
-        const int32_t c = segment.state.color;
-        if (c >= 0 && uint64_t(c) < text.text.colorTable.size) colour = text.text.colorTable[uint64_t(c)];
-        painter.SetTextColor(LGuiColorRef(colour.red, colour.green, colour.blue));
-        // The segment's top, so that the segments of a line share its baseline.
-        const float x = box.left + line.xOffset + segment.x;
-        const float y = box.top + segment.y + (line.ascent - segment.ascent);
-        painter.DrawText(chars + segment.start, KDCountCharacters(chars + segment.start, segment.end - segment.start),
-                         LPointTemplate<float>(x, y));
-    }
-}
-
 void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
                       const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText)
 {
@@ -140,7 +96,7 @@ void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbo
         const LLineStyle style = KDStrokeStyle(*symbol->pStroke);
         symbol->pStroke->pBrush->DrawPath(painter, *strokePath, symbol->vHalfSize, symbol->pStroke->fWidth, &style);
     }
-    if (withText && symbol->pText) KDPaintRichText(painter, *symbol->pText, symbol->GetTextBoundsWithRotation());
+    if (withText && symbol->pText) symbol->pText->Paint(painter, symbol->GetTextBoundsWithRotation());
 }
 
 void KDDrawPathSymbolStroke(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
@@ -160,7 +116,7 @@ void KDDrawPathSymbolStroke(KDPainter& painter, const Mat2<float>& view, const K
             brush->DrawPath(painter, *strokePath, symbol->vHalfSize, symbol->pStroke->fWidth, &style);
         }
     }
-    if (withText && symbol->pText) KDPaintRichText(painter, *symbol->pText, symbol->GetTextBounds());
+    if (withText && symbol->pText) symbol->pText->Paint(painter, symbol->GetTextBounds());
 }
 
 // --- Hit test ---
@@ -173,7 +129,7 @@ bool KDPathSymbolOverlapPoint(const Vec2<float>& point, const Mat2<float>& view,
     if (fillPath && fillPath->IsPointInside(p.x, p.y)) return true;
     if (strokePath && symbol->pStroke) {
         const LLineStyle style = KDStrokeStyle(*symbol->pStroke);
-        const float zoomed = view[0][0] != 0 ? 8 / view[0][0] : symbol->pStroke->fWidth;
+        const float zoomed = view.a != 0 ? 8 / view.a : symbol->pStroke->fWidth;
         const float width = std::max(symbol->pStroke->fWidth, zoomed);
         if (strokePath->IsPointInOutline(p.x, p.y, width, &style)) return true;
     }

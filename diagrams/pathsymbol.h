@@ -18,11 +18,6 @@ public:
     KDGraphicsPathListable* next = nullptr;
 };
 
-// A box with a width and a height above 0.
-bool KDIsValidBox(const LBoundingBox2T<float>& box);
-// The union; an invalid running box takes the other box.
-LBoundingBox2T<float> KDUniteBoxes(const LBoundingBox2T<float>& running, const LBoundingBox2T<float>& other);
-
 // Bounds of a path in document coordinates, widened by the stroke, plus the text.
 LBoundingBox2T<float> KDComputePathSymbolBounds(const KDSymbol* symbol, const LGraphicsPath* path, bool withText);
 // Bounds from separate fill and stroke paths in document coordinates, plus the text.
@@ -41,9 +36,6 @@ bool KDPathSymbolOverlapPoint(const Vec2<float>& point, const Mat2<float>& view,
 
 // The scale factors of a fill inside the stroke: the stroke's half width comes off each side.
 void KDPathSymbolFillScale(const KDSymbol* symbol, float& kx, float& ky);
-
-// Paints laid-out rich text into a box through a painter.
-void KDPaintRichText(KDPainter& painter, const LRichTextArea& text, const LBoundingBox2T<float>& box);
 
 // Palette icons from normalised paths (-1 ... +1) mapped onto a width x height box.
 void KDDrawPathSymbolIcon(LPaintContext& context, float width, float height, const LGraphicsPath* outline,

@@ -7,7 +7,7 @@
 #include "connector.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
-#include "scenenode.h"
+#include "node.h"
 #include "stroke.h"
 
 namespace {
@@ -345,11 +345,11 @@ void KDSymbolHelperGroup::GetConnectors(LSizedArray<KDConnector*>& out)
 
 namespace {
 
-class KDSymbolHelperGroupNode : public KDNode {
+class KDSymbolHelperGroupNode : public KDFigureNode {
 public:
-    explicit KDSymbolHelperGroupNode(KDSymbolHelperGroup* group) : KDNode(group) {}
+    explicit KDSymbolHelperGroupNode(KDSymbolHelperGroup* group) : KDFigureNode(group) {}
 
-    KDSymbolHelperGroup* Group() const { return static_cast<KDSymbolHelperGroup*>(pObject); }
+    KDSymbolHelperGroup* Group() const { return static_cast<KDSymbolHelperGroup*>(object); }
 
     LBoundingBox2T<float> ComputeSceneBounds() override
     {
@@ -369,7 +369,7 @@ public:
         if (!g->pFillBrush && !g->pStroke) return;
         LGraphicsPath rect;
         rect.AddRectangle(-g->vHalfSize.x, -g->vHalfSize.y, 2 * g->vHalfSize.x, 2 * g->vHalfSize.y);
-        KDDrawPathSymbol(painter, view, g, &rect, &rect, bWithText);
+        KDDrawPathSymbol(painter, view, g, &rect, &rect, textVisible);
     }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* context) override
     {
@@ -377,13 +377,13 @@ public:
         if (g->pFillBrush || g->pStroke) {
             LGraphicsPath rect;
             rect.AddRectangle(-g->vHalfSize.x, -g->vHalfSize.y, 2 * g->vHalfSize.x, 2 * g->vHalfSize.y);
-            if (KDPathSymbolOverlapPoint(point, view, g, &rect, &rect, bWithText)) return true;
+            if (KDPathSymbolOverlapPoint(point, view, g, &rect, &rect, textVisible)) return true;
         }
-        for (KDNode* c = pFirstChild; c; c = c->pNextSibling)
+        for (KDSceneNode* c = firstChild; c; c = c->next)
             if (c->TestOverlapPoint(point, view, context)) return true;
         return false;
     }
-    bool IsTextEditable() override { return false; }
+    bool IsTextEditable() const override { return false; }
 };
 
 }  // namespace

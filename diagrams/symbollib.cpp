@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "catalogues/symbol_arrow.h"
+#include "catalogues/symbol_basic.h"
+#include "catalogues/symbol_block.h"
+#include "catalogues/symbol_orgchart.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
@@ -18,14 +22,14 @@ struct KDCatalogueRow {
 };
 
 constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
-    {"General Shapes", 15, nullptr},
+    {"General Shapes", 15, KDMakeBasicFactory},
     {"Flowchart", 32, nullptr},
     {"UML Diagram", 34, nullptr},
     {"ER Diagram", 8, nullptr},
     {"Data Flow Diagram", 13, nullptr},
-    {"Arrows", 4, nullptr},
-    {"Organizational Chart", 3, nullptr},
-    {"Block Diagram", 6, nullptr},
+    {"Arrows", 4, KDMakeArrowFactory},
+    {"Organizational Chart", 3, KDMakeOrgchartFactory},
+    {"Block Diagram", 6, KDMakeBlockFactory},
     {"Brainstorming Diagram", 5, nullptr},
     {"Annotations", 11, nullptr},
     {"Business Processes", 150, nullptr},
@@ -343,25 +347,25 @@ void KDPlaceholderFrame(const KDSymbol* s, LGraphicsPath& path)
 
 LBoundingBox2T<float> KDPlaceholderSymbolNode::ComputeSceneBounds()
 {
-    const KDSymbol* s = static_cast<const KDSymbol*>(pObject);
+    const KDSymbol* s = static_cast<const KDSymbol*>(object);
     LGraphicsPath path;
     KDPlaceholderFrame(s, path);
     path.Transform(s->GetFigureMatrix().ToLMatrix());
-    return KDComputePathSymbolBounds(s, &path, bWithText);
+    return KDComputePathSymbolBounds(s, &path, textVisible);
 }
 
 void KDPlaceholderSymbolNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
 {
-    const KDSymbol* s = static_cast<const KDSymbol*>(pObject);
+    const KDSymbol* s = static_cast<const KDSymbol*>(object);
     LGraphicsPath path;
     KDPlaceholderFrame(s, path);
-    KDDrawPathSymbol(painter, view, s, &path, &path, bWithText);
+    KDDrawPathSymbol(painter, view, s, &path, &path, textVisible);
 }
 
 bool KDPlaceholderSymbolNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*)
 {
-    const KDSymbol* s = static_cast<const KDSymbol*>(pObject);
+    const KDSymbol* s = static_cast<const KDSymbol*>(object);
     LGraphicsPath path;
     KDPlaceholderFrame(s, path);
-    return KDPathSymbolOverlapPoint(point, view, s, &path, &path, bWithText);
+    return KDPathSymbolOverlapPoint(point, view, s, &path, &path, textVisible);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "llib/gen/sdf.h"
-#include "scenenode.h"
+#include "node.h"
 #include "symbol.h"
 
 class LImageBuffer;
@@ -95,9 +95,9 @@ protected:
 };
 
 // Draws and hit-tests a placeholder symbol as its frame.
-class KDPlaceholderSymbolNode : public KDNode {
+class KDPlaceholderSymbolNode : public KDFigureNode {
 public:
-    explicit KDPlaceholderSymbolNode(KDSymbol* symbol) : KDNode(symbol) {}
+    explicit KDPlaceholderSymbolNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
 
     LBoundingBox2T<float> ComputeSceneBounds() override;
     void Paint(KDPainter& painter, const Mat2<float>& view, void* context) override;

@@ -4,7 +4,7 @@
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
-#include "scenenode.h"
+#include "node.h"
 
 KDTextSymbol::KDTextSymbol()
 {
@@ -48,29 +48,29 @@ void RectanglePath(const KDSymbol* s, LGraphicsPath& path)
     path.AddRectangle(-s->vHalfSize.x, -s->vHalfSize.y, 2 * s->vHalfSize.x, 2 * s->vHalfSize.y);
 }
 
-class KDTextSymbolNode : public KDNode {
+class KDTextSymbolNode : public KDFigureNode {
 public:
-    explicit KDTextSymbolNode(KDTextSymbol* text) : KDNode(text) {}
-    const KDTextSymbol* Text() const { return static_cast<const KDTextSymbol*>(pObject); }
+    explicit KDTextSymbolNode(KDTextSymbol* text) : KDFigureNode(text) {}
+    const KDTextSymbol* Text() const { return static_cast<const KDTextSymbol*>(object); }
 
     LBoundingBox2T<float> ComputeSceneBounds() override
     {
         LGraphicsPath path;
         RectanglePath(Text(), path);
         path.Transform(Text()->GetFigureMatrix().ToLMatrix());
-        return KDComputePathSymbolBounds(Text(), &path, bWithText);
+        return KDComputePathSymbolBounds(Text(), &path, textVisible);
     }
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
         LGraphicsPath path;
         RectanglePath(Text(), path);
-        KDDrawPathSymbol(painter, view, Text(), &path, &path, bWithText);
+        KDDrawPathSymbol(painter, view, Text(), &path, &path, textVisible);
     }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
     {
         LGraphicsPath path;
         RectanglePath(Text(), path);
-        return KDPathSymbolOverlapPoint(point, view, Text(), &path, &path, bWithText);
+        return KDPathSymbolOverlapPoint(point, view, Text(), &path, &path, textVisible);
     }
 };
 

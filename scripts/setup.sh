@@ -20,7 +20,14 @@ packages=(
   xvfb xauth openbox x11-xserver-utils x11-xkb-utils xdotool
   # outside tools the tests check our files with
   imagemagick netpbm pngcheck libjpeg-turbo-progs libtiff-tools libopenjp2-tools libheif-examples
-  librsvg2-bin libxml2-utils poppler-utils qpdf unrtf
+  librsvg2-bin libxml2-utils poppler-utils qpdf unrtf libreoffice-writer-nogui pandoc
+  # the internet clients' tests: a local server, a reference client, the trust store
+  python3 curl openssl ca-certificates
+  # the signing tests and the stand-in social-network service check signatures with oauthlib
+  python3-oauthlib
+  # the launch tests trace the programs started, the reveal tests run a private message bus,
+  # and the scheduler tests verify their timer units
+  strace dbus-daemon systemd
 )
 
 missing=()
@@ -38,15 +45,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# One test runs under a decimal-comma locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q 'install ok installed'; then
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends locales
+# Some tests run under a decimal-comma locale (de_DE) and a Letter-paper one (en_US).
+for loc in de_DE en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q 'install ok installed'; then
+      $sudo apt-get update
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends locales
+    fi
+    $sudo sed -i "s/^# *${loc}.UTF-8 UTF-8/${loc}.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^${loc}.UTF-8 UTF-8" /etc/locale.gen || echo "${loc}.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
   fi
-  $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-  $sudo locale-gen >/dev/null
-fi
+done

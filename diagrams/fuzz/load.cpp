@@ -7,6 +7,7 @@
 
 #include "documentfile.h"
 #include "documentmanager.h"
+#include "documentview.h"
 #include "fuzzprocess.h"
 #include "symbollib.h"
 

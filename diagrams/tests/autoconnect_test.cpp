@@ -5,6 +5,8 @@
 #include "brush.h"
 #include "connector.h"
 #include "documentmanager.h"
+#include "editor.h"
+#include "scenetest.h"
 #include "stroke.h"
 #include "symbol_helper.h"
 #include "testobjects.h"
@@ -144,7 +146,10 @@ TEST(AutoConnect, ConnectSymbolsUsesTheEditorDefaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KDDocumentManager doc;
+        FakeMainWindow main;
+        main.defaultConnectorType = kKDConnectorCurve;
+        KDEditor editor(&main, nullptr);
+        KDDocumentManager& doc = *editor.document;
         doc.bAllLineJumps = true;
         KDTextSymbol* a = Text(doc, 0, 0);
         CatalogueFactory factory(c.catalogueB);
@@ -156,16 +161,15 @@ TEST(AutoConnect, ConnectSymbolsUsesTheEditorDefaults)
         KDStroke stroke;
         stroke.fWidth = 0.5f;
         stroke.nDash = kKDDashDash;
-        KDConnectorDefaults defaults;
-        defaults.nConnectorType = kKDConnectorCurve;
         if (c.withStroke) {
-            defaults.pStroke = &stroke;
-            defaults.nArrowA = kKDArrowSolidDiamond;
-            defaults.nArrowB = kKDArrowOutlinedTriangle;
-            defaults.fArrowSizeA = 4;
+            editor.defaultConnectorStroke = new KDStroke;
+            stroke.CopyTo(editor.defaultConnectorStroke);
+            editor.arrowA = kKDArrowSolidDiamond;
+            editor.arrowB = kKDArrowOutlinedTriangle;
+            editor.arrowSizeA = 4;
         }
         doc.bSaved = true;
-        KDConnector* k = doc.ConnectSymbols(a, b, defaults);
+        KDConnector* k = doc.ConnectSymbols(a, b, editor);
         ASSERT_NE(k, nullptr);
         EXPECT_FALSE(doc.bSaved);
         EXPECT_EQ(k->pParent, &doc);
@@ -181,7 +185,7 @@ TEST(AutoConnect, ConnectSymbolsUsesTheEditorDefaults)
         EXPECT_EQ(k->nArrowB, c.arrowB);
         if (c.withStroke) {
             ASSERT_NE(k->pStroke, nullptr);
-            EXPECT_NE(k->pStroke, &stroke);
+            EXPECT_NE(k->pStroke, editor.defaultConnectorStroke);
             EXPECT_FLOAT_EQ(k->pStroke->fWidth, 0.5f);
             EXPECT_EQ(k->pStroke->nDash, kKDDashDash);
             EXPECT_FLOAT_EQ(k->fArrowSizeA, 4);

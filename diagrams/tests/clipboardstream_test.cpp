@@ -114,6 +114,7 @@ struct StreamOutline {
 class Clipboard : public ::testing::Test {
 protected:
     void SetUp() override { KDSymbolLibrary::Init(); }
+    void TearDown() override { KDSymbolLibrary::Shutdown(); }
 };
 
 // A group of two symbols joined by a connector, and a free symbol.

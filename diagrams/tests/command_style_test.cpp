@@ -13,6 +13,7 @@
 #include "commandtest.h"
 #include "commands_style.h"
 #include "documentfile.h"
+#include "documentview.h"
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 
@@ -86,7 +87,7 @@ KDGuide* AddGuide(KDDocumentView& view, bool horizontal, float at, bool active =
     g->bHorizontal = horizontal;
     g->fPosition = at;
     g->bActive = active;
-    view.lstGuides.AddHead(g);
+    view.guides.AddHead(g);
     return g;
 }
 
@@ -96,12 +97,12 @@ std::string FileBytes(const KDDocumentManager& doc, const KDDocumentView& view)
 {
     KDDocumentView active;
     KDGuide* tail = nullptr;
-    for (const KDGuide* g = view.lstGuides.head; g; g = g->next) {
+    for (const KDGuide* g = view.guides.head; g; g = g->next) {
         if (!g->bActive) continue;
         auto* copy = new KDGuide(*g);
         copy->next = nullptr;
         if (tail) tail->next = copy;
-        else active.lstGuides.head = copy;
+        else active.guides.head = copy;
         tail = copy;
     }
     return CommandBytes(doc, &active);
@@ -230,7 +231,7 @@ static const StyleCase kStyleCases[] = {
     {"guides deleted",
      [](StyleFixture& f) -> KDCommand* {
          KDCommand* c = new DeleteGuidesCommand(&f.view);
-         for (KDGuide* g = f.view.lstGuides.head; g; g = g->next) g->bActive = false;
+         for (KDGuide* g = f.view.guides.head; g; g = g->next) g->bActive = false;
          return c;
      }},
     {"swimlane lanes added",
@@ -384,15 +385,15 @@ TEST(GuideCommands, UndoOfDeleteGuidesBringsBackOnlyTheDeletedOnes)
     f.view.SetHighlightedGuide(third);
     f.d.editor.Undo();  // the third guide's creation is taken back
     EXPECT_FALSE(third->bActive);
-    EXPECT_EQ(f.view.pHighlightedGuide, nullptr);
+    EXPECT_EQ(f.view.highlightedGuide, nullptr);
     f.d.editor.Record(new DeleteGuidesCommand(&f.view));
-    for (KDGuide* g = f.view.lstGuides.head; g; g = g->next) g->bActive = false;
+    for (KDGuide* g = f.view.guides.head; g; g = g->next) g->bActive = false;
     f.d.editor.Undo();
     EXPECT_TRUE(f.guide1->bActive);
     EXPECT_TRUE(f.guide2->bActive);
     EXPECT_FALSE(third->bActive);
     f.d.editor.Redo();
-    for (KDGuide* g = f.view.lstGuides.head; g; g = g->next) EXPECT_FALSE(g->bActive);
+    for (KDGuide* g = f.view.guides.head; g; g = g->next) EXPECT_FALSE(g->bActive);
 }
 
 // Moving a guide drags the figures lying on it; both go back as one step.

@@ -143,8 +143,8 @@ void BuildRich(KDDocumentManager& doc, KDDocumentView& view, bool withTexts)
         guide->bHorizontal = i == 1;
         guide->fPosition = 12.5f * float(i);
         guide->bActive = i != 2;
-        guide->next = view.lstGuides.head;
-        view.lstGuides.head = guide;
+        guide->next = view.guides.head;
+        view.guides.head = guide;
     }
 }
 
@@ -304,8 +304,8 @@ TEST_F(DocumentFile, RoundTripKeepsEveryObject)
     ExpectSameDocument(doc, loaded);
 
     // The inactive guide is dropped, the others come back in order.
-    ASSERT_EQ(loadedView.lstGuides.GetCount(), 2u);
-    const KDGuide* g = loadedView.lstGuides.head;
+    ASSERT_EQ(loadedView.guides.GetCount(), 2u);
+    const KDGuide* g = loadedView.guides.head;
     EXPECT_TRUE(g->bHorizontal);
     EXPECT_EQ(g->fPosition, 12.5f);
     EXPECT_EQ(g->next->fPosition, 0.0f);
@@ -339,8 +339,8 @@ TEST_F(DocumentFile, ResaveIsByteForByteIdentical)
     KDDocumentView loadedView;
     ASSERT_TRUE(KDLoadDocumentFile(first.c_str(), &loaded, &loadedView, nullptr));
     // Guides dropped on load would differ; keep only the active ones in the original too.
-    KDGuide* inactive = view.lstGuides.head;
-    view.lstGuides.head = inactive->next;
+    KDGuide* inactive = view.guides.head;
+    view.guides.head = inactive->next;
     inactive->next = nullptr;
     delete inactive;
     ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));

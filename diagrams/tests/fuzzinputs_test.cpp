@@ -10,6 +10,7 @@
 #include "clipboardstream.h"
 #include "documentfile.h"
 #include "documentmanager.h"
+#include "documentview.h"
 #include "symbollib.h"
 #include "textsymbol.h"
 #include "vgdtest.h"
@@ -19,6 +20,11 @@ namespace {
 // Each input is read with the file schema's feature variants off and on.
 const char* const kVariantRecords[] = {"VELLUMGRAPHAddanchorsoffVELLUMGRAPHOnepagepdfoff",
                                        "VELLUMGRAPHAddanchorsonVELLUMGRAPHOnepagepdfon"};
+
+// The symbol library is shut down again when the case ends: later cases find it as at start.
+struct VgdSymbolLibraryScope {
+    ~VgdSymbolLibraryScope() { KDSymbolLibrary::Shutdown(); }
+};
 
 std::vector<std::string> FilesIn(const std::string& folder)
 {
@@ -46,6 +52,7 @@ std::vector<unsigned char> Contents(const std::string& path)
 TEST(FuzzInputs, DocumentFilesLoadOrAreRefused)
 {
     KDSymbolLibrary::Init();
+    VgdSymbolLibraryScope library;
     const std::vector<std::string> files = FilesIn(std::string(VG_TEST_DATA) + "/vgd");
     for (const char* record : kVariantRecords) {
         VgdVariantRecord variants(record);
@@ -63,6 +70,7 @@ TEST(FuzzInputs, DocumentFilesLoadOrAreRefused)
 TEST(FuzzInputs, ClipboardDataPastesOrIsRefused)
 {
     KDSymbolLibrary::Init();
+    VgdSymbolLibraryScope library;
     const std::vector<std::string> files = FilesIn(std::string(VG_TEST_DATA) + "/paste");
     EXPECT_FALSE(files.empty());
     for (const char* record : kVariantRecords) {

@@ -8,7 +8,7 @@
 #include "brush.h"
 #include "connector.h"
 #include "documentmanager.h"
-#include "scenenode.h"
+#include "node.h"
 #include "symbol_helper.h"
 #include "testobjects.h"
 #include "textsymbol.h"
@@ -283,8 +283,8 @@ TEST(GroupNode, WithoutFillIsHitOnlyThroughItsChildren)
     KDSymbolHelperGroup* g = Group(doc, {left, right});
     KDNode* node = g->GetFactory()->CreateNode(g);
     ASSERT_NE(node, nullptr);
-    node->AppendChild(KDTextSymbolFactory::Get()->CreateNode(left));
-    node->AppendChild(KDTextSymbolFactory::Get()->CreateNode(right));
+    node->InsertChild(KDTextSymbolFactory::Get()->CreateNode(left), nullptr);
+    node->InsertChild(KDTextSymbolFactory::Get()->CreateNode(right), nullptr);
     const Mat2<float> view;
     EXPECT_TRUE(node->TestOverlapPoint(Vec2<float>(10, 0), view, nullptr));
     EXPECT_FALSE(node->TestOverlapPoint(Vec2<float>(5, 0), view, nullptr));
@@ -292,7 +292,9 @@ TEST(GroupNode, WithoutFillIsHitOnlyThroughItsChildren)
     // Without fill or stroke the group adds nothing of its own to the bounds.
     const LBoundingBox2T<float> own = node->ComputeSceneBounds();
     EXPECT_EQ(own.right - own.left, 0);
-    const LBoundingBox2T<float> all = node->ComputeHierarchyBounds();
+    for (KDSceneNode* c = node->firstChild; c; c = c->next) c->bounds = c->ComputeSceneBounds();
+    node->ComputeHierarchyBounds();
+    const LBoundingBox2T<float> all = node->hierarchyBounds;
     EXPECT_NEAR(all.left, -1, 1e-4);
     EXPECT_NEAR(all.right, 11, 1e-4);
 

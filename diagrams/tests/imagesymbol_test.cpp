@@ -7,7 +7,7 @@
 #include "documentmanager.h"
 #include "imagesymbol.h"
 #include "llib/gui/richtextarea.h"
-#include "scenenode.h"
+#include "node.h"
 #include "testobjects.h"
 
 namespace {

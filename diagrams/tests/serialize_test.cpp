@@ -217,10 +217,10 @@ TEST_F(SchemaRules, DropAndDefaultTable)
              w.EndContainer(0x2100);
          },
          [](KDDocumentManager&, KDDocumentView& v) {
-             ASSERT_EQ(v.lstGuides.GetCount(), 1u);
-             EXPECT_EQ(v.lstGuides.head->fPosition, 20.0f);
-             EXPECT_FALSE(v.lstGuides.head->bHorizontal);
-             EXPECT_TRUE(v.lstGuides.head->bActive);
+             ASSERT_EQ(v.guides.GetCount(), 1u);
+             EXPECT_EQ(v.guides.head->fPosition, 20.0f);
+             EXPECT_FALSE(v.guides.head->bHorizontal);
+             EXPECT_TRUE(v.guides.head->bActive);
          }},
         {"half-size below 0.1 is raised; a rotation off the unit circle is ignored", 5,
          [](VgdWriter& w) {

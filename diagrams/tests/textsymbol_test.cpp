@@ -5,7 +5,7 @@
 #include "connector.h"
 #include "documentmanager.h"
 #include "llib/gui/richtextarea.h"
-#include "scenenode.h"
+#include "node.h"
 #include "testobjects.h"
 #include "textsymbol.h"
 

@@ -11,6 +11,7 @@
 
 #include "documentfile.h"
 #include "documentmanager.h"
+#include "documentview.h"
 #include "llib/gen/sdf.h"
 #include "llib/gen/settings.h"
 #include "serialize.h"
@@ -125,6 +126,7 @@ protected:
     }
     void TearDown() override
     {
+        KDSymbolLibrary::Shutdown();
         const std::string command = "rm -rf '" + dir + "'";
         ASSERT_EQ(system(command.c_str()), 0);
     }

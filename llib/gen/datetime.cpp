@@ -13,6 +13,10 @@
 // Reads up to three integers separated by one separator character, the way "%d<sep>%d<sep>%d"
 // reads them (blanks before a number are skipped, a sign is allowed). Returns how many were
 // read; a number that does not fit an int ends the reading.
+const char* const LDateTime::szWeekDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const LDateTime::szMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
 static int LDateTimeReadFields(const char* text, char separator, int fields[3])
 {
     if (!text) return 0;

@@ -470,6 +470,47 @@ bool LFile::GetUserDocumentsFolder(char* path)
     return LFileCopyPath(path, home);
 }
 
+bool LFile::GetUserPicturesFolder(char* path)
+{
+    const char* pictures = getenv("XDG_PICTURES_DIR");
+    if (pictures && pictures[0] == '/') return LFileCopyPath(path, pictures);
+    if (LFileUserDirsEntry(path, "XDG_PICTURES_DIR")) return true;
+    char home[kLFilePathSize];
+    if (!LFileHomeFolder(home) || !_MakeFilePath(path, home, "Pictures", nullptr) || !LFileEnsureFolder(path, 0700)) {
+        path[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool LFile::GetApplicationsFolder(char* path)
+{
+    char data[kLFilePathSize];
+    if (LFileXdgFolder(data, "XDG_DATA_HOME", ".local/share") && _MakeFilePath(path, data, "applications", nullptr) &&
+        LFileIsFolder(path))
+        return true;
+    return LFileCopyPath(path, "/usr/share/applications");
+}
+
+bool LFile::IsSubFolder(const char* folder, const char* path)
+{
+    struct stat target;
+    if (!folder || !path || !*path || stat(folder, &target) != 0) return false;
+    char top[kLFilePathSize];
+    if (!_GetBaseFolderFromPath(top, path)) return false;
+    std::string current = path;
+    while (!current.empty()) {
+        struct stat st;
+        if (stat(current.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+        // The walk ends at the path's first component: the root itself is never reached.
+        if (current == top) return false;
+        const size_t slash = current.rfind('/');
+        if (slash == std::string::npos) return false;
+        current.resize(slash);
+    }
+    return false;
+}
+
 // --- Opening under a lock, temporary files ---
 
 int LFile::OpenLocked(const char* path, int flags, unsigned int mode, int lockOperation, unsigned int lockTimeoutMs)

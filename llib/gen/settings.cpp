@@ -1016,12 +1016,3 @@ bool LSettingsListIteratorTemplate<R>::Next()
 
 template class LSettingsListTemplate<LUserSettingsRecord>;
 template class LSettingsListIteratorTemplate<LUserSettingsRecord>;
-
-// --- Feature variants ---
-
-bool LSettingsDarkThemeVariantIsOn()
-{
-    std::string record;
-    if (!LSettingsGet("Software/SVar", record)) return false;
-    return record.find("VELLUMGRAPHDarkv2on") != std::string::npos;
-}

@@ -216,6 +216,20 @@ bool LOutputStreamByteArrayBase::Seek64(uint64_t offset)
     return true;
 }
 
+bool LOutputStreamByteArrayBase::Reserve(uint64_t n)
+{
+    if (n > UINT64_MAX - position) return false;
+    const uint64_t size = position + n;
+    if (size <= capacity) return true;
+    unsigned char* block = LContainerAllocateLarge<unsigned char>(size);
+    if (!block) return false;
+    if (target.data && target.size) memcpy(block, target.data, size_t(target.size));
+    delete[] target.data;
+    target.data = block;
+    capacity = size;
+    return true;
+}
+
 LProcessResult LOutputStreamByteArrayBase::WriteChunk(const void* source, uint64_t n)
 {
     if (!source) return LProcessResultFailure;
@@ -225,12 +239,7 @@ LProcessResult LOutputStreamByteArrayBase::WriteChunk(const void* source, uint64
         const double grown = double(float(capacity)) * 1.5;
         uint64_t size = grown < 9.0e18 ? uint64_t(grown) : 0;
         if (size < position + n) size = position + n;
-        unsigned char* block = LContainerAllocateLarge<unsigned char>(size);
-        if (!block) return LProcessResultFailure;
-        if (target.data && target.size) memcpy(block, target.data, size_t(target.size));
-        delete[] target.data;
-        target.data = block;
-        capacity = size;
+        if (!Reserve(size - position)) return LProcessResultFailure;
     }
     memcpy(target.data + position, source, size_t(n));
     position += n;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
 #include "llib/graphics/imageiterator.h"
 
@@ -91,6 +92,53 @@ inline void PutBGR(uint8_t* p, const uint8_t* bgr)
     p[1] = bgr[1];
     p[2] = bgr[2];
 }
+
+// One channel of a bit-field pixel, decoded as the mask code reads it: a whole-byte mask by a
+// shift, any other unbroken mask of up to 12 bits by a table, the rest bit by bit.
+class BitFieldChannel {
+public:
+    void Set(const LCODEC_DIB_MaskCode& code_, uint8_t missing_)
+    {
+        code = code_;
+        missing = missing_;
+        if (code.IsEmpty()) {
+            kind = kMissing;
+            return;
+        }
+        const int bits = code.highBit - code.lowBit + 1;
+        const bool unbroken = (code.mask >> code.lowBit) == (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
+        shift = unsigned(code.lowBit);
+        if (unbroken && bits == 8) {
+            kind = kByte;
+        } else if (unbroken && bits <= 12) {
+            kind = kTable;
+            table.resize(size_t(1) << bits);
+            for (uint32_t v = 0; v < table.size(); ++v) table[v] = code.Read(v << shift);
+            tableMask = uint32_t(table.size() - 1);
+        } else {
+            kind = kBits;
+        }
+    }
+    uint8_t Read(uint32_t word) const
+    {
+        switch (kind) {
+        case kMissing: return missing;
+        case kByte: return uint8_t(word >> shift);
+        case kTable: return table[(word >> shift) & tableMask];
+        default: return code.Read(word);
+        }
+    }
+    bool IsByteAt(unsigned byte) const { return kind == kByte && shift == 8 * byte; }
+    bool IsMissing() const { return kind == kMissing; }
+
+private:
+    enum { kMissing, kByte, kTable, kBits } kind = kMissing;
+    LCODEC_DIB_MaskCode code;
+    uint8_t missing = 0;
+    unsigned shift = 0;
+    uint32_t tableMask = 0;
+    std::vector<uint8_t> table;
+};
 
 }  // namespace
 
@@ -262,10 +310,18 @@ static LProcessResult DecodeRows(LProcessInterface& job, T& stream, LImageBuffer
     const bool direct = (bits == 24 || bits == 32) && header.compression == kCompressionNone;
     uint8_t* const data = target.GetData();
     const uint64_t rowBytes = target.rowBytes;
+    // Rows are read straight into the picture where the file's row fits the picture's.
+    const bool inPlace = fileRowBytes == rowBytes && (direct || bits == 32);
     std::vector<uint8_t> rowBuffer;
-    if (!direct || fileRowBytes != rowBytes) rowBuffer.resize(size_t(fileRowBytes));
+    if (!inPlace) rowBuffer.resize(size_t(fileRowBytes));
     ProgressThrottle progress(job);
-    uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+    // A channel without a mask keeps the value it starts with.
+    BitFieldChannel channels[4];
+    const uint8_t missing[4] = {0, 0, 0, 255};
+    for (int i = 0; i < 4; ++i) channels[i].Set(masks[i], missing[i]);
+    // The layout our own writer and most others use: blue, green, red, alpha bytes in order.
+    const bool bgraBytes = bits == 32 && channels[0].IsByteAt(2) && channels[1].IsByteAt(1) &&
+                           channels[2].IsByteAt(0) && (channels[3].IsByteAt(3) || channels[3].IsMissing());
 
     for (int64_t r = 0; r < height; ++r) {
         uint8_t* out = data + uint64_t(topDown ? r : height - 1 - r) * rowBytes;
@@ -287,21 +343,21 @@ static LProcessResult DecodeRows(LProcessInterface& job, T& stream, LImageBuffer
                 if (index >= palette.count) return LProcessResultFailure;
                 PutBGR(out + uint64_t(x) * 3, palette.bgr[index]);
             }
+        } else if (bgraBytes) {
+            if (in != out) memcpy(out, in, size_t(uint64_t(width) * 4));
+            if (channels[3].IsMissing())
+                for (int64_t x = 0; x < width; ++x) out[x * 4 + 3] = 255;
         } else {
             const unsigned step = bits / 8;
             const unsigned outStep = bits == 32 ? 4 : 3;
             for (int64_t x = 0; x < width; ++x) {
                 const uint8_t* p = in + uint64_t(x) * step;
                 const uint32_t word = bits == 16 ? GetU16(p) : GetU32(p);
-                if (!masks[0].IsEmpty()) red = masks[0].Read(word);
-                if (!masks[1].IsEmpty()) green = masks[1].Read(word);
-                if (!masks[2].IsEmpty()) blue = masks[2].Read(word);
-                if (!masks[3].IsEmpty()) alpha = masks[3].Read(word);
                 uint8_t* o = out + uint64_t(x) * outStep;
-                o[0] = blue;
-                o[1] = green;
-                o[2] = red;
-                if (outStep == 4) o[3] = alpha;
+                o[0] = channels[2].Read(word);
+                o[1] = channels[1].Read(word);
+                o[2] = channels[0].Read(word);
+                if (outStep == 4) o[3] = channels[3].Read(word);
             }
         }
         if (!progress.Update(double(r + 1) / double(height))) return LProcessResultStopped;
@@ -396,16 +452,17 @@ LProcessResult Process(LProcessInterface& job, LProcessDIBLoad<T>& record)
     target.SetFormat(resolution);
 
     if (target.pixelFormat == B8G8R8A8) {
+        // A file whose alpha bytes are all 0 is taken as opaque.
         bool anyAlpha = false;
-        for (LImageScanlineIterator rows(target); rows.IsValid() && !anyAlpha; rows.Next())
-            for (int32_t x = 0; x < target.widthPixels; ++x)
-                if (rows.GetRow()[x * 4 + 3]) {
-                    anyAlpha = true;
-                    break;
-                }
+        for (LImageScanlineIterator rows(target); rows.IsValid() && !anyAlpha; rows.Next()) {
+            const uint8_t* row = rows.GetRow();
+            for (int32_t x = 0; x < target.widthPixels && !anyAlpha; ++x) anyAlpha = row[x * 4 + 3] != 0;
+        }
         if (!anyAlpha)
-            for (LImageScanlineIterator rows(target); rows.IsValid(); rows.Next())
-                for (int32_t x = 0; x < target.widthPixels; ++x) rows.GetRow()[x * 4 + 3] = 255;
+            for (LImageScanlineIterator rows(target); rows.IsValid(); rows.Next()) {
+                uint8_t* row = rows.GetRow();
+                for (int32_t x = 0; x < target.widthPixels; ++x) row[x * 4 + 3] = 255;
+            }
     }
     record.bitsPerPixel = int32_t(bits);
     return LProcessResultSuccess;
@@ -505,18 +562,32 @@ LProcessResult Process(LProcessInterface& job, LProcessDIBSave<T>& record)
     const uint64_t width = uint64_t(source.widthPixels);
     const uint64_t rowLength = ((header.bitCount * width + 7) / 8 + 3) & ~uint64_t(3);
     std::vector<uint8_t> row(size_t(rowLength), 0);
+    // The size is known: the output is made room for once.
+    (void)stream.Reserve(rowLength * uint64_t(source.heightPixels));
+    const pixelformat_t fileFormat = wide ? B8G8R8A8 : B8G8R8;
+    // Rows of 8-bit channels convert whole; other formats go pixel by pixel.
+    const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
     LImageConstIterator pixels(source, LImageScanOrder5);
     for (int32_t y = 0; y < source.heightPixels; ++y) {
-        for (uint64_t x = 0; x < width; ++x) {
-            const LPixelColour colour = pixels.Read();
-            pixels.Next();
-            uint8_t* p = row.data() + x * step;
-            p[0] = colour.GetBlue();
-            p[1] = colour.GetGreen();
-            p[2] = colour.GetRed();
-            if (wide) p[3] = colour.GetAlpha();
+        const uint8_t* rowBytes = row.data();
+        if (byteRows) {
+            const uint8_t* picture = LCodecPictureRow(source, source.heightPixels - 1 - y);
+            if (source.pixelFormat == fileFormat && rowLength == width * step)
+                rowBytes = picture;  // the picture's row is the file's row
+            else
+                (void)LCodecConvertRow(fileFormat, row.data(), source.pixelFormat, picture, width);
+        } else {
+            for (uint64_t x = 0; x < width; ++x) {
+                const LPixelColour colour = pixels.Read();
+                pixels.Next();
+                uint8_t* p = row.data() + x * step;
+                p[0] = colour.GetBlue();
+                p[1] = colour.GetGreen();
+                p[2] = colour.GetRed();
+                if (wide) p[3] = colour.GetAlpha();
+            }
         }
-        const LProcessResult written = WriteBytes(job, stream, row.data(), rowLength);
+        const LProcessResult written = WriteBytes(job, stream, rowBytes, rowLength);
         if (written != LProcessResultSuccess) return written;
         job.SetProgress(0.2 + 0.8 * double(y + 1) / double(source.heightPixels));
         if (job.IsToStop()) return LProcessResultStopped;

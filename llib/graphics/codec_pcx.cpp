@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
 #include "llib/graphics/imageiterator.h"
 
@@ -59,18 +60,42 @@ static bool LPCXHeaderAccepted(const LCODEC_PCX_Header& h)
 
 // --- Load job ---
 
+// The stream read in large pieces, so that taking one byte costs no call into the stream.
 template <class T>
-static bool LPCXReadByte(T& stream, uint8_t& byte)
-{
-    return stream.Read(&byte, 1) == 1;
-}
+class LPCXByteSource {
+public:
+    explicit LPCXByteSource(T& stream_) : stream(stream_) {}
+    bool Get(uint8_t& byte)
+    {
+        if (at == filled && !Fill()) return false;
+        byte = buffer[at++];
+        return true;
+    }
+    // Exactly n bytes, or false.
+    bool Read(uint8_t* destination, uint64_t n)
+    {
+        for (uint64_t i = 0; i < n; ++i)
+            if (!Get(destination[i])) return false;
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        at = 0;
+        filled = size_t(stream.Read(buffer.data(), buffer.size()));
+        return filled > 0;
+    }
+    T& stream;  // not owned
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
+    size_t at = 0, filled = 0;
+};
 
 template <class T>
 LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
 {
     job.SetStatusF(0, "Decoding %s image", "PCX");
     if (!record.stream || !record.target) return LProcessResultFailure;
-    T& stream = *record.stream;
     LCODEC_PCX_Header h;
     if (record.HeaderLoad(h) != LProcessResultSuccess) return LProcessResultFailure;
     if (!LPCXHeaderAccepted(h)) return LProcessResultFailure;
@@ -91,56 +116,57 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
     job.SetProgress(0.0);
     if (job.IsToStop()) return LProcessResultStopped;
 
-    // A file that ends early is refused rather than filled with repeated bytes.
-    int64_t row = 0;
-    int plane = 0;
-    int64_t position = 0;
-    unsigned lineBytes = 0;
+    // Each row's planes are decoded into one line, then spread over the row. A run may go on
+    // into the next line; a file that ends early is refused rather than filled with repeated bytes.
+    LPCXByteSource<T> source(*record.stream);
+    const uint64_t lineBytes = uint64_t(h.bytesPerLine) * h.planes;
+    std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
+    unsigned runLeft = 0;
+    uint8_t runValue = 0;
     double reported = 0.0;
-    while (row < height) {
-        uint8_t value;
-        if (!LPCXReadByte(stream, value)) return LProcessResultFailure;
-        unsigned count = 1;
-        if (h.encoding != 0 && value >= 0xC0) {
-            count = value & 0x3F;
-            if (!LPCXReadByte(stream, value)) return LProcessResultFailure;
+    for (int64_t row = 0; row < height; ++row) {
+        for (uint64_t filled = 0; filled < lineBytes;) {
+            if (runLeft) {
+                const uint64_t n = runLeft < lineBytes - filled ? runLeft : lineBytes - filled;
+                memset(line.data() + filled, runValue, size_t(n));
+                filled += n;
+                runLeft -= unsigned(n);
+                continue;
+            }
+            uint8_t value;
+            if (!source.Get(value)) return LProcessResultFailure;
+            if (h.encoding != 0 && value >= 0xC0) {
+                runLeft = value & 0x3F;
+                if (!source.Get(runValue)) return LProcessResultFailure;
+                continue;
+            }
+            line[size_t(filled++)] = value;
         }
-        for (; count > 0; --count) {
-            if (row >= height) return LProcessResultFailure;  // the run crosses the end of the last row
-            uint8_t* pixels = data + uint64_t(row) * rowBytes;
-            if (position < width) {
-                if (h.bits == 8) {
-                    pixels[position * 3 + (2 - plane)] = value;
-                    ++position;
-                } else {
-                    for (int bit = 7; bit >= 0 && position < width; --bit, ++position) {
-                        const uint8_t level = (value >> bit & 1) ? 255 : 0;
-                        memset(pixels + position * 3, level, 3);
-                    }
-                }
+        uint8_t* pixels = data + uint64_t(row) * rowBytes;
+        if (h.bits == 8) {
+            for (int plane = 0; plane < h.planes; ++plane) {
+                const uint8_t* in = line.data() + uint64_t(plane) * h.bytesPerLine;
+                uint8_t* out = pixels + (2 - plane);
+                for (int64_t x = 0; x < width; ++x, out += 3) *out = in[x];
             }
-            if (++lineBytes == h.bytesPerLine) {
-                lineBytes = 0;
-                position = 0;
-                if (++plane == h.planes) {
-                    plane = 0;
-                    ++row;
-                    const double fraction = double(row) / double(height);
-                    if (fraction - reported >= 0.01) {
-                        if (job.IsToStop()) return LProcessResultStopped;
-                        reported = fraction;
-                        job.SetProgress(fraction);
-                    }
-                }
-            }
+        } else {
+            for (int64_t x = 0; x < width; ++x)
+                memset(pixels + x * 3, (line[size_t(x / 8)] >> (7 - x % 8) & 1) ? 255 : 0, 3);
+        }
+        const double fraction = double(row + 1) / double(height);
+        if (fraction - reported >= 0.01) {
+            if (job.IsToStop()) return LProcessResultStopped;
+            reported = fraction;
+            job.SetProgress(fraction);
         }
     }
+    if (runLeft) return LProcessResultFailure;  // the run crosses the end of the last row
 
     if (h.bits == 8 && h.planes == 1) {
         uint8_t marker;
-        if (!LPCXReadByte(stream, marker) || marker != kLPCXPaletteMarker) return LProcessResultFailure;
+        if (!source.Get(marker) || marker != kLPCXPaletteMarker) return LProcessResultFailure;
         uint8_t palette[768];
-        if (stream.Read(palette, sizeof palette) != sizeof palette) return LProcessResultFailure;
+        if (!source.Read(palette, sizeof palette)) return LProcessResultFailure;
         for (LImageScanlineIterator rows(target); rows.IsValid(); rows.Next()) {
             uint8_t* p = rows.GetRow();
             for (int64_t x = 0; x < width; ++x, p += 3) {
@@ -258,11 +284,26 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
     h.bytesPerLine = uint16_t(width + width % 2);
     if (record.HeaderSave(job, h) != LProcessResultSuccess) return LProcessResultFailure;
 
+    // The encoded size is not known; room for the raw planes is a close guess for most pictures.
+    (void)record.stream->Reserve(3 * uint64_t(h.bytesPerLine) * uint64_t(height));
     LPCXRLEEncoder encoders[3];
     for (LPCXRLEEncoder& e : encoders) e.Init(2ul * h.bytesPerLine + 1);
+    // Rows of 8-bit channels are read in place: the byte of red, green and blue within a pixel.
+    const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
+    const bool blueFirst = source.pixelFormat == B8G8R8A8 || source.pixelFormat == B8G8R8;
+    const unsigned step = source.pixelFormat == B8G8R8A8 || source.pixelFormat == R8G8B8A8 ? 4 : 3;
+    const unsigned redAt = blueFirst ? 2 : 0, blueAt = blueFirst ? 0 : 2;
     LImageConstIterator in(source, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        for (int64_t x = 0; x < width; ++x, in.Next()) {
+        if (byteRows) {
+            const uint8_t* p = LCodecPictureRow(source, y);
+            for (int64_t x = 0; x < width; ++x, p += step) {
+                encoders[0].AppendValue(p[redAt]);
+                encoders[1].AppendValue(p[1]);
+                encoders[2].AppendValue(p[blueAt]);
+            }
+        }
+        for (int64_t x = 0; x < width && !byteRows; ++x, in.Next()) {
             const LPixelColour c = in.Read();
             encoders[0].AppendValue(c.GetRed());
             encoders[1].AppendValue(c.GetGreen());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/effects.h"
 #include "llib/graphics/imageiterator.h"
 
@@ -42,14 +43,19 @@ static inline uint8_t LPNMScale(uint32_t v, uint32_t maximum)
 class LPNMProgress {
 public:
     LPNMProgress(LProcessInterface& job_, const LImageBuffer& target)
-        : job(job_), height(target.heightPixels), stepRows((int64_t(target.heightPixels) + 99) / 100),
-          stepPixels(stepRows * target.widthPixels)
+        : job(job_), width(target.widthPixels), height(target.heightPixels),
+          stepRows((int64_t(target.heightPixels) + 99) / 100), stepPixels(stepRows * target.widthPixels)
     {
     }
     // False when the job is to stop.
-    bool Pixel()
+    bool Pixel() { return Pixels(1); }
+    bool Row() { return Pixels(width); }
+
+private:
+    bool Pixels(int64_t n)
     {
-        if (++pixels < stepPixels) return true;
+        pixels += n;
+        if (pixels < stepPixels) return true;
         pixels = 0;
         if (job.IsToStop()) return false;
         fraction += double(stepRows) / double(height);
@@ -57,8 +63,8 @@ public:
         return true;
     }
 
-private:
     LProcessInterface& job;
+    int64_t width;
     int64_t height;
     int64_t stepRows;
     int64_t stepPixels;
@@ -156,20 +162,38 @@ LProcessResult LProcessPNMLoad<T>::ReadPixelsRaw(LProcessInterface& job, LImageB
     job.SetProgress(0);
     if (job.IsToStop()) return LProcessResultStopped;
     LPNMProgress progress(job, target);
-    LImageIterator out(target, LImageScanOrder0);
-    const unsigned pixelBytes = unsigned(samples * sampleBytes);
-    while (out.IsValid()) {
-        uint8_t bytes[6];
-        if (stream->Read(bytes, pixelBytes) != pixelBytes) return LProcessResultFailure;
-        uint8_t channel[3] = {0, 0, 0};
-        for (int s = 0; s < samples; ++s) {
-            const uint32_t v = sampleBytes == 2 ? uint32_t(bytes[2 * s]) << 8 | bytes[2 * s + 1] : bytes[s];
-            channel[s] = LPNMScale(v, uint32_t(maximum));
+    const uint64_t width = uint64_t(target.widthPixels);
+    std::vector<uint8_t> row(size_t(width * uint64_t(samples * sampleBytes)));
+    // Every sample value scaled once; values above the maximum come out white.
+    std::vector<uint8_t> scale(size_t(sampleBytes == 2 ? 65536 : 256));
+    for (uint32_t v = 0; v < scale.size(); ++v) scale[v] = LPNMScale(v, uint32_t(maximum));
+    const uint8_t* const table = scale.data();
+    for (int64_t y = 0; y < target.heightPixels; ++y) {
+        if (stream->Read(row.data(), row.size()) != row.size()) return LProcessResultFailure;
+        const uint8_t* in = row.data();
+        uint8_t* out = target.GetData() + uint64_t(y) * target.rowBytes;
+        if (sampleBytes == 1 && samples == 3) {
+            if (maximum == 255)
+                (void)LCodecConvertRow(B8G8R8, out, R8G8B8, in, width);
+            else
+                for (uint64_t x = 0; x < width; ++x, in += 3, out += 3) {
+                    out[0] = table[in[2]];
+                    out[1] = table[in[1]];
+                    out[2] = table[in[0]];
+                }
+        } else if (sampleBytes == 1) {
+            for (uint64_t x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = table[in[x]];
+        } else if (samples == 3) {
+            for (uint64_t x = 0; x < width; ++x, in += 6, out += 3) {
+                out[0] = table[uint32_t(in[4]) << 8 | in[5]];
+                out[1] = table[uint32_t(in[2]) << 8 | in[3]];
+                out[2] = table[uint32_t(in[0]) << 8 | in[1]];
+            }
+        } else {
+            for (uint64_t x = 0; x < width; ++x, in += 2, out += 3)
+                out[0] = out[1] = out[2] = table[uint32_t(in[0]) << 8 | in[1]];
         }
-        if (samples == 1) channel[1] = channel[2] = channel[0];
-        out.Write(LPixelColour(255, channel[0], channel[1], channel[2]));
-        out.Next();
-        if (!progress.Pixel()) return LProcessResultStopped;
+        if (!progress.Row()) return LProcessResultStopped;
     }
     job.SetProgress(1.0);
     return LProcessResultSuccess;
@@ -335,9 +359,19 @@ LProcessResult Process(LProcessInterface& job, LProcessPNMSave<T>& record)
         greyRow.AllocateNewBuffer(rowFormat);
         if (!greyRow.IsValid()) return LProcessResultFailure;
     }
+    // Raw files have a known size: the output is made room for once.
+    if (!text) {
+        const uint64_t rowLength = kind == 1 ? uint64_t(width + 7) / 8 : uint64_t(samplesPerRow);
+        (void)stream.Reserve(rowLength * uint64_t(height));
+    }
+    // Colour rows of 8-bit channels convert whole.
+    const bool byteRows = kind == 0 && LCodecIsByteFormat(source.pixelFormat);
     LImageConstIterator in(source, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        if (kind == 0) {
+        if (byteRows) {
+            (void)LCodecConvertRow(R8G8B8, samples.data(), source.pixelFormat, LCodecPictureRow(source, y),
+                                   uint64_t(width));
+        } else if (kind == 0) {
             for (size_t x = 0; x < size_t(width); ++x, in.Next()) {
                 const LPixelColour c = in.Read();
                 samples[3 * x] = c.GetRed();

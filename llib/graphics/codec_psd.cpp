@@ -1,6 +1,7 @@
 #include "llib/graphics/codec_psd.h"
 
 #include <cstring>
+#include <vector>
 
 #include "llib/gen/stream.h"
 #include "llib/graphics/imagecodec.h"
@@ -122,6 +123,37 @@ bool LPSDDecoder<T>::GetComponent(unsigned char& sample)
     return !wide || Get(low);
 }
 
+template <class T>
+bool LPSDDecoder<T>::GetComponents(unsigned char* samples, uint64_t n)
+{
+    if (wide) {
+        for (uint64_t i = 0; i < n; ++i)
+            if (!GetComponent(samples[i])) return false;
+        return true;
+    }
+    while (n > 0) {
+        if (pending == 0) {
+            // One byte through the packet logic, which reads the next header.
+            if (!Get(*samples)) return false;
+            ++samples;
+            --n;
+            continue;
+        }
+        const uint64_t left = uint64_t(pending > 0 ? pending : -pending);
+        const uint64_t k = left < n ? left : n;
+        if (pending > 0) {
+            if (stream.Read(samples, k) != k) return false;
+            pending -= int64_t(k);
+        } else {
+            memset(samples, held, size_t(k));
+            pending += int64_t(k);
+        }
+        samples += k;
+        n -= k;
+    }
+    return true;
+}
+
 // --- Load job ---
 
 // Channels the merged image is built from; the rest of the file is not read.
@@ -187,38 +219,31 @@ LProcessResult Process(LProcessInterface& job, LProcessPSDLoad<T>& record)
     const double rowShare = 1.0 / (double(h.rows) * used);
     double fraction = 0.0;
     double reported = 0.0;
+    // A row of one channel's samples at a time, spread over the picture's row.
+    std::vector<uint8_t> samples(h.columns);
     for (int channel = 0; channel < used; ++channel) {
+        const bool colour = h.mode == kLPSDModeRGB || (h.mode == kLPSDModeCMYK && channel < 3);
+        const bool alphaPlate = (h.mode == kLPSDModeGrey && channel == 1) || (h.mode == kLPSDModeCMYK && channel == 4);
         for (uint32_t y = 0; y < h.rows; ++y) {
+            if (!decoder.GetComponents(samples.data(), h.columns)) return LProcessResultFailure;
+            const uint8_t* s = samples.data();
             uint8_t* p = data + uint64_t(y) * rowBytes;
-            for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes) {
-                unsigned char s;
-                if (!decoder.GetComponent(s)) return LProcessResultFailure;
-                switch (h.mode) {
-                case kLPSDModeGrey:
-                    if (channel == 0)
-                        p[0] = p[1] = p[2] = s;
-                    else
-                        p[3] = s;
-                    break;
-                case kLPSDModeIndexed: {
-                    const LPFB8G8R8& entry = palette.entries[s];
+            if (colour || alphaPlate) {
+                uint8_t* at = p + (alphaPlate ? 3 : kRGBMap[channel]);
+                for (uint32_t x = 0; x < h.columns; ++x, at += pixelBytes) *at = s[x];
+            } else if (h.mode == kLPSDModeGrey) {
+                for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes) p[0] = p[1] = p[2] = s[x];
+            } else if (h.mode == kLPSDModeIndexed) {
+                for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes) {
+                    const LPFB8G8R8& entry = palette.entries[s[x]];
                     p[0] = entry.b;
                     p[1] = entry.g;
                     p[2] = entry.r;
-                    break;
                 }
-                case kLPSDModeRGB: p[kRGBMap[channel]] = s; break;
-                default:
-                    if (channel < 3) {
-                        p[kRGBMap[channel]] = s;
-                    } else if (channel == 3) {
-                        // Stored values mean 255 = no ink, so this darkens by the black plate.
-                        for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * s * 257 + 255) >> 16);
-                    } else {
-                        p[3] = s;
-                    }
-                    break;
-                }
+            } else {
+                // Stored values mean 255 = no ink, so this darkens by the black plate.
+                for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes)
+                    for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * s[x] * 257 + 255) >> 16);
             }
             fraction += rowShare;
             if (fraction - reported >= 0.01) {

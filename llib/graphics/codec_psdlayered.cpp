@@ -4,6 +4,7 @@
 #include "llib/gen/charsets.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/codec_psd.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
 
 // --- Constants and helpers ---
@@ -60,6 +61,60 @@ static uint64_t LPSDLayerBytes(const LReservedPSDLayer& layer)
     return n;
 }
 
+// --- Planes ---
+
+// The red, green, blue and alpha planes of one row of 8-bit channels, step bytes a pixel.
+template <unsigned Step>
+static void LPSDSplitRow(const uint8_t* p, uint64_t width, const unsigned at[4], uint8_t* r, uint8_t* g, uint8_t* b,
+                         uint8_t* a)
+{
+    for (uint64_t x = 0; x < width; ++x, p += Step) {
+        r[x] = p[at[0]];
+        g[x] = p[at[1]];
+        b[x] = p[at[2]];
+        a[x] = Step == 4 ? p[at[3]] : 255;
+    }
+}
+
+// Splits the image into its four planes, one after the other in planes (4 × width × height
+// bytes); formats without alpha give an opaque plane. False for a format the writer does not take.
+static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
+{
+    switch (image.pixelFormat) {
+    case B8G8R8A8: case B8G8R8: case B5G6R5: case B5G5R5A1: case R8G8B8A8: case R8G8B8: break;
+    default: return false;
+    }
+    const uint64_t width = uint64_t(image.widthPixels);
+    const uint64_t plane = width * uint64_t(image.heightPixels);
+    if (LCodecIsByteFormat(image.pixelFormat)) {
+        // Whole rows: the byte of each channel within a pixel.
+        const bool blueFirst = image.pixelFormat == B8G8R8A8 || image.pixelFormat == B8G8R8;
+        const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
+        const bool four = image.pixelFormat == B8G8R8A8 || image.pixelFormat == R8G8B8A8;
+        for (int64_t y = 0; y < image.heightPixels; ++y) {
+            const uint64_t o = uint64_t(y) * width;
+            const uint8_t* row = LCodecPictureRow(image, y);
+            if (four)
+                LPSDSplitRow<4>(row, width, at, planes + o, planes + plane + o, planes + 2 * plane + o,
+                                planes + 3 * plane + o);
+            else
+                LPSDSplitRow<3>(row, width, at, planes + o, planes + plane + o, planes + 2 * plane + o,
+                                planes + 3 * plane + o);
+        }
+        return true;
+    }
+    const bool opaque = !LPixelFormatHasAlpha(image.pixelFormat);
+    LImageConstIterator in(image, LImageScanOrder0);
+    for (uint64_t i = 0; i < plane && in.IsValid(); ++i, in.Next()) {
+        const LPixelColour c = in.Read();
+        planes[i] = c.GetRed();
+        planes[plane + i] = c.GetGreen();
+        planes[2 * plane + i] = c.GetBlue();
+        planes[3 * plane + i] = opaque ? 255 : c.GetAlpha();
+    }
+    return true;
+}
+
 // --- Channel compression ---
 
 template <class T>
@@ -87,12 +142,22 @@ LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const
                 x += run;
                 continue;
             }
-            int length = 1;
-            while (x + length < width && length < 128) {
-                const int i = x + length;
-                if (i + 2 < width && p[i] == p[i + 1] && p[i] == p[i + 2]) break;
-                ++length;
+            // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
+            const int limit = width < x + 128 ? width : x + 128;
+            int i = x + 1;
+            // Eight places at a time while all three bytes of each lie in the row: a zero byte in
+            // t marks a place whose next two bytes equal it.
+            while (i + 8 <= limit && i + 10 <= width) {
+                uint64_t a, b, c;
+                memcpy(&a, p + i, 8);
+                memcpy(&b, p + i + 1, 8);
+                memcpy(&c, p + i + 2, 8);
+                const uint64_t t = (a ^ b) | (a ^ c);
+                if ((t - 0x0101010101010101ull) & ~t & 0x8080808080808080ull) break;
+                i += 8;
             }
+            while (i < limit && !(i + 2 < width && p[i] == p[i + 1] && p[i] == p[i + 2])) ++i;
+            const int length = i - x;
             if (budget <= length) return LProcessResultFailure;
             *out++ = uint8_t(length - 1);
             memcpy(out, p + x, size_t(length));
@@ -118,24 +183,12 @@ LProcessResult LLayeredPSDSave<T>::PopulateChannels(LProcessInterface& job, cons
 {
     job.SetProgress(0);
     if (!LPSDImageWritable(image)) return LProcessResultFailure;
-    switch (image.pixelFormat) {
-    case B8G8R8A8: case B8G8R8: case B5G6R5: case B5G5R5A1: case R8G8B8A8: case R8G8B8: break;
-    default: return LProcessResultFailure;
-    }
     const int width = image.widthPixels;
     const int height = image.heightPixels;
     const uint64_t plane = uint64_t(width) * uint64_t(height);
     if (!planes.SetArrayCapacityLarge(4 * plane) || !packed.SetArrayCapacityLarge(4 * plane))
         return LProcessResultFailure;
-    const bool opaque = !LPixelFormatHasAlpha(image.pixelFormat);
-    LImageConstIterator in(image, LImageScanOrder0);
-    for (uint64_t i = 0; i < plane && in.IsValid(); ++i, in.Next()) {
-        const LPixelColour c = in.Read();
-        planes[i] = c.GetRed();
-        planes[plane + i] = c.GetGreen();
-        planes[2 * plane + i] = c.GetBlue();
-        planes[3 * plane + i] = opaque ? 255 : c.GetAlpha();
-    }
+    if (!LPSDSplitPlanes(image, planes.data)) return LProcessResultFailure;
     job.SetProgress(0.2);
     int* const counts[4] = {&red, &green, &blue, &alpha};
     for (int k = 0; k < 4; ++k) {
@@ -251,6 +304,8 @@ LProcessResult LLayeredPSDSave<T>::WriteHeaderInfo(LProcessInterface& job)
     h.columns = uint32_t(finalWidth);
     h.depth = 8;
     h.mode = 3;
+    // Room for everything at once: the layers' sizes are known, the render is at most raw.
+    (void)stream.Reserve(26 + 8 + 4 + info + 2 + 4 * uint64_t(finalWidth) * uint64_t(finalHeight));
     if (HeaderSave(h) != LProcessResultSuccess) return LProcessResultFailure;
     uint8_t b[18];
     LPSDPutU32(b, 0);  // colour mode data
@@ -354,16 +409,14 @@ LProcessResult LLayeredPSDSave<T>::WriteFinalRender(LProcessInterface& job, cons
     if (finalRenderWritten || !headerWritten || uint64_t(layersWritten) != layers.GetCount() || !image.IsValid() ||
         image.widthPixels != finalWidth || image.heightPixels != finalHeight)
         return LProcessResultFailure;
+    // The render is compressed as one plane, so its channels are split without being compressed one by one.
     LArray<unsigned char> planes, packed;
-    int counts[4] = {};
-    {
-        LProcessInterfaceSubProcess sub(job, 0.0, 0.4);
-        const LProcessResult r =
-            PopulateChannels(sub, image, planes, packed, counts[0], counts[1], counts[2], counts[3]);
-        if (r != LProcessResultSuccess) return r;
-    }
-    if (job.IsToStop()) return LProcessResultStopped;
     const uint64_t all = 4 * uint64_t(finalWidth) * uint64_t(finalHeight);
+    if (!LPSDImageWritable(image) || !planes.SetArrayCapacityLarge(all) || !packed.SetArrayCapacityLarge(all) ||
+        !LPSDSplitPlanes(image, planes.data))
+        return LProcessResultFailure;
+    job.SetProgress(0.4);
+    if (job.IsToStop()) return LProcessResultStopped;
     int byteCount = int(all);
     LProcessResult r;
     {

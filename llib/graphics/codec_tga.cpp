@@ -1,9 +1,11 @@
 #include "llib/graphics/codec_tga.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
 #include "llib/graphics/imageiterator.h"
 
@@ -162,13 +164,42 @@ LProcessResult Process(LProcessInterface& job, LProcessTGALoad<T>& record)
     if (job.IsToStop()) return LProcessResultStopped;
 
     const bool rle = h.imageType & 8;
+    // True-colour rows in reading order are read a packet or a whole row at a time.
+    const bool wholeRows = !rightToLeft && (kind == kLTGAKindBGR || kind == kLTGAKindBGRA);
+    const unsigned fileBytes = kind == kLTGAKindBGR ? 3 : 4;
+    std::vector<uint8_t> fileRow;
+    if (wholeRows) fileRow.resize(size_t(uint64_t(width) * fileBytes));
+    uint8_t runPixel[4] = {0, 0, 0, 0};  // the file's bytes of the current run's pixel
     unsigned left = 0;     // pixels left in the current packet
     bool repeat = false;   // the current packet is a run
     unsigned int value = 0;
     double fraction = 0.0, reported = 0.0;
     for (int64_t r = 0; r < height; ++r) {
         uint8_t* row = data + uint64_t(topDown ? r : height - 1 - r) * rowBytes;
-        for (int64_t c = 0; c < width; ++c) {
+        if (wholeRows) {
+            // The row's file bytes, then converted: without alpha bits the fourth byte is dropped.
+            uint8_t* in = fileRow.data();
+            for (int64_t c = 0; c < width;) {
+                if (rle && left == 0) {
+                    uint8_t packet;
+                    if (stream.Read(&packet, 1) != 1) return LProcessResultFailure;
+                    repeat = packet & 0x80;
+                    left = (packet & 0x7F) + 1u;
+                    if (repeat && stream.Read(runPixel, fileBytes) != fileBytes) return LProcessResultFailure;
+                }
+                const uint64_t n = !rle ? uint64_t(width) : std::min<uint64_t>(left, uint64_t(width - c));
+                uint8_t* at = in + uint64_t(c) * fileBytes;
+                if (rle && repeat)
+                    for (uint64_t i = 0; i < n; ++i) memcpy(at + i * fileBytes, runPixel, fileBytes);
+                else if (stream.Read(at, n * fileBytes) != n * fileBytes)
+                    return LProcessResultFailure;
+                if (rle) left -= unsigned(n);
+                c += int64_t(n);
+            }
+            (void)LCodecConvertRow(alpha ? B8G8R8A8 : B8G8R8, row, fileBytes == 3 ? B8G8R8 : B8G8R8A8, in,
+                                   uint64_t(width));
+        }
+        for (int64_t c = 0; c < width && !wholeRows; ++c) {
             if (!rle) {
                 if (record.ReadPixel(kind, palette, paletteCount, value) != LProcessResultSuccess)
                     return LProcessResultFailure;
@@ -286,9 +317,16 @@ LProcessResult LProcessTGASave<T>::GetImageDataUncompressed(LProcessInterface& j
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
+    // True colour from 8-bit channels converts row by row.
+    const bool byteRows = type == 2 && LCodecIsByteFormat(image.pixelFormat);
     LImageConstIterator it(image, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        for (int64_t x = 0; x < width; ++x, it.Next())
+        if (byteRows) {
+            (void)LCodecConvertRow(hasAlpha ? B8G8R8A8 : B8G8R8, out.data + count, image.pixelFormat,
+                                   LCodecPictureRow(image, y), uint64_t(width));
+            count += uint64_t(width) * (hasAlpha ? 4 : 3);
+        }
+        for (int64_t x = 0; x < width && !byteRows; ++x, it.Next())
             count += LTGAEncodePixel(type, it.Read(), palette.data, paletteCount, hasAlpha, out.data + count);
         job.SetProgress(double(y + 1) / double(height));
         if (job.IsToStop()) return LProcessResultStopped;
@@ -421,6 +459,7 @@ LProcessResult Process(LProcessInterface& job, LProcessTGASave<T>& record)
     h.height = uint16_t(image.heightPixels);
     h.pixelDepth = mappedType ? 8 : type == Save::ImageTypeGreyscale ? (hasAlpha ? 16 : 8) : (hasAlpha ? 32 : 24);
     h.descriptor = uint8_t(0x20 + (hasAlpha ? 8 : 0));
+    (void)record.stream->Reserve(18 + (mappedType ? uint64_t(paletteCount) * (hasAlpha ? 4 : 3) : 0) + count);
     LProcessResult r = record.HeaderSave(job, h);
     if (r != LProcessResultSuccess) return r;
     if (mappedType) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
 #include "llib/graphics/imageiterator.h"
 #include "llib/graphics/pixelformatconvert.h"
@@ -130,7 +131,9 @@ LProcessResult Process(LProcessInterface& job, LProcessRASLoad<T>& record)
     for (LImageScanlineIterator rows(target); rows.IsValid(); rows.Next()) {
         if (!record.ReadScanLineData(h.type, line.data(), lineBytes)) return LProcessResultFailure;
         uint8_t* out = rows.GetRow();
-        for (uint64_t x = 0; x < width; ++x) {
+        // Standard 24-bit rows are stored as the picture holds them.
+        if (h.depth == 24 && !rgb) memcpy(out, line.data(), size_t(width * 3));
+        for (uint64_t x = 0; x < width && !(h.depth == 24 && !rgb); ++x) {
             unsigned index = 0;
             if (h.depth == 1) {
                 index = line[x / 8] >> (7 - x % 8) & 1;
@@ -201,10 +204,11 @@ LProcessResult Process(LProcessInterface& job, LProcessRASSave<T>& record)
     if (!record.source || !record.stream || !record.source->IsValid()) return LProcessResultFailure;
     const LImageBuffer& source = *record.source;
     const LImageBuffer* rows = &source;
-    // Other formats, and bottom-up rows, go through a top-down B8G8R8 copy (alpha dropped) so
-    // that the file holds the picture the right way up.
+    // Rows of 8-bit channels convert one by one; other formats go through a top-down B8G8R8
+    // copy (alpha dropped), so that the file holds the picture the right way up.
     LImageBuffer converted;
-    if (source.pixelFormat != B8G8R8 || source.bottomUp) {
+    const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
+    if (!byteRows) {
         LImageFormat format(B8G8R8, source.widthPixels, source.heightPixels, false);
         format.SetDefaultAlignment();
         converted.AllocateNewBufferInternal(format);
@@ -218,12 +222,18 @@ LProcessResult Process(LProcessInterface& job, LProcessRASSave<T>& record)
     h.height = uint32_t(source.heightPixels);
     h.depth = 24;
     h.type = 1;
+    const uint64_t pixelBytes = uint64_t(h.width) * 3;
+    // Only old-type files may leave the image length 0; other readers refuse a standard file
+    // without it. A picture whose rows do not fit the 32-bit field cannot be written.
+    const uint64_t length = (pixelBytes + (h.width & 1)) * h.height;
+    if (length > 0xFFFFFFFFu) return LProcessResultFailure;
+    h.length = uint32_t(length);
     if (record.HeaderSave(job, h) != LProcessResultSuccess) return LProcessResultFailure;
 
-    const uint64_t pixelBytes = uint64_t(h.width) * 3;
+    (void)record.stream->Reserve(uint64_t(h.length));
     std::vector<uint8_t> line(static_cast<size_t>(pixelBytes + (h.width & 1)), 0);  // the pad byte stays 0
-    for (LImageScanlineConstIterator it(*rows); it.IsValid(); it.Next()) {
-        memcpy(line.data(), it.GetRow(), size_t(pixelBytes));
+    for (int64_t y = 0; y < rows->heightPixels; ++y) {
+        (void)LCodecConvertRow(B8G8R8, line.data(), rows->pixelFormat, LCodecPictureRow(*rows, y), h.width);
         if (LRASWrite(job, *record.stream, line.data(), line.size()) != LProcessResultSuccess)
             return LProcessResultFailure;
     }

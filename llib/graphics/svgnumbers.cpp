@@ -298,6 +298,29 @@ static int LSVGHexDigit(char c)
     return -1;
 }
 
+// The first three numbers inside the parentheses of an rgb() form, each marked when a percent
+// sign follows it; channels left 0 when missing.
+static void LSVGReadColourChannels(const char* text, float channels[3], bool percent[3])
+{
+    const char* open = strchr(text, '(');
+    if (!open) return;
+    const char* close = strchr(open, ')');
+    if (!close) return;
+    int n = 0;
+    for (const char* p = open + 1; p < close && n < 3;) {
+        if (!LSVGIsNumberCharacter(*p)) {
+            ++p;
+            continue;
+        }
+        const char* start = p;
+        while (p < close && LSVGIsNumberCharacter(*p)) ++p;
+        channels[n] = LSVGConvertNumber(start, p);
+        while (p < close && (*p == ' ' || *p == '\t')) ++p;
+        percent[n] = p < close && *p == '%';
+        ++n;
+    }
+}
+
 void DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
 {
     if (!text) return;
@@ -326,11 +349,12 @@ void DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
     }
     if (strncmp(text, "rgb", 3) == 0) {
         float channels[3] = {0, 0, 0};
-        int count = 0;
-        (void)DecodeSVGArgsInBracket(text, channels, 3, count);
+        bool percent[3] = {false, false, false};
+        LSVGReadColourChannels(text, channels, percent);
         int values[3];
         for (int i = 0; i < 3; ++i) {
-            const float c = channels[i];
+            // A percentage is of 255, rounded: 50% is 128.
+            const float c = percent[i] ? std::floor(channels[i] * 2.55f + 0.5f) : channels[i];
             values[i] = std::isfinite(c) ? (c < -1e6f ? -1 : (c > 1e6f ? 256 : int(c))) : 0;
         }
         colour.red = LSVGChannel(values[0]);
@@ -428,6 +452,34 @@ int DecodeSVGTransformRotate(const char* text, LMatrix<float>& target)
     return result;
 }
 
+// skewX(a): x gains tan(a) times y; skewY(a): y gains tan(a) times x.
+static int LSVGDecodeSkew(const char* text, LMatrix<float>& target, bool horizontal)
+{
+    float v[1];
+    int count = 0;
+    const int result = DecodeSVGArgsInBracket(text, v, 1, count);
+    if (count == 1) {
+        LMatrix<float> f;
+        const float t = tanf(v[0] * 0.017453292f);
+        if (horizontal)
+            f.m10 = t;
+        else
+            f.m01 = t;
+        LSVGPreMultiply(f, target);
+    }
+    return result;
+}
+
+int DecodeSVGSkewX(const char* text, LMatrix<float>& target)
+{
+    return LSVGDecodeSkew(text, target, true);
+}
+
+int DecodeSVGSkewY(const char* text, LMatrix<float>& target)
+{
+    return LSVGDecodeSkew(text, target, false);
+}
+
 void DecodeTransformAttribute(const char* text, LMatrix<float>& target)
 {
     if (!text) return;
@@ -439,8 +491,8 @@ void DecodeTransformAttribute(const char* text, LMatrix<float>& target)
         {"translate", DecodeSVGTranslate},
         {"rotate", DecodeSVGTransformRotate},
         {"scale", DecodeSVGScale},
-        {"skewX", nullptr},
-        {"skewY", nullptr},
+        {"skewX", DecodeSVGSkewX},
+        {"skewY", DecodeSVGSkewY},
     };
     const char* p = text;
     while (*p) {
@@ -452,7 +504,7 @@ void DecodeTransformAttribute(const char* text, LMatrix<float>& target)
         for (const auto& f : kFunctions) {
             const size_t length = strlen(f.name);
             if (strncmp(p, f.name, length) != 0) continue;
-            // An unreadable argument list moves past the name only; skews are not applied.
+            // An unreadable argument list moves past the name only.
             step = length;
             if (f.apply) {
                 const int result = f.apply(p, target);

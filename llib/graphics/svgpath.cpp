@@ -33,6 +33,19 @@ bool LSVGTokenizer::_GetArg(float& value)
     return true;
 }
 
+bool LSVGTokenizer::GetFlag(float& value)
+{
+    if (AtEnd()) return false;
+    while (*text && LSVGIsSeparator(*text)) ++text;
+    if (*text == '0' || *text == '1') {
+        value = float(*text++ - '0');
+        while (*text && LSVGIsSeparator(*text)) ++text;
+        return true;
+    }
+    // Not a flag character: read as a number, which counts as set only when it is 1.
+    return _GetArg(value);
+}
+
 bool LSVGTokenizer::GetArg(float* values, int count)
 {
     if (!values) return false;
@@ -191,7 +204,10 @@ bool LSVGDecodePathData(const char* data, LPointTemplate<float>& current, const 
         }
         case 'A':
         case 'a':
-            if (!tokenizer.GetArg(a, 7)) return false;
+            // Flags are single characters, so "011" is two flags and a number.
+            if (!tokenizer.GetArg(a, 3) || !tokenizer.GetFlag(a[3]) || !tokenizer.GetFlag(a[4]) ||
+                !tokenizer.GetArg(a + 5, 2))
+                return false;
             out.AddValue(a[0]);
             out.AddValue(a[1]);
             out.AddValue(a[2]);

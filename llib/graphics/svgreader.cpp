@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -205,6 +206,10 @@ public:
     void DecodeSVGPoly(const char* text, bool closed);
     void DecodeSVGImage();
     void SetClip();
+    // The box of a path's outline, for gradients in bounding-box units.
+    void PathObjectBox(const char* data);
+    // The clip rule of the shape whose geometry goes into the collecting path.
+    void NoteClipRule() { collectingEvenOdd = collectingEvenOdd || State().clipRule == 1; }
     void UpdateSVGBoundingBox(float x, float y);
     void FinalizeSVG();
 
@@ -240,6 +245,7 @@ public:
     LMap<LMapStringKeyTemplate<char>, LMapPtrValue<LStringLongTemplate<char>>> classes;
     LVectorImage* image = nullptr;
     LGraphicsPath collecting;
+    bool collectingEvenOdd = false;  // a shape of the clip path asked for the even-odd rule
     LStringLongTemplate<char> collectedText;
     LImageBuffer picture;
     LGraphicsPath activeClip;
@@ -513,8 +519,16 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
             descend();
         } else if (strcmp(name, "clipPath") == 0) {
             const int mode = s.mode;
-            result = DecodeSVGElementClipPath(*child);
-            if (mode == 0) descend();
+            if (mode == 2) {
+                // A clip path's content only clips where it is referred to: its ids are
+                // registered as in defs, and nothing of it is drawn.
+                DecodeSVGElementAttribute(*child, false);
+                s.mode = 0;
+                descend();
+            } else {
+                result = DecodeSVGElementClipPath(*child);
+                if (mode == 0) descend();
+            }
         } else if (strcmp(name, "linearGradient") == 0) {
             result = DecodeSVGElementLinearGradient(*child);
         } else if (strcmp(name, "radialGradient") == 0) {
@@ -627,7 +641,9 @@ void LSVGReaderCore::SetClip()
     LSVGAttribute& s = State();
     if (!s.clipActive) return;
     activeClip = collecting;
+    activeClip.SetFillMode(collectingEvenOdd ? 0 : 1);
     collecting = LGraphicsPath();
+    collectingEvenOdd = false;
     if (s.textUnderClip) {
         collectedText = "";
         s.textUnderClip = false;
@@ -746,8 +762,12 @@ void LSVGReaderCore::DecodeSVGElementLine(const LXMLElement& e)
     }
     UpdateSVGBoundingBox(x1, y1);
     UpdateSVGBoundingBox(x2, y2);
+    s.objectBox[0] = std::min(x1, x2), s.objectBox[1] = std::min(y1, y2);
+    s.objectBox[2] = std::fabs(x2 - x1), s.objectBox[3] = std::fabs(y2 - y1);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
+        NoteClipRule();
+        collecting.figureOpen = 0;
         collecting.AddLine(x1, y1, x2, y2);
         return;
     }
@@ -781,6 +801,7 @@ void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
     UpdateSVGBoundingBox(x + w, y + h);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
+        NoteClipRule();
         collecting.AddRectangle(x, y, w, h);
         return;
     }
@@ -814,6 +835,7 @@ void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
     UpdateSVGBoundingBox(cx + r, cy + r);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
+        NoteClipRule();
         collecting.AddEllipse(cx, cy, r, r);
         return;
     }
@@ -845,6 +867,7 @@ void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
     UpdateSVGBoundingBox(cx + rx, cy + ry);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
+        NoteClipRule();
         collecting.AddEllipse(cx, cy, rx, ry);
         return;
     }
@@ -861,8 +884,9 @@ void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
-    CreateFillStrokeBrushInfo();
     const char* d = e.attributes.GetString("d", nullptr);
+    if (d && (s.fillFromReference || s.strokeFromReference)) PathObjectBox(d);
+    CreateFillStrokeBrushInfo();
     if (!d) return;
     DecodeSVGD(d);
     if (State().mode == 2) collecting = LGraphicsPath();
@@ -904,78 +928,33 @@ private:
     LVectorImagePath* path; // not owned; null: extent only
 };
 
-// Builds clip geometry from the stored commands.
-class LSVGGeometrySink : public LSVGElementSink {
+// Builds geometry from the stored commands: clip geometry, or the box of a path. Points reach
+// the content extent only when a reader is given.
+class LSVGGeometrySink : public LSVGPathSink {
 public:
-    explicit LSVGGeometrySink(LSVGReaderCore& reader_) : LSVGElementSink(reader_, nullptr) {}
+    explicit LSVGGeometrySink(LSVGReaderCore* reader_) : reader(reader_), builder(path) {}
 
-    void Command(int32_t type, const float* a, int, const LPointTemplate<float>& from) override
+    void Point(float x, float y) override
+    {
+        if (reader) reader->UpdateSVGBoundingBox(x, y);
+    }
+
+    void Command(int32_t type, const float* a, int, const LPointTemplate<float>&) override
     {
         switch (type) {
-        case kLSVGPathMove:
-            start = LPointTemplate<float>(a[0], a[1]);
-            pending = true;
-            path.figureOpen = 0;
+        case kLSVGPathMove: builder.MoveTo(LPointTemplate<float>(a[0], a[1])); break;
+        case kLSVGPathLine: builder.LineTo(LPointTemplate<float>(a[0], a[1])); break;
+        case kLSVGPathCubic:
+            builder.CubicTo(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]),
+                            LPointTemplate<float>(a[4], a[5]));
             break;
-        case kLSVGPathLine: {
-            const LPointTemplate<float> p(a[0], a[1]);
-            if (pending)
-                path.AddLine(start, p);
-            else
-                path.LineTo(p);
-            pending = false;
+        case kLSVGPathQuadratic:
+            builder.QuadraticTo(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]));
             break;
-        }
-        case kLSVGPathCubic: {
-            const LPointTemplate<float> pts[3] = {{a[0], a[1]}, {a[2], a[3]}, {a[4], a[5]}};
-            if (pending)
-                path.AddBezier(start, pts[0], pts[1], pts[2]);
-            else
-                path.AppendSegment(LGraphicsPathSegmentBezier, pts, 3);
-            pending = false;
+        case kLSVGPathArc:
+            builder.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, LPointTemplate<float>(a[5], a[6]));
             break;
-        }
-        case kLSVGPathQuadratic: {
-            const LPointTemplate<float> c(a[0], a[1]), p(a[2], a[3]);
-            if (pending)
-                LGraphicsPathAddQuadraticBezier(path, start, c, p);
-            else
-                LGraphicsPathQuadraticBezierTo(path, c, p);
-            pending = false;
-            break;
-        }
-        case kLSVGPathArc: {
-            const LPointTemplate<float> p(a[5], a[6]);
-            float rx = a[0], ry = a[1];
-            const LPointTemplate<float> origin = pending ? start : from;
-            if (LSVGNearZero(rx) || LSVGNearZero(ry)) {
-                if (pending)
-                    path.AddLine(origin, p);
-                else
-                    path.LineTo(p);
-            } else if (!(origin.x == p.x && origin.y == p.y)) {
-                LPointTemplate<float> centre;
-                float startAngle = 0, sweepAngle = 0;
-                LVectorImageConvertEndPointToCenter(origin, p, a[3] != 0, a[4] != 0, rx, ry, a[2], centre, startAngle,
-                                                    sweepAngle);
-                // Overflowing numbers give no arc rather than a path of undefined size.
-                const float check = centre.x + centre.y + rx + ry + startAngle + sweepAngle + a[2];
-                if (std::isfinite(check)) {
-                    LGraphicsPath arc;
-                    LGraphicsPathAddArcWithAngle(arc, centre.x - rx, centre.y - ry, 2 * rx, 2 * ry, startAngle,
-                                                 sweepAngle, a[2]);
-                    path.AddPath(arc, true);
-                }
-            }
-            pending = false;
-            break;
-        }
-        case kLSVGPathClose:
-            if (path.figureOpen) {
-                path.CloseFigure();
-                path.figureOpen = 0;
-            }
-            break;
+        case kLSVGPathClose: builder.Close(); break;
         default: break;
         }
     }
@@ -983,11 +962,30 @@ public:
     LGraphicsPath path;
 
 private:
-    LPointTemplate<float> start;
-    bool pending = false;
+    LSVGReaderCore* reader;  // not owned; null: no extent
+    LVectorImagePathBuilder builder;
 };
 
 } // namespace
+
+void LSVGReaderCore::PathObjectBox(const char* data)
+{
+    LSVGAttribute& s = State();
+    if (!Charge(strlen(data) / 4)) return;
+    LPointTemplate<float> current(s.x.value, s.y.value);
+    const LMatrix<float> bake = s.transform;
+    LSVGGeometrySink sink(nullptr);
+    (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, sink);
+    std::vector<LPointTemplate<float> > points;
+    LSVGPathToPolyline(sink.path, points);
+    if (points.empty()) return;
+    float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
+    for (const LPointTemplate<float>& p : points) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
+}
 
 void LSVGReaderCore::DecodeSVGD(const char* data)
 {
@@ -998,9 +996,14 @@ void LSVGReaderCore::DecodeSVGD(const char* data)
     const LMatrix<float>* baking = s.clipActive ? &bake : nullptr;
     bool ok;
     if (s.mode == 1) {
-        LSVGGeometrySink sink(*this);
+        LSVGGeometrySink sink(this);
         ok = LSVGDecodePathData(data, current, baking, sink);
-        if (ok) collecting.AddPath(sink.path, true);
+        // Each shape of a clip path is a figure of its own, never joined to the previous one.
+        if (ok) {
+            NoteClipRule();
+            collecting.figureOpen = 0;
+            collecting.AddPath(sink.path, false);
+        }
     } else {
         LVectorImagePath* path = new LVectorImagePath;
         CopyGeneralAttributes(path);
@@ -1045,6 +1048,8 @@ void LSVGReaderCore::DecodeSVGPoly(const char* text, bool closed)
     s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
+        NoteClipRule();
+        collecting.figureOpen = 0;
         collecting.AddLines(points.data, (unsigned long)points.size);
         return;
     }
@@ -1259,6 +1264,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "cx") == 0) return DecodeSVGLength(value, s.cx);
         if (strcmp(name, "cy") == 0) return DecodeSVGLength(value, s.cy);
         if (strcmp(name, "clip-path") == 0) return DecodeSVGClipPath(value);
+        if (strcmp(name, "clip-rule") == 0) return DecodeSVGClipRule(value, s);
         if (strcmp(name, "class") == 0) {
             if (styleNesting >= kMaxStyleNesting) return;
             const LMapPtrValue<LStringLongTemplate<char>>* found = classes.Find(value);
@@ -1839,6 +1845,11 @@ void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
     if (!target || !EnterReference(target)) return;
     const int mode = s.mode;
     s.mode = 1;
+    // The gradient's geometry and units are its own: a circle's cx or a line's x1 in the same
+    // state are not the gradient's.
+    LSVGLength* const geometry[] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.cx, &s.cy, &s.r, &s.fx, &s.fy};
+    for (LSVGLength* l : geometry) *l = LSVGLength();
+    s.units = -1;
     const char* name = target->name ? target->name : "";
     if (strcmp(name, "linearGradient") == 0) (void)DecodeSVGElementLinearGradient(*target);
     if (strcmp(name, "radialGradient") == 0) (void)DecodeSVGElementRadialGradient(*target);
@@ -1851,7 +1862,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
     LSVGAttribute& s = State();
     if (s.fillFromReference) {
         DecodeFillStrokeFromURL(true);
-        LSVGConvertPercentToReal(s);
+        LSVGConvertGradientPercents(s);
     }
     if (s.fillFromReference && (s.gradientKind == 2 || s.gradientKind == 3)) {
         CreateGradientBrushInfo(LVectorImageBrushTypeFill);
@@ -1861,7 +1872,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
     }
     if (s.strokeFromReference) {
         DecodeFillStrokeFromURL(false);
-        LSVGConvertPercentToReal(s);
+        LSVGConvertGradientPercents(s);
     }
     if (s.strokeFromReference && (s.gradientKind == 2 || s.gradientKind == 3)) {
         CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
@@ -1876,12 +1887,12 @@ void LSVGReaderCore::CreateFillStrokeFromURL()
     LSVGAttribute& s = State();
     if (s.fillFromReference) {
         DecodeFillStrokeFromURL(true);
-        LSVGConvertPercentToReal(s);
+        LSVGConvertGradientPercents(s);
         CreateGradientBrushInfo(LVectorImageBrushTypeFill);
     }
     if (s.strokeFromReference) {
         DecodeFillStrokeFromURL(false);
-        LSVGConvertPercentToReal(s);
+        LSVGConvertGradientPercents(s);
         CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
     }
 }
@@ -1892,29 +1903,30 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     LBrushInfo& brush = which == LVectorImageBrushTypeFill ? s.fillBrush : s.strokeBrush;
     brush.type = uint32_t(s.gradientKind);
     if (s.gradientKind != 2 && s.gradientKind != 3) return;
-    float ox = 0, oy = 0;
+    // The gradient's own space to user space: the object's box for bounding-box units (where the
+    // geometry is in fractions of the box), the view box origin otherwise; then the gradient's
+    // transform acts inside that space.
+    LMatrix<float> space;
     if (s.units == 0) {
-        ox = s.viewBox[0];
-        oy = s.viewBox[1];
-    } else if (s.gradientKind == 2) {
-        ox = s.objectBox[0];
-        oy = s.objectBox[1];
+        space.m30 = s.viewBox[0];
+        space.m31 = s.viewBox[1];
     } else {
-        ox = s.x.value;
-        oy = s.y.value;
+        float w = s.objectBox[2], h = s.objectBox[3];
+        if (LSVGNearZero(w) && LSVGNearZero(h)) {
+            w = s.width.value;
+            h = s.height.value;
+        }
+        space.m00 = w;
+        space.m11 = h;
+        space.m30 = s.objectBox[0];
+        space.m31 = s.objectBox[1];
     }
-    if (s.gradientKind == 2) {
-        brush.geometry[0] = s.x1.value + ox;
-        brush.geometry[1] = s.y1.value + oy;
-        brush.geometry[2] = s.x2.value + ox;
-        brush.geometry[3] = s.y2.value + oy;
-    } else {
-        brush.geometry[0] = s.cx.value + ox;
-        brush.geometry[1] = s.cy.value + oy;
-        brush.geometry[2] = s.r.value;
-        brush.geometry[3] = s.r.value;
-    }
-    brush.gradientTransform = s.gradientTransform;
+    const LMatrix<float> toUser = LMatrixMultiply(s.gradientTransform, space);
+    if (s.gradientKind == 2)
+        LVectorImageLinearGradientToUser(toUser, s.x1.value, s.y1.value, s.x2.value, s.y2.value, brush.geometry);
+    else
+        LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
+                                         brush.gradientTransform);
     const uint64_t count = s.stops.GetCount();
     if (count < 2) return;
     uint32_t n = 0;
@@ -1928,6 +1940,8 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         brush.stopColours[n].alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
     }
     brush.stopCount = n;
+    // SVG counts radial offsets from the centre; brushes count them from the rim.
+    if (s.gradientKind == 3) LBrushInfoFlipRadialStops(brush);
     s.stops.Clear();
     s.gradientTransform = LMatrix<float>();
 }

@@ -39,6 +39,7 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     strokeFromReference = other.strokeFromReference;
     fillColour = other.fillColour;
     fillRule = other.fillRule;
+    clipRule = other.clipRule;
     strokeColour = other.strokeColour;
     strokeWidth = other.strokeWidth;
     transform = other.transform;
@@ -199,6 +200,13 @@ void DecodeSVGFillRule(const char* value, LSVGAttribute& state)
     if (!value) return;
     if (strcmp(value, "nonzero") == 0) state.fillRule = 0;
     if (strcmp(value, "evenodd") == 0) state.fillRule = 1;
+}
+
+void DecodeSVGClipRule(const char* value, LSVGAttribute& state)
+{
+    if (!value) return;
+    if (strcmp(value, "nonzero") == 0) state.clipRule = 0;
+    if (strcmp(value, "evenodd") == 0) state.clipRule = 1;
 }
 
 void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state)
@@ -368,6 +376,17 @@ void LSVGConvertPercentToReal(LSVGAttribute& s)
     for (LSVGLength* l : vertical) LSVGScale(*l, h);
     LSVGScale(s.strokeWidth, d);
     LSVGScale(s.r, d);
+}
+
+void LSVGConvertGradientPercents(LSVGAttribute& s)
+{
+    if (s.units != 1) {
+        LSVGConvertPercentToReal(s);
+        return;
+    }
+    // In bounding-box units a percentage is the fraction it already holds.
+    LSVGLength* const geometry[] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.cx, &s.cy, &s.r, &s.fx, &s.fy};
+    for (LSVGLength* l : geometry) l->pct = false;
 }
 
 // --- Style declarations ---

@@ -1,4 +1,5 @@
 // The model's value helpers: stroke and fill setters, arc conversion, point and string copies.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,7 +20,9 @@ void LVectorImageStrokeInfo::SetDashArray(const LSizedArray<float>& source)
 void LVectorImageFillInfo::SetBrushInfo(const LBrushInfo& source)
 {
     LVectorImageBrushInfoCopy(brush, source);
-    spreadMethod = source.spread ? LVectorImageGradientSpreadReflect : LVectorImageGradientSpreadPad;
+    // The flag is what the drawing does past the ends: set, the end colours go on (pad), as on
+    // the screen; clear, the stops start again (repeat).
+    spreadMethod = source.spread ? LVectorImageGradientSpreadPad : LVectorImageGradientSpreadRepeat;
 }
 
 // --- Arcs ---
@@ -72,6 +75,140 @@ void LVectorImageConvertEndPointToCenter(LPointTemplate<float> p1, LPointTemplat
     ry = float(ryd);
     startAngle = float(start);
     sweepAngle = float(delta);
+}
+
+// --- Path building ---
+
+void LVectorImagePathBuilder::MoveTo(const LPointTemplate<float>& p)
+{
+    current = start = p;
+    path.figureOpen = 0;
+    pending = true;
+}
+
+void LVectorImagePathBuilder::LineTo(const LPointTemplate<float>& p)
+{
+    if (pending)
+        path.AddLine(current, p);
+    else
+        path.LineTo(p);
+    pending = false;
+    current = p;
+}
+
+void LVectorImagePathBuilder::CubicTo(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2,
+                                      const LPointTemplate<float>& p)
+{
+    if (pending || !path.figureOpen) {
+        path.AddBezier(current, c1, c2, p);
+    } else {
+        const LPointTemplate<float> three[3] = {c1, c2, p};
+        path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
+    }
+    pending = false;
+    current = p;
+}
+
+void LVectorImagePathBuilder::QuadraticTo(const LPointTemplate<float>& c, const LPointTemplate<float>& p)
+{
+    if (pending || !path.figureOpen)
+        LGraphicsPathAddQuadraticBezier(path, current, c, p);
+    else
+        LGraphicsPathQuadraticBezierTo(path, c, p);
+    pending = false;
+    current = p;
+}
+
+void LVectorImagePathBuilder::ArcTo(float rx, float ry, float rotation, bool largeArc, bool sweep,
+                                    const LPointTemplate<float>& p)
+{
+    const float kEpsilon = 1.1920929e-7f;
+    if (std::fabs(rx) <= kEpsilon || std::fabs(ry) <= kEpsilon) {
+        LineTo(p);
+        return;
+    }
+    if (p.x == current.x && p.y == current.y) return;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    LPointTemplate<float> centre;
+    float startAngle = 0, sweepAngle = 0;
+    LVectorImageConvertEndPointToCenter(current, p, largeArc, sweep, rx, ry, rotation, centre, startAngle, sweepAngle);
+    // Overflowing numbers give no arc rather than a path of undefined size.
+    if (std::isfinite(centre.x + centre.y + rx + ry + startAngle + sweepAngle + rotation)) {
+        // The conversion gives angles of the ellipse's parameter; the arc builder takes angles of
+        // the points themselves, which differ on an ellipse that is not a circle.
+        const double kRadians = 0.017453292519943295;
+        const double t1 = double(startAngle) * kRadians, t2 = (double(startAngle) + sweepAngle) * kRadians;
+        const double g1 = std::atan2(ry * std::sin(t1), rx * std::cos(t1)) / kRadians;
+        double delta = std::atan2(ry * std::sin(t2), rx * std::cos(t2)) / kRadians - g1;
+        // The same number of turns and direction as the parameter's sweep.
+        while (delta - sweepAngle > 180) delta -= 360;
+        while (delta - sweepAngle < -180) delta += 360;
+        LGraphicsPath arc;
+        LGraphicsPathAddArcWithAngle(arc, centre.x - rx, centre.y - ry, 2 * rx, 2 * ry, float(g1), float(delta),
+                                     rotation);
+        // Right after a move the arc's own first point starts the figure; otherwise it continues it.
+        const bool continues = !pending && path.figureOpen;
+        if (!continues) path.figureOpen = 0;
+        path.AddPath(arc, continues);
+    }
+    pending = false;
+    current = p;
+}
+
+void LVectorImagePathBuilder::Close()
+{
+    if (path.figureOpen) path.CloseFigure();
+    current = start;
+    pending = true;
+}
+
+// --- Gradient geometry ---
+
+void LBrushInfoFlipRadialStops(LBrushInfo& brush)
+{
+    const uint32_t n = brush.stopCount < kLBrushInfoMaxStops ? brush.stopCount : kLBrushInfoMaxStops;
+    for (uint32_t i = 0, j = n ? n - 1 : 0; i < j; ++i, --j) {
+        std::swap(brush.stopOffsets[i], brush.stopOffsets[j]);
+        std::swap(brush.stopColours[i], brush.stopColours[j]);
+    }
+    for (uint32_t i = 0; i < n; ++i) brush.stopOffsets[i] = 1 - brush.stopOffsets[i];
+}
+
+void LVectorImageLinearGradientToUser(const LMatrix<float>& m, float x1, float y1, float x2, float y2,
+                                      float geometry[4])
+{
+    // The colour at p is the position along the axis of m's inverse image of p: in user space
+    // that is again a linear function of p, whose gradient g gives the end point s + g / |g|^2.
+    const double sx = double(x1) * m.m00 + double(y1) * m.m10 + m.m30;
+    const double sy = double(x1) * m.m01 + double(y1) * m.m11 + m.m31;
+    geometry[0] = geometry[2] = float(sx);
+    geometry[1] = geometry[3] = float(sy);
+    const double dx = double(x2) - x1, dy = double(y2) - y1, d2 = dx * dx + dy * dy;
+    const double det = double(m.m00) * m.m11 - double(m.m10) * m.m01;
+    if (!(d2 > 0) || !(std::fabs(det) > 1e-12)) return;
+    const double gx = (m.m11 * dx - m.m01 * dy) / det / d2, gy = (-m.m10 * dx + m.m00 * dy) / det / d2;
+    const double g2 = gx * gx + gy * gy;
+    if (!(g2 > 0) || !std::isfinite(g2)) return;
+    geometry[2] = float(sx + gx / g2);
+    geometry[3] = float(sy + gy / g2);
+}
+
+void LVectorImageRadialGradientToUser(const LMatrix<float>& m, float cx, float cy, float r, float geometry[4],
+                                      LMatrix<float>& transform)
+{
+    if (std::fabs(m.m01) <= 1e-6f && std::fabs(m.m10) <= 1e-6f) {
+        geometry[0] = cx * m.m00 + m.m30;
+        geometry[1] = cy * m.m11 + m.m31;
+        geometry[2] = r * std::fabs(m.m00);
+        geometry[3] = r * std::fabs(m.m11);
+        transform = LMatrix<float>();
+    } else {
+        geometry[0] = cx;
+        geometry[1] = cy;
+        geometry[2] = geometry[3] = r;
+        transform = m;
+    }
 }
 
 // --- Copies ---

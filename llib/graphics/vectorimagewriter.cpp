@@ -67,6 +67,14 @@ void AppendStops(LStringLongTemplate<char>& definitions, const LBrushInfo& brush
     }
 }
 
+// " gradientTransform='matrix(...)'" unless the transform is the identity.
+void AppendGradientTransform(LStringLongTemplate<char>& definitions, const LMatrix<float>& m, float scale)
+{
+    if (m.m00 == 1 && m.m01 == 0 && m.m10 == 0 && m.m11 == 1 && m.m30 == 0 && m.m31 == 0) return;
+    definitions.tsprintfappend(" gradientTransform='matrix(%f,%f,%f,%f,%f,%f)'", double(m.m00), double(m.m01),
+                               double(m.m10), double(m.m11), double(m.m30 * scale), double(m.m31 * scale));
+}
+
 // Writes a paint reference for a gradient brush; false for any other type.
 bool AppendGradientPaint(LStringLongTemplate<char>& out, LStringLongTemplate<char>& definitions, uint64_t& counter,
                          const LVectorImageShape& shape, LVectorImageBrushType which, const char* attribute)
@@ -338,9 +346,11 @@ void LVectorImageCreateLinearGradientSVG(LStringLongTemplate<char>& definitions,
     const LBrushInfo& brush = BrushOf(shape, which);
     id.sprintf("LinearGradient%06llu", (unsigned long long)counter++);
     definitions.tsprintfappend(
-        "<linearGradient id='%s' gradientUnits='userSpaceOnUse' x1='%f' y1='%f' x2='%f' y2='%f' spreadMethod='%s'>",
+        "<linearGradient id='%s' gradientUnits='userSpaceOnUse' x1='%f' y1='%f' x2='%f' y2='%f' spreadMethod='%s'",
         id.GetBuffer(), double(brush.geometry[0] * scale), double(brush.geometry[1] * scale),
         double(brush.geometry[2] * scale), double(brush.geometry[3] * scale), SpreadName(shape.fill.spreadMethod));
+    AppendGradientTransform(definitions, brush.gradientTransform, scale);
+    definitions.Append(">");
     AppendStops(definitions, brush);
     definitions.Append("</linearGradient>");
 }
@@ -352,10 +362,21 @@ void LVectorImageCreateRadialGradientSVG(LStringLongTemplate<char>& definitions,
     const LBrushInfo& brush = BrushOf(shape, which);
     id.sprintf("RadialGradient%06llu", (unsigned long long)counter++);
     definitions.tsprintfappend(
-        "<radialGradient id='%s' gradientUnits='userSpaceOnUse' cx='%f' cy='%f' r='%f' spreadMethod='%s'>",
+        "<radialGradient id='%s' gradientUnits='userSpaceOnUse' cx='%f' cy='%f' r='%f' spreadMethod='%s'",
         id.GetBuffer(), double(brush.geometry[0] * scale), double(brush.geometry[1] * scale),
         double(brush.geometry[2] * scale), SpreadName(shape.fill.spreadMethod));
-    AppendStops(definitions, brush);
+    // Unequal radii are a circle of the first one squeezed about the centre.
+    LMatrix<float> ellipse;
+    if (brush.geometry[2] != 0 && brush.geometry[3] != brush.geometry[2]) {
+        ellipse.m11 = brush.geometry[3] / brush.geometry[2];
+        ellipse.m31 = brush.geometry[1] * (1 - ellipse.m11);
+    }
+    AppendGradientTransform(definitions, LMatrixMultiply(ellipse, brush.gradientTransform), scale);
+    definitions.Append(">");
+    // SVG counts radial stops from the centre.
+    LBrushInfo svgStops = brush;
+    LBrushInfoFlipRadialStops(svgStops);
+    AppendStops(definitions, svgStops);
     definitions.Append("</radialGradient>");
 }
 
@@ -365,7 +386,8 @@ void LVectorImageCreateClipPath(LStringLongTemplate<char>& definitions, LStringL
     id.sprintf("ClipPath%06llu", (unsigned long long)counter++);
     LStringLongTemplate<char> markup;
     LVectorImageGraphicsPathToSVG(path, markup, scale);
-    definitions.tsprintfappend("<clipPath id='%s'>", id.GetBuffer());
+    definitions.tsprintfappend("<clipPath id='%s' clip-rule='%s'>", id.GetBuffer(),
+                               path.fillMode == 1 ? "nonzero" : "evenodd");
     definitions.Append(markup);
     definitions.Append("</clipPath>");
 }
@@ -403,7 +425,8 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
                                        double(p[2].y * scale));
             break;
         case LGraphicsPathSegmentPolyline:
-            pending.Append(" M");
+            // The points continue the figure: a move here would cut it before its close.
+            pending.Append(" L");
             for (uint64_t i = 0; i < n; ++i)
                 pending.tsprintfappend(i ? " %f,%f" : "%f,%f", double(p[i].x * scale), double(p[i].y * scale));
             break;

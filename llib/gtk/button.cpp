@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "darkcontrolsimpl.h"
+#include "llib/gui/darktheme.h"
 #include "llib/gui/guiimage.h"
 #include "windowimpl.h"
 
@@ -537,16 +539,6 @@ void LMacWindow::ButtonInit(GtkWidget* button, const LButtonFlags& flags)
     }
 }
 
-// Dark painting for a control just added, when the dark theme is on for this window.
-static void LButtonDarkThemeInit(LMacWindow& window, int id)
-{
-    if (!window.IsDarkThemeOn()) return;
-    GtkWidget* view = LMacWindow::GetControlHandle(window.hView, id);
-    if (!view) return;
-    LAssociatedData::setData(1, view, "kControlDarkThemeKey");
-    gtk_style_context_add_class(gtk_widget_get_style_context(view), "ldark");
-}
-
 void LMacWindow::AddButton(int id, const char* text)
 {
     AddButton(id, text, LButtonFlags());
@@ -565,7 +557,7 @@ void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags)
     LCocoaButtonImplSetText(button, text);
     AddButtonView(button);
     ButtonInit(button, flags);
-    LButtonDarkThemeInit(*this, id);
+    LDarkThemeButtonInit(*this, id);
 }
 
 void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags, int x, int y, int w, int h)
@@ -582,7 +574,7 @@ void LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags, 
     LCocoaButtonImplSetText(button, text);
     AddButtonView(button);
     ButtonInit(button, flags);
-    LButtonDarkThemeInit(*this, id);
+    LDarkThemeButtonInit(*this, id);
 }
 
 void LMacWindow::AddPushButton(int id, const char* text, int x, int y, int w, int h)
@@ -745,7 +737,7 @@ void LMacWindow::AddCheckBox(int id, const char* text, int x, int y, int w, int 
     LCocoaButtonImplSetText(button, text);
     LCocoaButtonImplSetTextAlignmentLeft(button);
     AddButtonView(button);
-    LButtonDarkThemeInit(*this, id);
+    LDarkThemeCheckBoxInit(*this, id);
 }
 
 bool LMacWindow::GetCheck(int id) const
@@ -818,7 +810,7 @@ void LMacWindow::AddRadioButton(int id, const char* text, int x, int y, int w, i
     if (!group) return;
     GtkWidget* button = LCocoaButtonImplRadioButton(id, x, y, w, h, this, text, group);
     gtk_widget_show_all(button);
-    LButtonDarkThemeInit(*this, id);
+    LDarkThemeRadioInit(*this, id);
 }
 
 void LMacWindow::SetRadioCheck(int id, bool on)
@@ -840,3 +832,91 @@ void LMacWindow::SetRadioItem(int first, int last, int checked)
     }
 }
 
+
+// --- Dark theme ---
+
+static const char* const kControlDarkThemeCheckBoxKey = "kControlDarkThemeCheckBoxKey";
+static const char* const kControlDarkThemeRadioButtonKey = "kControlDarkThemeRadioButtonKey";
+static const char* const kControlDarkThemePushButtonKey = "kControlDarkThemePushButtonKey";
+
+// The painter of the button's type, with its hot flag; null painter when there is none.
+struct LButtonDarkPainters {
+    LCheckBoxDark* box = nullptr;
+    LRadioButtonDark* radio = nullptr;
+    LButtonDark* button = nullptr;
+    bool* hot = nullptr;
+};
+
+static LButtonDarkPainters LButtonDarkPaintersOf(GtkWidget* view)
+{
+    LButtonDarkPainters p;
+    if (LCocoaButtonImplIsCheckBox(view)) {
+        p.box = LDarkThemePainter<LCheckBoxDark>(view, kControlDarkThemeCheckBoxKey);
+        if (p.box) p.hot = &p.box->bHot;
+    } else if (LCocoaButtonImplIsRadioButton(view)) {
+        p.radio = LDarkThemePainter<LRadioButtonDark>(view, kControlDarkThemeRadioButtonKey);
+        if (p.radio) p.hot = &p.radio->bHot;
+    } else {
+        p.button = LDarkThemePainter<LButtonDark>(view, kControlDarkThemePushButtonKey);
+        if (p.button) p.hot = &p.button->bHot;
+    }
+    return p;
+}
+
+static void LButtonDarkEnable(GtkWidget* view, bool on)
+{
+    if (LCocoaButtonImplIsCheckBox(view))
+        LDarkThemeSetPainter(view, kControlDarkThemeCheckBoxKey, on ? new LCheckBoxDark(view) : nullptr);
+    else if (LCocoaButtonImplIsRadioButton(view))
+        LDarkThemeSetPainter(view, kControlDarkThemeRadioButtonKey, on ? new LRadioButtonDark(view) : nullptr);
+    else
+        LDarkThemeSetPainter(view, kControlDarkThemePushButtonKey, on ? new LButtonDark(view) : nullptr);
+}
+
+static void LButtonDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
+{
+    const LButtonDarkPainters p = LButtonDarkPaintersOf(view);
+    if (p.box) p.box->Draw(ctx, r);
+    if (p.radio) p.radio->Draw(ctx, r);
+    if (p.button) {
+        // The add operations give a button its final type after its look was turned on.
+        p.button->kind = LButtonDark::KindOf(view);
+        p.button->Draw(ctx, r);
+    }
+}
+
+static void LButtonDarkEntered(GtkWidget* view, double, double)
+{
+    const LButtonDarkPainters p = LButtonDarkPaintersOf(view);
+    if (p.hot) *p.hot = true;
+    gtk_widget_queue_draw(view);
+}
+
+static void LButtonDarkExited(GtkWidget* view, double, double)
+{
+    const LButtonDarkPainters p = LButtonDarkPaintersOf(view);
+    if (p.hot) *p.hot = false;
+    gtk_widget_queue_draw(view);
+}
+
+static void LButtonDarkDown(GtkWidget* view, double, double)
+{
+    if (!LCocoaButtonImplIsCoolButton(view) && !LCocoaButtonImplIsPushButton(view)) return;
+    if (LButtonDark* button = LButtonDarkPaintersOf(view).button) button->bPressed = true;
+    gtk_widget_queue_draw(view);
+}
+
+static void LButtonDarkUp(GtkWidget* view, double, double)
+{
+    if (!LCocoaButtonImplIsCoolButton(view) && !LCocoaButtonImplIsPushButton(view) &&
+        !LCocoaButtonImplIsCheckButton(view))
+        return;
+    if (LButtonDark* button = LButtonDarkPaintersOf(view).button) button->bPressed = false;
+    gtk_widget_queue_draw(view);
+}
+
+static const LDarkThemeClassHooks kLButtonDarkHooks = {
+    LButtonDarkEnable, LButtonDarkDraw, false, LButtonDarkEntered, LButtonDarkExited, nullptr, LButtonDarkDown,
+    LButtonDarkUp,
+};
+[[maybe_unused]] static const bool sLButtonDarkRegistered = LDarkThemeRegisterClass(l_cocoa_button_impl_get_type, &kLButtonDarkHooks);

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "darkcontrolsimpl.h"
+#include "llib/gui/darktheme.h"
 #include "staticsupport.h"
 
 const char* const kLComboBoxSeparatorText = "------------------------------";
@@ -599,7 +601,7 @@ void LMacWindow::AddComboBox(int id, int x, int y, int w)
     GtkWidget* view = LCocoaComboBoxImplNew(fx, fy, fw, fh, this);
     LCocoaComboBoxImplSetID(view, id);
     if (!LStaticsAddToContentView(*this, view, false)) return;
-    if (dark) LStaticsMarkDark(view);
+    LDarkThemeComboBoxInit(*this, id);
 }
 
 void LMacWindow::MoveComboBoxPixels(int id, int x, int y, int w, int h)
@@ -683,3 +685,64 @@ void LMacWindow::HandleCBSelChange(int id, int command)
 {
     if (LCocoaComboBoxManager* manager = LComboManager(*this, id)) manager->setSelectionChangeCommand(command);
 }
+
+// --- Dark theme ---
+
+static const char* const kControlDarkThemeComboBoxKey = "kControlDarkThemeComboBoxKey";
+
+static LComboBoxDark* LComboDark(GtkWidget* view)
+{
+    return LDarkThemePainter<LComboBoxDark>(view, kControlDarkThemeComboBoxKey);
+}
+
+static void LComboDarkEnable(GtkWidget* view, bool on)
+{
+    LDarkThemeSetPainter(view, kControlDarkThemeComboBoxKey, on ? new LComboBoxDark(view, false) : nullptr);
+    if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(view))) LViewEnableDarkTheme(entry, on);
+}
+
+static void LComboDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
+{
+    LComboBoxDark* painter = LComboDark(view);
+    if (!painter) return;
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(view));
+    painter->Draw(ctx, entry && GTK_IS_ENTRY(entry) ? gtk_entry_get_text(GTK_ENTRY(entry)) : "", r);
+    if (!entry || !gtk_widget_has_focus(entry)) return;
+    // While it is being edited the text field draws the text, inside a blue focus ring.
+    const double g = LMacWindow::GetBackingScaleFactor(view);
+    cairo_save(ctx);
+    cairo_scale(ctx, g, g);
+    gtk_container_propagate_draw(GTK_CONTAINER(view), entry, ctx);
+    cairo_restore(ctx);
+    cairo_save(ctx);
+    cairo_set_source_rgb(ctx, 0, 0, 1);
+    cairo_set_line_width(ctx, 2);
+    cairo_rectangle(ctx, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2);
+    cairo_stroke(ctx);
+    cairo_restore(ctx);
+}
+
+static void LComboDarkSet(GtkWidget* view, bool LComboBoxDark::*flag, bool on)
+{
+    if (LComboBoxDark* painter = LComboDark(view)) painter->*flag = on;
+    gtk_widget_queue_draw(view);
+}
+
+// Only a press on the arrow button shows it pressed.
+static void LComboDarkDown(GtkWidget* view, double x, double)
+{
+    if (x >= gtk_widget_get_allocated_width(view) - 20) LComboDarkSet(view, &LComboBoxDark::bPressed, true);
+}
+
+static const LDarkThemeClassHooks kLComboDarkHooks = {
+    LComboDarkEnable,
+    LComboDarkDraw,
+    false,
+    [](GtkWidget* v, double, double) { LComboDarkSet(v, &LComboBoxDark::bHot, true); },
+    [](GtkWidget* v, double, double) { LComboDarkSet(v, &LComboBoxDark::bHot, false); },
+    nullptr,
+    LComboDarkDown,
+    [](GtkWidget* v, double, double) { LComboDarkSet(v, &LComboBoxDark::bPressed, false); },
+};
+[[maybe_unused]] static const bool sLComboDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_combo_box_impl_get_type, &kLComboDarkHooks);

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
+#include "darkcontrolsimpl.h"
 #include "llib/gen/darktheme.h"
-#include "llib/gtk/scrollbar.h"
-#include "llib/gtk/trackbar.h"
 #include "llib/gtk/window.h"
 #include "windowimpl.h"
 
@@ -63,15 +62,13 @@ void LDarkThemeInitChildControls(GtkWidget* view, bool on)
     GList* children = gtk_container_get_children(GTK_CONTAINER(view));
     for (GList* item = children; item; item = item->next) {
         GtkWidget* child = GTK_WIDGET(item->data);
-        if (LIsCocoaTrackBarImpl(child))
-            LCocoaTrackBarImplSetDark(child, on);
-        else if (LIsCocoaScrollBarImpl(child))
-            LCocoaScrollBarImplSetDark(child, on, LCocoaScrollBarImplIsVertical(child));
-        else if (!LIsCocoaWindowContentView(child))
-            LAssociatedData::setData(on ? 1 : 0, child, "kControlDarkThemeKey");
-        LViewSetStyleClass(child, "ldark", on);
         // Embedded windows decide for themselves.
-        if (!LIsCocoaWindowContentView(child)) LDarkThemeInitChildControls(child, on);
+        if (LIsCocoaWindowContentView(child)) {
+            LViewSetStyleClass(child, "ldark", on);
+            continue;
+        }
+        LViewEnableDarkTheme(child, on);
+        LDarkThemeInitChildControls(child, on);
     }
     g_list_free(children);
 }

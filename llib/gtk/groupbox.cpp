@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "darkcontrolsimpl.h"
 #include "staticsupport.h"
 
 // --- Group box ---
@@ -157,7 +158,7 @@ static void LGroupAdd(LMacWindow& window, int id, const char* text, double x, do
     GtkWidget* view = LCocoaGroupImplNew(x, y, w, h, text);
     LCocoaViewCategory::setTag(view, id);
     if (!LStaticsAddToContentView(window, view, true)) return;
-    if (window.IsDarkThemeOn()) LStaticsMarkDark(view);
+    LDarkThemeGroupInit(window, id);
     // Radio buttons after a group box form a group of their own.
     window.AddRadioButtonGroup();
 }
@@ -186,7 +187,7 @@ static void LSeparatorAdd(LMacWindow& window, int id, double x, double y, double
     GtkWidget* view = LCocoaSeparatorImplNew(x, y, w, h);
     LCocoaViewCategory::setTag(view, id);
     if (!LStaticsAddToContentView(window, view, false)) return;
-    if (window.IsDarkThemeOn()) LStaticsMarkDark(view);
+    LDarkThemeHLineInit(window, id);
 }
 
 void LMacWindow::AddHLine(int id)
@@ -207,3 +208,20 @@ void LMacWindow::AddHLine(int id, int x, int y, int w)
     LStaticsAlignRect(GetBackingScaleFactor(), fx, fy, fw, fh);
     LSeparatorAdd(*this, id, fx, fy, fw, fh);
 }
+
+// --- Dark theme ---
+
+static void LGroupDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
+{
+    char title[260];
+    LCocoaGroupImplGetTitle(view, title);
+    LDarkThemeGroupDraw(ctx, view, r, title);
+}
+
+static const LDarkThemeClassHooks kLGroupDarkHooks = {nullptr, LGroupDarkDraw, false, nullptr,
+                                                      nullptr, nullptr,        nullptr, nullptr};
+static const LDarkThemeClassHooks kLSeparatorDarkHooks = {nullptr, [](GtkWidget* v, cairo_t* ctx, const RECT& r) { LDarkThemeHLineDraw(ctx, v, r); }, false, nullptr,
+                                                          nullptr, nullptr,                 nullptr, nullptr};
+[[maybe_unused]] static const bool sLGroupDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_group_impl_get_type, &kLGroupDarkHooks) &&
+    LDarkThemeRegisterClass(l_cocoa_separator_impl_get_type, &kLSeparatorDarkHooks);

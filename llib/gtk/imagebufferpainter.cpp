@@ -4,6 +4,8 @@
 #include "llib/graphics/imageiterator.h"
 #include "llib/graphics/premultiply.h"
 
+#include <cstring>
+
 namespace {
 
 // B, G, R, A rows in place.
@@ -14,6 +16,10 @@ void PremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
         for (int x = 0; x < width; ++x, p += 4) {
             uint8_t a = p[3];
             if (a == 255) continue;
+            if (a == 0) {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
             p[0] = LPremultiplyChannel(p[0], a);
             p[1] = LPremultiplyChannel(p[1], a);
             p[2] = LPremultiplyChannel(p[2], a);
@@ -33,6 +39,47 @@ void UnpremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
             p[2] = LUnpremultiplyChannel(p[2], a);
         }
     }
+}
+
+// One B, G, R, A row copied and premultiplied in the same pass.
+void CopyRowPremultiplied(uint8_t* to, const uint8_t* from, int width)
+{
+    for (int x = 0; x < width; ++x, to += 4, from += 4) {
+        const uint8_t a = from[3];
+        if (a == 255) {
+            memcpy(to, from, 4);
+        } else if (a == 0) {
+            memset(to, 0, 4);
+        } else {
+            to[0] = LPremultiplyChannel(from[0], a);
+            to[1] = LPremultiplyChannel(from[1], a);
+            to[2] = LPremultiplyChannel(from[2], a);
+            to[3] = a;
+        }
+    }
+}
+
+void CopyRowUnpremultiplied(uint8_t* to, const uint8_t* from, int width)
+{
+    for (int x = 0; x < width; ++x, to += 4, from += 4) {
+        const uint8_t a = from[3];
+        if (a == 255) {
+            memcpy(to, from, 4);
+        } else {
+            to[0] = LUnpremultiplyChannel(from[0], a);
+            to[1] = LUnpremultiplyChannel(from[1], a);
+            to[2] = LUnpremultiplyChannel(from[2], a);
+            to[3] = a;
+        }
+    }
+}
+
+// Targets in the working copy's own layout are copied by whole rows, not pixel by pixel.
+bool SameLayout(const LImageBuffer& target, const LImageBuffer& working)
+{
+    return target.pixelFormat == B8G8R8A8 && !target.bottomUp && target.widthPixels == working.widthPixels &&
+           target.heightPixels == working.heightPixels && target.GetData() &&
+           target.rowBytes >= 4 * uint64_t(target.widthPixels);
 }
 
 // A cairo context over B8G8R8A8 rows, flipped so that the top row is y = 0; null surface when
@@ -101,13 +148,19 @@ void LImageBufferPainter::LoadImageBuffer()
     }
     working.AllocateNewBuffer(format);
     if (!working.IsValid() || !working.EnsureDataValid()) return;
-    working.ClearBlackTransparent();
-    if (target.IsValid() && target.EnsureDataValid()) {
-        LImageConstIterator from(target, LImageScanOrder0);
-        LImageIterator to(working, LImageScanOrder0);
-        for (; from.IsValid() && to.IsValid(); from.Next(), to.Next()) to.Write(from.Read());
+    if (target.IsValid() && target.EnsureDataValid() && SameLayout(target, working)) {
+        for (int y = 0; y < working.heightPixels; ++y)
+            CopyRowPremultiplied(working.GetData() + uint64_t(y) * working.rowBytes,
+                                 target.GetData() + uint64_t(y) * target.rowBytes, working.widthPixels);
+    } else {
+        working.ClearBlackTransparent();
+        if (target.IsValid() && target.EnsureDataValid()) {
+            LImageConstIterator from(target, LImageScanOrder0);
+            LImageIterator to(working, LImageScanOrder0);
+            for (; from.IsValid() && to.IsValid(); from.Next(), to.Next()) to.Write(from.Read());
+        }
+        PremultiplyRows(working.GetData(), working.widthPixels, working.heightPixels, working.rowBytes);
     }
-    PremultiplyRows(working.GetData(), working.widthPixels, working.heightPixels, working.rowBytes);
     surface = OpenContext(context, working.GetData(), working.widthPixels, working.heightPixels, working.rowBytes);
 }
 
@@ -116,6 +169,12 @@ void LImageBufferPainter::Flush()
     if (!working.IsValid() || !target.IsValid() || !target.EnsureDataValid()) return;
     if (surface) cairo_surface_flush(surface);
     if (target.widthPixels != working.widthPixels || target.heightPixels != working.heightPixels) return;
+    if (SameLayout(target, working)) {
+        for (int y = 0; y < working.heightPixels; ++y)
+            CopyRowUnpremultiplied(target.GetData() + uint64_t(y) * target.rowBytes,
+                                   working.GetData() + uint64_t(y) * working.rowBytes, working.widthPixels);
+        return;
+    }
     LImageConstIterator from(working, LImageScanOrder0);
     LImageIterator to(target, LImageScanOrder0);
     for (; from.IsValid() && to.IsValid(); from.Next(), to.Next()) {
@@ -134,7 +193,8 @@ void LImageBufferPainter::DestroyImageBufferPainter()
 
 // --- LImageBufferPainterDirect ---
 
-LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target_) : target(target_)
+LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target_, bool premultiplied)
+    : target(target_), convert(!premultiplied)
 {
     context.paintWidth = target.widthPixels > 0 ? target.widthPixels : 0;
     context.paintHeight = target.heightPixels > 0 ? target.heightPixels : 0;
@@ -142,7 +202,7 @@ LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target_) : ta
     if (!target.IsValid() || !target.EnsureDataValid()) return;
     surface = OpenContext(context, target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
     if (!surface) return;
-    PremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
+    if (convert) PremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
     cairo_set_line_cap(context.cg, CAIRO_LINE_CAP_SQUARE);
 }
 
@@ -150,5 +210,5 @@ LImageBufferPainterDirect::~LImageBufferPainterDirect()
 {
     bool opened = surface != nullptr;
     CloseContext(context, surface);
-    if (opened) UnpremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
+    if (opened && convert) UnpremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
 }

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include "llib/gen/darktheme.h"
+#include "llib/gtk/darkcontrols.h"
 #include "llib/gtk/editview.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
@@ -862,7 +863,7 @@ void LMacWindow::AddInput(int id, const LInputFlags& flags, int x, int y, int w)
     if (flags.bReadOnly) LCocoaTextInputSetReadOnlyFlag(view, true);
     gtk_fixed_put(GTK_FIXED(hView), view, int(std::lround(left)), int(std::lround(top)));
     gtk_widget_show(view);
-    if (IsDarkThemeOn()) gtk_style_context_add_class(gtk_widget_get_style_context(view), "ldark");
+    LDarkThemeInputInit(*this, id);
 }
 
 void LMacWindow::SetEditText(int id, const char* text)

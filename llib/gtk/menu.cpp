@@ -13,16 +13,17 @@
 #include "llib/gtk/keyhandler.h"
 #include "llib/gtk/paintcontrol.h"
 #include "llib/gui/guiimage.h"
+#include "llib/gui/mainwindow.h"
 #include "windowimpl.h"
 
 // --- Menu texts ---
 
-void LPrepareForMenuItem(char* out, const char* text)
+void LStripAmpersand(char* out, const char* caption)
 {
     if (!out) return;
     size_t n = 0;
-    const char* p = text ? text : "";
-    for (; *p && *p != '\t' && n < 259; ++p) {
+    const char* p = caption ? caption : "";
+    for (; *p && n < 259; ++p) {
         if (*p == '&') {
             if (p[1] != '&') continue;
             ++p;
@@ -35,6 +36,14 @@ void LPrepareForMenuItem(char* out, const char* text)
         if (n > 0 && (uint8_t(out[n - 1]) & 0xC0) == 0xC0) --n;
     }
     out[n] = 0;
+}
+
+void LPrepareForMenuItem(char* out, const char* text)
+{
+    if (!out) return;
+    LStripAmpersand(out, text);
+    // What follows a tab is a shortcut hint.
+    if (char* tab = strchr(out, '\t')) *tab = 0;
 }
 
 static void LMenuCopyText(char* out, const char* text)
@@ -278,6 +287,7 @@ static bool LMenuTreeContains(GtkWidget* root, GtkWidget* item)
 // --- Copies ---
 
 static void LMenuSetShortcutOn(GtkWidget* item, const char* keyEquivalent, unsigned long mask);
+static void LMenuLabelBaseKey(GtkWidget* item, LKey key);
 static void LMenuApplyImage(GtkWidget* item);
 
 static GtkWidget* LMenuCopy(GtkWidget* menu);
@@ -380,6 +390,7 @@ GtkWidget* LCocoaMenuImpl::addItem(GtkWidget* menu, int command, const char* tit
     unsigned long mask = 0;
     getKeyEquivalentForLKey(shortcut, keyEquivalent, mask);
     LMenuSetShortcutOn(item, keyEquivalent, mask);
+    LMenuLabelBaseKey(item, shortcut);
     return item;
 }
 
@@ -764,6 +775,25 @@ static void LMenuSetShortcutOn(GtkWidget* item, const char* keyEquivalent, unsig
     gtk_widget_set_visible(data->shortcut, label[0] != 0);
 }
 
+// A key given as its unshifted character with Shift ('/' and Shift) is labelled that way
+// ("Ctrl+Shift+/"); its key equivalent stays the character typed ('?').
+static void LMenuLabelBaseKey(GtkWidget* item, LKey key)
+{
+    LMenuItemData* data = LMenuItemDataOf(item);
+    unsigned int stored = key.GetCode() & kLKeyCharMask;
+    if (!data || key.HasKeyCode() || !(key.GetModifiers() & kLKeyShift) || key.IsAlphaChar() || stored < 0x21 ||
+        stored == 0x7F || (stored >= 0xD800 && stored <= 0xDFFF))
+        return;
+    char typed[8] = {};
+    key.GetCharUTF8(typed);
+    char base[8] = {};
+    base[g_unichar_to_utf8(stored, base)] = 0;
+    if (!typed[0] || strcmp(typed, base) == 0) return;
+    char label[260];
+    LMenuShortcutText(base, data->modifierMask | kLMenuModifierShift, label);
+    gtk_label_set_text(GTK_LABEL(data->shortcut), label);
+}
+
 void LCocoaMenuImpl::setItemShortcut(GtkWidget* menu, int command, LKey shortcut)
 {
     char keyEquivalent[8];
@@ -771,7 +801,10 @@ void LCocoaMenuImpl::setItemShortcut(GtkWidget* menu, int command, LKey shortcut
     getKeyEquivalentForLKey(shortcut, keyEquivalent, mask);
     GPtrArray* items = g_ptr_array_new();
     findItems(menu, command, items);
-    for (guint i = 0; i < items->len; ++i) LMenuSetShortcutOn(GTK_WIDGET(g_ptr_array_index(items, i)), keyEquivalent, mask);
+    for (guint i = 0; i < items->len; ++i) {
+        LMenuSetShortcutOn(GTK_WIDGET(g_ptr_array_index(items, i)), keyEquivalent, mask);
+        LMenuLabelBaseKey(GTK_WIDGET(g_ptr_array_index(items, i)), shortcut);
+    }
     g_ptr_array_free(items, TRUE);
 }
 
@@ -1249,7 +1282,6 @@ void LMacWindow::DisplayPopupMenuAtPointRightAlign(LPopupMenu& popup, const LPoi
 LCocoaMenu LMainMenu::theMainMenu;
 unsigned int LMainMenu::uRefCount = 0;
 int LMainMenu::iChild = 0;
-LWindow* LMainMenu::pMainWindow = nullptr;
 GtkWidget* LMainMenu::pHelpMenu = nullptr;
 
 static void LMainMenuModalBegin()
@@ -1298,8 +1330,9 @@ void LMainMenu::SetMainMenu(GtkWidget* menu)
     gtk_widget_show(bar);
     theMainMenu.Release();
     theMainMenu.hMenu = bar;
-    theMainMenu.pWindow = pMainWindow;
-    LMenuBindWindow(bar, pMainWindow);
+    LWindow* mainWindow = LMainWindow::pInstance;
+    theMainMenu.pWindow = mainWindow;
+    LMenuBindWindow(bar, mainWindow);
     // From now on modal runs grey the bar out.
     gLMacWindowServices.modalSessionBegin = LMainMenuModalBegin;
     gLMacWindowServices.modalSessionEnd = LMainMenuModalEnd;

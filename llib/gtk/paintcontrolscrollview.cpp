@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "darkcontrolsimpl.h"
 #include "llib/gtk/paintcontrolview.h"
 #include "llib/gtk/viewbase.h"
 
@@ -236,3 +237,30 @@ void LScrollView::MoveScrollViewPixels(int x, int y, int w, int h)
     double scale = LMacWindow::GetBackingScaleFactor(pWindow->hView);
     LViewSetFrame(hScrollView, x / scale, y / scale, w / scale, h / scale);
 }
+
+// --- Dark theme ---
+
+// The square between two shown scrollers is grey 75; with one scroller there is none.
+static void LScrollViewDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT&)
+{
+    GtkScrolledWindow* scroll = GTK_SCROLLED_WINDOW(view);
+    GtkWidget* vertical = gtk_scrolled_window_get_vscrollbar(scroll);
+    GtkWidget* horizontal = gtk_scrolled_window_get_hscrollbar(scroll);
+    GtkAllocation v = {0, 0, 0, 0}, h = {0, 0, 0, 0}, own;
+    if (vertical && gtk_widget_get_visible(vertical)) gtk_widget_get_allocation(vertical, &v);
+    if (horizontal && gtk_widget_get_visible(horizontal)) gtk_widget_get_allocation(horizontal, &h);
+    if (v.width <= 0 || h.height <= 0) return;
+    gtk_widget_get_allocation(view, &own);
+    if (gtk_widget_get_has_window(view)) own.x = own.y = 0;
+    const double g = LMacWindow::GetBackingScaleFactor(view);
+    cairo_save(ctx);
+    cairo_set_source_rgb(ctx, 75 / 255.0, 75 / 255.0, 75 / 255.0);
+    cairo_rectangle(ctx, (v.x - own.x) * g, (h.y - own.y) * g, v.width * g, h.height * g);
+    cairo_fill(ctx);
+    cairo_restore(ctx);
+}
+
+static const LDarkThemeClassHooks kLScrollViewDarkHooks = {nullptr, LScrollViewDarkDraw, true,    nullptr,
+                                                           nullptr, nullptr,             nullptr, nullptr};
+[[maybe_unused]] static const bool sLScrollViewDarkRegistered =
+    LDarkThemeRegisterClass(l_custom_cocoa_scroll_view_get_type, &kLScrollViewDarkHooks);

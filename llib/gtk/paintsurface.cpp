@@ -522,6 +522,12 @@ void LPaintSurface::DrawLines(LPaintContext& ctx, const LPoint* points, unsigned
 
 // --- Brush strokes ---
 
+void LPaintSurface::SetAntialias(LPaintContext& ctx, bool on)
+{
+    ctx.antialias = on;
+    if (ctx.cg) cairo_set_antialias(ctx.cg, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
 void LPaintSurface::DrawLine(LPaintContext& ctx, float x1, float y1, float x2, float y2, const LGuiBrush& brush,
                              float w, const LLineStyle* style)
 {

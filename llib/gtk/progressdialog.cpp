@@ -2,7 +2,9 @@
 // window, and running it once handles what is pending on the main loop without waiting.
 #include "llib/gtk/progressdialog.h"
 
+#include "llib/graphics/image.h"
 #include "llib/gtk/alert.h"
+#include "llib/gtk/imagebridge.h"
 
 #include <poll.h>
 
@@ -93,9 +95,8 @@ void LMacProcessInterfaceModal::ModalSessionStop()
 
 void LMacProcessInterfaceModal::ModalSessionRunOnce()
 {
-    // Bounded: a source that is always ready must not keep the job from running.
-    for (int i = 0; i < 200 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
+    // One pass, never blocking: what is pending is handled, so a click on Cancel sets stop now.
+    (void)g_main_context_iteration(nullptr, FALSE);
 }
 
 // --- Waiting in the main loop ---
@@ -111,26 +112,42 @@ static gboolean LModalSliceWake(gint, GIOCondition, gpointer)
     return G_SOURCE_CONTINUE;
 }
 
-// Sleeps in the main loop until one source has been handled, a descriptor became readable or
-// ms passed; false when the time ran out.
-static bool LModalSlice(gint64 ms, const struct pollfd* fds, uint64_t count)
+// Watches on a wait's descriptors: a readable descriptor ends the main loop's sleep at once.
+// Attached for the whole wait, removed when it ends.
+class LModalDescriptorWatches {
+public:
+    LModalDescriptorWatches(const struct pollfd* fds, uint64_t n) : count(n)
+    {
+        for (uint64_t i = 0; i < count; ++i) {
+            watches[i] = g_unix_fd_source_new(fds[i].fd, G_IO_IN);
+            g_source_set_callback(watches[i], G_SOURCE_FUNC(LModalSliceWake), nullptr, nullptr);
+            g_source_attach(watches[i], nullptr);
+        }
+    }
+    ~LModalDescriptorWatches()
+    {
+        for (uint64_t i = 0; i < count; ++i) {
+            g_source_destroy(watches[i]);
+            g_source_unref(watches[i]);
+        }
+    }
+    LModalDescriptorWatches(const LModalDescriptorWatches&) = delete;
+    LModalDescriptorWatches& operator=(const LModalDescriptorWatches&) = delete;
+
+private:
+    GSource* watches[LSignalObjectGroup::kMaxEntries];
+    uint64_t count;
+};
+
+// Sleeps in the main loop until one source has been handled (an event, a watched descriptor,
+// a wake-up) or ms passed; false when the time ran out.
+static bool LModalSlice(gint64 ms)
 {
     bool timedOut = false;
     GSource* timer = g_timeout_source_new(guint(ms > G_MAXUINT ? G_MAXUINT : ms));
     g_source_set_callback(timer, LModalSliceTimedOut, &timedOut, nullptr);
     g_source_attach(timer, nullptr);
-    GSource* watches[LSignalObjectGroup::kMaxEntries];
-    if (count > LSignalObjectGroup::kMaxEntries) count = LSignalObjectGroup::kMaxEntries;
-    for (uint64_t i = 0; i < count; ++i) {
-        watches[i] = g_unix_fd_source_new(fds[i].fd, G_IO_IN);
-        g_source_set_callback(watches[i], G_SOURCE_FUNC(LModalSliceWake), nullptr, nullptr);
-        g_source_attach(watches[i], nullptr);
-    }
     g_main_context_iteration(nullptr, TRUE);
-    for (uint64_t i = 0; i < count; ++i) {
-        g_source_destroy(watches[i]);
-        g_source_unref(watches[i]);
-    }
     g_source_destroy(timer);
     g_source_unref(timer);
     return !timedOut;
@@ -153,15 +170,20 @@ bool LMacProcessInterfaceModal::IsToStop()
     return stop;
 }
 
+// Stop is tested after every pass of the main loop, so a Cancel handled in any pass ends the
+// wait at once instead of sleeping out the rest of its time.
 LProcessResult LMacProcessInterfaceModal::ProcessWait(unsigned int ms)
 {
     const gint64 start = LModalNowMs();
     for (;;) {
         if (stop) return LProcessResultStopped;
         ModalSessionRunOnce();
+        if (stop) return LProcessResultStopped;
         const gint64 elapsed = LModalNowMs() - start;
         if (elapsed >= gint64(ms)) return LProcessResultSuccess;
-        if (!LModalSlice(gint64(ms) - elapsed, nullptr, 0)) return LProcessResultSuccess;
+        const bool woken = LModalSlice(gint64(ms) - elapsed);
+        if (stop) return LProcessResultStopped;
+        if (!woken) return LProcessResultSuccess;
     }
 }
 
@@ -169,15 +191,18 @@ LProcessResult LMacProcessInterfaceModal::ProcessWaitSignal(LSignalObjectRef sig
 {
     const gint64 start = LModalNowMs();
     struct pollfd entry = {signal.fdRead, POLLIN, 0};
+    LModalDescriptorWatches watch(&entry, 1);
     for (;;) {
         if (stop) return LProcessResultStopped;
         ModalSessionRunOnce();
+        if (stop) return LProcessResultStopped;
         if (LModalPollReadable(&entry, 1)) return LProcessResultSuccess;
         const gint64 elapsed = LModalNowMs() - start;
         if (elapsed >= gint64(ms)) return LProcessResultFailure;
-        if (!LModalSlice(gint64(ms) - elapsed, &entry, 1))
-            return LModalPollReadable(&entry, 1) ? LProcessResultSuccess : LProcessResultFailure;
+        const bool woken = LModalSlice(gint64(ms) - elapsed);
+        if (stop) return LProcessResultStopped;
         if (LModalPollReadable(&entry, 1)) return LProcessResultSuccess;
+        if (!woken) return LProcessResultFailure;
     }
 }
 
@@ -186,15 +211,17 @@ LProcessResult LMacProcessInterfaceModal::ProcessWaitSignalObjectGroup(LSignalOb
     const gint64 start = LModalNowMs();
     const uint64_t count = group.count > LSignalObjectGroup::kMaxEntries ? LSignalObjectGroup::kMaxEntries : group.count;
     if (stop) return LProcessResultStopped;
+    LModalDescriptorWatches watch(group.entries, count);
     for (;;) {
         ModalSessionRunOnce();
+        if (stop) return LProcessResultStopped;
         if (LModalPollReadable(group.entries, count)) return LProcessResultSuccess;
         const gint64 elapsed = LModalNowMs() - start;
         if (elapsed >= gint64(ms)) return LProcessResultFailure;
-        if (!LModalSlice(gint64(ms) - elapsed, group.entries, count))
-            return LModalPollReadable(group.entries, count) ? LProcessResultSuccess : LProcessResultFailure;
-        if (LModalPollReadable(group.entries, count)) return LProcessResultSuccess;
+        const bool woken = LModalSlice(gint64(ms) - elapsed);
         if (stop) return LProcessResultStopped;
+        if (LModalPollReadable(group.entries, count)) return LProcessResultSuccess;
+        if (!woken) return LProcessResultFailure;
     }
 }
 
@@ -244,6 +271,34 @@ static GtkWidget* LProgressDialogAddLabel(LMacWindow& window, int id, const char
     return label;
 }
 
+// The numbered picture drawn into S x S pixels; the icon theme's picture stands in while the
+// picture is not there.
+static GtkWidget* LProgressDialogIcon(int id, int S, double scale)
+{
+    LImageBuffer picture;
+    cairo_surface_t* source = nullptr;
+    if (LImage::LoadResource(picture, id, LImage::EncodingPNG) > 0)
+        source = LCGImageRefReader().CreateImageRefFromImageBuffer(picture, false);
+    if (source && cairo_image_surface_get_width(source) > 0 && cairo_image_surface_get_height(source) > 0) {
+        cairo_surface_t* sized = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, S, S);
+        cairo_t* cr = cairo_create(sized);
+        cairo_scale(cr, double(S) / cairo_image_surface_get_width(source), double(S) / cairo_image_surface_get_height(source));
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(source);
+        cairo_surface_set_device_scale(sized, scale, scale);
+        GtkWidget* icon = gtk_image_new_from_surface(sized);
+        cairo_surface_destroy(sized);
+        return icon;
+    }
+    if (source) cairo_surface_destroy(source);
+    GtkWidget* icon = gtk_image_new_from_icon_name("applications-graphics", GTK_ICON_SIZE_DIALOG);
+    gtk_image_set_pixel_size(GTK_IMAGE(icon), LRoundHalf(S / scale));
+    return icon;
+}
+
 bool LProgressDialog::_Open(GtkWidget* parent, bool extra)
 {
     extraLine = extra;
@@ -252,6 +307,8 @@ bool LProgressDialog::_Open(GtkWidget* parent, bool extra)
     if (parentWindow && !parentWindow->bHasNativeWindow) {
         if (LWindow* real = parentWindow->GetRealParent()) parentWindow = real;
     }
+    // A window in the middle of laying out its controls cannot take a modal run.
+    if (parentWindow && !parentWindow->bNotResizing) return false;
 
     CreateCocoaWindow(1, 1, kLWindowStyleTitled | kLWindowStyleClosable, false, parentView);
     if (!hView || !pNativeWindow || !GTK_IS_FIXED(hView)) return false;
@@ -275,8 +332,7 @@ bool LProgressDialog::_Open(GtkWidget* parent, bool extra)
     LViewSetFrame(hView, 0, 0, W / scale, H / scale);
     gtk_window_resize(GTK_WINDOW(pNativeWindow), LRoundHalf(W / scale), LRoundHalf(H / scale));
 
-    GtkWidget* icon = gtk_image_new_from_icon_name("applications-graphics", GTK_ICON_SIZE_DIALOG);
-    gtk_image_set_pixel_size(GTK_IMAGE(icon), LRoundHalf(S / scale));
+    GtkWidget* icon = LProgressDialogIcon(iconImage, S, scale);
     LCocoaViewCategory::setTag(icon, kLProgressDialogIcon);
     gtk_fixed_put(GTK_FIXED(hView), icon, 0, 0);
     gtk_widget_show(icon);

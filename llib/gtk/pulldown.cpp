@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "darkcontrolsimpl.h"
 #include "llib/gtk/keys.h"
+#include "llib/gui/darktheme.h"
 #include "llib/gui/guiimage.h"
 #include "staticsupport.h"
 
@@ -667,7 +669,7 @@ static void LPDLAdd(LMacWindow& window, int id, double x, double y, double w, do
     LCocoaPullDownListImplSetID(view, id);
     LCocoaPullDownListImplSetSelectionChangeCommand(view, id);
     if (!LStaticsAddToContentView(window, view, false)) return;
-    if (window.IsDarkThemeOn()) LStaticsMarkDark(view);
+    LDarkThemePullDownListInit(window, id);
 }
 
 void LMacWindow::AddPullDownList(int id)
@@ -750,3 +752,42 @@ void LMacWindow::HandlePDLSelChange(int id, int command)
 {
     LCocoaPullDownListImplSetSelectionChangeCommand(LPDLView(*this, id), command);
 }
+
+// --- Dark theme ---
+
+static const char* const kControlDarkThemePullDownListKey = "kControlDarkThemePullDownListKey";
+
+static LPullDownListDark* LPDLDark(GtkWidget* view)
+{
+    return LDarkThemePainter<LPullDownListDark>(view, kControlDarkThemePullDownListKey);
+}
+
+static void LPDLDarkEnable(GtkWidget* view, bool on)
+{
+    LDarkThemeSetPainter(view, kControlDarkThemePullDownListKey, on ? new LPullDownListDark(view) : nullptr);
+}
+
+static void LPDLDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
+{
+    if (LPullDownListDark* painter = LPDLDark(view)) painter->DrawPopUpButton(ctx, r);
+}
+
+// Hot follows the pointer, pressed the button; each change redraws.
+static void LPDLDarkSet(GtkWidget* view, bool LPullDownListDark::*flag, bool on)
+{
+    if (LPullDownListDark* painter = LPDLDark(view)) painter->*flag = on;
+    gtk_widget_queue_draw(view);
+}
+
+static const LDarkThemeClassHooks kLPDLDarkHooks = {
+    LPDLDarkEnable,
+    LPDLDarkDraw,
+    false,
+    [](GtkWidget* v, double, double) { LPDLDarkSet(v, &LPullDownListDark::bHot, true); },
+    [](GtkWidget* v, double, double) { LPDLDarkSet(v, &LPullDownListDark::bHot, false); },
+    nullptr,
+    [](GtkWidget* v, double, double) { LPDLDarkSet(v, &LPullDownListDark::bPressed, true); },
+    [](GtkWidget* v, double, double) { LPDLDarkSet(v, &LPullDownListDark::bPressed, false); },
+};
+[[maybe_unused]] static const bool sLPDLDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_pull_down_list_impl_get_type, &kLPDLDarkHooks);

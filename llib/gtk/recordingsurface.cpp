@@ -100,6 +100,7 @@ LVectorImageWriter::~LVectorImageWriter()
 void LVectorImageWriter::Record(LVectorImageElement* element)
 {
     element->transform = currentTransform;
+    if (!currentClip.IsEmpty()) element->clipPath.Copy(currentClip);
     Append(element);
 }
 
@@ -109,6 +110,8 @@ void LVectorImageWriter::FillPath(const LBrushInfo& brush, const LGraphicsPath& 
     LVectorImagePathAddGraphicsPath(*e, path);
     e->stroke.brush.type = kLBrushInfoNone;
     e->fill.SetBrushInfo(brush);
+    if (brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial) e->fill.spreadMethod = spreadMethod;
+    e->fill.fillRule = path.fillMode == 1 ? 0 : 1;
     Record(e);
 }
 
@@ -120,6 +123,7 @@ void LVectorImageWriter::DrawPath(const LBrushInfo& brush, const LGraphicsPath& 
     e->stroke.width = width_;
     e->stroke.brush = brush;
     e->fill.brush.type = kLBrushInfoNone;
+    e->fill.spreadMethod = spreadMethod;  // also that of the stroke's gradient
     SetLineStyle(*e, style);
     Record(e);
 }

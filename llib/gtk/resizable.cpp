@@ -149,9 +149,12 @@ bool LResizable::RelayoutControls(LWindow& window)
     int width = 0;
     int height = 0;
     window.GetClientSize(width, height);
+    // The window's layout-in-progress flag: a modal run is refused while it is raised. Kept
+    // raised across a nested layout.
+    const bool wasNotResizing = window.bNotResizing;
     window.bNotResizing = false;
     LayoutControls(width, height);
-    window.bNotResizing = true;
+    window.bNotResizing = wasNotResizing;
     return true;
 }
 

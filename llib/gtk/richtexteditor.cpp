@@ -281,7 +281,7 @@ void LRichTextEditor::Copy()
     LFormattedText* part = area->GetFormattedText(SelectionStart(), SelectionEnd());
     if (!part) return;
     LStringLongTemplate<char> rtf;
-    LFormattedTextToRTF(*part, rtf);
+    LFormattedTextToPublicRTF(*part, rtf);
     LClipboardCopyRTF(rtf.GetBuffer(), part->text.GetBuffer());
     delete part;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "darkcontrolsimpl.h"
 #include "llib/gtk/window.h"
 
 const char* const keyCmdScrollBarChanged = "keyCmdScrollBarChanged";
@@ -64,32 +65,6 @@ static void LScrollBarChanged(GtkRange* range, gpointer)
         LCocoaViewCategory::sendCommandWithKey(GTK_WIDGET(range), keyCmdScrollBarChanged, static_cast<LWindow*>(self->pWindow));
 }
 
-// The dark look: a dark track with a lighter knob along the bar's direction.
-static gboolean LScrollBarDraw(GtkWidget* widget, cairo_t* cr, gpointer)
-{
-    LCocoaScrollBarImpl* self = reinterpret_cast<LCocoaScrollBarImpl*>(widget);
-    const int w = gtk_widget_get_allocated_width(widget);
-    const int h = gtk_widget_get_allocated_height(widget);
-    if (w <= 0 || h <= 0) return TRUE;
-    if (!self->bDark) return FALSE;
-    cairo_set_source_rgb(cr, 45 / 255.0, 45 / 255.0, 45 / 255.0);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_fill(cr);
-    const double p = self->knobProportion > 0 ? self->knobProportion : 0.1;
-    const double pos = std::fmin(std::fmax(self->position, 0.0), 1.0);
-    const double length = self->bDarkVertical ? h : w;
-    const double thickness = self->bDarkVertical ? w : h;
-    const double knob = std::fmax(length * p, thickness);
-    const double start = (length - knob) * pos;
-    cairo_set_source_rgb(cr, 120 / 255.0, 120 / 255.0, 120 / 255.0);
-    if (self->bDarkVertical)
-        cairo_rectangle(cr, 3, start + 2, w - 6, knob - 4);
-    else
-        cairo_rectangle(cr, start + 2, 3, knob - 4, h - 6);
-    cairo_fill(cr);
-    return TRUE;
-}
-
 static void l_cocoa_scroll_bar_impl_class_init(LCocoaScrollBarImplClass*) {}
 
 static void l_cocoa_scroll_bar_impl_init(LCocoaScrollBarImpl* self)
@@ -112,7 +87,6 @@ GtkWidget* LCocoaScrollBarImplNew(double x, double y, double w, double h, bool v
     self->pWindow = window;
     LScrollBarApply(self);
     g_signal_connect(view, "value-changed", G_CALLBACK(LScrollBarChanged), nullptr);
-    g_signal_connect(view, "draw", G_CALLBACK(LScrollBarDraw), nullptr);
     LViewSetFrame(view, x, y, w, h);
     return view;
 }
@@ -169,10 +143,8 @@ void LCocoaScrollBarImplSetDark(GtkWidget* view, bool on, bool vertical)
 {
     LCocoaScrollBarImpl* self = LScrollBarGet(view);
     if (!self) return;
-    self->bDark = on;
     self->bDarkVertical = vertical;
-    LAssociatedData::setData(on ? 1 : 0, view, "kControlDarkThemeKey");
-    gtk_widget_queue_draw(view);
+    LViewEnableDarkTheme(view, on);
 }
 
 bool LCocoaScrollBarImplIsDark(GtkWidget* view)
@@ -282,3 +254,21 @@ void LMacWindow::HandleVSBChange(int id, int cmd)
 {
     HandleHSBChange(id, cmd);
 }
+
+// --- Dark theme ---
+
+static const LDarkThemeClassHooks kLScrollBarDarkHooks = {
+    [](GtkWidget* view, bool on) {
+        if (LCocoaScrollBarImpl* self = LScrollBarGet(view)) self->bDark = on;
+        gtk_widget_queue_draw(view);
+    },
+    [](GtkWidget* view, cairo_t* ctx, const RECT& r) { LDarkThemeScrollBarDraw(ctx, view, r); },
+    false,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+[[maybe_unused]] static const bool sLScrollBarDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_scroll_bar_impl_get_type, &kLScrollBarDarkHooks);

@@ -1,12 +1,13 @@
 // Helpers shared by the static controls, pull-down lists and combo boxes.
 #include "staticsupport.h"
 
+#include "llib/gtk/darkcontrols.h"
+
 #include <cmath>
 #include <cstring>
 
 static const char* const kLStaticsInputWindowKey = "LStaticsInputWindow";
 static const char* const kLStaticsCssKey = "LStaticsCss";
-static const char* const kLStaticsDarkKey = "kControlDarkThemeKey";
 
 // --- Exact frame sizes ---
 
@@ -216,11 +217,11 @@ bool LStaticsAddToContentView(LMacWindow& window, GtkWidget* view, bool behind)
 
 void LStaticsMarkDark(GtkWidget* view)
 {
-    LAssociatedData::setData(1, view, kLStaticsDarkKey);
+    LViewEnableDarkTheme(view, true);
 }
 
 bool LStaticsIsDark(GtkWidget* view)
 {
-    return LAssociatedData::getData(view, kLStaticsDarkKey) != 0;
+    return LViewIsDarkThemeEnabled(view);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "darkcontrolsimpl.h"
 #include "windowimpl.h"
 #include "llib/gtk/hyperlink.h"
 #include "staticsupport.h"
@@ -188,6 +189,24 @@ void LDarkThemeStaticInit(LWindow& window, int id, const LStaticFlags&, LGuiColo
                                       LGuiColorComponent(background.colour.green),
                                       LGuiColorComponent(background.colour.blue));
 }
+
+// White text on the dark window's grey; off, the toolkit's own colours again.
+static void LStaticDarkEnable(GtkWidget* view, bool on)
+{
+    if (!LIsCocoaTextStaticImpl(view)) return;
+    if (on) {
+        LCocoaTextStaticImplSetTextColor(view, 1, 1, 1);
+        LCocoaTextStaticImplSetBackground(view, true, 75 / 255.0, 75 / 255.0, 75 / 255.0);
+    } else {
+        LStaticsSetViewCss(view, nullptr);
+        LCocoaTextStaticImplSetBackground(view, false, 0, 0, 0);
+    }
+}
+
+static const LDarkThemeClassHooks kLStaticDarkHooks = {LStaticDarkEnable, nullptr, false, nullptr,
+                                                       nullptr,           nullptr, nullptr, nullptr};
+[[maybe_unused]] static const bool sLStaticDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_text_static_impl_get_type, &kLStaticDarkHooks);
 
 static void LStaticDarkSetUp(LMacWindow& window, int id, const LStaticFlags& flags)
 {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "darkcontrolsimpl.h"
 #include "llib/gtk/window.h"
 #include "windowimpl.h"
 
@@ -225,11 +226,7 @@ int LCocoaTabViewImplSelectedCmd(GtkWidget* view)
 
 void LCocoaTabViewImplSetDark(GtkWidget* view, bool on)
 {
-    LCocoaTabViewImpl* self = LTabViewGet(view);
-    if (!self) return;
-    self->bDark = on;
-    LAssociatedData::setData(on ? 1 : 0, view, "kControlDarkThemeKey");
-    LViewSetStyleClass(view, "ldark", on);
+    if (LTabViewGet(view)) LViewEnableDarkTheme(view, on);
 }
 
 bool LCocoaTabViewImplIsDark(GtkWidget* view)
@@ -316,3 +313,15 @@ void LMacWindow::HandleTABSelChange(int id, int cmd)
 {
     LCocoaTabViewImplSetSelectedCmd(LTabViewOf(*this, id), cmd);
 }
+
+// --- Dark theme ---
+
+// The tabs take the palette from the style sheet; the view keeps the state.
+static const LDarkThemeClassHooks kLTabViewDarkHooks = {
+    [](GtkWidget* view, bool on) {
+        if (LCocoaTabViewImpl* self = LTabViewGet(view)) self->bDark = on;
+    },
+    nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+[[maybe_unused]] static const bool sLTabViewDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_tab_view_impl_get_type, &kLTabViewDarkHooks);

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "darkcontrolsimpl.h"
+#include "llib/graphics/imageiterator.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
+#include "llib/gui/darktheme.h"
 #include "windowimpl.h"
 
 const char* const keyCmdTrackBarChanged = "keyCmdTrackBarChanged";
@@ -308,9 +311,7 @@ void LCocoaTrackBarImplSetDark(GtkWidget* view, bool on)
 {
     LCocoaTrackBarImpl* self = LTrackBarGet(view);
     if (!self) return;
-    self->bDark = on;
-    LAssociatedData::setData(on ? 1 : 0, view, "kControlDarkThemeKey");
-    LViewSetStyleClass(view, "ldark", on);
+    LViewEnableDarkTheme(view, on);
 }
 
 bool LCocoaTrackBarImplIsDark(GtkWidget* view)
@@ -392,3 +393,121 @@ void LMacWindow::HandleHTBEnd(int id, int cmd)
 {
     if (GtkWidget* view = LTrackBarOf(*this, id)) LCocoaViewCategory::setCommandId(view, cmd, keyCmdTrackBarEnd);
 }
+
+// --- Dark theme ---
+
+static const char* const kSliderCellDarkThemeHueFilling = "kSliderCellDarkThemeHueFilling";
+static const char* const kSliderCellDarkThemeCol1 = "kSliderCellDarkThemeCol1";
+static const char* const kSliderCellDarkThemeCol2 = "kSliderCellDarkThemeCol2";
+
+// The knob picture, loaded when the first track bar turns dark.
+static LGuiJPG sLTrackBarPngSlider;
+
+void LCocoaTrackBarImplSetGradientColors(GtkWidget* view, const LGuiColor& first, const LGuiColor& second)
+{
+    if (!LTrackBarGet(view)) return;
+    // Stored as 0xRRGGBB plus one, so that 0 means none.
+    auto pack = [](const LGuiColor& c) {
+        return intptr_t((c.red >> 8) << 16 | (c.green >> 8) << 8 | (c.blue >> 8)) + 1;
+    };
+    LAssociatedData::setData(pack(first), view, kSliderCellDarkThemeCol1);
+    LAssociatedData::setData(pack(second), view, kSliderCellDarkThemeCol2);
+    gtk_widget_queue_draw(view);
+}
+
+void LCocoaTrackBarImplEnableHueFilling(GtkWidget* view, bool on)
+{
+    if (!LTrackBarGet(view)) return;
+    LAssociatedData::setData(on ? 1 : 0, view, kSliderCellDarkThemeHueFilling);
+    gtk_widget_queue_draw(view);
+}
+
+static void LTrackBarDarkEnable(GtkWidget* view, bool on)
+{
+    LCocoaTrackBarImpl* self = LTrackBarGet(view);
+    if (!self) return;
+    self->bDark = on;
+    if (on && !sLTrackBarPngSlider.GetSurface()) (void)sLTrackBarPngSlider.LoadFromResource("310");
+    gtk_widget_queue_draw(view);
+}
+
+// The bar: a rounded groove filled with the hue strip, the gradient or grey 64, veiled when
+// disabled; then the knob picture, its rectangle 5 points lower than the toolkit's knob.
+static void LTrackBarDarkDraw(GtkWidget* view, cairo_t* cr, const RECT& r)
+{
+    LCocoaTrackBarImpl* self = LTrackBarGet(view);
+    if (!self) return;
+    const double g = LMacWindow::GetBackingScaleFactor(view);
+    cairo_save(cr);
+    cairo_scale(cr, g, g);
+    const double x = 0, y = 0, w = r.right / g, h = r.bottom / g;
+    auto barPath = [&] {
+        cairo_new_path(cr);
+        const double bx = x + 8, by = y + 0.5 * h - 3, bw = w - 16, bh = 6, rr = 3;
+        cairo_move_to(cr, bx + rr, by);
+        cairo_arc(cr, bx + bw - rr, by + rr, rr, -M_PI / 2, 0);
+        cairo_arc(cr, bx + bw - rr, by + bh - rr, rr, 0, M_PI / 2);
+        cairo_arc(cr, bx + rr, by + bh - rr, rr, M_PI / 2, M_PI);
+        cairo_arc(cr, bx + rr, by + rr, rr, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+    };
+    barPath();
+    cairo_set_source_rgb(cr, 32 / 255.0, 32 / 255.0, 32 / 255.0);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    const intptr_t col1 = LAssociatedData::getData(view, kSliderCellDarkThemeCol1);
+    const intptr_t col2 = LAssociatedData::getData(view, kSliderCellDarkThemeCol2);
+    if (LAssociatedData::getData(view, kSliderCellDarkThemeHueFilling)) {
+        cairo_save(cr);
+        barPath();
+        cairo_clip(cr);
+        const int n = int(w);
+        for (int i = 0; i < n; ++i) {
+            LColourRGB rgb;
+            rgb = LColourHLS{double(i) / n, 1, 0.5};
+            cairo_set_source_rgb(cr, rgb.red / 255.0, rgb.green / 255.0, rgb.blue / 255.0);
+            cairo_rectangle(cr, i, y, 1, h);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    } else if (col1 && col2) {
+        cairo_pattern_t* gradient = cairo_pattern_create_linear(x + 8, 0, x + w - 8, 0);
+        const unsigned a = unsigned(col1 - 1), b = unsigned(col2 - 1);
+        cairo_pattern_add_color_stop_rgb(gradient, 0, (a >> 16 & 255) / 255.0, (a >> 8 & 255) / 255.0,
+                                         (a & 255) / 255.0);
+        cairo_pattern_add_color_stop_rgb(gradient, 1, (b >> 16 & 255) / 255.0, (b >> 8 & 255) / 255.0,
+                                         (b & 255) / 255.0);
+        barPath();
+        cairo_set_source(cr, gradient);
+        cairo_fill(cr);
+        cairo_pattern_destroy(gradient);
+    } else {
+        barPath();
+        cairo_set_source_rgb(cr, 64 / 255.0, 64 / 255.0, 64 / 255.0);
+        cairo_fill(cr);
+    }
+    const bool enabled = gtk_widget_is_sensitive(view);
+    if (!enabled) {
+        barPath();
+        cairo_set_source_rgba(cr, 75 / 255.0, 75 / 255.0, 75 / 255.0, 150 / 255.0);
+        cairo_fill_preserve(cr);
+        cairo_stroke(cr);
+    }
+    // The knob.
+    LTrackBarRecordKnob(self);
+    GdkRectangle k = self->knobBounds;
+    k.y += 5;
+    if (sLTrackBarPngSlider.GetSurface()) {
+        const double kx = k.x + (k.width - 11) / 2.0, ky = k.y + (k.height - 13) / 2.0;
+        sLTrackBarPngSlider.Draw(cr, {kx, ky, 11, 13}, {}, enabled ? 1.0 : 150 / 255.0);
+        self->knobBounds = {int(kx), int(ky), 11, 13};
+    } else {
+        self->knobBounds = k;
+    }
+    cairo_restore(cr);
+}
+
+static const LDarkThemeClassHooks kLTrackBarDarkHooks = {LTrackBarDarkEnable, LTrackBarDarkDraw, false, nullptr,
+                                                         nullptr,             nullptr,           nullptr, nullptr};
+[[maybe_unused]] static const bool sLTrackBarDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_track_bar_impl_get_type, &kLTrackBarDarkHooks);

@@ -9,8 +9,10 @@
 
 #include <gtk/gtk.h>
 
+#include "darkcontrolsimpl.h"
 #include "llib/gtk/input.h"
 #include "llib/gtk/window.h"
+#include "llib/gui/darktheme.h"
 #include "windowimpl.h"
 
 const char* const kLUpDownRangeMessage = "Please input a number between %d and %d";
@@ -58,38 +60,15 @@ static void LStepperSetValue(LCocoaStepperImpl* self, double v)
     self->value = v;
 }
 
-// Dark painting is on while the stepper carries the dark style class.
-static bool LStepperIsDark(GtkWidget* widget)
-{
-    return gtk_style_context_has_class(gtk_widget_get_style_context(widget), "ldark");
-}
-
 static gboolean l_cocoa_stepper_impl_draw(GtkWidget* widget, cairo_t* cr)
 {
     double w = gtk_widget_get_allocated_width(widget);
     double h = gtk_widget_get_allocated_height(widget);
     bool enabled = gtk_widget_is_sensitive(widget);
     GdkRGBA color;
-    double frameAlpha = 0.35, arrowAlpha = enabled ? 0.85 : 0.35;
-    if (LStepperIsDark(widget)) {
-        // Dark: the field's grey behind a black frame, white arrows (grey 160 when disabled).
-        cairo_set_source_rgb(cr, 60 / 255.0, 60 / 255.0, 60 / 255.0);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_fill(cr);
-        double arrow = enabled ? 1.0 : 160 / 255.0;
-        color = {arrow, arrow, arrow, 1};
-        frameAlpha = 0;
-        arrowAlpha = 1;
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-        cairo_move_to(cr, 0.5, std::floor(h / 2) + 0.5);
-        cairo_line_to(cr, w - 0.5, std::floor(h / 2) + 0.5);
-        cairo_stroke(cr);
-    } else {
-        GtkStyleContext* style = gtk_widget_get_style_context(widget);
-        gtk_style_context_get_color(style, gtk_style_context_get_state(style), &color);
-    }
+    const double frameAlpha = 0.35, arrowAlpha = enabled ? 0.85 : 0.35;
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    gtk_style_context_get_color(style, gtk_style_context_get_state(style), &color);
     cairo_set_line_width(cr, 1);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, frameAlpha);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
@@ -559,15 +538,13 @@ static void LUpDownInstallCss()
 
 void LCocoaInputUpDownImplSetDark(GtkWidget* updown, bool on)
 {
-    LCocoaInputUpDownImpl* self = LUpDownGet(updown);
-    if (!self) return;
-    for (GtkWidget* view : {updown, self->textField, self->stepper}) LViewSetStyleClass(view, "ldark", on);
+    if (LUpDownGet(updown)) LViewEnableDarkTheme(updown, on);
 }
 
 bool LCocoaInputUpDownImplIsDark(GtkWidget* updown)
 {
     LCocoaInputUpDownImpl* self = LUpDownGet(updown);
-    return self && LStepperIsDark(self->stepper);
+    return self && LViewIsDarkThemeEnabled(self->stepper);
 }
 
 void LCocoaInputUpDownImplSetNotify(GtkWidget* updown, LDecimalInputControlNotify* notify)
@@ -678,3 +655,98 @@ void LMacWindow::HandleUDTextFocusSet(int id, int command)
     GtkWidget* field = LCocoaInputUpDownImplTextField(LUpDownById(*this, id));
     if (field) LCocoaViewCategory::setCommandId(field, command, keyCmdTextFocusSet);
 }
+
+// --- Dark theme ---
+
+static const char* const kControlDarkThemeUpDownKey = "kControlDarkThemeUpDownKey";
+
+static LUpDownDark* LStepperDark(GtkWidget* view)
+{
+    return LDarkThemePainter<LUpDownDark>(view, kControlDarkThemeUpDownKey);
+}
+
+// The halves follow the stepper's size: the upper half from the top, the lower below it.
+static void LStepperDarkFrameChanged(GtkWidget* view, GdkRectangle*, gpointer)
+{
+    LUpDownDark* painter = LStepperDark(view);
+    if (!painter) return;
+    const double w = gtk_widget_get_allocated_width(view), h = gtk_widget_get_allocated_height(view);
+    painter->rcUp = {0, 0, w, h / 2};
+    painter->rcDown = {0, h / 2, w, h / 2};
+}
+
+static void LStepperDarkEnable(GtkWidget* view, bool on)
+{
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(LStepperDarkFrameChanged), nullptr);
+    LDarkThemeSetPainter(view, kControlDarkThemeUpDownKey, on ? new LUpDownDark(view) : nullptr);
+    if (!on) return;
+    g_signal_connect(view, "size-allocate", G_CALLBACK(LStepperDarkFrameChanged), nullptr);
+    // A stepper that is already placed has its halves at once.
+    if (gtk_widget_get_allocated_height(view) > 1) LStepperDarkFrameChanged(view, nullptr, nullptr);
+}
+
+static void LStepperDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
+{
+    if (LUpDownDark* painter = LStepperDark(view)) painter->Draw(ctx, r);
+}
+
+static bool LStepperDarkInside(const LGuiImageRect& r, double x, double y)
+{
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
+
+static void LStepperDarkClear(LUpDownDark* painter)
+{
+    painter->bUpPressed = painter->bDownPressed = painter->bUpHot = painter->bDownHot = false;
+}
+
+// Every pointer event starts from no flags; the half under the pointer then takes the one
+// flag the event gives (hot, or pressed for a press).
+static void LStepperDarkMark(GtkWidget* view, double x, double y, bool LUpDownDark::*up, bool LUpDownDark::*down)
+{
+    LUpDownDark* painter = LStepperDark(view);
+    if (!painter) return;
+    LStepperDarkClear(painter);
+    gtk_widget_queue_draw(view);
+    if (LStepperDarkInside(painter->rcUp, x, y))
+        painter->*up = true;
+    else if (LStepperDarkInside(painter->rcDown, x, y))
+        painter->*down = true;
+}
+
+// Entering, moving and releasing.
+static void LStepperDarkTrack(GtkWidget* view, double x, double y)
+{
+    LStepperDarkMark(view, x, y, &LUpDownDark::bUpHot, &LUpDownDark::bDownHot);
+}
+
+static void LStepperDarkDown(GtkWidget* view, double x, double y)
+{
+    LStepperDarkMark(view, x, y, &LUpDownDark::bUpPressed, &LUpDownDark::bDownPressed);
+}
+
+static void LStepperDarkExited(GtkWidget* view, double, double)
+{
+    if (LUpDownDark* painter = LStepperDark(view)) LStepperDarkClear(painter);
+    gtk_widget_queue_draw(view);
+}
+
+static const LDarkThemeClassHooks kLStepperDarkHooks = {
+    LStepperDarkEnable, LStepperDarkDraw,  false,           LStepperDarkTrack,
+    LStepperDarkExited, LStepperDarkTrack, LStepperDarkDown, LStepperDarkTrack,
+};
+
+// The field and the stepper follow the control.
+static void LUpDownDarkEnable(GtkWidget* view, bool on)
+{
+    LCocoaInputUpDownImpl* self = LUpDownGet(view);
+    if (!self) return;
+    LViewEnableDarkTheme(self->textField, on);
+    LViewEnableDarkTheme(self->stepper, on);
+}
+
+static const LDarkThemeClassHooks kLUpDownDarkHooks = {LUpDownDarkEnable, nullptr, false, nullptr,
+                                                       nullptr,           nullptr, nullptr, nullptr};
+[[maybe_unused]] static const bool sLUpDownDarkRegistered =
+    LDarkThemeRegisterClass(l_cocoa_stepper_impl_get_type, &kLStepperDarkHooks) &&
+    LDarkThemeRegisterClass(l_cocoa_input_up_down_impl_get_type, &kLUpDownDarkHooks);

@@ -2,12 +2,16 @@
 // the path conversions, and the rasterising entry points.
 #include "llib/gtk/vectorrender.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "llib/gen/stream.h"
 #include "llib/graphics/image.h"
+#include "llib/graphics/premultiply.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/pdf.h"
@@ -94,6 +98,100 @@ void FillPaddedStops(LGuiGradientStops& target, const LBrushInfo& brush, bool re
 // Draws nothing, never stops.
 class NoStop : public LProcessInterfaceVoid {};
 
+// --- Gradients on cairo ---
+
+// The paint context under the two surfaces that draw through cairo.
+LPaintContext& CairoContext(LPaintContext& context) { return context; }
+LPaintContext& CairoContext(LPDFWriter& writer) { return writer.paintContext; }
+
+bool IsGradient(const LBrushInfo& brush)
+{
+    return brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial;
+}
+
+// The pattern of a gradient brush: the spread method past the ends, radial stops counted from
+// the rim, unequal radii as an ellipse, and the gradient transform. Null when it covers nothing.
+cairo_pattern_t* GradientPattern(const LBrushInfo& brush, LVectorImageGradientSpreadMethodType spread)
+{
+    const LMatrix<float>& t = brush.gradientTransform;
+    cairo_matrix_t toGradient;
+    cairo_matrix_init(&toGradient, t.m00, t.m01, t.m10, t.m11, t.m30, t.m31);
+    if (cairo_matrix_invert(&toGradient) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_pattern_t* pattern = nullptr;
+    const float* g = brush.geometry;
+    if (brush.type == kLBrushInfoLinear) {
+        pattern = cairo_pattern_create_linear(g[0], g[1], g[2], g[3]);
+        cairo_pattern_set_matrix(pattern, &toGradient);
+    } else {
+        const double rx = std::fabs(double(g[2])), ry = std::fabs(double(g[3]));
+        if (!(rx > kEpsilon) || !(ry > kEpsilon)) return nullptr;  // a flat ellipse covers nothing
+        // Circle 0 is the rim, so that offset 0 lies there.
+        pattern = cairo_pattern_create_radial(g[0], g[1], rx, g[0], g[1], 0);
+        cairo_matrix_t squash, m;
+        cairo_matrix_init(&squash, 1, 0, 0, rx / ry, 0, g[1] - g[1] * rx / ry);
+        cairo_matrix_multiply(&m, &toGradient, &squash);
+        cairo_pattern_set_matrix(pattern, &m);
+    }
+    const uint32_t n = brush.stopCount < kLBrushInfoMaxStops ? brush.stopCount : kLBrushInfoMaxStops;
+    if (n == 0) {
+        cairo_pattern_add_color_stop_rgba(pattern, 0, 0, 0, 0, 1);  // no stops paint opaque black
+    } else {
+        // An offset below one before it counts as that one, and all lie within 0 to 1.
+        double last = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const LGuiColorAlpha& c = brush.stopColours[i];
+            last = std::max(last, std::min(1.0, double(brush.stopOffsets[i])));
+            cairo_pattern_add_color_stop_rgba(pattern, last, LGuiColorComponent(c.red), LGuiColorComponent(c.green),
+                                              LGuiColorComponent(c.blue), LGuiAlphaComponent(c.alpha));
+        }
+    }
+    cairo_pattern_set_extend(pattern, spread == LVectorImageGradientSpreadReflect  ? CAIRO_EXTEND_REFLECT
+                                      : spread == LVectorImageGradientSpreadRepeat ? CAIRO_EXTEND_REPEAT
+                                                                                    : CAIRO_EXTEND_PAD);
+    return pattern;
+}
+
+void AppendPath(cairo_t* cr, const LGraphicsPath& path)
+{
+    cairo_new_path(cr);
+    if (cairo_path_t* native = path.CreateCGPath()) {
+        cairo_append_path(cr, native);
+        cairo_path_destroy(native);
+    }
+}
+
+// Fills path (with its own fill rule) or strokes it with a gradient brush.
+void DrawGradient(LPaintContext& ctx, const LBrushInfo& brush, LVectorImageGradientSpreadMethodType spread,
+                  const LGraphicsPath& path, const LLineStyle* style, float width, bool stroke)
+{
+    if (!ctx.cg) return;
+    cairo_pattern_t* pattern = GradientPattern(brush, spread);
+    if (!pattern) return;
+    cairo_save(ctx.cg);
+    if (stroke) LPaintSurface::ApplyLineStyle(ctx, width, style);
+    AppendPath(ctx.cg, path);
+    cairo_set_source(ctx.cg, pattern);
+    if (stroke) {
+        cairo_stroke(ctx.cg);
+    } else {
+        cairo_set_fill_rule(ctx.cg, path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(ctx.cg);
+    }
+    cairo_restore(ctx.cg);
+    cairo_pattern_destroy(pattern);
+}
+
+// Intersects the clip with path under its own fill rule, in a clip level of its own that
+// ClipStackPop ends, leaving any clip set before as it was.
+void ClipWith(LPaintContext& ctx, const LGraphicsPath& path)
+{
+    if (!ctx.cg) return;
+    LPaintSurface::ClipStackPush(ctx);
+    AppendPath(ctx.cg, path);
+    cairo_set_fill_rule(ctx.cg, path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(ctx.cg);
+}
+
 }  // namespace
 
 // --- Path conversions ---
@@ -101,99 +199,38 @@ class NoStop : public LProcessInterfaceVoid {};
 void LVectorImagePathConvertToGraphicsPath(const LVectorImagePath& element, LGraphicsPath& out)
 {
     out = LGraphicsPath();
-    LPointTemplate<float> current(0, 0), move(0, 0);
-    bool movePending = false;
+    LVectorImagePathBuilder builder(out);
     for (const LVectorImagePathCommand* c = element.commands.head; c; c = c->next) {
         const LSizedArray<float>& v = c->parameters;
         const uint64_t n = v.data ? v.size : 0;
         const bool relative = (int(c->type) & 1) != 0;
-        const LPointTemplate<float> base = relative ? current : LPointTemplate<float>(0, 0);
+        const LPointTemplate<float> base = relative ? builder.Current() : LPointTemplate<float>(0, 0);
         switch (c->type) {
         case LVectorImagePathCommandMoveTo:
         case LVectorImagePathCommandMoveToRelative:
-            if (n < 2) break;
-            current = move = Plus(base, P(v, 0));
-            out.figureOpen = 0;
-            movePending = true;
+            if (n >= 2) builder.MoveTo(Plus(base, P(v, 0)));
             break;
         case LVectorImagePathCommandLineTo:
-        case LVectorImagePathCommandLineToRelative: {
-            if (n < 2) break;
-            const LPointTemplate<float> target = Plus(base, P(v, 0));
-            if (movePending) {
-                out.AddLine(move, target);
-                movePending = false;
-            } else {
-                out.LineTo(target);
-            }
-            current = target;
+        case LVectorImagePathCommandLineToRelative:
+            if (n >= 2) builder.LineTo(Plus(base, P(v, 0)));
             break;
-        }
         case LVectorImagePathCommandCubic:
-        case LVectorImagePathCommandCubicRelative: {
-            if (n < 6) break;
-            const LPointTemplate<float> c1 = Plus(base, P(v, 0)), c2 = Plus(base, P(v, 2)), end = Plus(base, P(v, 4));
-            if (movePending) {
-                out.AddBezier(move, c1, c2, end);
-                movePending = false;
-            } else if (out.figureOpen) {
-                const LPointTemplate<float> pts[3] = {c1, c2, end};
-                out.AppendSegment(LGraphicsPathSegmentBezier, pts, 3);
-            } else {
-                out.AddBezier(current, c1, c2, end);
-            }
-            current = end;
+        case LVectorImagePathCommandCubicRelative:
+            if (n >= 6) builder.CubicTo(Plus(base, P(v, 0)), Plus(base, P(v, 2)), Plus(base, P(v, 4)));
             break;
-        }
         case LVectorImagePathCommandQuadratic:
-        case LVectorImagePathCommandQuadraticRelative: {
-            if (n < 4) break;
-            const LPointTemplate<float> control = Plus(base, P(v, 0)), end = Plus(base, P(v, 2));
-            if (movePending) {
-                LGraphicsPathAddQuadraticBezier(out, move, control, end);
-                movePending = false;
-            } else {
-                LGraphicsPathQuadraticBezierTo(out, control, end);
-            }
-            current = end;
+        case LVectorImagePathCommandQuadraticRelative:
+            if (n >= 4) builder.QuadraticTo(Plus(base, P(v, 0)), Plus(base, P(v, 2)));
             break;
-        }
         case LVectorImagePathCommandArc:
-        case LVectorImagePathCommandArcRelative: {
-            if (n < 7) break;
-            float rx = v[0], ry = v[1];
-            const float rotation = v[2];
-            const bool largeArc = std::fabs(v[3] - 1) <= kEpsilon;
-            const bool sweep = std::fabs(v[4] - 1) <= kEpsilon;
-            const LPointTemplate<float> end = Plus(base, P(v, 5));
-            if (NearZero(rx) || NearZero(ry)) {
-                if (movePending)
-                    out.AddLine(move, end);
-                else
-                    out.LineTo(end);
-            } else if (!(end.x == current.x && end.y == current.y)) {
-                rx = std::fabs(rx);
-                ry = std::fabs(ry);
-                LPointTemplate<float> centre;
-                float startAngle = 0, sweepAngle = 0;
-                LVectorImageConvertEndPointToCenter(current, end, largeArc, sweep, rx, ry, rotation, centre, startAngle,
-                                                    sweepAngle);
-                LGraphicsPath arc;
-                LGraphicsPathAddArcWithAngle(arc, centre.x - rx, centre.y - ry, 2 * rx, 2 * ry, startAngle, sweepAngle,
-                                             rotation);
-                out.AddPath(arc, true);
-            }
-            movePending = false;
-            current = end;
+        case LVectorImagePathCommandArcRelative:
+            if (n >= 7)
+                builder.ArcTo(v[0], v[1], v[2], std::fabs(v[3] - 1) <= kEpsilon, std::fabs(v[4] - 1) <= kEpsilon,
+                              Plus(base, P(v, 5)));
             break;
-        }
         case LVectorImagePathCommandClose:
-        case LVectorImagePathCommandCloseRelative:
-            if (out.figureOpen) out.CloseFigure();
-            current = move;
-            break;
-        default:
-            break;
+        case LVectorImagePathCommandCloseRelative: builder.Close(); break;
+        default: break;
         }
     }
 }
@@ -254,7 +291,7 @@ LGuiBrush* LVectorImageCreateGuiBrush(const LBrushInfo& brush, LVectorImageGradi
         g->centreY = brush.geometry[1];
         g->radiusX = brush.geometry[2];
         g->radiusY = brush.geometry[3];
-        FillPaddedStops(*g, brush, true);
+        FillPaddedStops(*g, brush, false);
         return g;
     }
     default: return nullptr;
@@ -290,8 +327,6 @@ LVectorImageRender<Surface>::LVectorImageRender(const LVectorImage& image_, Surf
 {
     originX = image.viewBox[0];
     originY = image.viewBox[1];
-    measuringImage = new LImageBuffer(LImageFormat(B8G8R8A8, 1, 1, false), true);
-    measuringPainter = new LImageBufferPainter(*measuringImage);
 
     const float w = image.width, h = image.height;
     float vw = image.viewBox[2], vh = image.viewBox[3];
@@ -357,29 +392,27 @@ void LVectorImageRender<Surface>::RestoreTransform()
 template <class Surface>
 bool LVectorImageRender<Surface>::SetClip(const LVectorImageElement& element)
 {
-    if constexpr (std::is_same_v<Surface, LPaintContext>) {
-        if (element.clipPath.IsEmpty()) return false;
-        LMatrix<float> saved;
-        LPaintSurface::NativeTransformGet(surface, saved);
-        LPaintSurface::NativeTransform(surface, element.transform);
-        LPaintSurface::ClipIntersect(surface, element.clipPath);
-        LPaintSurface::NativeTransformReset(surface);
-        LPaintSurface::NativeTransform(surface, saved);
-        return true;
+    if (element.clipPath.IsEmpty()) return false;
+    if constexpr (std::is_same_v<Surface, LVectorImageWriter>) {
+        // Recorded with each element drawn until the clip is reset, in the element's coordinates.
+        surface.currentClip.Copy(element.clipPath);
     } else {
-        (void)element;
-        return false;
+        SaveTransform();
+        Concatenate(element.transform);
+        ClipWith(CairoContext(surface), element.clipPath);
+        RestoreTransform();
     }
+    return true;
 }
 
 template <class Surface>
 void LVectorImageRender<Surface>::ResetClip(bool set)
 {
-    if constexpr (std::is_same_v<Surface, LPaintContext>) {
-        if (set) LPaintSurface::ClipReset(surface);
-    } else {
-        (void)set;
-    }
+    if (!set) return;
+    if constexpr (std::is_same_v<Surface, LVectorImageWriter>)
+        surface.currentClip = LGraphicsPath();
+    else
+        LPaintSurface::ClipStackPop(CairoContext(surface));
 }
 
 template <class Surface>
@@ -409,13 +442,22 @@ void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LV
     SaveTransform();
     Concatenate(shape.transform);
 
+    constexpr bool kCairo = !std::is_same_v<Surface, LVectorImageWriter>;
+    if constexpr (!kCairo) surface.spreadMethod = shape.fill.spreadMethod;
     CreateBrush(shape.fill.brush, fillBrush, shape.fill.spreadMethod);
     if (fillBrush) {
         path.SetFillMode(shape.fill.fillRule == 0 ? 1 : 0);
-        if constexpr (std::is_same_v<Surface, LPaintContext>)
-            LPaintSurface::FillPath(surface, *fillBrush, path);
-        else
+        if constexpr (kCairo) {
+            // Gradients go straight to cairo, which knows every spread method.
+            if (IsGradient(shape.fill.brush))
+                DrawGradient(CairoContext(surface), shape.fill.brush, shape.fill.spreadMethod, path, nullptr, 0, false);
+            else if constexpr (std::is_same_v<Surface, LPaintContext>)
+                LPaintSurface::FillPath(surface, *fillBrush, path);
+            else
+                surface.FillPath(*fillBrush, path);
+        } else {
             surface.FillPath(*fillBrush, path);
+        }
         ReleaseBrush(fillBrush);
     }
 
@@ -424,12 +466,20 @@ void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LV
     LVectorImageLineStyleFromStroke(shape.stroke, style, dashes);
     CreateBrush(shape.stroke.brush, strokeBrush, shape.fill.spreadMethod);
     if (strokeBrush) {
-        if constexpr (std::is_same_v<Surface, LPaintContext>)
-            LPaintSurface::DrawPath(surface, *strokeBrush, path, shape.stroke.width, &style);
-        else
+        if constexpr (kCairo) {
+            if (IsGradient(shape.stroke.brush))
+                DrawGradient(CairoContext(surface), shape.stroke.brush, shape.fill.spreadMethod, path, &style,
+                             shape.stroke.width, true);
+            else if constexpr (std::is_same_v<Surface, LPaintContext>)
+                LPaintSurface::DrawPath(surface, *strokeBrush, path, shape.stroke.width, &style);
+            else
+                surface.DrawPath(*strokeBrush, path, shape.stroke.width, &style);
+        } else {
             surface.DrawPath(*strokeBrush, path, shape.stroke.width, &style);
+        }
         ReleaseBrush(strokeBrush);
     }
+    if constexpr (!kCairo) surface.spreadMethod = LVectorImageGradientSpreadPad;
 
     RestoreTransform();
     ResetClip(clipped);
@@ -545,6 +595,11 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
         surface.paintContext.SetFont(e.font);
     else
         surface.currentFont = e.font;
+    // Made on the first text only: most pictures have none.
+    if (!measuringPainter) {
+        measuringImage = new LImageBuffer(LImageFormat(B8G8R8A8, 1, 1, false), true);
+        measuringPainter = new LImageBufferPainter(*measuringImage);
+    }
     LPaintContext& measure = measuringPainter->GetPaintContext();
     measure.SetFont(e.font);
     const float ascent = e.font.GetAscent();
@@ -736,23 +791,39 @@ LProcessResult LVectorImageSaveImageBuffer(LProcessInterface& job, LImageBuffer&
     format.SetDefaultAlignment();
     out.AllocateNewBuffer(format);
     if (!out.IsValid() || !out.GetData()) return LProcessResultFailure;
-    NoStop noStop;
-    if (out.Clear(noStop, LPixelColour(0x00FFFFFFu)) != LProcessResultSuccess) return LProcessResultFailure;
 
     LProcessResult result;
-    {
+    if (out.pixelFormat == B8G8R8A8 && !out.bottomUp) {
+        // cairo draws on the buffer itself, which starts as transparent white in premultiplied
+        // form (all zero); one pass at the end returns it to straight alpha.
+        memset(out.GetData(), 0, size_t(out.rowBytes * uint64_t(out.heightPixels)));
+        {
+            LImageBufferPainterDirect painter(out, true);
+            LVectorImageRender<LPaintContext> render(image, painter.GetPaintContext(), width, height, dpi);
+            result = render.Execute(job);
+        }
+        for (int y = 0; y < out.heightPixels; ++y) {
+            uint8_t* p = out.GetData() + uint64_t(y) * out.rowBytes;
+            for (int x = 0; x < out.widthPixels; ++x, p += 4) {
+                uint32_t word;
+                memcpy(&word, p, 4);
+                if (word == 0) {
+                    p[0] = p[1] = p[2] = 0xFF;  // nothing covered it: transparent white
+                    continue;
+                }
+                const uint8_t a = p[3];
+                if (a == 255) continue;
+                p[0] = LUnpremultiplyChannel(p[0], a);
+                p[1] = LUnpremultiplyChannel(p[1], a);
+                p[2] = LUnpremultiplyChannel(p[2], a);
+            }
+        }
+    } else {
+        NoStop noStop;
+        if (out.Clear(noStop, LPixelColour(0x00FFFFFFu)) != LProcessResultSuccess) return LProcessResultFailure;
         LImageBufferPainter painter(out);
         LVectorImageRender<LPaintContext> render(image, painter.GetPaintContext(), width, height, dpi);
         result = render.Execute(job);
-    }
-    // Premultiplied drawing turns the untouched transparent white into transparent black: the
-    // pixels nothing covered get their white back.
-    if (out.pixelFormat == B8G8R8A8) {
-        for (int y = 0; y < out.heightPixels; ++y) {
-            uint8_t* p = out.GetData() + uint64_t(y) * out.rowBytes;
-            for (int x = 0; x < out.widthPixels; ++x, p += 4)
-                if (p[3] == 0) p[0] = p[1] = p[2] = 0xFF;
-        }
     }
     return result;
 }

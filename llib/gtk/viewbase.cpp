@@ -28,7 +28,20 @@ struct LCocoaViewBaseAccess {
         GdkEvent* e = reinterpret_cast<GdkEvent*>(event);
         if (event->button == 1) return self->mouseDown(e);
         if (event->button == 3) return self->rightMouseDown(e);
+        if (event->button == 2) MiddleButton(self, e, true);
         return FALSE;
+    }
+    // The middle button reaches paint controls only.
+    static void MiddleButton(LCocoaViewBase* self, GdkEvent* e, bool down)
+    {
+        LPaintControl* control = LCocoaPaintControlImplGetPaintControl(self->hView);
+        LMouseHandler* handler = self->mouseHandler();
+        int x = 0, y = 0;
+        if (!control || !handler || !self->active() || !handler->MousePositionGet(e, x, y)) return;
+        if (down)
+            control->EvMButtonDown(x, y);
+        else
+            control->EvMButtonUp(x, y);
     }
     static gboolean ButtonRelease(GtkWidget*, GdkEventButton* event, gpointer state)
     {
@@ -36,6 +49,7 @@ struct LCocoaViewBaseAccess {
         GdkEvent* e = reinterpret_cast<GdkEvent*>(event);
         if (event->button == 1) return self->mouseUp(e);
         if (event->button == 3) return self->rightMouseUp(e);
+        if (event->button == 2) MiddleButton(self, e, false);
         return FALSE;
     }
     static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer state)
@@ -210,6 +224,14 @@ void LCocoaViewBase::invalidateHoverTimer()
     gHoverEvent = nullptr;
 }
 
+bool LCocoaViewBase::fireHoverTimer()
+{
+    if (!gHoverTimer) return false;
+    g_source_remove(gHoverTimer);
+    HoverTimerFired(nullptr);
+    return true;
+}
+
 gboolean LCocoaViewBase::HoverTimerFired(gpointer)
 {
     gHoverTimer = 0;
@@ -325,8 +347,17 @@ bool LCocoaViewBase::mouseMoved(GdkEvent* event)
     return false;
 }
 
-bool LCocoaViewBase::mouseEntered(GdkEvent*)
+// A grab taken or released elsewhere moves no pointer: for a paint control it is no crossing.
+static bool LViewBaseIsGrabCrossing(GtkWidget* view, GdkEvent* event)
 {
+    if (!event || (event->type != GDK_ENTER_NOTIFY && event->type != GDK_LEAVE_NOTIFY)) return false;
+    const GdkCrossingMode mode = event->crossing.mode;
+    return LIsCocoaPaintControlImpl(view) && (mode == GDK_CROSSING_GRAB || mode == GDK_CROSSING_UNGRAB);
+}
+
+bool LCocoaViewBase::mouseEntered(GdkEvent* event)
+{
+    if (LViewBaseIsGrabCrossing(hView, event)) return false;
     if (active()) {
         bMouseIn = true;
         if (gCurrentDraggedView && gCurrentDraggedView != hView) return true;
@@ -335,8 +366,9 @@ bool LCocoaViewBase::mouseEntered(GdkEvent*)
     return false;
 }
 
-bool LCocoaViewBase::mouseExited(GdkEvent*)
+bool LCocoaViewBase::mouseExited(GdkEvent* event)
 {
+    if (LViewBaseIsGrabCrossing(hView, event)) return false;
     if (active()) {
         bMouseIn = false;
         if (gCurrentDraggedView && gCurrentDraggedView != hView) return true;

@@ -2,6 +2,7 @@
 // window objects with their run modes, command routing, control operations by id, visibility,
 // parents, captions and the standard dialog buttons.
 #include "llib/gtk/window.h"
+#include "llib/gtk/filepanel.h"
 #include "llib/gtk/textmeasurement.h"
 #include "llib/gtk/vectorrender.h"
 
@@ -79,6 +80,8 @@ bool LToolkitInit(int* argc, char*** argv)
     // Rich text lays out through Pango from here on, and SVG pictures rasterise.
     LTextMeasurementInstall();
     LVectorImageInstallRasteriser();
+    // The file operations ask the user through the toolkit's panels and dialogs.
+    LFilePanelsInstall();
     return true;
 }
 

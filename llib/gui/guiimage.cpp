@@ -424,13 +424,17 @@ static void LGuiSetTopLevelCursor(GdkCursor* cursor)
     g_list_free(windows);
 }
 
-void LGuiCursor::SetResource(int cursorNumber, int, int, int)
+void LGuiCursor::SetResource(int cursorNumber, int, int defaultHotX, int defaultHotY)
 {
     char name[16];
     snprintf(name, sizeof name, "%d", cursorNumber);
     int hotX = 0, hotY = 0;
     char path[kLFilePathSize];
-    if (!LGuiResourcePath(path, "cur", name, "cur") || !GetCursorFileHotspot(path, hotX, hotY)) hotX = hotY = 0;
+    // Without a cursor file the caller's hot spot holds.
+    if (!LGuiResourcePath(path, "cur", name, "cur") || !GetCursorFileHotspot(path, hotX, hotY)) {
+        hotX = defaultHotX;
+        hotY = defaultHotY;
+    }
     if (bHidden) bHidden = false;
 
     LGuiCocoaImage picture;
@@ -447,6 +451,16 @@ void LGuiCursor::Restore()
 {
     if (bHidden) bHidden = false;
     LGuiSetTopLevelCursor(nullptr);
+}
+
+void LGuiCursor::SetNamed(const char* name)
+{
+    if (bHidden) bHidden = false;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !name) return;
+    GdkCursor* cursor = gdk_cursor_new_from_name(display, name);
+    LGuiSetTopLevelCursor(cursor);
+    if (cursor) g_object_unref(cursor);
 }
 
 void LGuiCursor::SetAsDefault(GtkWidget* view)

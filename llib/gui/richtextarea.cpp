@@ -9,39 +9,12 @@
 #include <strings.h>
 
 #include "llib/gui/rtf.h"
+#include "llib/gui/textmeasurement.h"
 
 // --- Default measurer ---
 
 namespace {
 
-// Stands in until the toolkit installs its measurer: no widths, font-metric heights.
-class LRichTextNullMeasurer final : public LRichTextMeasurer {
-public:
-    void Lock() override {}
-    void Unlock() override {}
-    void SetFont(const LFontAttributes& attributes) override { font = attributes; }
-    void MeasureText(float& width, float& height, const char* text, uint64_t characterCount) override
-    {
-        width = 0;
-        height = (text && *text && characterCount) ? font.GetAscent() + font.GetDescent() : 0;
-    }
-    void MeasureCharacters(const char* text, uint64_t byteCount, float* widths, float* heights) override
-    {
-        const float h = font.GetAscent() + font.GetDescent();
-        for (uint64_t i = 0; i < byteCount; ++i) {
-            if ((uint8_t(text[i]) & 0xC0) == 0x80) continue;
-            widths[i] = 0;
-            heights[i] = h;
-        }
-    }
-    float GetAscent() override { return font.GetAscent(); }
-    float GetDescent() override { return font.GetDescent(); }
-
-private:
-    LFontAttributes font;
-};
-
-LRichTextNullMeasurer gLRichTextNullMeasurer;
 std::atomic<LRichTextMeasurer*> gLRichTextMeasurer{nullptr};
 
 const char* const kLRichTextDefaultFont = "Lucida Grande";
@@ -64,8 +37,10 @@ void LRichTextSetDefaultMeasurer(LRichTextMeasurer* measurer)
 
 LRichTextMeasurer* GetDefaultMeasurer()
 {
+    // Without one installed, the Pango measurer installs itself: it needs no display, and text
+    // measured 0 wide would be drawn over itself.
     LRichTextMeasurer* installed = gLRichTextMeasurer.load();
-    return installed ? installed : &gLRichTextNullMeasurer;
+    return installed ? installed : &LTextMeasurementGetShared();
 }
 
 // --- Construction and conversion ---

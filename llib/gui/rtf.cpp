@@ -2,6 +2,7 @@
 #include "llib/gui/rtf.h"
 
 #include <iconv.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,8 @@
 namespace {
 
 enum : int { kRtfKindDestination = 0, kRtfKindProperty, kRtfKindCharacter, kRtfKindUnicode, kRtfKindHex,
-             kRtfKindCharset, kRtfKindComponent, kRtfKindSkipGroup, kRtfKindLiteral, kRtfKindUnicodeSkip };
+             kRtfKindCharset, kRtfKindComponent, kRtfKindSkipGroup, kRtfKindLiteral, kRtfKindUnicodeSkip,
+             kRtfKindField, kRtfKindFieldInstruction, kRtfKindFieldResult };
 
 struct LRtfSymbol {
     const char* keyword;
@@ -44,6 +46,9 @@ const LRtfSymbol arLRichEditRtfSymbol[] = {
     {"info", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
     {"fcharset", kRtfKindCharset, 0, 0},
     {"pict", kRtfKindSkipGroup, 0, 0},
+    {"field", kRtfKindField, 0, 0},
+    {"fldinst", kRtfKindFieldInstruction, 0, 0},
+    {"fldrslt", kRtfKindFieldResult, 0, 0},
     {"red", kRtfKindComponent, 0, 0},
     {"green", kRtfKindComponent, 1, 0},
     {"blue", kRtfKindComponent, 2, 0},
@@ -226,6 +231,61 @@ void LRtfWriteTableText(LStringLongTemplate<char>& out, const char* text)
     }
 }
 
+// The writer's control word per command type.
+const char* const kLRtfWords[LTextFormatTypeCount] = {"f", "fs", "cf", "b", "i", "ul", "hl"};
+
+// Writes a URL as the quoted argument of a HYPERLINK field: the characters a field argument or RTF
+// cannot hold plainly are percent-encoded or escaped, the rest as "\u" escapes, with a "?"
+// fallback unless "\uc0" is in force.
+void LRtfWriteFieldURL(LStringLongTemplate<char>& out, const char* url, bool noFallback)
+{
+    const char* const unit = noFallback ? "\\u%i " : "\\u%i?";
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(url);
+    uint64_t left = strlen(url);
+    while (left > 0) {
+        uint32_t c;
+        const int n = LRtfDecodeUTF8(p, left, c);
+        p += n;
+        left -= uint64_t(n);
+        if (c == '"' || c == '\\' || c < 0x20)
+            out.tsprintfappend("%%%02X", unsigned(c));
+        else if (c == '{' || c == '}') {
+            out.Append('\\');
+            out.Append(char(c));
+        } else if (c < 128)
+            out.Append(char(c));
+        else if (c < 0x10000)
+            out.tsprintfappend(unit, int(c));
+        else {
+            const uint32_t v = c - 0x10000;
+            out.tsprintfappend(unit, int(0xD800 + (v >> 10)));
+            out.tsprintfappend(unit, int(0xDC00 + (v & 0x3FF)));
+        }
+    }
+}
+
+// The URL a HYPERLINK field instruction names: its first argument, quoted or not; null for
+// other fields and for links to a place in the same document ("\l").
+const char* LRtfFieldURL(char* instruction)
+{
+    char* p = instruction;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (strncasecmp(p, "HYPERLINK", 9) != 0 || (p[9] != ' ' && p[9] != '\t')) return nullptr;
+    p += 9;
+    while (*p == ' ' || *p == '\t') ++p;
+    char* end;
+    if (*p == '"') {
+        end = strchr(++p, '"');
+        if (!end) end = p + strlen(p);
+    } else {
+        if (*p == '\\') return nullptr;
+        end = p;
+        while (*end && *end != ' ' && *end != '\t') ++end;
+    }
+    *end = 0;
+    return *p ? p : nullptr;
+}
+
 }  // namespace
 
 int LMapCharsetToCodePage(int charset)
@@ -259,7 +319,7 @@ void LRtfControlStreamWriter::Write()
     output.Append("{\\rtf1\\ansi\\ansicpg1252\\cocoartf1348\\cocoasubrtf170\\cocoascreenfonts1");
     WriteFontTable();
     WriteColorTable();
-    WriteHyperlinkTable();
+    if (!publicForm) WriteHyperlinkTable();
     WriteText();
     output.Append('}');
 }
@@ -307,29 +367,78 @@ void LRtfControlStreamWriter::WriteHyperlinkTable()
     output.Append('}');
 }
 
+void LRtfControlStreamWriter::WriteLinkChange(int32_t link, const int32_t* state, bool* written)
+{
+    if (link >= 0 && !*source.GetHyperlinkInTable(link)) link = -1;
+    if (link == openLink) return;
+    if (openLink >= 0) {
+        // The group's end brings back the format from before the field; what changed inside is set again.
+        output.Append("}}");
+        pendingDelimiter = false;
+        if (unicodeSkipInField) unicodeSkip = unicodeSkipInField = false;
+        for (int32_t type = 0; type < LTextFormatHyperlink; ++type)
+            if (!written[type] && state[type] != INT32_MIN) {
+                output.tsprintfappend("\\%s%i", kLRtfWords[type], int(state[type]));
+                pendingDelimiter = true;
+            }
+    }
+    openLink = link;
+    if (link < 0) return;
+    output.Append("{\\field{\\*\\fldinst{HYPERLINK \"");
+    LRtfWriteFieldURL(output, source.GetHyperlinkInTable(link), unicodeSkip);
+    output.Append("\"}}{\\fldrslt ");
+    pendingDelimiter = false;
+}
+
 void LRtfControlStreamWriter::WriteText()
 {
-    static const char* const kWords[LTextFormatTypeCount] = {"f", "fs", "cf", "b", "i", "ul", "hl"};
     // Right after the header a control word is still open, and text must not run into it.
     pendingDelimiter = output.GetLength() > 0 && output.GetBuffer()[output.GetLength() - 1] != '}';
     lineBreak = 0;
+    openLink = -1;
     const char* text = source.text.GetBuffer();
     const uint64_t length = source.text.GetLength();
     const LTextFormatCommand* command = source.commands.head;
-    bool wroteUnicodeSkip = false;
+    unicodeSkip = unicodeSkipInField = false;
+    // Public form: the format so far (INT32_MIN where no command came yet) and the link in force.
+    int32_t state[LTextFormatTypeCount];
+    for (int32_t& v : state) v = INT32_MIN;
+    int32_t link = -1;
     uint64_t position = 0;
     while (position < length) {
-        for (; command && command->position <= position; command = command->next) {
-            if (command->type < 0 || command->type >= LTextFormatTypeCount) continue;
-            output.tsprintfappend("\\%s%i", kWords[command->type], int(command->value));
-            pendingDelimiter = true;
+        if (!publicForm) {
+            for (; command && command->position <= position; command = command->next) {
+                if (command->type < 0 || command->type >= LTextFormatTypeCount) continue;
+                output.tsprintfappend("\\%s%i", kLRtfWords[command->type], int(command->value));
+                pendingDelimiter = true;
+            }
+        } else {
+            // The link changes first, so that the formats of this position land inside or after its field.
+            const LTextFormatCommand* first = command;
+            bool written[LTextFormatTypeCount] = {false};
+            for (; command && command->position <= position; command = command->next) {
+                if (command->type < 0 || command->type >= LTextFormatTypeCount) continue;
+                if (command->type == LTextFormatHyperlink)
+                    link = command->value;
+                else {
+                    state[command->type] = command->value;
+                    written[command->type] = true;
+                }
+            }
+            WriteLinkChange(link, state, written);
+            for (const LTextFormatCommand* c = first; c != command; c = c->next) {
+                if (c->type < 0 || c->type >= LTextFormatHyperlink) continue;
+                output.tsprintfappend("\\%s%i", kLRtfWords[c->type], int(c->value));
+                pendingDelimiter = true;
+            }
         }
         uint32_t c;
         const int n = LRtfDecodeUTF8(reinterpret_cast<const unsigned char*>(text + position), length - position, c);
         const bool isAscii = c < 128;
-        if (!isAscii && !wroteUnicodeSkip) {
+        if (!isAscii && !unicodeSkip) {
             output.Append("\\uc0");
-            wroteUnicodeSkip = true;
+            unicodeSkip = true;
+            unicodeSkipInField = openLink >= 0;
         }
         WriteChar(text + position, isAscii, n);
         if (c >= 0x10000) {
@@ -338,6 +447,8 @@ void LRtfControlStreamWriter::WriteText()
         }
         position += uint64_t(n);
     }
+    if (openLink >= 0) output.Append("}}");
+    openLink = -1;
 }
 
 void LRtfControlStreamWriter::WriteChar(const char* bytes, bool isAscii, int byteCount)
@@ -365,10 +476,16 @@ void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& 
     writer.Write();
 }
 
+void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<char>& out)
+{
+    LRtfControlStreamWriter writer(text, out, true);
+    writer.Write();
+}
+
 // --- Reader ---
 
 LRtfControlStreamParser::LRtfControlStreamParser(const char* input_, LFormattedText& output_)
-    : input(input_ ? input_ : ""), output(output_)
+    : input(input_ ? input_ : ""), output(output_), startLength(output_.text.GetLength())
 {
     for (LTextFormatCommand* c = output.commands.head; c; c = c->next) lastCommand = c;
 }
@@ -379,6 +496,7 @@ void LRtfControlStreamParser::AppendCommand(int32_t type, int32_t value)
 {
     FlushHex();
     FlushSurrogate();
+    if (type == LTextFormatHyperlink) hyperlinkSet = true;
     (void)output.AppendFormat(type, value, &lastCommand);
 }
 
@@ -405,6 +523,13 @@ void LRtfControlStreamParser::AppendUTF8(const char* bytes, uint64_t count)
             memcpy(url + urlLength, bytes, count);
             urlLength += count;
             url[urlLength] = 0;
+        }
+        break;
+    case kDestinationFieldInstruction:
+        if (fieldInstructionLength + count <= kURLLimit) {
+            memcpy(fieldInstruction + fieldInstructionLength, bytes, count);
+            fieldInstructionLength += count;
+            fieldInstruction[fieldInstructionLength] = 0;
         }
         break;
     default: break;
@@ -622,8 +747,45 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
         return true;
     case kRtfKindComponent: components[symbol->index] = uint8_t(uint64_t(number) & 0xFF); return true;
     case kRtfKindSkipGroup: skip = true; return true;
+    case kRtfKindField:
+        fieldInstruction[0] = 0;
+        fieldInstructionLength = 0;
+        return true;
+    case kRtfKindFieldInstruction:
+        // Only a field in the text has an instruction to gather; inside the tables it is ignored.
+        if (destination == kDestinationText || destination == kDestinationIgnore) {
+            destination = kDestinationFieldInstruction;
+            fieldInstruction[0] = 0;
+            fieldInstructionLength = 0;
+        }
+        return true;
+    case kRtfKindFieldResult:
+        if (destination == kDestinationText) StartFieldResult();
+        return true;
     default: return true;
     }
+}
+
+void LRtfControlStreamParser::StartFieldResult()
+{
+    const char* link = LRtfFieldURL(fieldInstruction);
+    fieldInstruction[0] = 0;
+    fieldInstructionLength = 0;
+    if (!link) return;
+    if (!hyperlinkSet) {
+        // Without hyperlink words the text so far has the start value 0, which would name this
+        // link; the text outside fields is marked as having none.
+        for (LRtfParserSavedState* s = stack.head; s; s = s->next)
+            if (s->format[LTextFormatHyperlink] == 0) s->format[LTextFormatHyperlink] = -1;
+        if (format[LTextFormatHyperlink] == 0) format[LTextFormatHyperlink] = -1;
+        (void)output.InsertFormat(startLength, LTextFormatHyperlink, -1);
+        hyperlinkSet = true;
+    }
+    const int64_t index = output.LocateHyperlinkURL(link);
+    if (index < 0 || index >= INT32_MAX) return;
+    if (int32_t(index) >= hyperlinkCount) hyperlinkCount = int32_t(index) + 1;
+    format[LTextFormatHyperlink] = int32_t(index);
+    AppendCommand(LTextFormatHyperlink, int32_t(index));
 }
 
 bool LRtfControlStreamParser::EndFontName()
@@ -663,7 +825,7 @@ bool LRtfControlStreamParser::ApplyChar(uint32_t c)
         highSurrogate = 0;
         c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
         if (destination == kDestinationText || destination == kDestinationFontTable ||
-            destination == kDestinationHyperlinkTable)
+            destination == kDestinationHyperlinkTable || destination == kDestinationFieldInstruction)
             AppendCodePoint(c);
         return true;
     }
@@ -672,6 +834,7 @@ bool LRtfControlStreamParser::ApplyChar(uint32_t c)
     case kDestinationText:
     case kDestinationHyperlinkTable:
     case kDestinationFontTable:
+    case kDestinationFieldInstruction:
         if (c == ';' && destination == kDestinationFontTable) return EndFontName();
         if (c == ';' && destination == kDestinationHyperlinkTable) {
             if (hyperlinkCount < INT32_MAX) output.SetHyperlinkURL(uint64_t(hyperlinkCount++), url);

@@ -1,5 +1,6 @@
 #include "llib/unix/file.h"
 
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,7 +102,29 @@ bool LCFURL::SetPath(const char* fileSystemPath, bool isFolder)
     return true;
 }
 
-bool LCFURL::CreateFromApplicationBundle() { return SetPath(LUnixInstallPrefix().c_str(), true); }
+const char* LCFURL::GetAppBundle()
+{
+    if (appBundleFound) return appBundle.GetBuffer();
+    appBundleFound = true;
+    std::string bundle = LUnixInstallPrefix();
+    const size_t slash = bundle.rfind('/');
+    const std::string name = slash == std::string::npos ? bundle : bundle.substr(slash + 1);
+    if (name.size() < 260 && name.compare(0, 17, "Vellumgraph_alias") == 0) {
+        char target[4096];
+        const std::string link = bundle + "/Vellumgraph";
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = 0;
+            // A relative link is read from the folder that holds it.
+            const std::string resolved = target[0] == '/' ? std::string(target) : bundle + "/" + target;
+            if (LUnixIsFolder(resolved)) bundle = resolved;
+        }
+    }
+    appBundle = bundle.c_str();
+    return appBundle.GetBuffer();
+}
+
+bool LCFURL::CreateFromApplicationBundle() { return SetPath(GetAppBundle(), true); }
 
 bool LCFURL::CreateFromApplicationBundleExeFile() { return SetPath(LUnixExecutable().c_str(), false); }
 
@@ -265,7 +290,34 @@ LProcessResult LFileDeleteTemporaryFilesJob(LProcessInterface& job, void*)
         job.SetError("The temporary folder could not be found.");
         return LProcessResultFailure;
     }
-    return LFile::DeleteFolderContents(job, temp, 2592000);
+    char runtime[kLFilePathSize];
+    if (!LFile::GetRuntimeFolder(runtime) || !LFile::IsSubFolder(temp, runtime))
+        return LFile::DeleteFolderContents(job, temp, 2592000);
+    // The runtime folder inside holds the sockets and locks of running programs, which never
+    // change once made: the clean-up goes round it, entry by entry.
+    DIR* folder = opendir(temp);
+    if (!folder) {
+        job.SetErrorF("The folder %s could not be opened.", temp);
+        return LProcessResultFailure;
+    }
+    std::vector<std::string> names;
+    while (struct dirent* entry = readdir(folder))
+        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
+    closedir(folder);
+    const time_t cutoff = time(nullptr) - 2592000;
+    char path[kLFilePathSize];
+    for (const std::string& name : names) {
+        if (job.IsToStop()) return LProcessResultStopped;
+        struct stat st;
+        if (!LFile::_MakeFilePath(path, temp, name.c_str(), nullptr) || lstat(path, &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            if (st.st_mtime <= cutoff) (void)unlink(path);
+        } else if (!LFile::IsSubFolder(path, runtime) &&
+                   LFile::DeleteFolderTree(job, path, 2592000) == LProcessResultStopped) {
+            return LProcessResultStopped;
+        }
+    }
+    return LProcessResultSuccess;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "llib/gen/thread.h"
+#include "taskstate.h"
 
 extern char** environ;
 
@@ -308,6 +309,8 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    pid_t Pid() const { return pid; }
+
     Stream stream;
     std::string pending;
     bool atEnd = false;
@@ -394,9 +397,11 @@ TEST_F(ChildProcessJob, ClosedStandardInputStopsTheJob)
     Child child("untilstopped");
     ASSERT_TRUE(child.ReadUntil([](const Stream& s) { return !s.Reports().empty(); }));
     ExpectText(child.stream.Reports()[0], kLProcessAsExeTagStatus0, "waiting");
-    // Still waiting while the input stays open and silent.
-    SleepMs(700);
-    ASSERT_FALSE(child.ReadUntil([](const Stream& s) { return s.ended; }, 50));
+    // Still waiting while the input stays open and silent: once it sleeps in its wait (a child
+    // that stops on its own has written its end before it sleeps or ends), nothing has ended.
+    const auto asleep = Clock::now();
+    while (!VGProcessBlockedOrGone(child.Pid()) && ElapsedMs(asleep) < 30000) SleepMs(1);
+    ASSERT_FALSE(child.ReadUntil([](const Stream& s) { return s.ended; }, 1));
 
     const auto closed = Clock::now();
     child.CloseInput();

@@ -1,4 +1,5 @@
 #include "llib/gen/process.h"
+#include "taskstate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -48,6 +50,13 @@ public:
 
     LSignalObjectRef ref;
 };
+
+// Raises the signal once the waiting thread is blocked, so that the raise ends a wait under way.
+void RaiseWhenBlocked(pid_t waiter, TestSignal& signal)
+{
+    while (!VGThreadBlockedOrGone(waiter)) std::this_thread::yield();
+    signal.Raise();
+}
 
 // A parent that records what reaches it.
 class RecordingInterface : public LProcessInterface {
@@ -130,7 +139,12 @@ LProcessResult TwoStepJob(LProcessInterface& job, int failAt)
     return CountingJob(second, 4, failAt);
 }
 
-void IgnoreSignal(int) {}
+std::atomic<int> gInterrupts{0};
+
+void CountSignal(int)
+{
+    ++gInterrupts;
+}
 
 }  // namespace
 
@@ -197,11 +211,11 @@ TEST(ProcessInterfaceVoid, SignalWaitTimesOut)
 TEST(ProcessInterfaceVoid, ForeverWaitsEndWhenRaised)
 {
     LProcessInterfaceVoid job;
+    const pid_t waiter = VGThreadId();
     {
         TestSignal signal;
         std::thread raiser([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            signal.Raise();
+            RaiseWhenBlocked(waiter, signal);
         });
         EXPECT_EQ(job.ProcessWaitSignalForever(signal.ref), LProcessResultSuccess);
         raiser.join();
@@ -212,8 +226,7 @@ TEST(ProcessInterfaceVoid, ForeverWaitsEndWhenRaised)
         group.entries[0] = {signal.ref.fdRead, POLLIN, 0};
         group.count = 1;
         std::thread raiser([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            signal.Raise();
+            RaiseWhenBlocked(waiter, signal);
         });
         EXPECT_EQ(job.ProcessWaitSignalObjectGroupForever(group), LProcessResultSuccess);
         raiser.join();
@@ -247,13 +260,14 @@ TEST(ProcessInterfaceVoid, GroupWaits)
 TEST(ProcessInterfaceVoid, WaitsSurviveInterruptingSignals)
 {
     struct sigaction action = {}, old = {};
-    action.sa_handler = IgnoreSignal;  // no SA_RESTART: the poll or sleep is interrupted
+    action.sa_handler = CountSignal;  // no SA_RESTART: the poll or sleep is interrupted
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
 
     LProcessInterfaceVoid job;
     TestSignal signal;
     const pthread_t waiter = pthread_self();
+    const pid_t waiterId = VGThreadId();
     struct Case {
         const char* what;
         std::function<LProcessResult()> wait;
@@ -265,16 +279,26 @@ TEST(ProcessInterfaceVoid, WaitsSurviveInterruptingSignals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each signal reaches the waiter while it waits: sent once it is blocked, the next once
+        // the last one was handled and it is blocked again.
+        gInterrupts = 0;
+        std::atomic<bool> waited{false};
+        std::atomic<int> sent{0};
         std::thread interrupter([&] {
-            for (int i = 0; i < 4; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int i = 0; i < 4 && !waited; ++i) {
+                while (!waited && (gInterrupts != i || !VGThreadBlockedOrGone(waiterId))) std::this_thread::yield();
+                if (waited) break;
                 pthread_kill(waiter, SIGUSR1);
+                ++sent;
             }
         });
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(c.wait(), c.expected);
         EXPECT_GE(ElapsedMs(start), 200);
+        waited = true;
         interrupter.join();
+        EXPECT_GE(gInterrupts.load(), 1);
+        EXPECT_EQ(gInterrupts.load(), sent.load());
     }
     sigaction(SIGUSR1, &old, nullptr);
 }

@@ -533,12 +533,3 @@ TEST_F(Settings, OtherApplicationHasItsOwnStore)
         EXPECT_FALSE(_LSettingForApplicationSetString(kLSettingsUserCurrent, bad, "S", "n", "v"));
     }
 }
-
-TEST_F(Settings, DarkThemeVariantReadsTheVariantRecord)
-{
-    EXPECT_FALSE(LSettingsDarkThemeVariantIsOn());
-    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", "VELLUMGRAPHClipartonVELLUMGRAPHDarkv2on"));
-    EXPECT_TRUE(LSettingsDarkThemeVariantIsOn());
-    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", "VELLUMGRAPHDarkv2off"));
-    EXPECT_FALSE(LSettingsDarkThemeVariantIsOn());
-}

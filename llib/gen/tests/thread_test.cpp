@@ -1,4 +1,5 @@
 #include "llib/gen/thread.h"
+#include "taskstate.h"
 
 #include <gtest/gtest.h>
 
@@ -423,15 +424,19 @@ TEST(LockObject, IsRecursiveAndExcludesOtherThreads)
     lock.Lock();
     lock.Lock();
     std::atomic<bool> entered{false};
+    std::atomic<pid_t> otherId{0};
     std::thread other([&] {
+        otherId = VGThreadId();
         lock.Lock();
         entered = true;
         lock.Unlock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The other thread blocks in Lock (or, wrongly, gets through and ends).
+    ASSERT_TRUE(WaitUntil([&] { return VGThreadBlockedOrGone(otherId); }));
     EXPECT_FALSE(entered);
     lock.Unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Still held once: the other thread stays blocked.
+    ASSERT_TRUE(WaitUntil([&] { return entered || VGThreadBlockedOrGone(otherId); }));
     EXPECT_FALSE(entered);
     lock.Unlock();
     other.join();

@@ -14,14 +14,16 @@
 
 extern char** environ;
 
-// The program's exit code, or -1 when it could not be started or did not exit normally.
-inline int VGRunTool(const std::vector<std::string>& args, std::string* out = nullptr)
+// The program's exit code, or -1 when it could not be started or did not exit normally. With
+// withErrors, out receives the standard error output too.
+inline int VGRunTool(const std::vector<std::string>& args, std::string* out = nullptr, bool withErrors = false)
 {
     int pipeFds[2] = {-1, -1};
     if (out && pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    if (out && withErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -107,7 +107,8 @@ TEST(VariantHash, HostNameHashTable)
         {"", 0},
         {nullptr, 0},
         {"a", 97},
-        {"ab", 97 + (98u << 6)},
+        {"ab", 6369},
+        {"abc", 411873},
         {"abcdef", 97 + (98u << 6) + (99u << 12) + (100u << 18) + (101u << 24) + (102u << 30)},
         // the seventh shift is 36 mod 32 = 4
         {"abcdefg", 97 + (98u << 6) + (99u << 12) + (100u << 18) + (101u << 24) + (102u << 30) + (103u << 4)},

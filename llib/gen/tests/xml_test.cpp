@@ -296,7 +296,9 @@ TEST(XMLReader, RefusesAFileTwentyTimesLargerThanFreeMemory)
 {
     ScratchFolder folder;
     const std::string path = folder.File("huge.xml");
-    const uint64_t size = LMemoryGetFreeHeapSize() / 20 + 1;
+    // Twice the limit: free memory that grows meanwhile (other programs ending) still leaves
+    // the file too large.
+    const uint64_t size = LMemoryGetFreeHeapSize() / 10 + 1;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     const bool sparse = ftruncate(fd, off_t(size)) == 0;

@@ -1,22 +1,24 @@
-// Decoding and encoding a 24-megapixel picture (6000 x 4000) as PNG, JPEG and BMP through the
-// front ends, beside ImageMagick's convert doing the same with the same files in the same run
-// (the child's wall time, one thread, start-up included).
+// Decoding and encoding a 24-megapixel picture (6000 x 4000, gradients with grain) through the
+// front ends, for the library codecs (PNG, JPEG) and our own, beside memcpy of the same pixel
+// bytes and beside ImageMagick doing the same work on the same bytes in the same run.
+//
+// ImageMagick's figure is its own in-process time per iteration ("-bench", one thread), so its
+// start-up is not counted. Its decode reads the file (from the page cache) into pixels; its
+// encode reads the raw pixels and writes the format, less its time for reading the raw pixels
+// alone, so that both sides are counted alike.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../gen/tests/toolrun.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imageiterator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -24,17 +26,29 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
 struct CodecBenchFormat {
+    const char* name;
     LImage::Encoding encoding;
+    pixelformat_t source;  // the picture handed to the encoder
+    int bmpPixelFormat;    // BMP only: 0 24-bit, 1 32-bit
     const char* extension;
+    const char* magickOptions;  // for ImageMagick's encode, one word or ""
 };
 
 const CodecBenchFormat kFormats[] = {
-    {LImage::EncodingPNG, "png"},
-    {LImage::EncodingJPEG, "jpg"},
-    {LImage::EncodingBMP, "bmp"},
+    {"png", LImage::EncodingPNG, B8G8R8A8, 1, "png", ""},
+    {"jpeg", LImage::EncodingJPEG, B8G8R8, 1, "jpg", ""},
+    {"bmp24", LImage::EncodingBMP, B8G8R8, 0, "bmp", "-alpha off"},
+    {"bmp32", LImage::EncodingBMP, B8G8R8A8, 1, "bmp", ""},
+    {"ppm", LImage::EncodingPPM, B8G8R8, 1, "ppm", ""},
+    {"tga", LImage::EncodingTGA, B8G8R8A8, 1, "tga", ""},
+    {"pcx", LImage::EncodingPCX, B8G8R8, 1, "pcx", "-alpha off"},
+    {"ras", LImage::EncodingRAS, B8G8R8, 1, "ras", "-alpha off"},
+    {"psd-rgb", LImage::EncodingPSD, B8G8R8, 1, "psd", "-alpha off"},
+    {"psd-rgba", LImage::EncodingPSD, B8G8R8A8, 1, "psd", ""},
 };
+constexpr int kFormatCount = int(sizeof kFormats / sizeof kFormats[0]);
 
-// The picture, its encodings and their files, made once for the whole run.
+// The pictures, their encodings and their files, made once for the whole run.
 class CodecBenchData {
 public:
     static CodecBenchData& Get()
@@ -43,59 +57,59 @@ public:
         return data;
     }
 
-    LImageBuffer picture;
-    std::vector<unsigned char> encoded[3];
+    LImageBuffer rgba, rgb;
+    std::vector<unsigned char> encoded[kFormatCount];
     std::string folder;
-    std::string files[3];
-    std::string rawFile;  // the pixels as RGBA bytes, the source of convert's encodes
+    std::string files[kFormatCount];
+    std::string rawRGBA, rawRGB;  // the pixels as bytes, the source of ImageMagick's encodes
     bool ready = false;
+
+    const LImageBuffer& Picture(int i) const { return kFormats[i].source == B8G8R8A8 ? rgba : rgb; }
 
 private:
     CodecBenchData()
     {
-        picture.AllocateNewBuffer(LImageFormat(B8G8R8A8, kWidth, kHeight, false));
-        if (!picture.IsValid()) return;
-        // Smooth gradients with some grain, so that neither compressor has it too easy.
-        LImageIterator it(picture, LImageScanOrder0);
+        rgba.AllocateNewBuffer(LImageFormat(B8G8R8A8, kWidth, kHeight, false));
+        rgb.AllocateNewBuffer(LImageFormat(B8G8R8, kWidth, kHeight, false));
+        if (!rgba.IsValid() || !rgb.IsValid()) return;
+        LImageIterator out(rgba, LImageScanOrder0);
+        LImageIterator outRGB(rgb, LImageScanOrder0);
         uint32_t noise = 12345;
+        std::vector<unsigned char> bytesRGBA, bytesRGB;
+        bytesRGBA.reserve(size_t(kWidth) * kHeight * 4);
+        bytesRGB.reserve(size_t(kWidth) * kHeight * 3);
         for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x, it.Next()) {
+            for (int x = 0; x < kWidth; ++x, out.Next(), outRGB.Next()) {
                 noise = noise * 1103515245u + 12345u;
                 const int grain = int((noise >> 16) & 15);
-                it.Write(LPixelColour(255, uint8_t((x * 255 / kWidth + grain) & 255), uint8_t(y * 255 / kHeight),
-                                      uint8_t(((x + y) / 16 + grain) & 255)));
+                const uint8_t r = uint8_t((x * 255 / kWidth + grain) & 255), g = uint8_t(y * 255 / kHeight),
+                              b = uint8_t(((x + y) / 16 + grain) & 255), a = uint8_t(255 - ((x / 64 + y / 64) & 63));
+                out.Write(LPixelColour(a, r, g, b));
+                outRGB.Write(LPixelColour(255, r, g, b));
+                bytesRGBA.insert(bytesRGBA.end(), {r, g, b, a});
+                bytesRGB.insert(bytesRGB.end(), {r, g, b});
             }
         }
         char pattern[] = "/tmp/vg-codec-bench-XXXXXX";
         if (!mkdtemp(pattern)) return;
         folder = pattern;
-        for (int i = 0; i < 3; ++i) {
+        rawRGBA = folder + "/picture.rgba";
+        rawRGB = folder + "/picture.rgb";
+        if (!WriteFile(rawRGBA, bytesRGBA.data(), bytesRGBA.size()) ||
+            !WriteFile(rawRGB, bytesRGB.data(), bytesRGB.size()))
+            return;
+        for (int i = 0; i < kFormatCount; ++i) {
             LSizedArray<unsigned char> bytes;
-            if (LImage::Save(picture, bytes, kFormats[i].encoding, LImageEncodeSettings()) != 0) return;
+            if (LImage::Save(Picture(i), bytes, kFormats[i].encoding, Settings(i)) != 0) return;
             encoded[i].assign(bytes.data, bytes.data + bytes.GetSize());
-            files[i] = folder + "/picture." + kFormats[i].extension;
+            files[i] = folder + "/" + kFormats[i].name + "." + kFormats[i].extension;
             if (!WriteFile(files[i], encoded[i].data(), encoded[i].size())) return;
         }
-        std::vector<unsigned char> rgba(size_t(kWidth) * kHeight * 4);
-        LImageConstIterator read(picture, LImageScanOrder0);
-        for (size_t i = 0; read.IsValid(); read.Next(), i += 4) {
-            const LPixelColour c = read.Read();
-            rgba[i] = c.GetRed();
-            rgba[i + 1] = c.GetGreen();
-            rgba[i + 2] = c.GetBlue();
-            rgba[i + 3] = c.GetAlpha();
-        }
-        rawFile = folder + "/picture.rgba";
-        if (!WriteFile(rawFile, rgba.data(), rgba.size())) return;
         ready = true;
     }
     ~CodecBenchData()
     {
-        for (const std::string& f : files)
-            if (!f.empty()) unlink(f.c_str());
-        if (!rawFile.empty()) unlink(rawFile.c_str());
-        for (int i = 0; i < 3; ++i) unlink((folder + "/out." + kFormats[i].extension).c_str());
-        if (!folder.empty()) rmdir(folder.c_str());
+        if (!folder.empty()) VGRunTool({"rm", "-rf", folder});
     }
 
     static bool WriteFile(const std::string& path, const unsigned char* data, size_t size)
@@ -105,37 +119,51 @@ private:
         const bool written = fwrite(data, 1, size, f) == size;
         return fclose(f) == 0 && written;
     }
+
+public:
+    static LImageEncodeSettings Settings(int i)
+    {
+        LImageEncodeSettings settings;
+        settings.bmp.pixelFormat = kFormats[i].bmpPixelFormat;
+        return settings;
+    }
 };
 
-// Runs convert with the arguments (no shell) and answers its wall time in seconds, or a
-// negative value when it could not be started or failed.
-double CodecBenchRunConvert(const std::vector<std::string>& arguments)
+// ImageMagick's own seconds per iteration of the command, one thread; negative when it could
+// not be run.
+double CodecBenchMagickSeconds(std::vector<std::string> arguments)
 {
-    std::vector<char*> argv;
-    std::string program = "convert";
-    argv.push_back(&program[0]);
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawnp(&child, "convert", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(end - start).count();
+    arguments.insert(arguments.begin(), {"convert", "-limit", "thread", "1", "-bench", "3"});
+    std::string output;
+    if (VGRunTool(arguments, &output, true) != 0) return -1;
+    // "  Performance[1]: 3i 4.567ips ..." for one thread.
+    const size_t at = output.find("Performance[1]:");
+    if (at == std::string::npos) return -1;
+    const size_t i = output.find("i ", at + 15);
+    if (i == std::string::npos) return -1;
+    const double ips = atof(output.c_str() + i + 2);
+    return ips > 0 ? 1.0 / ips : -1;
+}
+
+bool CodecBenchCheck(benchmark::State& state, int i)
+{
+    state.SetLabel(kFormats[i].name);
+    if (CodecBenchData::Get().ready) return true;
+    state.SkipWithError("the test pictures could not be made");
+    return false;
+}
+
+void CodecBenchRate(benchmark::State& state)
+{
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Decode(benchmark::State& state)
 {
-    CodecBenchData& data = CodecBenchData::Get();
-    if (!data.ready) {
-        state.SkipWithError("the test picture could not be made");
-        return;
-    }
     const int i = int(state.range(0));
-    state.SetLabel(kFormats[i].extension);
+    if (!CodecBenchCheck(state, i)) return;
+    CodecBenchData& data = CodecBenchData::Get();
     for (auto _ : state) {
         LImageBuffer target;
         if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
@@ -144,77 +172,100 @@ void BM_Decode(benchmark::State& state)
         }
         benchmark::DoNotOptimize(target.GetData());
     }
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    CodecBenchRate(state);
 }
 
 void BM_Encode(benchmark::State& state)
 {
-    CodecBenchData& data = CodecBenchData::Get();
-    if (!data.ready) {
-        state.SkipWithError("the test picture could not be made");
-        return;
-    }
     const int i = int(state.range(0));
-    state.SetLabel(kFormats[i].extension);
+    if (!CodecBenchCheck(state, i)) return;
+    CodecBenchData& data = CodecBenchData::Get();
+    const LImageEncodeSettings settings = CodecBenchData::Settings(i);
     for (auto _ : state) {
         LSizedArray<unsigned char> bytes;
-        if (LImage::Save(data.picture, bytes, kFormats[i].encoding, LImageEncodeSettings()) != 0) {
+        if (LImage::Save(data.Picture(i), bytes, kFormats[i].encoding, settings) != 0) {
             state.SkipWithError("encoding failed");
             return;
         }
         benchmark::DoNotOptimize(bytes.data);
     }
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(double(kWidth) * kHeight * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    CodecBenchRate(state);
 }
 
-// convert reads the file and throws the pixels away.
-void BM_ConvertDecode(benchmark::State& state)
+// The floor: copying the pixel bytes of the picture once (0 RGBA, 1 RGB).
+void BM_PixelCopy(benchmark::State& state)
 {
     CodecBenchData& data = CodecBenchData::Get();
-    if (!data.ready) {
-        state.SkipWithError("the test picture could not be made");
-        return;
-    }
-    const int i = int(state.range(0));
-    state.SetLabel(kFormats[i].extension);
+    const LImageBuffer& picture = state.range(0) == 0 ? data.rgba : data.rgb;
+    state.SetLabel(state.range(0) == 0 ? "rgba" : "rgb");
+    const size_t size = size_t(picture.rowBytes) * size_t(picture.heightPixels);
     for (auto _ : state) {
-        const double seconds = CodecBenchRunConvert({"-limit", "thread", "1", data.files[i], "null:"});
+        // A fresh block each time, as a decoder gets one.
+        unsigned char* block = new unsigned char[size];
+        memcpy(block, picture.GetData(), size);
+        benchmark::DoNotOptimize(block);
+        delete[] block;
+    }
+    CodecBenchRate(state);
+}
+
+void BM_MagickDecode(benchmark::State& state)
+{
+    const int i = int(state.range(0));
+    if (!CodecBenchCheck(state, i)) return;
+    CodecBenchData& data = CodecBenchData::Get();
+    for (auto _ : state) {
+        const double seconds = CodecBenchMagickSeconds({data.files[i], "null:"});
         if (seconds < 0) {
-            state.SkipWithError("convert could not be run");
+            state.SkipWithError("ImageMagick could not be run");
             return;
         }
         state.SetIterationTime(seconds);
     }
+    CodecBenchRate(state);
 }
 
-// convert reads the raw RGBA pixels (cheap) and writes the format.
-void BM_ConvertEncode(benchmark::State& state)
+void BM_MagickEncode(benchmark::State& state)
 {
-    CodecBenchData& data = CodecBenchData::Get();
-    if (!data.ready) {
-        state.SkipWithError("the test picture could not be made");
-        return;
-    }
     const int i = int(state.range(0));
-    state.SetLabel(kFormats[i].extension);
+    if (!CodecBenchCheck(state, i)) return;
+    CodecBenchData& data = CodecBenchData::Get();
+    const bool alpha = kFormats[i].source == B8G8R8A8;
+    const std::string raw = (alpha ? "rgba:" : "rgb:") + (alpha ? data.rawRGBA : data.rawRGB);
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    const std::string out = data.folder + "/out." + kFormats[i].extension;
+    const std::string out = data.folder + "/magick." + kFormats[i].extension;
+    std::vector<std::string> write = {"-size", size, "-depth", "8", raw};
+    if (*kFormats[i].magickOptions) {
+        const std::string options = kFormats[i].magickOptions;
+        const size_t blank = options.find(' ');
+        write.push_back(options.substr(0, blank));
+        if (blank != std::string::npos) write.push_back(options.substr(blank + 1));
+    }
+    write.push_back(out);
     for (auto _ : state) {
-        const double seconds = CodecBenchRunConvert(
-            {"-limit", "thread", "1", "-size", size, "-depth", "8", "rgba:" + data.rawFile, out});
-        if (seconds < 0) {
-            state.SkipWithError("convert could not be run");
+        const double total = CodecBenchMagickSeconds(write);
+        const double reading = CodecBenchMagickSeconds({"-size", size, "-depth", "8", raw, "null:"});
+        if (total < 0 || reading < 0) {
+            state.SkipWithError("ImageMagick could not be run");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(total > reading ? total - reading : 0.0);
     }
+    CodecBenchRate(state);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ConvertDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ConvertEncode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PixelCopy)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickDecode)
+    ->DenseRange(0, kFormatCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_Encode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickEncode)
+    ->DenseRange(0, kFormatCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);

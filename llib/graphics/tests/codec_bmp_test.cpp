@@ -120,6 +120,67 @@ TEST(CodecBmp, BitFieldsAfterFortyByteHeaderDecode)
     EXPECT_EQ(PixelAt(image32, 0, 0).value, 0x80112233u);
 }
 
+// Every way of decoding a bit field (whole bytes, tables, bit by bit) gives what the mask code
+// reads from the same word, and a channel without a mask its fixed value.
+TEST(CodecBmp, BitFieldLayoutsDecodeAsTheMaskCodeReads)
+{
+    struct Case {
+        const char* what;
+        uint16_t bits;
+        uint32_t masks[4];  // red, green, blue, alpha
+    } cases[] = {
+        {"blue green red alpha bytes", 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+        {"the same without alpha", 32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}},
+        {"red green blue alpha bytes", 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}},
+        {"alpha first", 32, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}},
+        {"ten bits a channel", 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
+        {"twelve and thirteen bits", 32, {0xFFF00000, 0x000FFF80, 0x0000007F, 0}},
+        {"broken masks", 32, {0x00F0F000, 0x0F000F00, 0x000000FF, 0x30000000}},
+        {"no green", 32, {0x00FF0000, 0, 0x000000FF, 0xFF000000}},
+        {"five six five", 16, {0xF800, 0x07E0, 0x001F, 0}},
+        {"four four four four", 16, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BmpSpec spec;
+        spec.headerSize = 56;
+        spec.width = 7;
+        spec.height = 3;
+        spec.bitCount = c.bits;
+        spec.compression = 3;
+        spec.masks.assign(c.masks, c.masks + 4);
+        std::vector<uint32_t> words;
+        uint32_t seed = 99;
+        for (int y = 0; y < spec.height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const uint32_t word = c.bits == 16 ? seed >> 16 : seed ^ (seed << 7);
+                words.push_back(word);
+                for (int b = 0; b < c.bits / 8; ++b) spec.pixels.push_back(uint8_t(word >> (8 * b)));
+            }
+            while (spec.pixels.size() % 4) spec.pixels.push_back(0);
+        }
+        LImageBuffer image;
+        ASSERT_EQ(DecodeBmp(BuildBmp(spec), image).result, LProcessResultSuccess);
+        LCODEC_DIB_MaskCode code[4];
+        for (int k = 0; k < 4; ++k) code[k].Set(c.masks[k]);
+        bool anyAlpha = false;
+        for (uint32_t w : words) anyAlpha = anyAlpha || (c.masks[3] && code[3].Read(w));
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                const uint32_t w = words[size_t(y) * size_t(spec.width) + size_t(x)];
+                const LPixelColour p = PixelAt(image, x, spec.height - 1 - y);
+                SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " word " << std::hex << w);
+                EXPECT_EQ(p.GetRed(), code[0].IsEmpty() ? 0 : code[0].Read(w));
+                EXPECT_EQ(p.GetGreen(), code[1].IsEmpty() ? 0 : code[1].Read(w));
+                EXPECT_EQ(p.GetBlue(), code[2].IsEmpty() ? 0 : code[2].Read(w));
+                if (c.bits == 32) {
+                    EXPECT_EQ(p.GetAlpha(), c.masks[3] && anyAlpha ? code[3].Read(w) : 255);
+                }
+            }
+    }
+}
+
 TEST(CodecBmp, MaskReadScalesChannels)
 {
     LCODEC_DIB_MaskCode five;

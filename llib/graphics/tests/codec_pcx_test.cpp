@@ -173,6 +173,29 @@ TEST(PCXCodec, RefusesARunPastTheLastRow)
     EXPECT_EQ(DecodePcx(Concat(file, palette), target).result, LProcessResultFailure);
 }
 
+// Runs go on from one plane's line into the next and from one row into the next; the pad byte
+// beyond the width is dropped.
+TEST(PCXCodec, RunsCrossPlanesAndRows)
+{
+    PCXSpec s;
+    s.maxX = 2;  // 3 pixels, lines of 4 bytes
+    s.maxY = 1;
+    s.bytesPerLine = 4;
+    // Row 0: red 1 2 3 pad, green run of 4 × 9 going on into blue's first 2 bytes, blue 7 pad.
+    // Row 1: a run of 12 × 5 covers it all.
+    const std::vector<uint8_t> body = {1, 2, 3, 0, 0xC6, 9, 7, 0, 0xCC, 5};
+    LImageBuffer target;
+    ASSERT_EQ(DecodePcx(Concat(PcxHeader(s), body), target).result, LProcessResultSuccess);
+    EXPECT_EQ(PixelAt(target, 0, 0), 0xFF010909u);
+    EXPECT_EQ(PixelAt(target, 1, 0), 0xFF020909u);
+    EXPECT_EQ(PixelAt(target, 2, 0), 0xFF030907u);
+    EXPECT_EQ(PixelAt(target, 2, 1), 0xFF050505u);
+    // Cut inside the last run's value, and a run one byte longer than the rows.
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{1, 2, 3, 0, 0xC6, 9, 7, 0, 0xCC},
+                                            std::vector<uint8_t>{1, 2, 3, 0, 0xC6, 9, 7, 0, 0xCD, 5}})
+        EXPECT_EQ(DecodePcx(Concat(PcxHeader(s), bad), target).result, LProcessResultFailure);
+}
+
 TEST(PCXCodec, WritesOneWhitePixel)
 {
     LImageFormat f(B8G8R8, 1, 1, false);

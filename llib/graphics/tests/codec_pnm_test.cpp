@@ -129,6 +129,39 @@ TEST(PNMCodec, ScalesSamplesToEightBits)
     EXPECT_EQ(PixelAt(target, 0, 0), 0xFF7FFF00u);
 }
 
+template <size_t N>
+std::string PNMBytes(const char (&bytes)[N])
+{
+    return std::string(bytes, N - 1);
+}
+
+// Raw rows of each sample layout: channel order, scaling below a maximum of 255, clamping above it.
+TEST(PNMCodec, RawRowsScaleInEveryLayout)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<uint32_t> pixels;  // 0xAARRGGBB, left to right, top row first
+    } cases[] = {
+        {"P6 at 255 keeps channel order", PNMBytes("P6\n2 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\xFA\xFB\xFC"),
+         {0xFF010203u, 0xFF040506u, 0xFF070809u, 0xFFFAFBFCu}},
+        {"P6 at 100 scales and clamps", PNMBytes("P6\n2 1\n100\n\x64\x32\x00\xC8\x01\x63"),
+         {0xFFFF7F00u, 0xFFFF02FCu}},
+        {"P5 at 15", PNMBytes("P5\n3 1\n15\n\x0F\x07\x63"), {0xFFFFFFFFu, 0xFF777777u, 0xFFFFFFFFu}},
+        {"P5 of 16 bits", PNMBytes("P5\n2 1\n1000\n\x01\xF4\x27\x10"), {0xFF7F7F7Fu, 0xFFFFFFFFu}},
+        {"P6 of 16 bits", PNMBytes("P6\n1 1\n65535\n\x00\xFF\x80\x00\xFF\xFF"), {0xFF007FFFu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer target;
+        ASSERT_EQ(DecodePnm(c.file, target).result, LProcessResultSuccess);
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(PixelAt(target, int(i % size_t(target.widthPixels)), int(i / size_t(target.widthPixels))),
+                      c.pixels[i])
+                << "pixel " << i;
+    }
+}
+
 TEST(PNMCodec, ReadsBitmaps)
 {
     LImageBuffer target;

@@ -1,7 +1,11 @@
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../../gen/tests/scratchfolder.h"
+#include "../../gen/tests/toolrun.h"
 #include "codec_testsupport.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/imageiterator.h"
@@ -147,4 +151,81 @@ TEST(RASCodec, SaveThenLoadKeepsColours)
     EXPECT_EQ(back.pixelFormat, B8G8R8);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelAt(back, x, y), PixelAt(image, x, y) | 0xFF000000u);
+}
+
+// --- Read by other programs ---
+
+namespace {
+
+// The samples of a P6 file of maxval 255, or empty when it is not one.
+std::vector<uint8_t> RASPpmSamples(const std::string& ppm, int& width, int& height)
+{
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxval = 0;
+    if (!(in >> magic >> width >> height >> maxval) || magic != "P6" || maxval != 255) return {};
+    in.get();
+    std::vector<uint8_t> samples(size_t(width) * size_t(height) * 3);
+    in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size()));
+    return in ? samples : std::vector<uint8_t>();
+}
+
+}  // namespace
+
+class RASOtherPrograms : public ScratchFolderTest {};
+
+TEST_F(RASOtherPrograms, ReadOurFilesWithTheirPixels)
+{
+    struct Case {
+        const char* what;
+        pixelformat_t format;
+        int width, height;
+        bool bottomUp;
+    } cases[] = {
+        {"even width", B8G8R8, 6, 3, false},
+        {"odd width, padded rows", B8G8R8, 7, 2, false},
+        {"one pixel", B8G8R8, 1, 1, false},
+        {"with alpha", B8G8R8A8, 5, 4, false},
+        {"bottom-up rows", R8G8B8, 3, 5, true},
+    };
+    const char* const readers[][5] = {{"convert", "ras:@", "-depth", "8", "ppm:-"}, {"rasttopnm", "@", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageFormat f(c.format, c.width, c.height, c.bottomUp);
+        f.SetDefaultAlignment();
+        LImageBuffer image(f, true);
+        LImageIterator it(image, LImageScanOrder0);
+        for (uint32_t i = 0; it.IsValid(); it.Next(), ++i)
+            it.Write(LPixelColour(uint8_t(100 + i), uint8_t(i * 37), uint8_t(i * 11 + 5), uint8_t(250 - i * 3)));
+        const std::vector<uint8_t> file = SaveRas(image);
+        const uint64_t rowBytes = (uint64_t(c.width) * 3 + 1) / 2 * 2;
+        EXPECT_EQ(uint32_t(file[16]) << 24 | uint32_t(file[17]) << 16 | uint32_t(file[18]) << 8 | file[19],
+                  rowBytes * uint64_t(c.height));  // the image length
+        const std::string path = Write("ours.ras", std::string(file.begin(), file.end()));
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(reader[0]);
+            std::vector<std::string> args;
+            for (int i = 0; i < 5 && reader[i]; ++i) {
+                std::string a = reader[i];
+                const size_t at = a.find('@');
+                if (at != std::string::npos) a.replace(at, 1, path);
+                args.push_back(a);
+            }
+            std::string ppm;
+            ASSERT_EQ(VGRunTool(args, &ppm), 0);
+            int width = 0, height = 0;
+            const std::vector<uint8_t> samples = RASPpmSamples(ppm, width, height);
+            ASSERT_EQ(width, c.width);
+            ASSERT_EQ(height, c.height);
+            ASSERT_FALSE(samples.empty());
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const uint32_t ours = PixelAt(image, x, y);
+                    const uint8_t* theirs = samples.data() + (size_t(y) * size_t(c.width) + size_t(x)) * 3;
+                    EXPECT_EQ(theirs[0], uint8_t(ours >> 16)) << x << "," << y;
+                    EXPECT_EQ(theirs[1], uint8_t(ours >> 8)) << x << "," << y;
+                    EXPECT_EQ(theirs[2], uint8_t(ours)) << x << "," << y;
+                }
+        }
+    }
 }

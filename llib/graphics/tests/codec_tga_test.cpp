@@ -159,6 +159,42 @@ TEST(TGACodec, FollowsTheOrigin)
     }
 }
 
+// Uncompressed true-colour rows in each layout and reading order, two pixels of two rows.
+TEST(TGACodec, TrueColourRowsInEveryLayout)
+{
+    struct Case {
+        const char* what;
+        uint8_t depth, descriptor;
+        pixelformat_t format;
+        uint32_t topLeft, topRight, bottomLeft;
+    } cases[] = {
+        {"24 bits, top down", 24, 0x20, B8G8R8, 0xFF030201u, 0xFF060504u, 0xFF090807u},
+        {"24 bits, bottom up", 24, 0x00, B8G8R8, 0xFF090807u, 0xFF0C0B0Au, 0xFF030201u},
+        {"24 bits, right to left", 24, 0x30, B8G8R8, 0xFF060504u, 0xFF030201u, 0xFF0C0B0Au},
+        {"32 bits with alpha", 32, 0x28, B8G8R8A8, 0x04030201u, 0x08070605u, 0x0C0B0A09u},
+        {"32 bits, fourth byte unused", 32, 0x20, B8G8R8, 0xFF030201u, 0xFF070605u, 0xFF0B0A09u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGAHeaderSpec s;
+        s.width = 2;
+        s.height = 2;
+        s.depth = c.depth;
+        s.descriptor = c.descriptor;
+        std::vector<uint8_t> pixels;
+        for (uint8_t i = 1; i <= 4 * c.depth / 8; ++i) pixels.push_back(i);
+        LImageBuffer target;
+        ASSERT_EQ(DecodeTga(Concat(TgaHeader(s), pixels), target).result, LProcessResultSuccess);
+        EXPECT_EQ(target.pixelFormat, c.format);
+        EXPECT_EQ(PixelAt(target, 0, 0), c.topLeft);
+        EXPECT_EQ(PixelAt(target, 1, 0), c.topRight);
+        EXPECT_EQ(PixelAt(target, 0, 1), c.bottomLeft);
+        // One byte short of the last row fails.
+        pixels.pop_back();
+        EXPECT_EQ(DecodeTga(Concat(TgaHeader(s), pixels), target).result, LProcessResultFailure);
+    }
+}
+
 TEST(TGACodec, RunContinuesIntoTheNextRow)
 {
     TGAHeaderSpec s;
@@ -171,6 +207,40 @@ TEST(TGACodec, RunContinuesIntoTheNextRow)
     ASSERT_EQ(DecodeTga(Concat(TgaHeader(s), {0x82, 7, 0x00, 9}), target).result, LProcessResultSuccess);
     EXPECT_EQ(PixelAt(target, 0, 1), 0xFF070707u);
     EXPECT_EQ(PixelAt(target, 1, 1), 0xFF090909u);
+}
+
+// Run-length packets of true-colour pixels go on across row ends, as runs and as raw packets.
+TEST(TGACodec, TrueColourPacketsCrossRows)
+{
+    struct Case {
+        const char* what;
+        uint8_t depth, descriptor;
+        std::vector<uint8_t> body;
+        uint32_t pixels[6];  // 3 × 2, top row first
+    } cases[] = {
+        {"24 bits: a raw packet of 2, a run of 3, a raw packet of 1", 24, 0x20,
+         {0x01, 1, 2, 3, 4, 5, 6, 0x82, 7, 8, 9, 0x00, 10, 11, 12},
+         {0xFF030201u, 0xFF060504u, 0xFF090807u, 0xFF090807u, 0xFF090807u, 0xFF0C0B0Au}},
+        {"32 bits with alpha: a run of 4, a raw packet of 2, bottom up", 32, 0x08,
+         {0x83, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12},
+         {0x04030201u, 0x08070605u, 0x0C0B0A09u, 0x04030201u, 0x04030201u, 0x04030201u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGAHeaderSpec s;
+        s.width = 3;
+        s.height = 2;
+        s.imageType = 10;
+        s.depth = c.depth;
+        s.descriptor = c.descriptor;
+        LImageBuffer target;
+        ASSERT_EQ(DecodeTga(Concat(TgaHeader(s), c.body), target).result, LProcessResultSuccess);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelAt(target, i % 3, i / 3), c.pixels[i]) << "pixel " << i;
+        // Cut inside the last packet.
+        std::vector<uint8_t> cut = c.body;
+        cut.pop_back();
+        EXPECT_EQ(DecodeTga(Concat(TgaHeader(s), cut), target).result, LProcessResultFailure);
+    }
 }
 
 TEST(TGACodec, OneColourIsColourMappedWithRuns)

@@ -50,6 +50,11 @@ const PathCase kPaths[] = {
     {"M0 0 A10 10 0 1 0 20 0", "M0,0 A10,10,0,1,0,20,0", true},
     {"M0 0 A10 10 0 2 1 20 0", "M0,0 A10,10,0,0,1,20,0", true},
     {"M5 5 a1 1 0 0 1 10 0", "M5,5 A1,1,0,0,1,15,5", true},
+    // Arc flags are single characters: packed with each other and with the end point.
+    {"M0 0a1 1 0 011 1", "M0,0 A1,1,0,0,1,1,1", true},
+    {"M0 0A5 5 0 1010 0", "M0,0 A5,5,0,1,0,10,0", true},
+    {"M0 0a.5.5 0 01.5.5", "M0,0 A0.5,0.5,0,0,1,0.5,0.5", true},
+    {"M0 0A5,5,0,1,1,10,0", "M0,0 A5,5,0,1,1,10,0", true},
     {"M1.5.5", "M1.5,0.5", true},
     {"M1e1-1e1", "M10,-10", true},
     {"M0 0 L10", "M0,0", false},

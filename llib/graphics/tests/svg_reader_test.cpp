@@ -634,7 +634,9 @@ TEST(SVGReader, GradientStopsReachTheBrushUpToTwenty)
         EXPECT_FLOAT_EQ(fill.geometry[1], 10);
         EXPECT_EQ(fill.stopCount, uint32_t(stops < 2 ? 0 : (stops > 20 ? 20 : stops)));
         if (stops == 25) {
-            EXPECT_FLOAT_EQ(fill.stopOffsets[19], 0.19f);
+            // The first twenty, counted from the rim: 19 % from the centre is 81 % from the rim.
+            EXPECT_FLOAT_EQ(fill.stopOffsets[0], 0.81f);
+            EXPECT_FLOAT_EQ(fill.stopOffsets[19], 1);
             EXPECT_EQ(fill.stopColours[19].blue, 0xff00);
         }
     }

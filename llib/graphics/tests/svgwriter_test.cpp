@@ -473,3 +473,39 @@ TEST(SvgWriter, OutputReadsBackThroughOurReader)
 }
 
 }  // namespace
+
+TEST(SvgWriter, RadialStopsCountFromTheCentreAndUnequalRadiiSqueezeTheCircle)
+{
+    LVectorImage image;
+    LVectorImageRect* r = Rect(0, 0, 40, 20);
+    LBrushInfo& b = r->fill.brush;
+    b.type = kLBrushInfoRadial;
+    b.geometry[0] = 20, b.geometry[1] = 10, b.geometry[2] = 20, b.geometry[3] = 10;
+    // From the rim: green at the rim, white at the centre.
+    b.stopCount = 2;
+    b.stopOffsets[0] = 0, b.stopOffsets[1] = 0.75f;
+    b.stopColours[0] = LGuiColorAlpha(0, 0x8000, 0);
+    b.stopColours[1] = LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00);
+    image.Append(r);
+    const std::string s = Svg(image);
+    EXPECT_NE(s.find("r='20.000000' spreadMethod='pad' "
+                     "gradientTransform='matrix(1.000000,0.000000,0.000000,0.500000,0.000000,5.000000)'>"
+                     "<stop offset='0.250000' stop-color='#ffffff' stop-opacity='1.000000'/>"
+                     "<stop offset='1.000000' stop-color='#008000' stop-opacity='1.000000'/></radialGradient>"),
+              std::string::npos)
+        << s;
+}
+
+TEST(SvgWriter, ClipKeepsItsFiguresWholeAndItsRule)
+{
+    LVectorImage image;
+    LVectorImageRect* r = Rect(0, 0, 50, 50);
+    r->clipPath.AddRectangle(0, 0, 40, 40);
+    r->clipPath.SetFillMode(1);
+    image.Append(r);
+    const std::string s = Svg(image);
+    EXPECT_NE(s.find("<clipPath id='ClipPath000001' clip-rule='nonzero'><path d=' M0.000000,0.000000 "
+                     "L40.000000,0.000000 40.000000,40.000000 0.000000,40.000000Z'/></clipPath>"),
+              std::string::npos)
+        << s;
+}

@@ -124,12 +124,13 @@ TEST(VectorModel, FillSpreadFollowsBrushFlag)
     LVectorImageFillInfo fill;
     LBrushInfo brush;
     brush.type = kLBrushInfoRadial;
+    // The flag set is what the screen draws past the ends, pad; clear, repeat.
     fill.SetBrushInfo(brush);
-    EXPECT_EQ(fill.spreadMethod, LVectorImageGradientSpreadReflect);
+    EXPECT_EQ(fill.spreadMethod, LVectorImageGradientSpreadPad);
     EXPECT_EQ(fill.brush.type, kLBrushInfoRadial);
     brush.spread = false;
     fill.SetBrushInfo(brush);
-    EXPECT_EQ(fill.spreadMethod, LVectorImageGradientSpreadPad);
+    EXPECT_EQ(fill.spreadMethod, LVectorImageGradientSpreadRepeat);
 }
 
 TEST(VectorModel, PointListCopiesToArray)

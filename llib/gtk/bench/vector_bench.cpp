@@ -1,13 +1,25 @@
-// A 5,000-element vector image rendered to a 4096 by 4096 raster, to a PDF page and to SVG text.
+// A 5,000-element vector image rendered to a 4096 by 4096 raster, to a PDF page and to SVG text;
+// 2,000 small icons loaded and rasterised at 256 by 256, beside rsvg-convert on the same files.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "llib/gen/process.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/pdf.h"
 #include "llib/gtk/vectorrender.h"
+
+extern char** environ;
 
 namespace {
 
@@ -144,5 +156,136 @@ void BM_WriteSvg(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WriteSvg)->Unit(benchmark::kMillisecond);
+
+// --- Small icons ---
+
+// Icon i of a set of 16-unit pictures: a rounded frame (subpaths that start with an arc right
+// after their move), and one of four glyphs.
+std::string Icon(int i)
+{
+    char colour[8];
+    snprintf(colour, sizeof colour, "#%02x%02x%02x", (i * 37) % 200, (i * 91) % 200, (i * 53) % 200);
+    const float r = 1 + float(i % 3) * 0.5f, w = 16 - 2 * r;
+    char frame[400];
+    snprintf(frame, sizeof frame,
+             "M%g 0a%g %g 0 0 0-%g %gv%ga%g %g 0 0 0 %g %gh%ga%g %g 0 0 0 %g-%gV%ga%g %g 0 0 0-%g-%gz"
+             "M%g 1h%ga%g %g 0 0 1 %g %gv%ga%g %g 0 0 1-%g %gH%ga%g %g 0 0 1-%g-%gV%ga%g %g 0 0 1 %g-%gz",
+             r, r, r, r, r, w, r, r, r, r, w, r, r, r, r, r, r, r, r, r, r + 0.5f, w - 1, r - 0.5f, r - 0.5f,
+             r - 0.5f, r - 0.5f, w - 1, r - 0.5f, r - 0.5f, r - 0.5f, r - 0.5f, r + 0.5f, r - 0.5f, r - 0.5f,
+             r - 0.5f, r - 0.5f, r + 0.5f, r - 0.5f, r - 0.5f, r - 0.5f, r - 0.5f);
+    static const char* const kGlyphs[] = {
+        "<path d='M9 3.5V12.5H7.4V5.6l-1.9 1.2V5.1l2.1-1.6z'/>",
+        "<path d='M5 4l3 3 3-3 1 1-3 3 3 3-1 1-3-3-3 3-1-1 3-3-3-3z'/>",
+        "<path fill-rule='evenodd' d='M8 3a5 5 0 100 10A5 5 0 008 3zm0 2a3 3 0 110 6 3 3 0 010-6z'/>",
+        "<path fill='none' stroke-width='1.2' stroke-linecap='round' d='M4 9a4 4 0 0 1 8 0M6 9a2 2 0 0 0 4 0'/>",
+    };
+    return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+                       "<g fill='") +
+           colour + "' stroke='" + colour + "' stroke-width='0'><path stroke='none' d='" + frame + "'/>" +
+           kGlyphs[i % 4] + "</g></svg>";
+}
+
+constexpr int kIconCount = 2000;
+
+// The icon files, written once into a folder of their own and removed at exit.
+const std::vector<std::string>& IconFiles()
+{
+    struct Folder {
+        std::string path;
+        std::vector<std::string> files;
+        ~Folder()
+        {
+            for (const std::string& f : files) unlink(f.c_str());
+            if (!path.empty()) rmdir(path.c_str());
+        }
+    };
+    static Folder folder;
+    if (folder.files.empty()) {
+        char pattern[] = "/tmp/vg_icons_XXXXXX";
+        folder.path = mkdtemp(pattern) ? pattern : "/tmp";
+        for (int i = 0; i < kIconCount; ++i) {
+            const std::string file = folder.path + "/icon" + std::to_string(i) + ".svg";
+            std::ofstream(file) << Icon(i);
+            folder.files.push_back(file);
+        }
+    }
+    return folder.files;
+}
+
+void BM_RasteriseSmallIcons256(benchmark::State& state)
+{
+    const std::vector<std::string>& files = IconFiles();
+    LVectorImageImageBufferSaveData data;
+    data.width = data.height = 256;
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            LProcessInterfaceVoid job;
+            LVectorImage image;
+            if (LVectorImageFileLoad(job, file.c_str(), image) != LProcessResultSuccess) {
+                state.SkipWithError("load failed");
+                return;
+            }
+            LImageBuffer out;
+            benchmark::DoNotOptimize(LVectorImageSaveImageBuffer(job, out, image, data));
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kIconCount);
+}
+BENCHMARK(BM_RasteriseSmallIcons256)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Runs the program once per icon; the time runs from the first spawn to the last exit.
+void RunPerIcon(benchmark::State& state, const std::vector<std::string>& extra, bool withFile)
+{
+    const std::vector<std::string>& files = IconFiles();
+    const std::string out = files.front() + ".png";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string& file : files) {
+            std::vector<std::string> args = {"rsvg-convert"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            if (withFile) {
+                args.push_back("-o");
+                args.push_back(out);
+                args.push_back(file);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t quiet;
+            posix_spawn_file_actions_init(&quiet);
+            posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+            pid_t pid = 0;
+            const int spawned = posix_spawnp(&pid, "rsvg-convert", &quiet, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&quiet);
+            if (spawned != 0) {
+                state.SkipWithError("rsvg-convert is not installed");
+                return;
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                state.SkipWithError("rsvg-convert failed");
+                return;
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    unlink(out.c_str());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kIconCount);
+}
+
+// rsvg-convert rendering every icon to a 256 by 256 PNG file, one process per icon.
+void BM_RsvgConvertSmallIcons256(benchmark::State& state)
+{
+    RunPerIcon(state, {"-w", "256", "-h", "256"}, true);
+}
+BENCHMARK(BM_RsvgConvertSmallIcons256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What of that is only starting the program: the same number of runs that print the version.
+void BM_RsvgConvertStartOnly(benchmark::State& state)
+{
+    RunPerIcon(state, {"--version"}, false);
+}
+BENCHMARK(BM_RsvgConvertStartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

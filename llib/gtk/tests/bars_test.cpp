@@ -92,7 +92,7 @@ void DragKnob(GtkWidget* slider, guint32 time)
     for (int i = 1; i <= 4; ++i) {
         x += 30;
         SendPointer(slider, GDK_MOTION_NOTIFY, x, y, time + 20 * i);
-        VGTestPump(20);
+        VGTestSettle();
     }
     SendPointer(slider, GDK_BUTTON_RELEASE, x, y, time + 200);
 }
@@ -183,7 +183,7 @@ TEST(TrackBar, DragSendsChangesThenOneEnd)
     t.window.commands.clear();
     LMacWindow::EnableControl(t.slider, false);
     DragKnob(t.slider, 5000);
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_TRUE(t.window.commands.empty());
     t.window.DestroyCommon();
 }
@@ -372,8 +372,8 @@ TEST(ScrollBar, DarkLookFollowsTheBarsDirection)
         const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
         return int(row[x * 4 + 1]);
     };
-    EXPECT_EQ(grey(w / 2, 5), 120);       // the knob at the top
-    EXPECT_EQ(grey(w / 2, hh - 5), 45);   // the track at the bottom
+    EXPECT_EQ(grey(w / 2, 5), 100);       // the knob at the top
+    EXPECT_EQ(grey(w / 2, hh - 5), 64);   // the track at the bottom
     cairo_surface_destroy(surface);
     window.DestroyCommon();
 }

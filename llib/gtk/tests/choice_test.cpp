@@ -117,7 +117,7 @@ TEST(ChoiceDialog, WithoutCancelOnlyAChoiceCloses)
     dialog.onReady = [](ScriptedChoice& d) {
         hadCancel = LMacWindow::GetControlHandle(d.hView, kCmdCancel) != nullptr;
         VGTestKeyPress(d.pNativeWindow, GDK_KEY_Escape);
-        VGTestPump(200);
+        VGTestSettle();
         d.SendCommand(kCmdCancel);
         survivedEscape = d.IsWindowValid();
         d.Click(LDialogMenu::kIdFirstChoice + 4);

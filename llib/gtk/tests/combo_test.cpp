@@ -317,7 +317,7 @@ TEST(ComboBox, PasteCommandReplacesPasting)
     LCocoaViewCategory::setCommandId(window.View(kBox), 93, "keyCmdTextPaste");
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "Pasted", -1);
     g_signal_emit_by_name(Entry(window, kBox), "paste-clipboard");
-    VGTestPump(50);
+    VGTestClipboardRoundTrip();
     EXPECT_EQ(window.CommandCount(93), 1);
     EXPECT_EQ(Text(window, kBox), "Kept");
 }

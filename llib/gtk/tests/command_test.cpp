@@ -5,6 +5,10 @@
 #include "gtktest.h"
 #include "llib/gtk/eventqueue.h"
 
+// The up-down container's class (a stand-in of that name would keep the real one from
+// being registered later in the program).
+GType l_cocoa_input_up_down_impl_get_type();
+
 // --- Send and post ---
 
 struct Counts {
@@ -99,17 +103,17 @@ TEST(CommandRouting, PostRules)
     EXPECT_EQ(window.commands[0], std::make_pair(5, 0));
     EXPECT_EQ(window.commands[1], std::make_pair(6, 0));
     EXPECT_EQ(window.enableCount, 4);
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(window.commands.size(), 2u);
 
     // Closing or destroying the window before the post arrives drops it.
     window.PostCommand(7);
     window.bClosing = true;
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     window.bClosing = false;
     window.PostCommand(8);
     window.DestroyCommon();
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(window.commands.size(), 2u);
 }
 
@@ -170,7 +174,7 @@ TEST(CommandRouting, UpwardPostingReachesTheWindowOfAnAncestor)
     LIOSEventHandler::setIsWindowView(box, true);
     LIOSEventHandler::postCommand(inner, 32, 3);  // stops at the window view
     EXPECT_TRUE(VGTestWaitFor([&] { return !window.commands.empty(); }));
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     ASSERT_EQ(window.commands.size(), 1u);
     EXPECT_EQ(window.commands[0], std::make_pair(31, 2));
     window.DestroyCommon();
@@ -195,14 +199,14 @@ TEST(ControlLookup, GetControlHandleRules)
     gtk_fixed_put(view, first, 0, 0);
     gtk_fixed_put(view, second, 0, 0);
 
-    GtkWidget* radio = Tagged(GTK_WIDGET(g_object_new(VGTestContainerType("LCocoaRadioButtonGroupImpl"), nullptr)), 30);
+    GtkWidget* radio = Tagged(GTK_WIDGET(g_object_new(l_cocoa_radio_button_group_impl_get_type(), nullptr)), 30);
     GtkWidget* radioChild = Tagged(gtk_label_new(""), 20);
     GtkWidget* radioSame = Tagged(gtk_label_new(""), 30);
     gtk_container_add(GTK_CONTAINER(radio), radioChild);
     gtk_container_add(GTK_CONTAINER(radio), radioSame);
     gtk_fixed_put(view, radio, 0, 0);
 
-    GtkWidget* upDown = GTK_WIDGET(g_object_new(VGTestContainerType("LCocoaInputUpDownImpl"), nullptr));
+    GtkWidget* upDown = GTK_WIDGET(g_object_new(l_cocoa_input_up_down_impl_get_type(), nullptr));
     GtkWidget* upDownChild = Tagged(gtk_entry_new(), 21);
     gtk_container_add(GTK_CONTAINER(upDown), upDownChild);
     gtk_fixed_put(view, upDown, 0, 0);

@@ -32,8 +32,7 @@ TEST(WindowDelegate, IconifiedWindowIsNotReallyVisible)
         void EvShow() override { ++shows; }
     } window;
     window.Open();
-    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(window.pNativeWindow) != 0; }));
-    VGTestPump(200);
+    ASSERT_TRUE(VGTestWaitShown(window.pNativeWindow));
     gtk_window_iconify(GTK_WINDOW(window.pNativeWindow));
     ASSERT_TRUE(VGTestWaitFor([&] { return window.hides == 1; }));
     EXPECT_FALSE(LMacWindow::IsWindowReallyVisible(window.hView));

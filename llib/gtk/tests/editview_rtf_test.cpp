@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "llib/gtk/darkcaption.h"
+#include "../windowimpl.h"
 #include "llib/gtk/hyperlink.h"
 
 namespace {
@@ -295,7 +296,7 @@ TEST(EditView, SelectionLookWithAndWithoutFocusAndHidden)
     VGRichWindow w(true, false, "ab      cd");
     GtkWidget* v = w.View();
     VGTestWaitFor([&] { return gtk_widget_get_mapped(v) && gtk_widget_get_allocated_width(v) > 50; }, 5000);
-    VGTestPump(20);
+    VGTestSettle();
     const GdkRectangle box = VGCharBox(v, 3, 6);
     const int x = box.x + box.width / 2, y = box.y + box.height / 2;
     int plain;
@@ -383,6 +384,7 @@ TEST(EditView, DarkPaintingTurnedOnLaterByTheWindow)
     EXPECT_LT(darkest, 30);  // dark text on a light ground
     EXPECT_GT(lightest, 200);
     // A dialog built from a layout turns dark painting on for its controls afterwards.
+    LCocoaWindowContentViewSetDarkBackground(w.window.hView, true);
     LDarkThemeInitChildControls(w.window.hView, true);
     {
         VGRendering r(v);

@@ -270,6 +270,16 @@ TEST(EditView, SingleClickReportsAfterTheIntervalDoubleClickAtOnce)
     VG_REQUIRE_GTK();
     VGEditWindow w;
     ASSERT_TRUE(w.WaitDrawn());
+    // A short double-click time, put back at the end.
+    GtkSettings* settings = gtk_widget_get_settings(w.View());
+    gint saved = 400;
+    g_object_get(settings, "gtk-double-click-time", &saved, nullptr);
+    struct Restore {
+        GtkSettings* settings;
+        gint interval;
+        ~Restore() { g_object_set(settings, "gtk-double-click-time", interval, nullptr); }
+    } restore{settings, saved};
+    g_object_set(settings, "gtk-double-click-time", 40, nullptr);
     LCocoaViewCategory::setCommandId(w.View(), 920, keyCmdTextClick);
     LCocoaViewCategory::setCommandId(w.View(), 921, keyCmdTextDoubleClick);
     w.window.SetEditText(VGEditWindow::kId, "hello world");
@@ -297,10 +307,9 @@ TEST(EditView, SingleClickReportsAfterTheIntervalDoubleClickAtOnce)
         gdk_event_free(event);
     }
     EXPECT_EQ(w.Count(921), 1);
-    GtkSettings* settings = gtk_widget_get_settings(w.View());
     gint interval = 400;
     g_object_get(settings, "gtk-double-click-time", &interval, nullptr);
-    VGTestPump(guint(interval) + 200);
+    ASSERT_TRUE(VGTestPassTimerDue(guint(interval)));
     EXPECT_EQ(w.Count(920), 0);
 }
 

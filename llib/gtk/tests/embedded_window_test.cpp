@@ -185,7 +185,7 @@ TEST(EmbeddedWindow, HostWithoutDelegateLeavesThePageUnbound)
         EXPECT_EQ(LCocoaWindow::GetThisProperty(page.hView), nullptr);
         page.MovePixels(0, 0, 50, 50);
         EXPECT_TRUE(page.layouts.empty());
-        VGTestPump(100);
+        ASSERT_TRUE(VGTestSettle());
         EXPECT_EQ(page.readies, 0);
     }
     gtk_widget_destroy(top);
@@ -285,7 +285,7 @@ TEST(EmbeddedWindow, ClosingAPageLeavesTheHostWindowOpen)
     page.Close(kCmdCancel);
     EXPECT_TRUE(host.window.IsWindowValid());
     EXPECT_NE(host.window.pNativeWindow, nullptr);
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_TRUE(host.window.IsWindowValid());
 }
 

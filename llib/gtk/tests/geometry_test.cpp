@@ -1,6 +1,7 @@
 // Window and control geometry in pixels at scale factors 1 and 2, and the window size settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../windowimpl.h"
@@ -127,7 +128,7 @@ TEST(Geometry, MoveWindowKeepsTheFrameOnScreen)
     ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(window.pNativeWindow) != FALSE; }));
     // A window manager frames the window a little after it is shown.
     (void)VGTestWaitFor([&] { return LMacWindow::GetTitleBarHeightPixels(window.hView) > 0; }, 2000);
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestWaitShown(window.pNativeWindow));
     const double s = window.GetBackingScaleFactor();
     GdkRectangle visible;
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_display_get_default(),
@@ -187,8 +188,7 @@ TEST(GeometrySettings, StoreThenRestoreKeepsTheContentSize)
     second.AddPushButton(800, "", 0, 0, 10, 30 * int(s));
     second.WindowSizeSettingsRestore(section.c_str(), 500, 400, 100, 100, false);
     second.ShowWindow(true);
-    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(second.pNativeWindow); }));
-    VGTestPump(200);
+    ASSERT_TRUE(VGTestWaitShown(second.pNativeWindow));
     int w, h;
     second.GetClientSizeMinusToolbarMinusStatusBar(w, h);
     EXPECT_EQ(w, int(360 * s));
@@ -262,8 +262,12 @@ TEST(GeometrySettings, MaximizedRestoresMaximizedAndIgnoresThePosition)
     plain.OpenStyled(kResizableStyle, false);
     plain.WindowSizeSettingsRestore(section.c_str(), 400, 300, 100, 100, true);
     plain.ShowWindow(true);
-    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(plain.pNativeWindow) != FALSE; }));
-    VGTestPump(300);
+    ASSERT_TRUE(VGTestWaitShown(plain.pNativeWindow));
+    // The window manager places the frame after the map: its move is awaited.
+    (void)VGTestWaitFor([&] {
+        plain.GetWindowPosition(x, y);
+        return std::abs(x - 321) <= 2 && std::abs(y - 123) <= 2;
+    }, 5000);
     EXPECT_FALSE(gtk_window_is_maximized(GTK_WINDOW(plain.pNativeWindow)));
     plain.GetWindowPosition(x, y);
     EXPECT_NEAR(x, 321, 2);

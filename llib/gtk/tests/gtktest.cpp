@@ -31,6 +31,68 @@ bool VGTestWaitFor(const std::function<bool()>& cond, unsigned int ms)
     return cond();
 }
 
+bool VGTestSettle(unsigned int ms)
+{
+    const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
+    for (int round = 0; round < 3; ++round) {
+        if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+        bool reached = false;
+        // The loop runs a source only when no source of a higher priority is ready.
+        const guint last = g_idle_add_full(G_PRIORITY_LOW, [](gpointer r) -> gboolean {
+            *static_cast<bool*>(r) = true;
+            return G_SOURCE_REMOVE;
+        }, &reached, nullptr);
+        const gint64 left = (end - g_get_monotonic_time()) / 1000;
+        LEventQueueRunUntilStopConditionOrTimeout([&reached]() { return reached; }, true,
+                                                  unsigned(left > 0 ? left : 0));
+        if (!reached) {
+            g_source_remove(last);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VGTestPassTimerDue(unsigned int ms)
+{
+    bool passed = false;
+    const guint sentinel = g_timeout_add(ms, [](gpointer p) -> gboolean {
+        *static_cast<bool*>(p) = true;
+        return G_SOURCE_REMOVE;
+    }, &passed);
+    if (!VGTestWaitFor([&passed] { return passed; }, ms + 15000)) g_source_remove(sentinel);
+    return passed;
+}
+
+bool VGTestNextFrame(GtkWidget* widget, unsigned int ms)
+{
+    if (!VGTestSettle(ms)) return false;
+    GdkFrameClock* clock = widget ? gtk_widget_get_frame_clock(widget) : nullptr;
+    if (!clock) return false;
+    bool painted = false;
+    const gulong handler = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* p) { *p = true; }), &painted);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    VGTestWaitFor([&painted] { return painted; }, ms);
+    g_signal_handler_disconnect(clock, handler);
+    return painted;
+}
+
+void VGTestClipboardRoundTrip()
+{
+    // The owner answers requests in the order they were made.
+    g_free(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)));
+    VGTestSettle();
+}
+
+bool VGTestWaitShown(GtkWidget* window, unsigned int ms)
+{
+    const bool shown = VGTestWaitFor([window] {
+        GdkWindow* w = gtk_widget_get_window(window);
+        return w && gtk_widget_get_mapped(window) && !(gdk_window_get_state(w) & GDK_WINDOW_STATE_WITHDRAWN);
+    }, ms);
+    return VGTestSettle(ms) && shown;
+}
+
 void VGTestPump(unsigned int ms)
 {
     LEventQueueRunUntilStopConditionOrTimeout([]() { return false; }, true, ms);
@@ -74,33 +136,6 @@ GType VGTestContainerType(const char* name)
     return g_type_register_static(GTK_TYPE_BOX, name, &info, GTypeFlags(0));
 }
 
-// The sanitizer build: full stacks for leaks, and the one-time caches of fontconfig and the
-// toolkit's start-up are not leaks of ours.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:gtk_init_check\n"
-           "leak:gdk_display_manager_open_display\n";
-}
-
-// The ThreadSanitizer build: GLib, GTK and fontconfig are not instrumented, so their own
-// locking is invisible and their internal hand-overs look like races.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libglib-2.0.so\n"
-           "race:libgobject-2.0.so\n"
-           "race:libgtk-3.so\n"
-           "race:libgdk-3.so\n"
-           "race:libfontconfig.so\n"
-           "race:libpango-1.0.so\n"
-           "race:libcairo.so\n";
-}
-
 VGTestClipboardLock::VGTestClipboardLock()
 {
     // Opened without truncating; the lock, not the content, is what counts.
@@ -120,4 +155,20 @@ VGTestClipboardLock::~VGTestClipboardLock()
     if (fd < 0) return;
     (void)flock(fd, LOCK_UN);
     close(fd);
+}
+
+
+bool VGTestWaitPlaced(GtkWidget* window)
+{
+    if (!VGTestWaitShown(window)) return false;
+    for (int round = 0; round < 200; ++round) {
+        GdkWindow* native = gtk_widget_get_window(window);
+        if (!native) return false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        gdk_window_get_origin(native, &x0, &y0);
+        if (!VGTestSettle()) return false;
+        gdk_window_get_origin(native, &x1, &y1);
+        if (x0 == x1 && y0 == y1) return true;
+    }
+    return false;
 }

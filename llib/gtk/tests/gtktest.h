@@ -12,7 +12,33 @@ bool VGTestGtkInit();
 // Runs the main loop until cond is true or ms have passed; answers cond().
 bool VGTestWaitFor(const std::function<bool()>& cond, unsigned int ms = 15000);
 
-// Runs the main loop for ms.
+// Runs the main loop until everything already under way has been handled: three times, a round
+// trip to the display server, then every ready event, posted command, idle call and redraw,
+// and what they queue in turn, up to an idle call of the lowest priority. Answers false when
+// that takes longer than ms. The check that something did not happen follows it.
+bool VGTestSettle(unsigned int ms = 15000);
+
+// Runs the main loop until a plain timeout of ms set now has fired: every timer due no later
+// than that has fired by then. False when that takes far longer.
+bool VGTestPassTimerDue(unsigned int ms);
+
+// Settles, then waits for the end of one more frame of widget's window: every redraw asked
+// for before has been painted by then. False when the widget has no frame clock or after ms.
+bool VGTestNextFrame(GtkWidget* widget, unsigned int ms = 15000);
+
+// Runs a request for the clipboard's text to its end: the answer to a paste asked for before
+// has been handled by then.
+void VGTestClipboardRoundTrip();
+
+// Waits until the display server has mapped the top-level window (the window manager has
+// placed and framed it), then settles; answers false after ms.
+bool VGTestWaitShown(GtkWidget* window, unsigned int ms = 15000);
+// Waits until the window manager has put a shown window where it stays: its origin is the
+// same before and after a settle. Pointer events placed from the origin need it.
+bool VGTestWaitPlaced(GtkWidget* window);
+
+// Runs the main loop for ms. Kept for callers that still wait for a fixed time; new cases
+// wait for an event or state instead.
 void VGTestPump(unsigned int ms);
 
 // Sends a key press to a native window as if typed.

@@ -37,7 +37,7 @@ public:
         gtk_widget_send_focus_change(window.pNativeWindow, event);
         gdk_event_free(event);
     }
-    ~VGInputWindow() { VGTestPump(10); }
+    ~VGInputWindow() { VGTestSettle(); }
     VGInputWindow(const VGInputWindow&) = delete;
     VGInputWindow& operator=(const VGInputWindow&) = delete;
 
@@ -146,10 +146,8 @@ inline bool VGInDarkChild(const char* variable)
         LDarkThemeSetVariantReader([] { return true; });
         return true;
     }
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    const VGTestChildResult child = VGTestRunWithVariable(name.c_str(), variable, "1");
-    EXPECT_TRUE(child.passed) << child.output;
-    EXPECT_FALSE(child.skipped) << child.output;
+    // The child that runs every case asking for this variable comes after the program's cases;
+    // there the case must run and pass.
+    VGTestDeferToChild(variable, "1", true);
     return false;
 }

@@ -205,7 +205,7 @@ TEST(TextInput, RegisteredPasteCommandReplacesThePaste)
         w.Focus(10);
         w.ClearCommands();
         w.Key(GDK_KEY_v, GDK_CONTROL_MASK);
-        VGTestPump(50);
+        VGTestClipboardRoundTrip();
         EXPECT_EQ(w.Text(10), "kept");
         EXPECT_TRUE(w.Sent(600));
         // A password input keeps hiding its text when it gets the paste command.

@@ -74,7 +74,7 @@ TEST(PostedCommands, FromAWorkerToAWindowThatClosesFirstAreDropped)
             window.DestroyCommon();
         else
             window.bClosing = true;
-        VGTestPump(150);
+        ASSERT_TRUE(VGTestSettle());
         window.bClosing = false;
         EXPECT_TRUE(window.calls.empty());
         if (!c.destroy) window.DestroyCommon();
@@ -139,14 +139,14 @@ TEST(QueuedNotifyMainLoop, NoneArriveAfterDetachNorAfterTheHandlerIsGone)
     int late = 99;
     std::thread worker([&] { sender.PostNotify(1, &late, sizeof late); });
     worker.join();
-    VGTestPump(150);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_TRUE(handler.values.empty());
 
     // A handler deleted with blocks queued on the main loop: the queued calls find nothing.
     MainLoopCollector* gone = new MainLoopCollector;
     for (int i = 0; i < 5; ++i) LQueuedNotifyDataSender(gone).PostNotify(2, &i, sizeof i);
     delete gone;
-    VGTestPump(150);
+    EXPECT_TRUE(VGTestSettle());
 }
 
 // --- Queued commands to custom-painted controls ---
@@ -178,7 +178,7 @@ TEST(PostedCommands, ViewsWithoutAWindowGoToThePaintControlRoute)
     // The window's own view goes to the window, never to the route.
     LIOSEventHandler::postCommandToPaintControl(window.hView, 62, 0);
     EXPECT_TRUE(VGTestWaitFor([&] { return !gRouted.empty() && window.commands.size() == 1; }));
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     LIOSEventHandler::setPaintControlCommandRoute(nullptr);
     ASSERT_EQ(gRouted.size(), 1u);
     EXPECT_EQ(gRouted[0].view, control);

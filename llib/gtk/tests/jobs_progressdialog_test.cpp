@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gtktest.h"
 #include "llib/gen/processthread.h"
 #include "llib/gtk/processdialog.h"
+#include "llib/gtk/resizable.h"
 
 namespace {
 
@@ -410,4 +412,253 @@ TEST(ProgressDialog, WithoutAParentItStandsOverTheCurrentModalWindow)
         EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(second.pNativeWindow)), GTK_WINDOW(first.pNativeWindow));
     }
     first.DirectClose(nullptr);
+}
+
+// --- Layout, waits ended by Cancel, parents laying out ---
+
+TEST(ProgressDialog, ControlsStandWhereTheLayoutPutsThem)
+{
+    VG_REQUIRE_GTK();
+    LProcessDialogRunInterface dialog("Layout", nullptr);
+    ASSERT_TRUE(dialog.DirectOpen(nullptr));
+    // The window's units come from its dialog font: 8 x 17 give 440 x 128, 8 x 16 give 440 x 120.
+    const double ux = dialog.fCharWidthPixels, uy = dialog.fCharHeightPixels;
+    ASSERT_EQ(ux, 8);
+    ASSERT_TRUE(uy == 16 || uy == 17) << uy;
+    auto round = [](double v) { return int(v + 0.5); };
+    const int W = 440, H = uy == 17 ? 128 : 120;
+    const int T = round(0.94 * uy), line = round(1.23 * uy), gap = round(0.59 * uy), bar = round(0.35 * uy);
+    int w = 0, h = 0;
+    dialog.GetClientSize(w, h);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    // Left edge 16, icon 64, text column at 90 and 334 wide.
+    struct Place {
+        int id, x, y, w, h;
+    };
+    const Place kPlaces[] = {
+        {kLProgressDialogIcon, 16, T, 64, 64},
+        {kLProgressDialogStatus0, 90, T, 334, line},
+        {kLProgressDialogStatus1, 90, T + line, 334, line},
+        {kLProgressDialogBar, 90, T + 2 * line + gap, 334, bar},
+    };
+    for (const Place& p : kPlaces) {
+        SCOPED_TRACE(p.id);
+        int x = -1, y = -1, cw = -1, ch = -1;
+        dialog.GetControlPixels(p.id, x, y, cw, ch);
+        EXPECT_EQ(x, p.x);
+        EXPECT_EQ(y, p.y);
+        EXPECT_EQ(cw, p.w);
+        EXPECT_EQ(ch, p.h);
+    }
+    int x = -1, y = -1, cw = -1, ch = -1;
+    dialog.GetControlPixels(kLProgressDialogNotice, x, y, cw, ch);
+    EXPECT_EQ(x, 90);
+    EXPECT_EQ(y, H - T - line);
+    EXPECT_EQ(ch, line);
+    EXPECT_GT(cw, 100);
+    // Cancel stands at the bottom right, inside the window.
+    dialog.GetControlPixels(kCmdCancel, x, y, cw, ch);
+    EXPECT_GT(x, W / 2);
+    EXPECT_GT(y, H / 2);
+    EXPECT_LE(x + cw, W);
+    EXPECT_LE(y + ch, H);
+    EXPECT_EQ(LMacWindow::GetControlHandle(dialog.hView, kLProgressDialogExtraLine), nullptr);
+    dialog.DirectClose(nullptr);
+}
+
+TEST(ProgressDialog, CancelEndsALongWaitAtOnce)
+{
+    VG_REQUIRE_GTK();
+    struct WaitCase {
+        const char* what;
+        bool onSignal;
+        bool clickFirst;  // the click is pending before the wait begins
+    };
+    static const WaitCase kCases[] = {
+        {"plain wait, click in the wait's first pass", false, true},
+        {"plain wait, click while it sleeps", false, false},
+        {"signal wait, click while it sleeps", true, false},
+    };
+    for (const WaitCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        LProcessDialog<SteppingJob> dialog("Waiting");
+        ASSERT_TRUE(dialog.DirectOpen(nullptr));
+        LSignalObject never;
+        CancelClicker clicker;
+        clicker.dialog = &dialog;
+        if (c.clickFirst) {
+            g_idle_add([](gpointer data) -> gboolean {
+                CancelClicker* self = static_cast<CancelClicker*>(data);
+                gtk_button_clicked(GTK_BUTTON(CancelButton(*self->dialog)));
+                self->clicked = true;
+                return G_SOURCE_REMOVE;
+            }, &clicker);
+        } else {
+            clicker.ready = [] { return true; };
+            clicker.Arm();
+        }
+        const gint64 start = g_get_monotonic_time();
+        // 1 is the stop; the 10 s time-out would give 0 (2 for the signal).
+        const LProcessResult result = c.onSignal ? dialog.ProcessWaitSignal(never, 10000) : dialog.ProcessWait(10000);
+        EXPECT_EQ(result, LProcessResultStopped);
+        EXPECT_TRUE(clicker.clicked);
+        EXPECT_LT(g_get_monotonic_time() - start, 5 * G_USEC_PER_SEC);
+        EXPECT_TRUE(dialog.IsToStop());
+        dialog.DirectClose(nullptr);
+    }
+}
+
+TEST(ProgressDialog, WaitsEndByWhatHappened)
+{
+    VG_REQUIRE_GTK();
+    LProcessDialogRunInterface dialog("Waiting", nullptr);
+    ASSERT_TRUE(dialog.DirectOpen(nullptr));
+    LSignalObject raised, quiet;
+    raised.Set();
+    // A signal already raised answers in the first pass: far inside the time-out.
+    const gint64 start = g_get_monotonic_time();
+    EXPECT_EQ(dialog.ProcessWaitSignal(raised, 10000), LProcessResultSuccess);
+    LSignalObjectGroup group;
+    group.entries[0] = {quiet.fdRead, POLLIN, 0};
+    group.entries[1] = {raised.fdRead, POLLIN, 0};
+    group.count = 2;
+    EXPECT_EQ(dialog.ProcessWaitSignalObjectGroup(group, 10000), LProcessResultSuccess);
+    EXPECT_LT(g_get_monotonic_time() - start, 5 * G_USEC_PER_SEC);
+    // The group's records tell which descriptor rose.
+    EXPECT_FALSE(group.entries[0].revents & POLLIN);
+    EXPECT_TRUE(group.entries[1].revents & POLLIN);
+    // A worker's signal after 50 ms ends a 5 s wait with 0, not by its time-out (2).
+    LSignalObject late;
+    std::thread raiser([&] {
+        g_usleep(50 * 1000);
+        late.Set();
+    });
+    EXPECT_EQ(dialog.ProcessWaitSignal(late, 5000), LProcessResultSuccess);
+    raiser.join();
+    dialog.DirectClose(nullptr);
+}
+
+namespace {
+
+// A resizable window whose layout tries to run a job in a progress dialog.
+class LayingOutWindow : public VGTestWindow, public LResizable {
+public:
+    bool opened = true;
+    bool ran = false;
+    LProcessResult result = LProcessResultSuccess;
+    void LayoutControls(int, int) override
+    {
+        LProcessDialog<SteppingJob> dialog("During layout");
+        SteppingJob job;
+        job.dialog = &dialog;
+        dialog.job = &job;
+        opened = dialog.Open(hView);
+        ran = job.steps > 0;
+        result = dialog.result;
+    }
+    virtual ~LayingOutWindow() {}
+};
+
+}  // namespace
+
+TEST(ProgressDialog, RefusedWhileTheParentLaysOutItsControls)
+{
+    VG_REQUIRE_GTK();
+    LayingOutWindow window;
+    window.Open();
+    window.bControlsReady = true;
+    ASSERT_TRUE(window.RelayoutControls(window));
+    EXPECT_FALSE(window.opened);
+    EXPECT_FALSE(window.ran);
+    EXPECT_EQ(window.result, LProcessResultFailure);
+    // Afterwards the window takes modal runs again.
+    EXPECT_TRUE(window.bNotResizing);
+    LProcessDialogRunInterface dialog("After layout", window.hView);
+    EXPECT_TRUE(dialog.DirectOpen(window.hView));
+    dialog.DirectClose(window.hView);
+    window.DestroyCommon();
+}
+
+TEST(ModalInterface, TwoInterfacesTakeTheMenuCountOnceEach)
+{
+    VG_REQUIRE_GTK();
+    static int held = 0;
+    static int greyings = 0;
+    held = greyings = 0;
+    LMacWindowServices saved = gLMacWindowServices;
+    // The main menu's count: the bar greys when it becomes 1.
+    gLMacWindowServices.modalSessionBegin = [] {
+        if (++held == 1) ++greyings;
+    };
+    gLMacWindowServices.modalSessionEnd = [] {
+        if (held > 0) --held;
+    };
+    {
+        LProcessDialogRunInterface dialog("First", nullptr);
+        ASSERT_TRUE(dialog.DirectOpen(nullptr));
+        ModalInterface page(&dialog);
+        page.ModalSessionBegin();
+        EXPECT_EQ(page.session, dialog.session);
+        EXPECT_EQ(held, 2);
+        EXPECT_EQ(greyings, 1);
+        page.ModalSessionStop();
+        page.ModalSessionStop();  // a second stop releases nothing more
+        EXPECT_EQ(held, 1);
+        dialog.DirectClose(nullptr);
+        EXPECT_EQ(held, 0);
+    }
+    EXPECT_EQ(greyings, 1);
+    gLMacWindowServices = saved;
+}
+
+TEST(ProgressDialog, IconIsTheNumberedPictureWhenItIsThere)
+{
+    VG_REQUIRE_GTK();
+    // A resources folder of our own holding picture 669, a plain 128 x 128 square.
+    char root[] = "/tmp/vg-icon-XXXXXX";
+    ASSERT_NE(mkdtemp(root), nullptr);
+    const std::string folder = std::string(root) + "/resources/png";
+    ASSERT_EQ(g_mkdir_with_parents(folder.c_str(), 0700), 0);
+    cairo_surface_t* square = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
+    cairo_t* cr = cairo_create(square);
+    cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(square, (folder + "/669.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(square);
+    const char* previous = getenv("VELLUMGRAPH_RESOURCES");
+    const std::string saved = previous ? previous : "";
+    struct IconCase {
+        const char* what;
+        const char* resources;
+        GtkImageType type;
+    };
+    const IconCase kCases[] = {
+        {"our picture", root, GTK_IMAGE_SURFACE},
+        {"picture missing: the icon theme stands in", "/no/such/resources", GTK_IMAGE_ICON_NAME},
+    };
+    for (const IconCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        setenv("VELLUMGRAPH_RESOURCES", c.resources, 1);
+        LProcessDialogRunInterface dialog("Icon", nullptr);
+        ASSERT_TRUE(dialog.DirectOpen(nullptr));
+        GtkWidget* icon = LMacWindow::GetControlHandle(dialog.hView, kLProgressDialogIcon);
+        ASSERT_TRUE(icon && GTK_IS_IMAGE(icon));
+        EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(icon)), c.type);
+        if (c.type == GTK_IMAGE_SURFACE) {
+            cairo_surface_t* shown = nullptr;
+            g_object_get(icon, "surface", &shown, nullptr);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(cairo_image_surface_get_width(shown), 64);
+            cairo_surface_destroy(shown);
+        }
+        dialog.DirectClose(nullptr);
+    }
+    if (previous)
+        setenv("VELLUMGRAPH_RESOURCES", saved.c_str(), 1);
+    else
+        unsetenv("VELLUMGRAPH_RESOURCES");
+    const std::string remove = std::string("rm -rf '") + root + "'";
+    ASSERT_EQ(system(remove.c_str()), 0);
 }

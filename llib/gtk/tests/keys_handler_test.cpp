@@ -21,9 +21,12 @@ std::string Hex(const char* what, unsigned int code)
     return buffer;
 }
 
-// Records what reaches a handler.
+// Records what reaches a handler. The keys held, shared by every handler, start and end with
+// none: cases send presses without their releases.
 class RecordingHandler : public LKeyHandler {
 public:
+    RecordingHandler() { LKeyHandler::KeyDown = LKey(); }
+    ~RecordingHandler() override { LKeyHandler::KeyDown = LKey(); }
     std::vector<std::string> log;
     bool imeFocus = false;
     bool takeKeys = false;
@@ -399,7 +402,8 @@ TEST(KeyHandler, TypedKeysInAPrivateDisplay)
         window.log.clear();
         ASSERT_TRUE(Xdotool(c.arguments));
         EXPECT_TRUE(VGTestWaitFor([&] { return window.log.size() >= c.expected.size(); }, 5000));
-        VGTestPump(100);
+        // The tool has ended: every key it sent has reached the server, and after a round trip us.
+        ASSERT_TRUE(VGTestSettle());
         EXPECT_EQ(window.log, c.expected);
     }
     EXPECT_FALSE(gdk_keymap_get_caps_lock_state(gdk_keymap_get_for_display(gdk_display_get_default())));

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <glib/gstdio.h>
 
 #include "gtktest.h"
 
@@ -61,47 +64,52 @@ void VGTestSendKey(GtkWidget* native, GdkEventType type, unsigned int evdev, uns
 
 // --- Child runs ---
 
-static const char* const kVGTestChildVariable = "VG_TEST_CHILD_RUN";
+static const char* const kVGTestPrivateDisplayVariable = "VG_TEST_PRIVATE_DISPLAY";
 
-bool VGTestInChild()
+bool VGTestInPrivateDisplay()
 {
-    return getenv(kVGTestChildVariable) != nullptr;
+    return getenv(kVGTestPrivateDisplayVariable) != nullptr;
 }
 
-static VGTestChildResult VGTestRunChild(const char* testName, char** environment)
+// Starts openbox on a display and waits until it manages windows; its process id, or 0.
+static GPid VGTestStartWindowManager(const std::string& display)
 {
-    VGTestChildResult result;
-    std::string filter = std::string("--gtest_filter=") + testName;
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-    environment = g_environ_setenv(environment, kVGTestChildVariable, "1", TRUE);
-    gchar* out = nullptr;
-    gchar* err = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    if (!g_spawn_sync(nullptr, argv, environment, GSpawnFlags(0), nullptr, nullptr, &out, &err, &status, &error)) {
-        result.output = error ? error->message : "the child run did not start";
-        if (error) g_error_free(error);
-        g_strfreev(environment);
-        return result;
-    }
-    result.output = std::string(out ? out : "") + (err ? err : "");
-    g_free(out);
-    g_free(err);
+    gchar* openbox = g_find_program_in_path("openbox");
+    if (!openbox) return 0;
+    g_free(openbox);
+    gchar* marker = g_build_filename(g_get_tmp_dir(), "vg-wm-XXXXXX", nullptr);
+    const int fd = g_mkstemp(marker);
+    if (fd >= 0) close(fd);
+    g_unlink(marker);
+    const std::string startup = std::string("touch ") + marker;
+    char program[] = "openbox";
+    char startupFlag[] = "--startup";
+    char* argv[] = {program, startupFlag, const_cast<char*>(startup.c_str()), nullptr};
+    char** environment = g_environ_setenv(g_get_environ(), "DISPLAY", display.c_str(), TRUE);
+    GPid pid = 0;
+    if (!g_spawn_async(nullptr, argv, environment,
+                       GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                   G_SPAWN_STDERR_TO_DEV_NULL),
+                       nullptr, nullptr, &pid, nullptr))
+        pid = 0;
     g_strfreev(environment);
-    result.passed = g_spawn_check_wait_status(status, nullptr);
-    result.skipped = result.passed && result.output.find("[  SKIPPED ] 1 test") != std::string::npos;
-    return result;
+    // openbox runs the start-up command once it has taken the screen.
+    for (int i = 0; pid && i < 2000 && !g_file_test(marker, G_FILE_TEST_EXISTS); ++i) g_usleep(5000);
+    g_unlink(marker);
+    g_free(marker);
+    return pid;
 }
 
-VGTestChildResult VGTestRunWithVariable(const char* testName, const char* name, const char* value)
+static void VGTestStop(GPid pid)
 {
-    char** environment = g_get_environ();
-    environment = g_environ_setenv(environment, name, value, TRUE);
-    return VGTestRunChild(testName, environment);
+    if (!pid) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    g_spawn_close_pid(pid);
 }
 
-VGTestChildResult VGTestRunInPrivateDisplay(const char* testName)
+VGTestChildResult VGTestRunInPrivateDisplayWith(const char* testName,
+                                                const std::vector<std::pair<std::string, std::string>>& more)
 {
     VGTestChildResult result;
     char xvfb[] = "Xvfb";
@@ -138,14 +146,31 @@ VGTestChildResult VGTestRunInPrivateDisplay(const char* testName)
         result.skipped = true;
         result.output = "the private display did not start";
     } else {
-        char** environment = g_get_environ();
-        environment = g_environ_setenv(environment, "DISPLAY", (":" + number).c_str(), TRUE);
-        result = VGTestRunChild(testName, environment);
+        const GPid wm = VGTestStartWindowManager(":" + number);
+        std::vector<std::pair<std::string, std::string>> variables = {{"DISPLAY", ":" + number},
+                                                                      {kVGTestPrivateDisplayVariable, "1"}};
+        variables.insert(variables.end(), more.begin(), more.end());
+        result = VGTestRunChild(testName, variables);
+        VGTestStop(wm);
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    g_spawn_close_pid(pid);
+    VGTestStop(pid);
     return result;
+}
+
+VGTestChildResult VGTestRunInPrivateDisplay(const char* testName)
+{
+    return VGTestRunInPrivateDisplayWith(testName, {});
+}
+
+static VGTestChildResult VGTestRunInPrivateDisplayAtScaleTwo(const char* testName)
+{
+    return VGTestRunInPrivateDisplayWith(testName, {{"GDK_SCALE", "2"}});
+}
+
+void VGTestDeferToPrivateDisplay(bool alsoAtScaleTwo)
+{
+    VGTestDeferToRunner("a private display", VGTestRunInPrivateDisplay);
+    if (alsoAtScaleTwo) VGTestDeferToRunner("a private display at GDK_SCALE=2", VGTestRunInPrivateDisplayAtScaleTwo);
 }
 
 // --- Layouts ---

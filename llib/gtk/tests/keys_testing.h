@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtk/gtk.h>
+
+#include "../../gen/tests/support/testsupport.h"
 
 // Keyboard positions (evdev scan codes; display key codes are 8 more).
 enum : unsigned int {
@@ -50,18 +54,18 @@ private:
 // Sends a press or release at a position to a native window as if typed.
 void VGTestSendKey(GtkWidget* native, GdkEventType type, unsigned int evdev, unsigned int state);
 
-struct VGTestChildResult {
-    bool passed = false;
-    bool skipped = false;
-    std::string output;
-};
-
-// True inside a child run.
-bool VGTestInChild();
-// Runs one test of this program in a private virtual display.
+// Runs the tests of a filter of this program in a virtual display of their own, with a window
+// manager: nothing else on it takes the pointer or the keyboard.
 VGTestChildResult VGTestRunInPrivateDisplay(const char* testName);
-// Runs one test of this program on the current display with one more environment variable.
-VGTestChildResult VGTestRunWithVariable(const char* testName, const char* name, const char* value);
+// The same with more environment variables.
+VGTestChildResult VGTestRunInPrivateDisplayWith(const char* testName,
+                                                const std::vector<std::pair<std::string, std::string>>& variables);
+// True inside such a run.
+bool VGTestInPrivateDisplay();
+// Runs the current case in the one private display that serves every case of this program
+// asking for one, after the program's cases, and with alsoAtScaleTwo in a second one under
+// GDK_SCALE=2; a failure there is reported then, named.
+void VGTestDeferToPrivateDisplay(bool alsoAtScaleTwo = false);
 
 // Switches the display's keyboard layout and back.
 class VGTestLayoutGuard {

@@ -268,7 +268,7 @@ TEST(ListView, ColumnLayoutMatchesWholeTitlesAndSharesTheRest)
     };
     ListWindow l(cols);
     ASSERT_TRUE(l.Realized());
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     l.w.LVAdjustColumns(kList, cols);
     EXPECT_DOUBLE_EQ(l.view->tableColumnWithIdentifier("Names_0")->minWidth, 20 * 8 - 12);
     EXPECT_DOUBLE_EQ(l.view->tableColumnWithIdentifier("Name_1")->minWidth, 10 * 8 - 12);
@@ -448,7 +448,7 @@ TEST(ListView, DoubleClickPostsClickThenDoubleClickAndUnsetIdsPostNothing)
     GdkEvent* header = Press(gtk_widget_get_window(l.view->widget()), GDK_BUTTON_PRESS, 1, t + 5000, 5, 5);
     EXPECT_FALSE(l.m->getClickHandler()->handleMouseDown(&header->button));
     gdk_event_free(header);
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     std::vector<int> ids;
     for (auto& c : l.w.commands)
         if (c.first != kCmdWindowReady) ids.push_back(c.first);
@@ -472,7 +472,7 @@ TEST(ListView, DragEndingAboveOrBelowTheRowsReportsTheEdges)
     for (const char* t : {"a", "b", "c"}) l.w.LVAddRow(kList, t, nullptr);
     l.Settle();
     ASSERT_TRUE(l.Realized());
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     RecordingDrag drag;
     l.m->setLvDragHandler(&drag);
     GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(l.view->widget()));
@@ -552,7 +552,7 @@ TEST(ListView, HoverReportsTheCellUnderThePointer)
     for (const char* t : {"a", "b"}) l.w.LVAddRow(kList, t, "x", nullptr);
     l.Settle();
     ASSERT_TRUE(l.Realized());
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     RecordingHover hover;
     l.view->setMouseHoverHandler(&hover);
     GdkRectangle cell;

@@ -14,10 +14,9 @@
 
 namespace {
 
-// A fresh, empty main menu for each test, bound to window.
-void FreshMainMenu(LWindow* window = nullptr)
+// A fresh, empty main menu for each test, bound to no main window.
+void FreshMainMenu()
 {
-    LMainMenu::pMainWindow = window;
     LMainMenu::uRefCount = 0;
     LMainMenu::iChild = 0;
     LMainMenu::SetHelpMenu(nullptr);
@@ -179,6 +178,8 @@ TEST(MenuShortcut, KeyEquivalents)
     const Case cases[] = {
         {"Ctrl+Shift+O", kLKeyCommand | kLKeyShift | 'O', "o", cmd | shift, "Ctrl+Shift+O", GDK_KEY_o},
         {"shifted punctuation keeps only Ctrl", kLKeyCommand | kLKeyShift | '!', "!", cmd, "Ctrl+!", GDK_KEY_exclam},
+        {"unshifted punctuation and Shift shows both", kLKeyCommand | kLKeyShift | '/', "?", cmd, "Ctrl+Shift+/",
+         GDK_KEY_question},
         {"F5", LKeySpecial(kLVKF5), "\xEF\x9C\x88", 0, "F5", GDK_KEY_F5},
         {"Forward Delete", LKeySpecial(kLVKForwardDelete), "\x7F", 0, "Delete", GDK_KEY_Delete},
         {"Delete", LKeySpecial(kLVKDelete) | kLKeyCommand, "\x08", cmd, "Ctrl+BackSpace", GDK_KEY_BackSpace},
@@ -471,7 +472,7 @@ TEST(MainMenu, SubmenuAttachedWhileGreyedKeepsTheBarGrey)
     VG_REQUIRE_GTK();
     VGTestWindow mainWindow;
     mainWindow.Open();
-    FreshMainMenu(&mainWindow);
+    FreshMainMenu();
     GtkWidget* bar = LMainMenu::theMainMenu.hMenu;
     LCocoaMenuImpl::addItem(bar, 500, "Recent");
     LMainMenu::DisableMenus();
@@ -499,7 +500,7 @@ TEST(MainMenu, RangesAndChecks)
     VG_REQUIRE_GTK();
     VGTestWindow mainWindow;
     mainWindow.Open();
-    FreshMainMenu(&mainWindow);
+    FreshMainMenu();
     for (int id = 1; id <= 5; ++id) LCocoaMenuImpl::addItem(LMainMenu::theMainMenu.hMenu, id, "Item");
     LCocoaMenuImpl::addItem(LMainMenu::theMainMenu.hMenu, 9, "Outside");
     LMainMenu::CheckMenuItem(1, 5, 2);
@@ -589,7 +590,7 @@ TEST(MenuPopup, OpensInsideTheScreenAndDeliversTheChoice)
         originX = originY = height = -1;
         window.commands.clear();
         // Reads where the menu opened, then picks its third entry.
-        g_timeout_add(100, [](gpointer) -> gboolean {
+        g_timeout_add(5, [](gpointer) -> gboolean {
             GtkWidget* top = gtk_widget_get_toplevel(menu);
             if (!gtk_widget_get_mapped(top)) return G_SOURCE_CONTINUE;
             gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
@@ -609,4 +610,31 @@ TEST(MenuPopup, OpensInsideTheScreenAndDeliversTheChoice)
             EXPECT_NEAR(originY + height, screen.y + screen.height - 10, 1);
         }
     }
+}
+
+TEST(MenuText, StripAmpersandKeepsTabs)
+{
+    struct Case {
+        const char* in;
+        const char* strip;
+        const char* prepare;
+    };
+    const Case cases[] = {
+        {"&Save", "Save", "Save"},
+        {"Fish && Chips", "Fish & Chips", "Fish & Chips"},
+        {"A&", "A", "A"},
+        {"&Open...\tCmd+O", "Open...\tCmd+O", "Open..."},
+        {"&&\t&&", "&\t&", "&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        char out[260];
+        LStripAmpersand(out, c.in);
+        EXPECT_STREQ(out, c.strip);
+        LPrepareForMenuItem(out, c.in);
+        EXPECT_STREQ(out, c.prepare);
+    }
+    char out[260] = "junk";
+    LStripAmpersand(out, nullptr);
+    EXPECT_STREQ(out, "");
 }

@@ -120,8 +120,7 @@ TEST(ModelessDialog, AutoCloseWhenTheParentIsIconified)
     EXPECT_TRUE(LCocoaPanelImplIsAutoCloseOnFocusLost(dialog.pNativeWindow));
     EXPECT_EQ(LCocoaWindowImplGetLevel(dialog.pNativeWindow), int(kLWindowLevelPopUpMenu));
     // The window manager maps the parent before it can iconify it.
-    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(parent.pNativeWindow) != 0; }));
-    VGTestPump(200);
+    EXPECT_TRUE(VGTestWaitShown(parent.pNativeWindow));
     gtk_window_iconify(GTK_WINDOW(parent.pNativeWindow));
     EXPECT_TRUE(VGTestWaitFor([&] { return dialog.hView == nullptr; }));
     EXPECT_TRUE(Has(log, kCancelCommand));
@@ -139,8 +138,7 @@ TEST(ModelessDialog, AutoCloseWhenTheParentResizesOrCloses)
         Modeless dialog(&log);
         ASSERT_TRUE(dialog.OpenBlank(parent.hView));
         dialog.SetAutoCloseOnFocusLost(true);
-        EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(parent.pNativeWindow) != 0; }));
-        VGTestPump(200);
+        EXPECT_TRUE(VGTestWaitShown(parent.pNativeWindow));
         if (closeParent)
             parent.DestroyCommon();
         else
@@ -163,9 +161,17 @@ TEST(ModelessDialog, ClosedDialogNoLongerWatchesItsParent)
     delete dialog;
     log.clear();
     EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(parent.pNativeWindow) != 0; }));
+    EXPECT_TRUE(VGTestWaitShown(parent.pNativeWindow));
     gtk_window_resize(GTK_WINDOW(parent.pNativeWindow), 520, 410);
+    EXPECT_TRUE(VGTestWaitFor([&] {
+        return gtk_widget_get_allocated_width(parent.pNativeWindow) == 520 &&
+               gtk_widget_get_allocated_height(parent.pNativeWindow) == 410;
+    }));
     gtk_window_iconify(GTK_WINDOW(parent.pNativeWindow));
-    VGTestPump(500);
+    EXPECT_TRUE(VGTestWaitFor([&] {
+        return (gdk_window_get_state(gtk_widget_get_window(parent.pNativeWindow)) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    }));
+    ASSERT_TRUE(VGTestSettle());
     parent.DestroyCommon();
     EXPECT_TRUE(log.empty());
 }

@@ -59,7 +59,7 @@ void OpenTitled(VGTestWindow& window)
     window.SetCaption("Slides");
     ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(window.pNativeWindow) != FALSE; }, 5000));
     window.MoveWindowPixels(40, 60);
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestWaitShown(window.pNativeWindow));
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ TEST(FullScreenWindow, ExitBeforeTheQueuedFrameChangeKeepsTheFrame)
     presenter.pWindow = &window;
     presenter.Enter(false);
     presenter.Exit();
-    VGTestPump(300);
+    ASSERT_TRUE(VGTestSettle());
     Snapshot after = Take(window);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);

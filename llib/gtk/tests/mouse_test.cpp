@@ -18,7 +18,7 @@ struct MouseSetup {
     {
         control.Init(w.window, 100);
         view = w.view;
-        if (!w.WaitMapped()) return false;
+        if (!w.WaitMapped() || !VGTestWaitShown(w.window.pNativeWindow)) return false;
         // The window manager may still move the window: clicks in a row need a fixed place.
         int lastX = -1, lastY = -1;
         for (int i = 0; i < 30; ++i) {
@@ -27,7 +27,7 @@ struct MouseSetup {
             if (x == lastX && y == lastY) return true;
             lastX = x;
             lastY = y;
-            VGTestPump(150);
+            if (!VGTestSettle()) return false;
         }
         return false;
     }
@@ -104,19 +104,19 @@ TEST(MouseHandler, OneHoverAfterThePointerStops)
     ASSERT_TRUE(m.Ready());
     m.control.log.clear();
     VGTestMotion(m.view, 3, 3, 1000);
-    VGTestPump(150);
     VGTestMotion(m.view, 6, 4, 1150);
-    VGTestPump(150);
     EXPECT_TRUE(m.control.Only("Hover").empty());  // still moving: the timer started again
-    ASSERT_TRUE(VGTestWaitFor([&] { return !m.control.Only("Hover").empty(); }, 3000));
-    VGTestPump(700);
+    // The hover timer's action, run now: the hover is at the last move, and nothing more is due.
+    ASSERT_TRUE(LCocoaViewBase::fireHoverTimer());
+    EXPECT_EQ(m.control.Only("Hover"), (std::vector<std::string>{"Hover 6,4"}));
+    EXPECT_FALSE(LCocoaViewBase::fireHoverTimer());
     EXPECT_EQ(m.control.Only("Hover"), (std::vector<std::string>{"Hover 6,4"}));
 
     // Without the hover flag: none.
     m.control.mouseHandler.bHover = false;
     m.control.log.clear();
     VGTestMotion(m.view, 8, 8, 3000);
-    VGTestPump(700);
+    EXPECT_FALSE(LCocoaViewBase::fireHoverTimer());
     EXPECT_EQ(m.control.log, (std::vector<std::string>{"Move 8,8"}));
 }
 
@@ -164,6 +164,11 @@ TEST(MouseHandler, CaptureKeepsReportingMovesOutsideTheView)
     VG_REQUIRE_GTK();
     gchar* found = g_find_program_in_path("xdotool");
     if (!found) GTEST_SKIP() << "xdotool is not installed";
+    // The real pointer is the display's: other tests on a shared one move it too.
+    if (!VGTestInPrivateDisplay()) {
+        g_free(found);
+        return VGTestDeferToPrivateDisplay();
+    }
     std::string xdotool = found;
     g_free(found);
     auto move = [&xdotool](int x, int y) {
@@ -186,7 +191,7 @@ TEST(MouseHandler, CaptureKeepsReportingMovesOutsideTheView)
         GdkWindow* w = gtk_widget_get_window(view);
         return w && gdk_window_is_viewable(w);
     }));
-    VGTestPump(300);
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
     int ox = 0, oy = 0;
     gdk_window_get_origin(gtk_widget_get_window(view), &ox, &oy);
 
@@ -206,10 +211,16 @@ TEST(MouseHandler, CaptureKeepsReportingMovesOutsideTheView)
     EXPECT_EQ(control.Only("Move").back(), "Move 5,260");
 
     control.ReleaseCapture();
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     control.log.clear();
     ASSERT_TRUE(move(ox + 260, oy + 40));
-    VGTestPump(300);
+    // Once the server has the pointer there, every move it caused has been sent to us before.
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        int px = 0, py = 0;
+        gdk_device_get_position(VGTestPointer(), nullptr, &px, &py);
+        return px == ox + 260 && py == oy + 40;
+    }, 5000));
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_TRUE(control.Only("Move").empty());
     EXPECT_TRUE(move(screen.width - 2, screen.height - 2));
     control.DestroyPaintControl();
@@ -239,7 +250,7 @@ TEST(MouseClickRegions, ClicksAndHoversPostCommands)
     ASSERT_TRUE(posted(2));
     EXPECT_EQ(w.window.commands.back().first, 1001);
     regions.EvLButtonDown(int(10 * s), int(80 * s));  // none
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(w.window.commands.size(), 2u);
 
     w.window.commands.clear();
@@ -248,7 +259,7 @@ TEST(MouseClickRegions, ClicksAndHoversPostCommands)
     regions.EvMouseMove(int(90 * s), 12);  // within region 2: nothing more
     regions.EvMouseMove(int(120 * s), 12);
     ASSERT_TRUE(posted(2));
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     ASSERT_EQ(w.window.commands.size(), 2u);
     EXPECT_EQ(w.window.commands[0].first, 2001);
     EXPECT_EQ(w.window.commands[1].first, 2002);

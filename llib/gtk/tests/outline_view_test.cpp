@@ -32,7 +32,7 @@ TEST(OutlineView, ManyAddsQueueOneReloadThatRestoresTheFirstCapture)
     EXPECT_EQ(w.LVGetFirstSel(1), 4);
     EXPECT_EQ(w.LVGetSelCount(1), 1);
     // One queued reload, one EnableControls after it.
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(w.enableCount, enables + 1);
 }
 

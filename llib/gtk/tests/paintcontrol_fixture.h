@@ -21,6 +21,10 @@ public:
     std::vector<std::string> log;
     int paints = 0;
     double paintX = 0, paintY = 0, paintW = 0, paintH = 0;
+    struct PaintRect {
+        double x, y, w, h;
+    };
+    std::vector<PaintRect> paintRects;  // every paint's rectangle, in order
     int sizes = 0;
     std::vector<bool> shows;
     bool fill = false;  // Paint fills everything opaque red
@@ -79,6 +83,7 @@ public:
         paintY = ctx.paintY;
         paintW = ctx.paintWidth;
         paintH = ctx.paintHeight;
+        paintRects.push_back({paintX, paintY, paintW, paintH});
         if (fill && ctx.cg) {
             cairo_set_source_rgb(ctx.cg, 1, 0, 0);
             cairo_paint(ctx.cg);
@@ -129,16 +134,14 @@ inline double VGTestScale()
     return scale && atoi(scale) == 2 ? 2 : 1;
 }
 
-// Runs the current test again in a child process under GDK_SCALE=2; true when it passed.
-// Inside that child (VGTestScale() == 2) it answers true at once.
+// Runs the current test again under GDK_SCALE=2, in the one child that serves every case of
+// this program asking for it, after the program's cases; true (a failure there is reported
+// then, named). Inside that child (VGTestScale() == 2) it does nothing.
 inline bool VGRunAtScaleTwo()
 {
     if (VGTestScale() == 2) return true;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    const VGTestChildResult child = VGTestRunWithVariable(name.c_str(), "GDK_SCALE", "2");
-    if (!child.passed) ADD_FAILURE() << "at scale 2:\n" << child.output;
-    return child.passed;
+    VGTestDeferToChild("GDK_SCALE", "2");
+    return true;
 }
 
 // --- Synthesized pointer events, delivered through the toolkit's own dispatch ---

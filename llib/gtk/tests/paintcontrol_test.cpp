@@ -31,11 +31,30 @@ TEST(PaintControl, SizesAndInvalidatesInDevicePixels)
         EXPECT_EQ(LPaintControl::GetThisProperty(w.view), &control);
         ASSERT_TRUE(w.WaitMapped());
         ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
-        VGTestPump(200);
+        ASSERT_TRUE(VGTestNextFrame(w.view));
 
         control.paints = 0;
+        control.paintRects.clear();
         control.Update(10, 10, 20, 20);
-        ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
+        // Other paints may come first (a window of another test passing over this one): the
+        // update's own paint is the one of its rectangle.
+        auto own = [&](const VGRecordingControl::PaintRect& r) {
+            return r.x == 10 && r.y == 10 && r.w == 20 && r.h == 20;
+        };
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            for (const VGRecordingControl::PaintRect& r : control.paintRects)
+                if (own(r)) return true;
+            return false;
+        })) << "no paint of the updated rectangle; the last was (" << control.paintX << ", " << control.paintY
+            << ", " << control.paintW << ", " << control.paintH << ")";
+        for (const VGRecordingControl::PaintRect& r : control.paintRects)
+            if (own(r)) {
+                control.paintX = r.x;
+                control.paintY = r.y;
+                control.paintW = r.w;
+                control.paintH = r.h;
+                break;
+            }
         // The paint rectangle is in device pixels; the view repainted (10, 10, 20, 20) / s.
         EXPECT_DOUBLE_EQ(control.paintX / s, 10 / s);
         EXPECT_DOUBLE_EQ(control.paintY / s, 10 / s);

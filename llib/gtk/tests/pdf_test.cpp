@@ -190,7 +190,7 @@ TEST(PdfWriter, VectorImageRendersIntoThePage)
     r->stroke.brush.type = kLBrushInfoNone;
     r->fill.brush.type = kLBrushInfoSolid;
     r->fill.brush.colour = LGuiColorAlpha(0, 0, 0xFF00);
-    r->clipPath.AddRectangle(0, 0, 10, 10);  // not applied in PDF
+    r->clipPath.AddRectangle(0, 0, 10, 10);  // applied in PDF as on the screen
     image.Append(r);
     {
         LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);
@@ -217,9 +217,10 @@ TEST(PdfWriter, VectorImageRendersIntoThePage)
         const uint8_t* p = page.GetData() + uint64_t(y) * page.rowBytes + bpp * uint64_t(x);
         return p[0] > 200 && p[1] < 60 && p[2] < 60;
     };
-    // 50 by 100 units at twice the size, unclipped.
-    EXPECT_TRUE(blue(90, 190));
-    EXPECT_TRUE(blue(50, 50));
+    // 50 by 100 units at twice the size, clipped to the top-left 10 by 10 units.
+    EXPECT_TRUE(blue(10, 10));
+    EXPECT_FALSE(blue(50, 50));
+    EXPECT_FALSE(blue(90, 190));
     EXPECT_FALSE(blue(110, 50));
 }
 

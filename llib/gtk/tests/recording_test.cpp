@@ -100,7 +100,7 @@ TEST(RecordingSurface, FilledRectangleRecordsAPathUnderTheCurrentTransform)
     writer.TransformReset(m);
     LGraphicsPath rect;
     rect.AddRectangle(1, 2, 3, 4);
-    rect.SetFillMode(0);  // even-odd: not recorded
+    rect.SetFillMode(0);  // even-odd, recorded as the fill rule
     writer.FillPath(Solid(0xFF00, 0, 0), rect);
     ASSERT_NE(writer.first, nullptr);
     ASSERT_EQ(writer.first->type, LVectorImageElementTypePath);
@@ -111,7 +111,7 @@ TEST(RecordingSurface, FilledRectangleRecordsAPathUnderTheCurrentTransform)
     EXPECT_EQ(letters, "MLLLZ");
     EXPECT_EQ(p.stroke.brush.type, kLBrushInfoNone);
     EXPECT_EQ(p.fill.brush.type, kLBrushInfoSolid);
-    EXPECT_EQ(p.fill.fillRule, 0u);
+    EXPECT_EQ(p.fill.fillRule, 1u);
     EXPECT_FLOAT_EQ(p.transform.m30, 7);
 }
 

@@ -98,11 +98,14 @@ TEST(ResizableDialog, MinimumSizeInCharacters)
             chPoints = d.fCharHeightPoints;
             d.GetWindowMinSizePixels(minW, minH);
             d.GetMinSizePixels(handlerW, handlerH);
-            // Asking for less than the minimum ends at the minimum.
+            // Asking for less than the minimum ends at the minimum: awaited is the resize itself,
+            // as the first size already meets the minimum.
+            int firstW = 0, firstH = 0;
+            d.GetClientSize(firstW, firstH);
             d.SizeDialogPixels(10, 10);
             VGTestWaitFor([&] {
                 d.GetClientSize(clientW, clientH);
-                return clientW >= minW && clientH >= minH && clientW < 5000;
+                return (clientW != firstW || clientH != firstH) && clientW >= minW && clientH >= minH && clientW < 5000;
             }, 3000);
             d.GetClientSize(clientW, clientH);
             d.SendCommand(kCmdOk);
@@ -129,16 +132,16 @@ TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
     int w = 0, h = 0;
     dialog.script = [&](VGResizableDialog& d) {
         VGTestWaitFor([&] { return !d.layouts.empty(); }, 3000);
-        VGTestPump(100);
+        VGTestSettle();
         before = d.layouts;
         d.GetClientSize(w, h);
         d.SizeDialogPixels(w + 60, h + 40);
         VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 60, h + 40); }, 3000);
-        VGTestPump(100);
+        VGTestSettle();
         afterGrow = d.layouts;
         // The same size again: nothing to lay out.
         d.SizeDialogPixels(w + 60, h + 40);
-        VGTestPump(200);
+        VGTestSettle();
         afterSame = d.layouts;
         d.SendCommand(kCmdOk);
     };
@@ -236,7 +239,7 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
     dialog.script = [&](VGResizableDialog& base) {
         VGMessageDialog& d = static_cast<VGMessageDialog&>(base);
         VGTestWaitFor([&] { return !d.layouts.empty(); }, 3000);
-        VGTestPump(100);
+        VGTestSettle();
         d.GetClientSize(w, h);
         edgesBefore = d.edges.size();
         d.armed = true;
@@ -245,7 +248,7 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
             d.GetClientSize(finalW, finalH);
             return finalW == w + 30 + d.widenBy;
         }, 3000);
-        VGTestPump(100);
+        VGTestSettle();
         d.GetClientSize(finalW, finalH);
         d.SendCommand(kCmdOk);
     };

@@ -116,6 +116,20 @@ std::string Text(const LRichTextArea& area)
     return area.text.text.GetBuffer();
 }
 
+// A second editor holding "[]" with the caret between the brackets, to paste into.
+struct PasteTarget {
+    LRichTextArea area;
+    LRichTextEditor editor{&area};
+    PasteTarget()
+    {
+        area.horizontalAlignment = LAlignmentXLeft;
+        editor.boxRight = 200;
+        editor.boxBottom = 100;
+        editor.AddString("[]");
+        editor.caret = 1;
+    }
+};
+
 class RichTextEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -374,13 +388,9 @@ TEST_F(RichTextEditorTest, CopyAndPasteThroughTheClipboard)
     EXPECT_STREQ(text.GetBuffer(), "bold");
 
     // RTF keeps the format.
-    LRichTextArea target;
-    target.horizontalAlignment = LAlignmentXLeft;
-    LRichTextEditor pasteInto(&target);
-    pasteInto.boxRight = 200;
-    pasteInto.boxBottom = 100;
-    pasteInto.AddString("[]");
-    pasteInto.caret = 1;
+    PasteTarget paste;
+    LRichTextArea& target = paste.area;
+    LRichTextEditor& pasteInto = paste.editor;
     ASSERT_TRUE(pasteInto.EvKeyDown(Char('V', kLKeyCommand)));
     EXPECT_EQ(Text(target), "[bold]");
     EXPECT_EQ(pasteInto.caret, 5u);
@@ -406,6 +416,35 @@ TEST_F(RichTextEditorTest, CopyAndPasteThroughTheClipboard)
     editor.Copy();
     ASSERT_TRUE(LClipboard::PasteText(text));
     EXPECT_STREQ(text.GetBuffer(), "plain");
+}
+
+// The copy is RTF that other programs read (a link as a field, no hyperlink words), and a paste
+// back keeps the link.
+TEST_F(RichTextEditorTest, CopyAndPasteKeepsLinks)
+{
+    VGTestClipboardLock clipboardLock;
+    ASSERT_TRUE(clipboardLock.locked());
+    SetText("see site now");
+    area.SetHyperlinkURL("https://example.org/x?a=1", 4, 8);
+    editor.anchor = 0;
+    editor.caret = 12;
+    ASSERT_TRUE(editor.EvKeyDown(Char('C', kLKeyCommand)));
+    ASSERT_TRUE(VGTestWaitFor([] { return LClipboard::HasRTF(); }, 5000));
+    LStringLongTemplate<char> rtf;
+    ASSERT_TRUE(LClipboard::PasteRTF(rtf));
+    const std::string copied = rtf.GetBuffer();
+    EXPECT_EQ(copied.find("\\hl"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("HYPERLINK \"https://example.org/x?a=1\""), std::string::npos) << copied;
+
+    PasteTarget paste;
+    LRichTextArea& target = paste.area;
+    LRichTextEditor& pasteInto = paste.editor;
+    ASSERT_TRUE(pasteInto.EvKeyDown(Char('V', kLKeyCommand)));
+    EXPECT_EQ(Text(target), "[see site now]");
+    EXPECT_STREQ(target.GetStateIndependent(7).hyperlinkURL, "https://example.org/x?a=1");
+    EXPECT_STREQ(target.GetStateIndependent(2).hyperlinkURL, "");
+    EXPECT_STREQ(target.GetStateIndependent(11).hyperlinkURL, "");
+    EXPECT_STREQ(target.GetStateIndependent(13).hyperlinkURL, "");
 }
 
 TEST_F(RichTextEditorTest, PasteOfPlainTextOnly)
@@ -639,11 +678,24 @@ TEST_F(RichTextEditorTest, CaretBlinksAndTellsTheHost)
 {
     AttachHost();
     ASSERT_FALSE(editor.caretHidden);
-    ASSERT_TRUE(VGTestWaitFor([&] { return editor.caretHidden; }, 5000));
+    // The timer is pending; its action runs here as the loop would run it when it is due.
+    ASSERT_NE(editor.blinkTimer, nullptr);
+    ASSERT_GT(g_source_get_ready_time(editor.blinkTimer), g_get_monotonic_time());
+    auto fire = [this] {
+        const gint64 now = g_get_monotonic_time();
+        g_source_set_ready_time(editor.blinkTimer, -1);  // as a one-shot timer that has fired
+        editor.blinkProc(editor.blinkTimer, &editor);
+        return now;
+    };
+    gint64 firedAt = fire();
+    EXPECT_TRUE(editor.caretHidden);
     const int told = host.Count(kCaretId);
     EXPECT_GE(told, 1);
-    ASSERT_TRUE(VGTestWaitFor([&] { return !editor.caretHidden; }, 5000)) << "the timer is re-armed";
+    EXPECT_GE(g_source_get_ready_time(editor.blinkTimer), firedAt + 400 * 1000) << "the timer is re-armed";
+    firedAt = fire();
+    EXPECT_FALSE(editor.caretHidden);
     EXPECT_GT(host.Count(kCaretId), told);
+    EXPECT_GE(g_source_get_ready_time(editor.blinkTimer), firedAt + 400 * 1000) << "the timer is re-armed";
 }
 
 TEST_F(RichTextEditorTest, UnreadableRtfGivesWayToThePlainText)

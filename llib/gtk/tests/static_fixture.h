@@ -97,13 +97,11 @@ inline double VGStaticsScale()
     return scale && atoi(scale) == 2 ? 2 : 1;
 }
 
-// Runs the current test again under GDK_SCALE=2; true at once inside that run.
+// Runs the current test again under GDK_SCALE=2 with the program's other such cases, after
+// them; true (a failure there is reported then, named), and at once inside that run.
 inline bool VGStaticsRunAtScaleTwo()
 {
     if (VGStaticsScale() == 2) return true;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    const VGTestChildResult child = VGTestRunWithVariable(name.c_str(), "GDK_SCALE", "2");
-    if (!child.passed) ADD_FAILURE() << "at scale 2:\n" << child.output;
-    return child.passed;
+    VGTestDeferToChild("GDK_SCALE", "2");
+    return true;
 }

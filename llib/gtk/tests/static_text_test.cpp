@@ -42,7 +42,7 @@ TEST(StaticText, EllipsisModesShapeTheLayout)
         window.MoveControlPixels(id, 10, 10 + 60 * c.ellipsis, int(120 * window.GetBackingScaleFactor()),
                                  int(50 * window.GetBackingScaleFactor()));
         ASSERT_TRUE(window.WaitMapped(id));
-        VGTestPump(50);
+        ASSERT_TRUE(VGTestSettle());
         GtkLabel* label = GTK_LABEL(window.View(id));
         EXPECT_EQ(gtk_label_get_ellipsize(label), c.mode);
         PangoLayout* layout = gtk_label_get_layout(label);
@@ -70,7 +70,7 @@ TEST(StaticText, BottomAlignmentOnlyThroughTheUnplacedForm)
     window.AddStatic(2, "High", flags, 120, 0, 100, 60);
     ASSERT_TRUE(window.WaitMapped(1));
     ASSERT_TRUE(window.WaitMapped(2));
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(LCocoaTextStaticImplGetVAlign(window.View(1)), 2);
     EXPECT_EQ(LCocoaTextStaticImplGetVAlign(window.View(2)), 0);
     for (int id : {1, 2}) {

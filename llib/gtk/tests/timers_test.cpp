@@ -7,6 +7,7 @@
 #include "gtktest.h"
 #include "llib/gtk/eventqueue.h"
 #include "llib/gtk/timers.h"
+#include "../../gen/tests/taskstate.h"
 
 namespace {
 struct Recorder : LTimerHandler {
@@ -37,13 +38,14 @@ TEST(WindowTimers, RearmingAPendingTimerMovesItsFireTime)
     VG_REQUIRE_GTK();
     Recorder timers;
     gint64 start = g_get_monotonic_time();
-    timers.TimerSet(5, 100);
-    timers.TimerSet(5, 1000);
+    timers.TimerSet(5, 30);
+    timers.TimerSet(5, 300);
     EXPECT_TRUE(VGTestWaitFor([&] { return timers.Count(5) > 0; }));
-    // A fired timer stays quiet until it is set again.
-    VGTestPump(400);
+    // A fired timer stays quiet until it is set again: a repeat with either interval would
+    // come before a timeout of the longer one set now.
+    ASSERT_TRUE(VGTestPassTimerDue(300));
     ASSERT_EQ(timers.Count(5), 1u);
-    EXPECT_GE(timers.firings[0].atUs - start, 900 * 1000);
+    EXPECT_GE(timers.firings[0].atUs - start, 300 * 1000);
     EXPECT_TRUE(timers.firings[0].onMainThread);
     timers.TimerSet(5, 10);
     EXPECT_TRUE(VGTestWaitFor([&] { return timers.Count(5) == 2; }));
@@ -61,7 +63,7 @@ TEST(WindowTimers, EvTimerMayResetAndRearmItsOwnTimer)
     };
     timers.TimerSet(7, 10);
     EXPECT_TRUE(VGTestWaitFor([&] { return timers.Count(7) == 3; }));
-    VGTestPump(200);
+    ASSERT_TRUE(VGTestPassTimerDue(40 * 3));
     EXPECT_EQ(timers.Count(7), 3u);
 }
 
@@ -77,12 +79,13 @@ TEST(WindowTimers, InvalidIdsResetsAndDestroy)
     timers.TimerSet(3, 30);
     timers.TimerReset(2);
     EXPECT_TRUE(VGTestWaitFor([&] { return timers.Count(1) == 1 && timers.Count(3) == 1; }));
-    VGTestPump(100);
+    // Timer 2 was due with timer 3, and timer -1 before them.
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(timers.Count(2), 0u);
     EXPECT_EQ(timers.Count(-1), 0u);
     timers.TimerSet(4, 30);
     timers.TimerDestroy();
-    VGTestPump(150);
+    ASSERT_TRUE(VGTestPassTimerDue(30));
     EXPECT_EQ(timers.Count(4), 0u);
 }
 
@@ -97,7 +100,7 @@ TEST(WindowTimers, ArmedFromAWorkerThreadFiresOnTheMainThread)
     });
     worker.join();
     EXPECT_TRUE(VGTestWaitFor([&] { return timers.Count(9) == 1; }));
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestPassTimerDue(20));
     EXPECT_EQ(timers.Count(10), 0u);
     EXPECT_TRUE(timers.firings[0].onMainThread);
 }
@@ -114,7 +117,7 @@ TEST(WindowTimers, HandlerDestroyedWithPendingTimersNeverFires)
         Counting timers;
         timers.TimerSet(1, 20);
     }
-    VGTestPump(150);
+    ASSERT_TRUE(VGTestPassTimerDue(20));
     EXPECT_EQ(fired, 0);
 }
 
@@ -132,7 +135,8 @@ TEST(WindowTimers, DragTimerMovesOnlyWhileADragIsActive)
     EXPECT_TRUE(VGTestWaitFor([&] { return editor.moves >= 3; }));
     editor.active = false;
     int moves = editor.moves;
-    VGTestPump(100);
+    // Five more periods of the timer.
+    ASSERT_TRUE(VGTestPassTimerDue(100));
     EXPECT_EQ(editor.moves, moves);
     LEventLoopTimerRemove(timer);
 }
@@ -194,11 +198,18 @@ TEST(InterWinMessages, WorkerSendBlocksUntilHandled)
     MessageWindow window;
     window.Open();
     window.HandleInterWinMessage(window, 0);
-    window.onMessage = [](MessageWindow&, int) { g_usleep(50 * 1000); };
     std::atomic<bool> done{false};
+    std::atomic<pid_t> workerId{0};
+    bool doneWhileHandled = true;
+    // The handler lasts until the worker sleeps (in the send, waiting) or has ended.
+    window.onMessage = [&](MessageWindow&, int) {
+        VGTestWaitFor([&] { return done || VGThreadBlockedOrGone(workerId); });
+        doneWhileHandled = done;
+    };
     std::atomic<bool> result{false};
     std::atomic<size_t> seenAfterReturn{0};
     std::thread worker([&] {
+        workerId = VGThreadId();
         result = LCocoaWindow::SendInterWinMessage(window.hView, 8, 80, 81);
         seenAfterReturn = window.messages.size();
         done = true;
@@ -206,6 +217,7 @@ TEST(InterWinMessages, WorkerSendBlocksUntilHandled)
     EXPECT_TRUE(VGTestWaitFor([&] { return done.load(); }));
     worker.join();
     EXPECT_TRUE(result);
+    EXPECT_FALSE(doneWhileHandled);
     EXPECT_EQ(seenAfterReturn, 1u);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_TRUE(window.messages[0].onMainThread);

@@ -35,7 +35,7 @@ bool WaitMapped(VGTestWindow& window)
 // The window manager may still move a new window: screen positions need a fixed place.
 bool WaitSettled(VGTestWindow& window)
 {
-    if (!WaitMapped(window)) return false;
+    if (!WaitMapped(window) || !VGTestWaitShown(window.pNativeWindow)) return false;
     int lastX = -1, lastY = -1;
     for (int i = 0; i < 30; ++i) {
         int x = 0, y = 0;
@@ -43,7 +43,7 @@ bool WaitSettled(VGTestWindow& window)
         if (x == lastX && y == lastY) return true;
         lastX = x;
         lastY = y;
-        VGTestPump(150);
+        if (!VGTestSettle()) return false;
     }
     return false;
 }

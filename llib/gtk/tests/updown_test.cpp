@@ -54,7 +54,7 @@ TEST(UpDown, ValueInsideTheRangeShowsNoMessage)
     VGUpDownWindow w;
     w.window.UDInit(VGUpDownWindow::kId, 1, 1000, 10);
     w.Enter("250");
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(w.window.bubbleTip.hTarget, nullptr);
     EXPECT_EQ(w.window.UDGetInt(VGUpDownWindow::kId), 250);
 }

@@ -266,7 +266,7 @@ TEST(VectorRaster, PolygonIsClosedAndPolylineIsNot)
     }
 }
 
-TEST(VectorRender, GradientStopsArePaddedAndRadialOnesReversed)
+TEST(VectorRender, GradientStopsArePaddedAtBothEndsAndKeptInOrder)
 {
     LBrushInfo info;
     info.stopCount = 2;
@@ -295,7 +295,8 @@ TEST(VectorRender, GradientStopsArePaddedAndRadialOnesReversed)
     ASSERT_NE(radial, nullptr);
     const auto* r = static_cast<const LGuiBrushGradientRadial*>(radial);
     ASSERT_EQ(r->stopCount, 4u);
-    const uint16_t radialBlue[4] = {0xFF00, 0xFF00, 0, 0};
+    // Radial stops count from the rim in the brush and in the paint context alike.
+    const uint16_t radialBlue[4] = {0, 0, 0xFF00, 0xFF00};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(r->stopPositions[i], linearOffsets[i]) << i;
         EXPECT_EQ(r->stopColours[i].blue, radialBlue[i]) << i;
@@ -568,7 +569,7 @@ TEST(VectorRender, RecordedShapesLeaveStrokeAfterFill)
     image.Append(strokeOnly);
     LVectorImageRect* both = FilledRect(0, 0, 10, 10, LGuiColorAlpha(0xFF00, 0, 0));
     both->stroke.brush.type = kLBrushInfoSolid;
-    both->clipPath.AddRectangle(0, 0, 1, 1);  // ignored when recording
+    both->clipPath.AddRectangle(0, 0, 1, 1);  // recorded with both of its paths
     image.Append(both);
 
     LProcessInterfaceVoid job;
@@ -578,10 +579,12 @@ TEST(VectorRender, RecordedShapesLeaveStrokeAfterFill)
     std::vector<const LVectorImagePath*> paths;
     for (const LVectorImageElement* e = writer.first; e; e = e->next) {
         ASSERT_EQ(e->type, LVectorImageElementTypePath);
-        EXPECT_TRUE(e->clipPath.IsEmpty());
         paths.push_back(static_cast<const LVectorImagePath*>(e));
     }
     ASSERT_EQ(paths.size(), 3u);
+    EXPECT_TRUE(paths[0]->clipPath.IsEmpty());
+    EXPECT_FALSE(paths[1]->clipPath.IsEmpty());
+    EXPECT_FALSE(paths[2]->clipPath.IsEmpty());
     EXPECT_EQ(paths[0]->fill.brush.type, kLBrushInfoNone);
     EXPECT_EQ(paths[0]->stroke.brush.type, kLBrushInfoSolid);
     EXPECT_EQ(paths[1]->fill.brush.type, kLBrushInfoSolid);

@@ -11,7 +11,7 @@ TEST(PaintControlView, ReportsSizeOnlyWhenTheRoundedPixelSizeChanges)
         VGRecordingControl control;
         control.Init(w.window, 100);
         ASSERT_TRUE(w.WaitMapped());
-        VGTestPump(100);
+        ASSERT_TRUE(VGTestSettle());
         control.sizes = 0;
         struct Case {
             double width;
@@ -29,7 +29,7 @@ TEST(PaintControlView, ReportsSizeOnlyWhenTheRoundedPixelSizeChanges)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.width);
             LViewSetFrame(w.view, 0, 0, c.width, 50);
-            VGTestPump(50);
+            ASSERT_TRUE(VGTestSettle());
             LCocoaPaintControlImplUpdatePaintControlSize(w.view);
             EXPECT_EQ(control.sizes, c.sizes);
             EXPECT_EQ(control.GetWidth(), c.pixels);
@@ -71,7 +71,7 @@ TEST(PaintControlView, DocumentViewReportsTheVisibleSize)
     ASSERT_TRUE(w.WaitMapped());
     double s = VGTestScale();
     ASSERT_TRUE(VGTestWaitFor([&] { return control.sizes > 0 || control.GetWidth() == int(150 * s); }));
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(control.GetWidth(), int(150 * s));
     EXPECT_EQ(control.GetHeight(), int(80 * s));
     EXPECT_EQ(control.GetContentSizeHorizontalPixels(), 2000);
@@ -104,10 +104,10 @@ TEST(PaintControlView, LayerImageReplacesThePainting)
     EXPECT_EQ(LCocoaPaintControlImplGet(w.view)->imgLayer, image);
     EXPECT_NEAR(LCocoaPaintControlImplGet(w.view)->layerAlpha, 128 / 255.0, 1e-9);
     EXPECT_FALSE(LCocoaViewBase::Get(w.view)->isOpaque());
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestNextFrame(w.view));
     control.paints = 0;
     control.Update();
-    VGTestPump(200);
+    ASSERT_TRUE(VGTestNextFrame(w.view));
     EXPECT_EQ(control.paints, 0);
     cairo_surface_destroy(image);  // the view holds its own reference
     EXPECT_EQ(cairo_surface_get_reference_count(LCocoaPaintControlImplGet(w.view)->imgLayer), 1u);

@@ -78,7 +78,7 @@ TEST(WindowRunModal, ClosedInInitDialogNeverEntersTheLoop)
     dialog.onInit = [](VGTestDialog& d) { d.Close(); };
     EXPECT_FALSE(dialog.OpenBlankNonResizable(nullptr, 100, 60));
     EXPECT_EQ(dialog.hView, nullptr);
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     // The window-ready post found no window: it is not delivered.
     EXPECT_FALSE(dialog.Has("EvWindowReady"));
     EXPECT_TRUE(dialog.Has("DestroyDialog"));
@@ -232,7 +232,7 @@ TEST(WindowLifecycle, DeleteChildWindowSafeDeletesLastQueuedFirstAtDestruction)
     window.Open(false);
     window.DeleteChildWindowSafe(new Child{&order, 1});
     window.DeleteChildWindowSafe(new Child{&order, 2});
-    VGTestPump(50);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_TRUE(order.empty());
     window.DestroyCommon();
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
@@ -286,7 +286,7 @@ TEST(WindowLifecycle, DeletingAnOpenWindowClosesIt)
     window->PostCommand(42);
     delete window;
     // The queued command finds no window bound to the view any more.
-    VGTestPump(100);
+    ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(LCocoaWindow::GetThisProperty(view), nullptr);
     EXPECT_EQ(gtk_widget_get_parent(view), nullptr);
     g_object_unref(view);
@@ -351,7 +351,7 @@ TEST(WindowLifecycle, WaitEndsWhenTheWindowCloses)
     VGTestWindow window;
     window.Open();
     EXPECT_TRUE(window.Wait(50));
-    g_timeout_add(50, [](gpointer w) -> gboolean {
+    g_idle_add([](gpointer w) -> gboolean {
         static_cast<VGTestWindow*>(w)->Close(kCmdOk);
         return G_SOURCE_REMOVE;
     }, &window);

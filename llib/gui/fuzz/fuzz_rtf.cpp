@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the RTF reader; whatever it reads must write back as RTF that reads again.
+// Feeds arbitrary bytes to the RTF reader; whatever it reads must write back, in both forms, as RTF
+// that reads again.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "llib/gui/rtf.h"
@@ -14,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LFormattedTextToRTF(text, rtf);
     LFormattedText again;
     if (!LRTFToFormattedText(rtf.GetBuffer(), again)) abort();
+    // The form other programs are given reads back too, with the same text.
+    LStringLongTemplate<char> given;
+    LFormattedTextToPublicRTF(text, given);
+    LFormattedText back;
+    if (!LRTFToFormattedText(given.GetBuffer(), back) || strcmp(back.text.GetBuffer(), again.text.GetBuffer()) != 0) abort();
     return 0;
 }
 

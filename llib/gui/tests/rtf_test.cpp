@@ -57,6 +57,23 @@ std::string PostScriptOr(const char* family)
     return p ? p : family;
 }
 
+bool LRtfIsLetterForTest(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A text and the format commands put into it.
+struct RtfRun {
+    uint64_t position;
+    int32_t type;
+    int32_t value;
+};
+struct RtfRunCase {
+    const char* name;
+    const char* text;
+    std::vector<RtfRun> runs;
+};
+
 struct Cmd {
     int32_t type;
     uint64_t position;
@@ -160,20 +177,153 @@ TEST(RtfWriter, HyperlinkTable)
         << all;
 }
 
+// The bytes documents store: a text with every kind of format and a link, in the stored dialect.
+TEST(RtfWriter, StoredDialectWithLinksIsByteExact)
+{
+    LFormattedText t;
+    MakeDefault(t, "big link\nx");
+    t.SetFont(1, "No Such Family");
+    (void)t.LocateColor(LGuiColor(0xff00, 0x0000, 0x8000));
+    (void)t.LocateHyperlinkURL("https://example.org/a");
+    (void)t.InsertFormat(0, LTextFormatSize, 40);
+    (void)t.InsertFormat(0, LTextFormatBold, 1);
+    (void)t.InsertFormat(4, LTextFormatHyperlink, 0);
+    (void)t.InsertFormat(4, LTextFormatItalic, 1);
+    (void)t.InsertFormat(8, LTextFormatHyperlink, -1);
+    (void)t.InsertFormat(9, LTextFormatFont, 1);
+    (void)t.InsertFormat(9, LTextFormatColor, 1);
+    (void)t.InsertFormat(9, LTextFormatUnderline, 1);
+    const std::string expected =
+        std::string(kHeader) + "{\\fonttbl{\\f0 " + PostScriptOr("Lucida Grande") +
+        ";}{\\f1 No Such Family;}}{\\colortbl \\red0\\green0\\blue0;\\red255\\green0\\blue128;}"
+        "{\\hltbl{https://example.org/a;}}"
+        "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1\\fs40\\b1 big \\hl0\\i1 link\\hl-1 \\par \\f1\\cf1\\ul1 x}";
+    EXPECT_EQ(Write(t), expected);
+}
+
+// --- The public form other programs read ---
+
+namespace {
+
+std::string WritePublic(const LFormattedText& t)
+{
+    LStringLongTemplate<char> out;
+    LFormattedTextToPublicRTF(t, out);
+    return out.GetBuffer();
+}
+
+// True when the RTF holds the control word exactly (not as the start of a longer word).
+bool HasWord(const std::string& rtf, const char* word)
+{
+    const std::string w = std::string("\\") + word;
+    for (size_t at = rtf.find(w); at != std::string::npos; at = rtf.find(w, at + 1)) {
+        const char next = at + w.size() < rtf.size() ? rtf[at + w.size()] : ' ';
+        if (!LRtfIsLetterForTest(next)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(RtfPublic, LinksRoundTripAsFields)
+{
+    const RtfRunCase cases[] = {
+        {"no link", "plain text", {}},
+        {"link in the middle", "see link here", {{4, LTextFormatHyperlink, 0}, {8, LTextFormatHyperlink, -1}}},
+        {"link at the start", "link after", {{0, LTextFormatHyperlink, 0}, {4, LTextFormatHyperlink, -1}}},
+        {"link to the end", "see link", {{4, LTextFormatHyperlink, 0}}},
+        {"two links side by side", "onetwo", {{0, LTextFormatHyperlink, 0}, {3, LTextFormatHyperlink, 1}}},
+        {"format changes inside and after a link", "ab cd ef",
+         {{0, LTextFormatHyperlink, 1}, {1, LTextFormatBold, 1}, {3, LTextFormatHyperlink, -1},
+          {3, LTextFormatSize, 40}, {6, LTextFormatBold, 0}}},
+        {"non-Latin text in and after a link", "\xD0\xB4\xD0\xB0 \xC3\xA9 x\xC3\xA9",
+         {{0, LTextFormatHyperlink, 0}, {5, LTextFormatHyperlink, -1}}},
+        {"astral character in a link", "\xF0\x9F\x98\x80!", {{0, LTextFormatHyperlink, 1}}},
+        {"non-Latin link after non-Latin text", "\xC3\xA9 see", {{3, LTextFormatHyperlink, 0}}},
+        {"non-Latin text inside, then a non-Latin link", "\xC3\xA9\xC3\xA9 x y",
+         {{0, LTextFormatHyperlink, 1}, {4, LTextFormatHyperlink, -1}, {7, LTextFormatHyperlink, 0}}},
+        {"empty link entry is no link", "ab", {{0, LTextFormatHyperlink, 2}}},
+    };
+    for (const RtfRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        MakeDefault(t, c.text);
+        t.SetHyperlinkURL(0, "https://example.org/a;b?q=1&r=\xC3\xA9\xF0\x9F\x98\x80{x}");
+        t.SetHyperlinkURL(1, "mailto:someone@example.org");
+        t.SetHyperlinkURL(2, "");
+        for (const RtfRun& r : c.runs) (void)t.InsertFormat(r.position, r.type, r.value);
+        const std::string rtf = WritePublic(t);
+        SCOPED_TRACE(rtf);
+        EXPECT_FALSE(HasWord(rtf, "hl"));
+        EXPECT_FALSE(HasWord(rtf, "hltbl"));
+        LFormattedText back;
+        ASSERT_TRUE(LRTFToFormattedText(rtf.c_str(), back));
+        EXPECT_STREQ(back.text.GetBuffer(), c.text);
+        for (uint64_t p = 0; p < t.text.GetLength(); ++p) {
+            SCOPED_TRACE(p);
+            const LFormattedTextState a = StateAt(t, p);
+            const LFormattedTextState b = StateAt(back, p);
+            EXPECT_EQ(a.font, b.font);
+            EXPECT_EQ(a.size, b.size);
+            EXPECT_EQ(a.bold, b.bold);
+            EXPECT_EQ(a.italic, b.italic);
+            EXPECT_EQ(a.underline, b.underline);
+            EXPECT_EQ(a.color, b.color);
+            EXPECT_STREQ(back.GetHyperlinkInTable(b.hyperlink), t.GetHyperlinkInTable(a.hyperlink));
+        }
+    }
+}
+
+TEST(RtfPublic, SameAsStoredFormWithoutLinks)
+{
+    LFormattedText t;
+    MakeDefault(t, "caf\xC3\xA9\nbold");
+    (void)t.InsertFormat(5, LTextFormatBold, 1);
+    std::string stored = Write(t);
+    const size_t at = stored.find("\\hl-1");
+    ASSERT_NE(at, std::string::npos);
+    stored.erase(at, 5);
+    EXPECT_EQ(WritePublic(t), stored);
+}
+
+TEST(RtfReader, HyperlinkFields)
+{
+    struct Case {
+        const char* name;
+        const char* rtf;
+        const char* text;
+        const char* url;  // of the byte at linkAt, "" for none
+        uint64_t linkAt;
+        uint64_t plainAt;  // a byte outside any link
+    } cases[] = {
+        {"office form with a tip",
+         "{\\rtf1 a {\\field{\\*\\fldinst {HYPERLINK \"https://x.example/p\" \\\\o \"tip\"}}{\\fldrslt {\\ul b}}} c}",
+         "a b c", "https://x.example/p", 2, 4},
+        {"unquoted and without the star",
+         "{\\rtf1 a{\\field{\\fldinst HYPERLINK https://x.example }{\\fldrslt b}}c}", "abc", "https://x.example", 1, 2},
+        {"link to a bookmark is text only",
+         "{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt b}}}", "ab", "", 1, 0},
+        {"other fields are text only", "{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}", "a7", "", 1, 0},
+        {"escaped URL", "{\\rtf1 {\\field{\\*\\fldinst{HYPERLINK \"https://x.example/\\u233?\\'e9\"}}{\\fldrslt b}}}",
+         "b", "https://x.example/\xC3\xA9\xC3\xA9", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        ASSERT_TRUE(LRTFToFormattedText(c.rtf, t));
+        EXPECT_STREQ(t.text.GetBuffer(), c.text);
+        EXPECT_STREQ(t.GetHyperlinkInTable(StateAt(t, c.linkAt).hyperlink), c.url);
+        if (c.plainAt < t.text.GetLength()) {
+            EXPECT_STREQ(t.GetHyperlinkInTable(StateAt(t, c.plainAt).hyperlink), "");
+        }
+    }
+}
+
 // --- Round trips ---
 
 TEST(RtfRoundTrip, ModelToRtfToModel)
 {
-    struct Run {
-        uint64_t position;
-        int32_t type;
-        int32_t value;
-    };
-    struct Case {
-        const char* name;
-        const char* text;
-        std::vector<Run> runs;
-    } cases[] = {
+    const RtfRunCase cases[] = {
         {"plain", "Hello, world", {}},
         {"accents", "caf\xC3\xA9 na\xC3\xAFve", {{3, LTextFormatBold, 1}}},
         {"question mark after accent", "\xC3\xA9?", {}},
@@ -185,13 +335,13 @@ TEST(RtfRoundTrip, ModelToRtfToModel)
         {"tab", "a\tb", {}},
         {"hyperlink", "see link here", {{4, LTextFormatHyperlink, 0}, {8, LTextFormatHyperlink, -1}}},
     };
-    for (const Case& c : cases) {
+    for (const RtfRunCase& c : cases) {
         SCOPED_TRACE(c.name);
         LFormattedText t;
         MakeDefault(t, c.text);
         (void)t.LocateColor(LGuiColor(0xff00, 0x8000, 0x1200));
         (void)t.LocateHyperlinkURL("https://example.org/a;b?q=1&r=\xC3\xA9\xF0\x9F\x98\x80");
-        for (const Run& r : c.runs) (void)t.InsertFormat(r.position, r.type, r.value);
+        for (const RtfRun& r : c.runs) (void)t.InsertFormat(r.position, r.type, r.value);
         const std::string rtf = Write(t);
         SCOPED_TRACE(rtf);
         LFormattedText back;

@@ -39,6 +39,10 @@ public:
     // Local midnight of the day this library was compiled.
     static time_t GetBuildDate();
 
+    // English abbreviations: "Sun" to "Sat" and "Jan" to "Dec".
+    static const char* const szWeekDays[7];
+    static const char* const szMonths[12];
+
     time_t seconds = 0;
 };
 

@@ -100,6 +100,15 @@ uint64_t GetDriveFreeSpace(const char* path);
 // The user's Documents folder (XDG_DOCUMENTS_DIR, from the environment or user-dirs.dirs), else
 // ~/Documents when it exists, else the home folder.
 [[nodiscard]] bool GetUserDocumentsFolder(char* path);
+// The user's Pictures folder (XDG_PICTURES_DIR, from the environment or user-dirs.dirs), else
+// ~/Pictures, created 0700 when missing.
+[[nodiscard]] bool GetUserPicturesFolder(char* path);
+// Where programs are installed for this user: $XDG_DATA_HOME/applications, else
+// /usr/share/applications.
+[[nodiscard]] bool GetApplicationsFolder(char* path);
+// True when path is folder or lies inside it, by the identity of the folders (device and inode),
+// not their names: a path reached through a symbolic link counts.
+bool IsSubFolder(const char* folder, const char* path);
 
 // --- Opening under a lock, temporary files ---
 

@@ -195,9 +195,3 @@ private:
 
 extern template class LSettingsListTemplate<LUserSettingsRecord>;
 extern template class LSettingsListIteratorTemplate<LUserSettingsRecord>;
-
-// --- Feature variants ---
-
-// The dark-theme variant as the variant record "Software"/"SVar" holds it: true when it holds
-// "VELLUMGRAPHDarkv2on". Draws nothing: a record without either key reads as off.
-bool LSettingsDarkThemeVariantIsOn();

@@ -142,6 +142,9 @@ public:
     uint64_t Tell64() const { return position; }
     // Moves back to patch bytes already written; false beyond the target's size.
     [[nodiscard]] bool Seek64(uint64_t offset);
+    // Makes room for n more bytes at the current position in one block, so that a writer that
+    // knows its size up front does not grow the array step by step; false when it cannot be had.
+    [[nodiscard]] bool Reserve(uint64_t n);
 
     LSizedArray<unsigned char>& target;  // not owned
     uint64_t capacity = 0;               // bytes allocated in target.data
@@ -165,6 +168,8 @@ public:
     static constexpr uint64_t kBufferSize = 65536;
 
     LOutputStreamFileBase() = default;
+    // A file needs no room made; true.
+    [[nodiscard]] bool Reserve(uint64_t) { return true; }
     // Takes over descriptor.
     explicit LOutputStreamFileBase(int descriptor);
     // Flushes and closes a handed-over descriptor; abandons an atomic write not committed.

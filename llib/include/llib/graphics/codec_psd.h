@@ -43,6 +43,8 @@ public:
     [[nodiscard]] bool Get(unsigned char& byte);
     // The next sample: of a 16-bit file the high byte (the low one is dropped).
     [[nodiscard]] bool GetComponent(unsigned char& sample);
+    // The next n samples, literal packets read whole and runs filled at once.
+    [[nodiscard]] bool GetComponents(unsigned char* samples, uint64_t n);
 
     T& stream;  // not owned
     bool wide;

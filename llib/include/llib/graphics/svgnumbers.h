@@ -64,6 +64,8 @@ int DecodeSVGMatrix(const char* text, LMatrix<float>& target);
 int DecodeSVGTranslate(const char* text, LMatrix<float>& target);
 int DecodeSVGScale(const char* text, LMatrix<float>& target);
 int DecodeSVGTransformRotate(const char* text, LMatrix<float>& target);
+int DecodeSVGSkewX(const char* text, LMatrix<float>& target);
+int DecodeSVGSkewY(const char* text, LMatrix<float>& target);
 
 // Applies a transform list onto target, functions from left to right.
 void DecodeTransformAttribute(const char* text, LMatrix<float>& target);

@@ -17,6 +17,8 @@ public:
 
     // Reads one number; false at the end of the text or before a character that can start none.
     [[nodiscard]] bool _GetArg(float& value);
+    // Reads an arc flag: the single character 0 or 1, else an ordinary number.
+    [[nodiscard]] bool GetFlag(float& value);
     // Reads count numbers into values; false for a null destination or at the first failed read.
     [[nodiscard]] bool GetArg(float* values, int count);
     // The next command letter, the implicit command after previous, or 0 at the end.

@@ -79,6 +79,7 @@ public:
     bool strokeFromReference = false;
     LGuiColorAlpha fillColour;
     int32_t fillRule = 0;
+    int32_t clipRule = 0;  // 0 nonzero, 1 evenodd
     LGuiColorAlpha strokeColour;
     LSVGLength strokeWidth{1.0f, false};
     LMatrix<float> transform;
@@ -147,6 +148,7 @@ void DecodeSVGStrokeMiterlimit(const char* value, LSVGAttribute& state);
 void DecodeSVGStrokeLinecap(const char* value, LSVGAttribute& state);
 void DecodeSVGStrokeLinejoin(const char* value, LSVGAttribute& state);
 void DecodeSVGFillRule(const char* value, LSVGAttribute& state);
+void DecodeSVGClipRule(const char* value, LSVGAttribute& state);
 // "stroke-dasharray": "none" solid; a list of at most 100 values, an odd count doubled.
 void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state);
 // "spreadMethod" and "gradientUnits"/"maskUnits", trimmed.
@@ -168,6 +170,9 @@ bool LSVGHasPercentUnit(const LSVGAttribute& state);
 float LSVGGetBoundingBoxLength(const LSVGAttribute& state);
 // Scales every length still marked as a percentage by the reference size of the state's units.
 void LSVGConvertPercentToReal(LSVGAttribute& state);
+// Percent scaling before a gradient brush is built: gradients in bounding-box units keep their
+// fractions of the box.
+void LSVGConvertGradientPercents(LSVGAttribute& state);
 
 // --- Style declarations ---
 

@@ -261,6 +261,49 @@ void LVectorImageConvertEndPointToCenter(LPointTemplate<float> p1, LPointTemplat
                                          float& rx, float& ry, float rotation, LPointTemplate<float>& centre,
                                          float& startAngle, float& sweepAngle);
 
+// Builds a graphics path from absolute path commands. Every subpath is a figure of its own that
+// starts at its move point, whatever drawing command comes first after the move; after a close
+// the next drawing command starts a new figure at the closed one's start.
+class LVectorImagePathBuilder {
+public:
+    explicit LVectorImagePathBuilder(LGraphicsPath& path_) : path(path_) {}
+
+    void MoveTo(const LPointTemplate<float>& p);
+    void LineTo(const LPointTemplate<float>& p);
+    void CubicTo(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p);
+    void QuadraticTo(const LPointTemplate<float>& c, const LPointTemplate<float>& p);
+    // A zero radius draws a line; an end point equal to the current point draws nothing.
+    void ArcTo(float rx, float ry, float rotation, bool largeArc, bool sweep, const LPointTemplate<float>& p);
+    void Close();
+
+    const LPointTemplate<float>& Current() const { return current; }
+
+private:
+    LGraphicsPath& path;  // not owned
+    LPointTemplate<float> current{0, 0};
+    LPointTemplate<float> start{0, 0};  // of the current subpath
+    bool pending = false;               // the next drawing command starts a figure at current
+};
+
+// --- Gradient geometry ---
+
+// Radial stops of a brush count from the rim (0) to the centre (1), as the paint surface and
+// the fill page take them; SVG counts from the centre. Turns one form into the other: offsets
+// become 1 - offset and the order is reversed, so that they still rise.
+void LBrushInfoFlipRadialStops(LBrushInfo& brush);
+
+// The linear gradient from (x1, y1) to (x2, y2) in a space that m maps to user space, as the
+// user-space gradient with the same colour at every point: geometry receives start x, start y,
+// end x, end y.
+void LVectorImageLinearGradientToUser(const LMatrix<float>& m, float x1, float y1, float x2, float y2,
+                                      float geometry[4]);
+// The radial gradient of centre (cx, cy) and radius r in a space that m maps to user space.
+// When m only scales and moves, geometry receives the user-space centre and the two radii and
+// transform the identity; otherwise geometry keeps the gradient's own values and transform
+// receives m.
+void LVectorImageRadialGradientToUser(const LMatrix<float>& m, float cx, float cy, float r, float geometry[4],
+                                      LMatrix<float>& transform);
+
 // Copies the points into array in list order; an empty list leaves array untouched. False when
 // the array could not be allocated (the array is then empty).
 [[nodiscard]] bool LVectorImageListCopyToArray(const LList<LPointListableTemplate<float> >& list,

@@ -28,10 +28,11 @@ private:
 
 // Draws straight into a B8G8R8A8 target's memory; any other format draws nothing. While the
 // painter lives the target's pixels are premultiplied (the same for opaque pixels); they return
-// to straight alpha when it is destroyed.
+// to straight alpha when it is destroyed. A target whose pixels are premultiplied already (and
+// are to stay so, for the owner to convert) is taken with premultiplied set.
 class LImageBufferPainterDirect : public LPaintSurface {
 public:
-    explicit LImageBufferPainterDirect(LImageBuffer& target);
+    explicit LImageBufferPainterDirect(LImageBuffer& target, bool premultiplied = false);
     ~LImageBufferPainterDirect() override;
 
     LPaintContext& GetPaintContext() { return context; }
@@ -41,4 +42,5 @@ public:
 
 private:
     cairo_surface_t* surface = nullptr;
+    bool convert = true;  // the pixels go to premultiplied alpha and back
 };

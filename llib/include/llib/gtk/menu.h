@@ -33,8 +33,10 @@ constexpr unsigned long kLMenuModifierControl = 0x40000;  // the Super key
 constexpr unsigned long kLMenuModifierOption = 0x80000;   // the Alt key
 constexpr unsigned long kLMenuModifierCommand = 0x100000; // the Ctrl key
 
-// Copies a menu text into out (260 bytes) without single "&" markers ("&&" gives "&"), cut at
-// the first tab character; always terminated.
+// Copies a caption into out (260 bytes) without single "&" markers ("&&" gives "&"); a null
+// caption gives "". Always terminated, never half a character at the end.
+void LStripAmpersand(char* out, const char* caption);
+// LStripAmpersand, then cut at the first tab character.
 void LPrepareForMenuItem(char* out, const char* text);
 
 class LCocoaMenuImpl {
@@ -171,14 +173,13 @@ public:
 
 class LMainMenu {
 public:
-    // The application's main menu (a menu bar) with the main window as its window.
+    // The application's main menu (a menu bar) with the main window (LMainWindow::pInstance)
+    // as its window.
     static LCocoaMenu theMainMenu;
     // Modal sessions that have greyed out the main menu.
     static unsigned int uRefCount;
     // Submenu depth while LMenuAdd runs.
     static int iChild;
-    // The main window that main-menu commands reach; set by the main window when it is made.
-    static LWindow* pMainWindow;
     // The application's help menu, or null.
     static GtkWidget* pHelpMenu;
 
@@ -213,3 +214,9 @@ void LMenuAddItems(LCocoaMenu& menu, const LMenuItem* items, int& index, int cou
                    unsigned long mapCount);
 void LMenuAddItem(LCocoaMenu& menu, int id, const char* text, const LKeyToCommandMap* map, unsigned long mapCount,
                   int imageId);
+
+struct LMainWindowServices;
+// Fills the menu and recent-file entries of the main window's services.
+void LMainWindowMenuServicesSet(LMainWindowServices& services);
+// Every window of the program comes forward, the main window last.
+void LMainWindowPresentAll();

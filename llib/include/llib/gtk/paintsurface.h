@@ -78,6 +78,8 @@ public:
     virtual void GetScale(LPaintContext& ctx, float& sx, float& sy) const;
 
     static void SetFont(LPaintContext& ctx, const LFontAttributes& attributes) { ctx.SetFont(attributes); }
+    // Turns anti-aliasing of everything drawn afterwards on or off and records it in the context.
+    static void SetAntialias(LPaintContext& ctx, bool on);
 
     // --- Transforms ---
     static void NativeTransform(LPaintContext& ctx, const LMatrix<float>& m);

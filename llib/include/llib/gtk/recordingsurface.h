@@ -46,6 +46,10 @@ public:
     LImageBufferPainter* measuringPainter = nullptr;  // owned
     LProcessInterface& job;
     LMatrix<float> currentTransform;
+    // Given to what is recorded next: the spread method of gradients, and the clip in the
+    // coordinates of the recorded element (empty: none).
+    LVectorImageGradientSpreadMethodType spreadMethod = LVectorImageGradientSpreadPad;
+    LGraphicsPath currentClip;
 
 private:
     void Record(LVectorImageElement* element);

@@ -41,7 +41,8 @@ public:
     [[nodiscard]] bool EvWindowShouldZoom(GtkWidget* nativeWindow, LCocoaRect frame);
     void EvWindowWillMiniaturize(GtkWidget* nativeWindow);
     // Keeps the window on its screen and on whole pixels, then lays out for the client size;
-    // false when the window's controls are not ready or it is not valid.
+    // false when the window's controls are not ready or it is not valid. The window's
+    // bNotResizing is false while LayoutControls runs: no modal run opens over it meanwhile.
     bool RelayoutControls(LWindow& window);
 
     LWindow* pOwnerWindow = nullptr;  // not owned

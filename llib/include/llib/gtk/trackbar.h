@@ -7,6 +7,7 @@ typedef struct _GtkWidget GtkWidget;
 
 class LMacWindow;
 class LCocoaTooltipImpl;
+struct LGuiColor;
 
 // Creation flags of AddHTrackBar.
 struct LTrackBarFlags {
@@ -37,6 +38,10 @@ void LCocoaTrackBarImplKnobBounds(GtkWidget* view, double& x, double& y, double&
 // Dark painting of the slider.
 void LCocoaTrackBarImplSetDark(GtkWidget* view, bool on);
 bool LCocoaTrackBarImplIsDark(GtkWidget* view);
+// What the dark bar is filled with: the hue strip when on, else the gradient from first to
+// second when set, else grey.
+void LCocoaTrackBarImplSetGradientColors(GtkWidget* view, const LGuiColor& first, const LGuiColor& second);
+void LCocoaTrackBarImplEnableHueFilling(GtkWidget* view, bool on);
 
 // Dark painting for the track bar with that id when the window paints dark; nothing otherwise.
 void LDarkThemeTrackBarInit(LMacWindow& window, int id);

@@ -25,7 +25,7 @@ void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsP
 
 // The paint context's brush for a brush info: null for type 0 and types above 3. Gradients get
 // an end stop at 0 and at 1 (19 and 20 stored stops keep only the first 18 between them);
-// radial stops are reversed. The caller deletes the brush.
+// radial stops count from the rim in both. The caller deletes the brush.
 LGuiBrush* LVectorImageCreateGuiBrush(const LBrushInfo& brush, LVectorImageGradientSpreadMethodType spread);
 // The line style of a stroke; custom dash lengths are turned into line widths in dashes, which
 // must outlive the style.
@@ -89,7 +89,7 @@ private:
     float originX = 0, originY = 0;
     LMatrix<float> savedTransform;
     Surface& surface;
-    LImageBuffer* measuringImage = nullptr;           // owned, 1 by 1
+    LImageBuffer* measuringImage = nullptr;           // owned, 1 by 1; made with the first text
     LImageBufferPainter* measuringPainter = nullptr;  // owned
 };
 

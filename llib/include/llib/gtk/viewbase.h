@@ -52,6 +52,8 @@ public:
     // The view being dragged over, or null.
     static GtkWidget* draggedView();
     static void invalidateHoverTimer();
+    // Runs a pending hover timer's action at once; false when none is pending.
+    static bool fireHoverTimer();
 
     // --- Event methods (the GTK signals arrive here; true consumes the event) ---
     bool mouseDown(GdkEvent* event);

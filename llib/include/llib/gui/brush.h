@@ -34,6 +34,13 @@ struct LGuiColorAlpha {
 
     LGuiColorAlpha() = default;
     LGuiColorAlpha(uint16_t r, uint16_t g, uint16_t b, uint8_t a = 255) : red(r), green(g), blue(b), alpha(a) {}
+
+    // The 8-bit values and the alpha; the channels' low bytes do not count.
+    bool operator==(const LGuiColorAlpha& o) const
+    {
+        return (red >> 8) == (o.red >> 8) && (green >> 8) == (o.green >> 8) && (blue >> 8) == (o.blue >> 8) &&
+               alpha == o.alpha;
+    }
 };
 
 // A channel as the drawing library takes it: the high byte / 255.

@@ -138,14 +138,16 @@ public:
     LGuiCursor() = default;
 
     // The picture of cursorNumber (a tiff, icns or png resource) with the hot spot of the cursor
-    // file "<resources>/cur/<cursorNumber>.cur" ((0, 0) when it cannot be read) becomes the
-    // cursor of every top-level window. The other three arguments are not used.
+    // file "<resources>/cur/<cursorNumber>.cur" ((hotX, hotY) when it cannot be read) becomes the
+    // cursor of every top-level window. The image number is not used.
     static void SetResource(int cursorNumber, int imageNumber = 0, int hotX = 0, int hotY = 0);
     // Reads the hot spot of a Windows cursor file; false when it does not exist, cannot be read,
     // is not a cursor (type 2) or holds no image.
     [[nodiscard]] static bool GetCursorFileHotspot(const char* path, int& x, int& y);
     // Shows the cursor again if it was hidden and sets the arrow.
     static void Restore();
+    // A cursor of the desktop's theme by its name ("default" the arrow, "text" the I-beam).
+    static void SetNamed(const char* name);
     // The view goes back to its default cursor.
     static void SetAsDefault(GtkWidget* view);
 

@@ -14,9 +14,9 @@
 
 // --- Measuring ---
 
-// What the layout needs of the text engine. The toolkit side installs one shared measurer
-// (LTextMeasurementInstall of llib/gtk/textmeasurement.h); callers hold its lock around SetFont
-// and the measurements that depend on it. The lock is recursive.
+// What the layout needs of the text engine: the shared Pango measurer of
+// llib/gui/textmeasurement.h unless another one is installed. Callers hold its lock around
+// SetFont and the measurements that depend on it. The lock is recursive.
 class LRichTextMeasurer {
 public:
     virtual void Lock() = 0;
@@ -36,8 +36,7 @@ protected:
     ~LRichTextMeasurer() = default;
 };
 
-// Installs the shared measurer (not owned); null removes it. Without one the layout measures
-// every character as 0 wide and a line as the font's ascent plus descent.
+// Installs the shared measurer (not owned); null puts the Pango measurer back.
 void LRichTextSetDefaultMeasurer(LRichTextMeasurer* measurer);
 // The shared measurer every area starts with; never null.
 LRichTextMeasurer* GetDefaultMeasurer();
@@ -179,6 +178,12 @@ public:
     float GetWidth() const;
     float GetHeight() const;
 
+    // Lays the text out for box and draws each segment through painter (anything with
+    // SetFont(LFontAttributes), SetTextColor(LGuiColorRef) and DrawText(text, characters,
+    // origin)); the segments of a line share its baseline. The caller sets the transform.
+    template <class Painter>
+    void Paint(Painter& painter, const LBoundingBox2T<float>& box) const;
+
 private:
     mutable uint64_t lineCapacity = 0;
 
@@ -190,3 +195,34 @@ private:
     void SetVerticalOffset(float height) const;
     float EmptyLineOffset(float width) const;
 };
+
+// --- Painting through a painter ---
+
+template <class Painter>
+void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) const
+{
+    FindSegments(box.right - box.left, box.bottom - box.top);
+    const char* chars = text.text.GetBuffer();
+    if (!chars) chars = "";
+    const uint64_t length = text.text.GetLength();
+    for (uint64_t i = 0; i < segments.size; ++i) {
+        const LRichTextAreaSegment& segment = segments[i];
+        if (segment.start == segment.end) continue;
+        // A layout that runs past the text ends the painting.
+        if (segment.start > length) break;
+        const uint64_t end = segment.end < length ? segment.end : length;
+        if (end <= segment.start || segment.line >= lineCount) continue;
+        const LRichTextAreaLine& line = lines[segment.line];
+        painter.SetFont(TextSegmentToFontAttributes(segment));
+        LGuiColor colour;
+        const int32_t c = segment.state.color;
+        if (c >= 0 && uint64_t(c) < text.colorTable.size) colour = text.colorTable[uint64_t(c)];
+        painter.SetTextColor(LGuiColorRef(colour.red, colour.green, colour.blue));
+        unsigned long characters = 0;
+        for (uint64_t k = segment.start; k < end; ++k)
+            if ((static_cast<unsigned char>(chars[k]) & 0xC0) != 0x80) ++characters;
+        const float x = box.left + segment.x + line.xOffset;
+        const float y = box.top + segment.y + line.ascent - segment.ascent + verticalOffset;
+        painter.DrawText(chars + segment.start, characters, LPointTemplate<float>(x, y));
+    }
+}

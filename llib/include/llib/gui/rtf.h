@@ -10,8 +10,11 @@
 // Parses rtf (NUL-terminated) into text, appending to what it holds. False for malformed input;
 // what was read up to the fault stays in text.
 [[nodiscard]] bool LRTFToFormattedText(const char* rtf, LFormattedText& text);
-// Appends the RTF form of text to out.
+// Appends the RTF form of text to out, in the dialect documents store.
 void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out);
+// Appends the RTF that other programs are given (the clipboard): the same formatting, with links
+// as HYPERLINK fields and no hyperlink table. LRTFToFormattedText reads the links back.
+void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<char>& out);
 
 // The Windows code page of an RTF character set number; 0 for an unknown one.
 int LMapCharsetToCodePage(int charset);
@@ -36,7 +39,8 @@ public:
         kDestinationText = 1,
         kDestinationFontTable = 2,
         kDestinationColorTable = 3,
-        kDestinationHyperlinkTable = 4
+        kDestinationHyperlinkTable = 4,
+        kDestinationFieldInstruction = 5
     };
     enum : uint64_t { kMaxDepth = 256, kMaxFontNumber = 32767, kURLLimit = 8193 };
 
@@ -83,6 +87,12 @@ private:
     uint64_t urlLength = 0;
     int32_t hyperlinkCount = 0;
 
+    // Fields: the instruction of the innermost field, and whether this parse set a link yet.
+    char fieldInstruction[8194] = {0};
+    uint64_t fieldInstructionLength = 0;
+    bool hyperlinkSet = false;
+    uint64_t startLength = 0;  // the text's length when the parse began
+
     void AppendCommand(int32_t type, int32_t value);
     void FlushSurrogate();
     void AppendCodePoint(uint32_t codePoint);
@@ -91,6 +101,7 @@ private:
     [[nodiscard]] bool ApplyLiteral(uint32_t character);
     [[nodiscard]] bool EndFontName();
     bool NextIsHexEscape() const;
+    void StartFieldResult();
 };
 
 class LRtfControlStreamWriter {
@@ -99,9 +110,10 @@ public:
     LStringLongTemplate<char>& output;  // not owned; appended to
     bool pendingDelimiter = false;
     char lineBreak = 0;
+    bool publicForm = false;  // links as fields, for other programs
 
-    LRtfControlStreamWriter(const LFormattedText& source_, LStringLongTemplate<char>& output_)
-        : source(source_), output(output_)
+    LRtfControlStreamWriter(const LFormattedText& source_, LStringLongTemplate<char>& output_, bool publicForm_ = false)
+        : source(source_), output(output_), publicForm(publicForm_)
     {
     }
 
@@ -111,4 +123,10 @@ public:
     void WriteHyperlinkTable();
     void WriteText();
     void WriteChar(const char* bytes, bool isAscii, int byteCount);
+
+private:
+    int32_t openLink = -1;  // the link whose field result is open, public form only
+    bool unicodeSkip = false;         // "\uc0" is in force
+    bool unicodeSkipInField = false;  // and ends with the open field
+    void WriteLinkChange(int32_t link, const int32_t* state, bool* written);
 };

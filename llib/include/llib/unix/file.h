@@ -22,6 +22,9 @@ public:
     // executable's folder), the executable itself, or the resources folder. Each replaces the
     // held URL; it stays empty (false) when there is no such location.
     bool CreateFromApplicationBundle();
+    // The program's folder (the install prefix), found once per object: when its name begins
+    // with "Vellumgraph_alias", the folder its link "Vellumgraph" points to. "" when none.
+    const char* GetAppBundle();
     bool CreateFromApplicationBundleExeFile();
     bool CreateFromApplicationBundleResourcesFolder();
 
@@ -35,6 +38,8 @@ private:
 
     LStringLongTemplate<char> path;
     LStringLongTemplate<char> url;
+    LStringLongTemplate<char> appBundle;  // cached by GetAppBundle
+    bool appBundleFound = false;
 };
 
 // The paths of the LCFURL locations into destination (at most size - 1 bytes); "" and false

@@ -1,0 +1,168 @@
+// Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
+// Arrows, Organizational Chart and Block Diagram kinds, their paths rebuilt at every call, against
+// replaying the same paths built once. Painting goes to a painter that draws nothing, so that the
+// cost measured is the kinds' own.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "brush.h"
+#include "llib/gui/graphicspath.h"
+#include "painter.h"
+#include "pathsymbol.h"
+#include "stroke.h"
+#include "symbollib.h"
+
+namespace {
+
+class NullPainter : public KDPainter {
+public:
+    void Transform(const LMatrix<float>&) override {}
+    void TransformReset(const LMatrix<float>&) override {}
+    void DrawPath(const LBrushInfo&, const LGraphicsPath&, float, const LLineStyle*) override { ++calls; }
+    void FillPath(const LBrushInfo&, const LGraphicsPath&) override { ++calls; }
+    void SetFont(const LFontAttributes&) override {}
+    void SetTextColor(LGuiColorRef) override {}
+    void SetTextColor(LGuiColorAlpha) override {}
+    void DrawText(const char*, unsigned long, LPointTemplate<float>) override {}
+    void DrawImage(const LImageBuffer&, float, float, float, float) override {}
+    void DrawImage(const LVectorImage&, float, float, float, float) override {}
+    void DrawRotatedImage(const LImageBuffer&, float, float, float, float) override {}
+    long calls = 0;
+};
+
+class KeepingPainter : public NullPainter {
+public:
+    void DrawPath(const LBrushInfo&, const LGraphicsPath& path, float, const LLineStyle*) override { kept = path; }
+    LGraphicsPath kept;
+};
+
+struct Pair {
+    unsigned catalogue, count;
+};
+const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
+
+// 10,000 filled and stroked symbols cycling through the 28 kinds, each with its paths built once
+// in the document frame (for bounds) and in its own frame (for paint and hit test).
+struct Scene {
+    Scene()
+    {
+        KDSymbolLibrary::Init();
+        std::vector<KDSymbolFactory*> factories;
+        for (const Pair& p : kCatalogues)
+            for (unsigned i = 0; i < p.count; ++i) factories.push_back(KDSymbolLibrary::GetFactory(p.catalogue, i));
+        for (int n = 0; n < 10000; ++n) {
+            KDSymbolFactory* f = factories[size_t(n) % factories.size()];
+            KDSymbol* s = f->CreateSymbol();
+            s->vPosition = Vec2<float>(float(n % 100) * 40, float(n / 100) * 25);
+            s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
+            s->pStroke = new KDStroke;
+            s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+            symbols.push_back(s);
+            nodes.push_back(static_cast<KDFigureNode*>(f->CreateNode(s)));
+        }
+        // What the nodes build at every call, built once: the outline each node strokes, caught
+        // on its way to the painter.
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            KeepingPainter keeper;
+            nodes[i]->Paint(keeper, Mat2<float>(), nullptr);
+            LGraphicsPath* local = new LGraphicsPath(keeper.kept);
+            LGraphicsPath* placed = new LGraphicsPath(keeper.kept);
+            placed->Transform(symbols[i]->GetFigureMatrix().ToLMatrix());
+            localPaths.push_back(local);
+            documentPaths.push_back(placed);
+        }
+    }
+    ~Scene()
+    {
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            delete nodes[i];
+            delete symbols[i];
+            delete localPaths[i];
+            delete documentPaths[i];
+        }
+        KDSymbolLibrary::Shutdown();
+    }
+
+    std::vector<KDSymbol*> symbols;
+    std::vector<KDFigureNode*> nodes;
+    std::vector<LGraphicsPath*> localPaths;
+    std::vector<LGraphicsPath*> documentPaths;
+};
+
+Scene& TheScene()
+{
+    static Scene* scene = new Scene;
+    return *scene;
+}
+
+const Mat2<float> kView = Mat2<float>::FromScaleTranslation(2, 2, 0, 0);
+
+void BM_RebuiltBounds(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+        for (KDFigureNode* node : scene.nodes) benchmark::DoNotOptimize(node->ComputeSceneBounds());
+    state.SetItemsProcessed(state.iterations() * int64_t(scene.nodes.size()));
+}
+
+void BM_ReplayedBounds(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+        for (size_t i = 0; i < scene.symbols.size(); ++i)
+            benchmark::DoNotOptimize(KDComputePathSymbolBounds(scene.symbols[i], scene.documentPaths[i], true));
+    state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
+}
+
+void BM_RebuiltPaint(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    NullPainter painter;
+    for (auto _ : state)
+        for (KDFigureNode* node : scene.nodes) node->Paint(painter, kView, nullptr);
+    benchmark::DoNotOptimize(painter.calls);
+    state.SetItemsProcessed(state.iterations() * int64_t(scene.nodes.size()));
+}
+
+void BM_ReplayedPaint(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    NullPainter painter;
+    for (auto _ : state)
+        for (size_t i = 0; i < scene.symbols.size(); ++i)
+            KDDrawPathSymbol(painter, kView, scene.symbols[i], scene.localPaths[i], scene.localPaths[i], true);
+    benchmark::DoNotOptimize(painter.calls);
+    state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
+}
+
+// Each symbol tested at its own centre, the hit the view's point test meets most.
+void BM_RebuiltHitTest(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+        for (size_t i = 0; i < scene.nodes.size(); ++i)
+            benchmark::DoNotOptimize(
+                scene.nodes[i]->TestOverlapPoint(kView.Transform(scene.symbols[i]->vPosition), kView, nullptr));
+    state.SetItemsProcessed(state.iterations() * int64_t(scene.nodes.size()));
+}
+
+void BM_ReplayedHitTest(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+        for (size_t i = 0; i < scene.symbols.size(); ++i)
+            benchmark::DoNotOptimize(KDPathSymbolOverlapPoint(kView.Transform(scene.symbols[i]->vPosition), kView,
+                                                              scene.symbols[i], scene.localPaths[i],
+                                                              scene.localPaths[i], true));
+    state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
+}
+
+BENCHMARK(BM_RebuiltBounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayedBounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuiltPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayedPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuiltHitTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
+
+}  // namespace

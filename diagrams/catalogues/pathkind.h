@@ -1,0 +1,144 @@
+// Path-drawn symbol kinds: a kind is one row of its catalogue's table (name, default half-size,
+// anchors, outline builders, overrides, icon), and its symbol, node and factory classes are thin
+// templates that read that row. A kind stores nothing of its own: every bounds, paint, hit test
+// and icon builds its paths afresh from the current half-size.
+#pragma once
+
+#include "llib/gui/geometry.h"
+#include "node.h"
+#include "symbol.h"
+#include "symbollib.h"
+
+class LGraphicsPath;
+class LPaintContext;
+
+// Appends an outline computed from the half-size alone.
+using KDPathBuilder = void (*)(LGraphicsPath& path, const Vec2<float>& halfSize);
+// Fills a fill path (the area) and a stroke path (every line drawn) from the half-size.
+using KDPathPairBuilder = void (*)(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
+using KDTextBoxOf = LBoundingBox2T<float> (*)(const Vec2<float>& halfSize);
+
+enum : unsigned {
+    kKDPathKindDimensionLocked = 1,   // handles scale both axes by one factor
+    kKDPathKindFillNotEditable = 2,   // the properties dialog offers no fill page
+    kKDPathKindStrokeOnly = 4,        // painted without its fill, whatever brush it carries
+    kKDPathKindCentroidAnchor = 8,    // anchor 0 is the centroid of anchors 1 to 3, read back
+};
+
+struct KDPathKind {
+    const char* name;  // display name
+    float w, h;        // default half-size
+    const KDAnchor* anchors;
+    unsigned anchorCount;
+    KDPathBuilder outline;    // the outline; for a kind with a pair builder, unused
+    KDPathPairBuilder pair;   // null unless fill and stroke paths differ
+    float iconW, iconH;       // the icon's half-size in icon units (-1 ... +1)
+    KDPathBuilder icon;       // null: the outline builder at the icon's half-size
+    unsigned flags;           // kKDPathKind... bits
+    KDTextBoxOf textBox;      // null: the figure's own text box
+    KDSymbolFactory* (*make)();  // the registry owns the result
+};
+
+// An anchor array and its count, for a row.
+#define KD_ANCHOR_LIST(array) array, unsigned(sizeof array / sizeof array[0])
+
+template <class T>
+KDSymbolFactory* KDFactoryNew()
+{
+    return new T;
+}
+
+// The factory of row index of a table of count rows; null past its end.
+KDSymbolFactory* KDMakePathKindFactory(const KDPathKind* table, unsigned count, unsigned index);
+
+// --- Shared anchor sets (the box's corners and middles are kKDAnchorSet8, with the centre
+// first kKDAnchorSet9) ---
+
+// The middles of the top, bottom, left and right sides.
+extern const KDAnchor kKDPathKindSideAnchors[4];
+// The centre, then the side middles.
+extern const KDAnchor kKDPathKindCentreAnchors[5];
+
+// --- Shared builders ---
+
+// AddRectangle(-w, -h, 2w, 2h).
+void KDRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The box with corners of radius factor * min(w, h), from the top edge clockwise, closed.
+void KDRoundedRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize, float radiusFactor);
+// The ellipse filling the box, one arc from 0 degrees clockwise, closed.
+void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The unit vectors u0, then u(k+1) = u(k) turned by (c, s), each step in single precision.
+void KDPolygonUnitVertices(Vec2<float> u0, float c, float s, unsigned count, Vec2<float>* out);
+
+// --- What every kind does the same way ---
+
+void KDPathKindConstruct(const KDPathKind& kind, KDSymbol& symbol);
+LBoundingBox2T<float> KDPathKindTextBox(const KDPathKind& kind, const KDSymbol& symbol);
+LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node);
+void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view);
+bool KDPathKindHit(const KDPathKind& kind, const KDFigureNode& node, const Vec2<float>& point,
+                   const Mat2<float>& view);
+void KDPathKindIcon(const KDPathKind& kind, LPaintContext& context, float width, float height);
+// The paths of the kind at a half-size: fill path and stroke path, null where none is used. The
+// hit test's fill path stands in fill (it is the fill path even for a stroke-only kind).
+struct KDPathKindPaths {
+    LGraphicsPath* fill = nullptr;    // what paint fills; null for a stroke-only kind
+    LGraphicsPath* hit = nullptr;     // what the hit test and bounds take as the fill path
+    LGraphicsPath* stroke = nullptr;  // what paint strokes
+};
+// Builds into the two given paths and tells which of them serve which use.
+KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,
+                                LGraphicsPath& second);
+
+// --- The thin trio ---
+
+template <unsigned Catalogue, const KDPathKind* Table, unsigned Index>
+class KDPathKindSymbol : public KDSymbol {
+public:
+    KDPathKindSymbol() { KDPathKindConstruct(Table[Index], *this); }
+
+    KDSymbolFactory* GetFactory() const override { return KDSymbolLibrary::GetFactory(Catalogue, Index); }
+    LBoundingBox2T<float> GetTextBox() const override { return KDPathKindTextBox(Table[Index], *this); }
+    bool IsDimensionLocked() const override { return (Table[Index].flags & kKDPathKindDimensionLocked) != 0; }
+    bool IsFillEditable() const override { return (Table[Index].flags & kKDPathKindFillNotEditable) == 0; }
+};
+
+template <const KDPathKind* Table, unsigned Index>
+class KDPathKindNode : public KDFigureNode {
+public:
+    explicit KDPathKindNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    LBoundingBox2T<float> ComputeSceneBounds() override { return KDPathKindBounds(Table[Index], *this); }
+    void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
+    {
+        KDPathKindPaint(Table[Index], *this, painter, view);
+    }
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
+    {
+        return KDPathKindHit(Table[Index], *this, point, view);
+    }
+};
+
+template <class Symbol, class Node, unsigned Catalogue, const KDPathKind* Table, unsigned Index>
+class KDPathKindFactory : public KDSymbolFactory {
+public:
+    const char* GetName() const override { return Table[Index].name; }
+    unsigned GetCatalogueIndex() const override { return Catalogue; }
+    unsigned GetIndexInCatalogue() const override { return Index; }
+    void DrawIcon(LPaintContext& context, float width, float height) override
+    {
+        KDPathKindIcon(Table[Index], context, width, height);
+    }
+    KDSymbol* CreateSymbol() override { return new Symbol; }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+};
+
+// Declares the symbol class Name, its node Name##Node and its factory Name##Factory for row Index
+// of Table, a kind of catalogue Catalogue.
+#define KD_PATH_KIND(Name, Catalogue, Table, Index)                                                            \
+    class Name final : public KDPathKindSymbol<Catalogue, Table, Index> {};                                    \
+    class Name##Node final : public KDPathKindNode<Table, Index> {                                             \
+    public:                                                                                                    \
+        explicit Name##Node(KDSymbol* symbol) : KDPathKindNode<Table, Index>(symbol) {}                       \
+    };                                                                                                         \
+    class Name##Factory final : public KDPathKindFactory<Name, Name##Node, Catalogue, Table, Index> {}

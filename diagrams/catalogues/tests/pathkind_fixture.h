@@ -1,0 +1,569 @@
+// What every path-drawn catalogue's tests share: a table row of what a kind must be, the checks
+// run on every row (defaults, outline, cairo as an independent oracle for bounds and hits,
+// bounds that cover every painted pixel, finite answers at a half-size of 0, one text paint per
+// paint) and the palette icons compared with reference sheets.
+#pragma once
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "brush.h"
+#include "llib/graphics/image.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gui/graphicspath.h"
+#include "llib/gui/richtextarea.h"
+#include "node.h"
+#include "painter.h"
+#include "stroke.h"
+#include "symbollib.h"
+
+#include "../../tests/testobjects.h"
+#include "../../../llib/gtk/tests/golden.h"
+
+// --- The independent outline ---
+
+// An outline drawn with cairo calls in the symbol's own frame, from its half-size.
+using KDOracleBuild = void (*)(cairo_t* cr, float w, float h);
+
+// The arc of the ellipse filling the box, angles being ray angles in degrees (y down, a positive
+// sweep clockwise on screen), as cairo's parametric arcs: t = atan2(sin a / ry, cos a / rx).
+inline void OracleRayArc(cairo_t* cr, double x, double y, double w, double h, double start, double sweep)
+{
+    const double rx = w / 2, ry = h / 2;
+    const double toRad = M_PI / 180;
+    auto param = [&](double degrees) {
+        return std::atan2(std::sin(degrees * toRad) / ry, std::cos(degrees * toRad) / rx);
+    };
+    double t0 = param(start), t1 = param(start + sweep);
+    // Whole turns and the direction come from the sweep, not from the two parameters.
+    if (sweep >= 0) {
+        while (t1 <= t0 + 1e-9) t1 += 2 * M_PI;
+        if (sweep >= 360) t1 = t0 + 2 * M_PI;
+    } else {
+        while (t1 >= t0 - 1e-9) t1 -= 2 * M_PI;
+        if (sweep <= -360) t1 = t0 - 2 * M_PI;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, x + rx, y + ry);
+    cairo_scale(cr, rx, ry);
+    if (sweep >= 0)
+        cairo_arc(cr, 0, 0, 1, t0, t1);
+    else
+        cairo_arc_negative(cr, 0, 0, 1, t0, t1);
+    cairo_restore(cr);
+}
+
+inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>& points, bool close = true)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i == 0)
+            cairo_move_to(cr, points[i].x, points[i].y);
+        else
+            cairo_line_to(cr, points[i].x, points[i].y);
+    }
+    if (close) cairo_close_path(cr);
+}
+
+// --- What a kind must be ---
+
+enum : unsigned {
+    kExpectDimensionLocked = 1,
+    kExpectFillNotEditable = 2,
+};
+
+struct PathKindExpect {
+    unsigned catalogue, index;
+    const char* name;
+    float w, h;                                // default half-size
+    std::vector<KDAnchor> anchors;             // in index order
+    unsigned flags;                            // kExpect... bits
+    LBoundingBox2T<float> textBox;             // at the default half-size
+    std::vector<LPointTemplate<float>> outline;  // the points of the outline; empty for curved kinds
+    KDOracleBuild fill;                        // the area hit and filled
+    KDOracleBuild stroke;                      // null: the fill outline is stroked
+    bool paintsFill;                           // false for a kind that is only ever stroked
+};
+
+inline std::string KindName(const PathKindExpect& k)
+{
+    return std::to_string(k.catalogue) + "/" + std::to_string(k.index) + " " + k.name;
+}
+
+// The registry for the scope of a test.
+class PathKindTest : public ::testing::Test {
+protected:
+    void SetUp() override { KDSymbolLibrary::Init(); }
+    void TearDown() override { KDSymbolLibrary::Shutdown(); }
+};
+
+// A new symbol of the kind and its node; both owned by the caller.
+struct PathKindObject {
+    explicit PathKindObject(const PathKindExpect& k)
+    {
+        factory = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
+        if (!factory) return;
+        symbol = factory->CreateSymbol();
+        if (symbol) node = static_cast<KDFigureNode*>(factory->CreateNode(symbol));
+    }
+    ~PathKindObject()
+    {
+        delete node;
+        delete symbol;
+    }
+    PathKindObject(const PathKindObject&) = delete;
+    PathKindObject& operator=(const PathKindObject&) = delete;
+
+    KDSymbolFactory* factory = nullptr;  // not owned
+    KDSymbol* symbol = nullptr;          // owned
+    KDFigureNode* node = nullptr;        // owned
+};
+
+inline KDStroke* PathKindStroke(float width)
+{
+    KDStroke* s = new KDStroke;
+    s->fWidth = width;
+    s->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+    return s;
+}
+
+inline void PathKindSetText(KDSymbol& s, const char* text)
+{
+    delete s.pText;
+    s.pText = new LRichTextArea;
+    s.pText->AlterText(0, 0, text);
+    s.LayoutText();
+}
+
+// Every point of the path's lines and curves, in order, repeated points dropped.
+inline std::vector<LPointTemplate<float>> PathPoints(const LGraphicsPath& path)
+{
+    std::vector<LPointTemplate<float>> out;
+    for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
+        for (uint64_t i = 0; i < s->pointCount; ++i) {
+            const LPointTemplate<float>& p = s->points[i];
+            if (!out.empty() && out.back().x == p.x && out.back().y == p.y) continue;
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// The path the node strokes (its outline, or its stroke path), unrotated, caught on its way to
+// the painter; the symbol is given a stroke for it.
+inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
+{
+    struct Keeper : RecordingPainter {
+        void DrawPath(const LBrushInfo& b, const LGraphicsPath& p, float w, const LLineStyle* s) override
+        {
+            RecordingPainter::DrawPath(b, p, w, s);
+            kept = p;
+        }
+        LGraphicsPath kept;
+    } keeper;
+    if (!o.node) return keeper.kept;
+    if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
+    o.node->Paint(keeper, Mat2<float>(), nullptr);
+    return keeper.kept;
+}
+
+// --- The checks ---
+
+// Name, pair, defaults, anchors, overrides and the factory's own pair.
+inline void ExpectKindDefaults(const PathKindExpect& k)
+{
+    SCOPED_TRACE(KindName(k));
+    PathKindObject o(k);
+    ASSERT_NE(o.symbol, nullptr);
+    ASSERT_NE(o.node, nullptr);
+    EXPECT_EQ(dynamic_cast<KDPlaceholderSymbol*>(o.symbol), nullptr);
+    EXPECT_STREQ(o.factory->GetName(), k.name);
+    EXPECT_EQ(o.factory->GetCatalogueIndex(), k.catalogue);
+    EXPECT_EQ(o.factory->GetIndexInCatalogue(), k.index);
+    EXPECT_EQ(o.symbol->GetFactory(), o.factory);
+    EXPECT_EQ(o.symbol->vHalfSize, Vec2<float>(k.w, k.h));
+    EXPECT_EQ(o.symbol->pFillBrush, nullptr);
+    EXPECT_EQ(o.symbol->pStroke, nullptr);
+    EXPECT_EQ(o.symbol->pText, nullptr);
+    EXPECT_NE(o.symbol->nStates & kKDStateChanged, 0u);
+    ASSERT_EQ(o.symbol->GetAnchorCount(), k.anchors.size());
+    for (unsigned a = 0; a < k.anchors.size(); ++a) {
+        SCOPED_TRACE("anchor " + std::to_string(a));
+        EXPECT_NEAR(o.symbol->GetAnchorPosition(a).x, k.anchors[a].position.x, 1e-6);
+        EXPECT_NEAR(o.symbol->GetAnchorPosition(a).y, k.anchors[a].position.y, 1e-6);
+        EXPECT_EQ(o.symbol->GetAnchorDirection(a), k.anchors[a].direction);
+    }
+    EXPECT_EQ(o.symbol->IsDimensionLocked(), (k.flags & kExpectDimensionLocked) != 0);
+    EXPECT_EQ(o.symbol->IsFillEditable(), (k.flags & kExpectFillNotEditable) == 0);
+    EXPECT_TRUE(o.symbol->IsAutoAnchorEnabled());
+    const LBoundingBox2T<float> box = o.symbol->GetTextBox();
+    EXPECT_NEAR(box.left, k.textBox.left, 1e-5);
+    EXPECT_NEAR(box.top, k.textBox.top, 1e-5);
+    EXPECT_NEAR(box.right, k.textBox.right, 1e-5);
+    EXPECT_NEAR(box.bottom, k.textBox.bottom, 1e-5);
+    EXPECT_TRUE(o.node->textVisible);
+}
+
+// The outline's points at the default size (polygonal kinds): the node's bounds of the symbol
+// without stroke are those of the points, and the unrotated fill is the points' polygon.
+inline void ExpectOutlinePoints(const PathKindExpect& k, const LGraphicsPath& built)
+{
+    SCOPED_TRACE(KindName(k));
+    const std::vector<LPointTemplate<float>> got = PathPoints(built);
+    ASSERT_EQ(got.size(), k.outline.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("point " + std::to_string(i));
+        EXPECT_NEAR(got[i].x, k.outline[i].x, 1e-4);
+        EXPECT_NEAR(got[i].y, k.outline[i].y, 1e-4);
+    }
+}
+
+// A cairo context on a tiny surface, for path queries only.
+class OracleContext {
+public:
+    OracleContext()
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)), cr(cairo_create(surface))
+    {
+    }
+    ~OracleContext()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    OracleContext(const OracleContext&) = delete;
+    OracleContext& operator=(const OracleContext&) = delete;
+
+    // Builds the outline through the frame m (local to device), then measures in device space.
+    void Build(KDOracleBuild build, const Mat2<float>& m, float w, float h)
+    {
+        cairo_new_path(cr);
+        cairo_matrix_t frame;
+        cairo_matrix_init(&frame, m.a, m.b, m.c, m.d, m.tx, m.ty);
+        cairo_set_matrix(cr, &frame);
+        build(cr, w, h);
+        cairo_identity_matrix(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_miter_limit(cr, 10);
+    }
+
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+inline LBoundingBox2T<float> OracleExtents(OracleContext& o, bool stroked, double width)
+{
+    double x0, y0, x1, y1;
+    if (stroked) {
+        cairo_set_line_width(o.cr, width);
+        cairo_stroke_extents(o.cr, &x0, &y0, &x1, &y1);
+    } else {
+        cairo_path_extents(o.cr, &x0, &y0, &x1, &y1);
+    }
+    return LBoundingBox2T<float>(float(x0), float(y0), float(x1), float(y1));
+}
+
+// The scene bounds, as cairo measures the same outline: the fill path plain (when filled, or
+// always for a one-outline kind), the stroke path stroked.
+inline LBoundingBox2T<float> OracleBounds(const PathKindExpect& k, const KDSymbol& s)
+{
+    OracleContext o;
+    const Mat2<float> frame = s.GetFigureMatrix();
+    const float w = s.vHalfSize.x, h = s.vHalfSize.y;
+    const float strokeWidth = s.pStroke ? s.pStroke->fWidth : 0;
+    if (!k.stroke) {
+        o.Build(k.fill, frame, w, h);
+        return OracleExtents(o, s.pStroke != nullptr, strokeWidth);
+    }
+    LBoundingBox2T<float> box;
+    if (s.pFillBrush) {
+        o.Build(k.fill, frame, w, h);
+        box = OracleExtents(o, false, 0);
+    }
+    if (s.pStroke) {
+        o.Build(k.stroke, frame, w, h);
+        box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
+    }
+    return box;
+}
+
+// Whether cairo finds the device point inside the fill outline or on the stroked outline.
+inline bool OracleHit(OracleContext& fill, OracleContext& stroke, bool stroked, double x, double y)
+{
+    if (cairo_in_fill(fill.cr, x, y)) return true;
+    return stroked && cairo_in_stroke(stroke.cr, x, y);
+}
+
+// Bounds and hit tests of the node against cairo, for fill and stroke present or not, at the
+// default and another half-size, unrotated and at 30 degrees, in a view of 4 pixels a unit, on
+// a grid of points over the bounds.
+inline void ExpectMatchesOracle(const PathKindExpect& k)
+{
+    SCOPED_TRACE(KindName(k));
+    const float k4 = 4;
+    const Mat2<float> view = Mat2<float>::FromScaleTranslation(k4, k4, 30, 20);
+    struct Style {
+        bool fill, stroke;
+    };
+    const Style styles[] = {{true, true}, {false, true}, {true, false}};
+    const Vec2<float> sizes[] = {Vec2<float>(k.w, k.h), Vec2<float>(7, 13)};
+    const float angles[] = {0, 30};
+    int tested = 0, mismatched = 0;
+    std::string first;
+    for (const Style& st : styles) {
+        for (const Vec2<float>& size : sizes) {
+            for (float angle : angles) {
+                PathKindObject o(k);
+                ASSERT_NE(o.node, nullptr);
+                KDSymbol& s = *o.symbol;
+                s.vHalfSize = size;
+                s.vPosition = Vec2<float>(40, 30);
+                const float rad = angle * float(M_PI) / 180;
+                ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(rad), std::sin(rad))));
+                if (st.fill) s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+                if (st.stroke) s.pStroke = PathKindStroke(0.5f);
+                const std::string where = std::string(st.fill ? "fill " : "") + (st.stroke ? "stroke " : "") +
+                                          "size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                          " angle " + std::to_string(int(angle));
+                SCOPED_TRACE(where);
+
+                const LBoundingBox2T<float> got = o.node->ComputeSceneBounds();
+                const LBoundingBox2T<float> want = OracleBounds(k, s);
+                // Plain bounds count the curves' control points, which lie outside the curve
+                // (and differ with how each side splits an arc): they must cover cairo's tight
+                // extents and may exceed them a little. Stroked bounds are close to tight.
+                const float slack = (s.pStroke ? 0.01f : 0.08f) * std::max(size.x, size.y) + 0.02f;
+                EXPECT_LE(got.left, want.left + 0.02f);
+                EXPECT_LE(got.top, want.top + 0.02f);
+                EXPECT_GE(got.right, want.right - 0.02f);
+                EXPECT_GE(got.bottom, want.bottom - 0.02f);
+                EXPECT_GE(got.left, want.left - slack);
+                EXPECT_GE(got.top, want.top - slack);
+                EXPECT_LE(got.right, want.right + slack);
+                EXPECT_LE(got.bottom, want.bottom + slack);
+
+                // The hit test reads the fill path whatever the brush, so a fill changes nothing;
+                // the slow stroked band is tested at the default size only.
+                if (!st.fill || (st.stroke && size != sizes[0])) continue;
+                const Mat2<float> device = s.GetFigureMatrix().Multiply(view);
+                OracleContext fill, stroke;
+                fill.Build(k.fill, device, size.x, size.y);
+                stroke.Build(k.stroke ? k.stroke : k.fill, device, size.x, size.y);
+                // The stroke band the hit test uses: max(stroke, 8 / scale), in device pixels.
+                cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);
+                const LBoundingBox2T<float> area = KDTransformBox(view, got);
+                const float step = std::max(area.right - area.left, area.bottom - area.top) / 16;
+                // Off the symmetry axes, where a degenerate figure (the Cross) has its lines.
+                for (float y = area.top - 5.63f; y <= area.bottom + 6; y += step) {
+                    for (float x = area.left - 5.63f; x <= area.right + 6; x += step) {
+                        const bool expected = OracleHit(fill, stroke, st.stroke, x, y);
+                        const bool hit = o.node->TestOverlapPoint(Vec2<float>(x, y), view, nullptr);
+                        if (hit != expected) {
+                            // A point within a third of a pixel of an edge or a vertex is left
+                            // out, where either side's answer changes: the two flatten curves
+                            // differently and may count the edge itself either way.
+                            bool near = false;
+                            const float d = 0.33f;
+                            for (const Vec2<float>& e : {Vec2<float>(d, 0), Vec2<float>(-d, 0), Vec2<float>(0, d),
+                                                         Vec2<float>(0, -d)}) {
+                                const Vec2<float> q(x + e.x, y + e.y);
+                                near = near || OracleHit(fill, stroke, st.stroke, q.x, q.y) != expected ||
+                                       o.node->TestOverlapPoint(q, view, nullptr) != hit;
+                            }
+                            if (near) continue;
+                            if (mismatched++ == 0)
+                                first = where + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                        }
+                        ++tested;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(tested, 6 * 200);
+    EXPECT_EQ(mismatched, 0) << "first: " << first;
+}
+
+// --- Pixels ---
+
+// Premultiplied pixels are fine for telling painted from not painted.
+struct PathKindCanvas {
+    PathKindCanvas(int w, int h) : buffer(LImageFormat(B8G8R8A8, w, h, false), true) { buffer.ClearBlackTransparent(); }
+
+    uint8_t Alpha(int x, int y) const { return buffer.GetData()[uint64_t(y) * buffer.rowBytes + 4 * uint64_t(x) + 3]; }
+
+    LImageBuffer buffer;
+};
+
+inline void PaintNode(KDFigureNode& node, PathKindCanvas& canvas, const Mat2<float>& view)
+{
+    LImageBufferPainterDirect surface(canvas.buffer);
+    KDSurfacePainter painter(surface.context);
+    node.Paint(painter, view, nullptr);
+}
+
+// A text that does not fit the box of any kind at its default size.
+constexpr const char* kOverflowingText =
+    "Overflowing label WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW with\nmany\nlines\nof\ntext\nbelow\nit\nand\nmore";
+
+// No pixel painted outside the scene bounds (one pixel of margin), with fill and stroke present,
+// absent and mixed, without text, with a short one and with one overflowing its box, at 0 and 30
+// degrees.
+inline void ExpectBoundsCoverPaint(const PathKindExpect& k)
+{
+    SCOPED_TRACE(KindName(k));
+    const int size = 400;
+    const float scale = 3;
+    const Mat2<float> view = Mat2<float>::FromScaleTranslation(scale, scale, size / 2.0f, size / 2.0f);
+    const char* const texts[] = {nullptr, "label", kOverflowingText};
+    for (int fill = 0; fill < 2; ++fill) {
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            for (const char* text : texts) {
+                for (float angle : {0.0f, 30.0f}) {
+                    SCOPED_TRACE(std::string(fill ? "fill " : "") + (stroke ? "stroke " : "") +
+                                 (text ? (text == kOverflowingText ? "overflowing text " : "text ") : "") + "angle " +
+                                 std::to_string(int(angle)));
+                    PathKindObject o(k);
+                    ASSERT_NE(o.node, nullptr);
+                    KDSymbol& s = *o.symbol;
+                    const float rad = angle * float(M_PI) / 180;
+                    ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(rad), std::sin(rad))));
+                    if (fill) s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+                    if (stroke) s.pStroke = PathKindStroke(1.5f);
+                    if (text) PathKindSetText(s, text);
+                    PathKindCanvas canvas(size, size);
+                    PaintNode(*o.node, canvas, view);
+                    const LBoundingBox2T<float> b = KDTransformBox(view, o.node->ComputeSceneBounds());
+                    const int x0 = int(std::floor(b.left)) - 1, x1 = int(std::ceil(b.right));
+                    const int y0 = int(std::floor(b.top)) - 1, y1 = int(std::ceil(b.bottom));
+                    int outside = 0, painted = 0;
+                    std::string at;
+                    for (int y = 0; y < size; ++y) {
+                        for (int x = 0; x < size; ++x) {
+                            if (!canvas.Alpha(x, y)) continue;
+                            ++painted;
+                            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) continue;
+                            if (outside++ == 0) at = std::to_string(x) + "," + std::to_string(y);
+                        }
+                    }
+                    EXPECT_EQ(outside, 0) << "first at " << at << ", bounds " << b.left << "," << b.top << " - "
+                                          << b.right << "," << b.bottom;
+                    if (stroke || text) {
+                        EXPECT_GT(painted, 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// At a half-size of 0 on one or both axes: finite bounds, finite paint, a hit test that answers.
+inline void ExpectFiniteWhenDegenerate(const PathKindExpect& k)
+{
+    SCOPED_TRACE(KindName(k));
+    for (const Vec2<float>& size : {Vec2<float>(0, 10), Vec2<float>(10, 0), Vec2<float>(0, 0)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        for (int styled = 0; styled < 2; ++styled) {
+            PathKindObject o(k);
+            ASSERT_NE(o.node, nullptr);
+            KDSymbol& s = *o.symbol;
+            s.vHalfSize = size;  // as a file can hold it, below the editor's minimum
+            s.vPosition = Vec2<float>(20, 20);
+            if (styled) {
+                s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+                s.pStroke = PathKindStroke(1);
+                PathKindSetText(s, "label");
+            }
+            const LBoundingBox2T<float> b = o.node->ComputeSceneBounds();
+            EXPECT_TRUE(std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) &&
+                        std::isfinite(b.bottom))
+                << b.left << "," << b.top << " - " << b.right << "," << b.bottom;
+            RecordingPainter recorder;
+            o.node->Paint(recorder, Mat2<float>(), nullptr);
+            for (const RecordingPainter::Call& c : recorder.calls) {
+                SCOPED_TRACE(c.what);
+                EXPECT_TRUE(std::isfinite(c.bounds.left) && std::isfinite(c.bounds.top) &&
+                            std::isfinite(c.bounds.right) && std::isfinite(c.bounds.bottom));
+                EXPECT_TRUE(std::isfinite(c.transform.m00) && std::isfinite(c.transform.m30));
+            }
+            PathKindCanvas canvas(64, 64);
+            PaintNode(*o.node, canvas, Mat2<float>());
+            for (const Vec2<float>& p : {Vec2<float>(20, 20), Vec2<float>(20, 25), Vec2<float>(60, 60)})
+                (void)o.node->TestOverlapPoint(p, Mat2<float>(), nullptr);
+        }
+    }
+}
+
+// Each paint draws the label once, whatever paths it paints: as many text runs as the label
+// painted alone gives.
+inline void ExpectOneTextPaint(const PathKindExpect& k)
+{
+    SCOPED_TRACE(KindName(k));
+    PathKindObject o(k);
+    ASSERT_NE(o.node, nullptr);
+    o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+    o.symbol->pStroke = PathKindStroke(1);
+    PathKindSetText(*o.symbol, "label");
+    RecordingPainter alone;
+    o.symbol->pText->Paint(alone, o.symbol->GetTextBoundsWithRotation());
+    ASSERT_GT(alone.Count("DrawText"), 0);
+    RecordingPainter recorder;
+    o.node->Paint(recorder, Mat2<float>(), nullptr);
+    EXPECT_EQ(recorder.Count("DrawText"), alone.Count("DrawText"));
+    // Without the text visible (edited in place) nothing of it is painted.
+    o.node->textVisible = false;
+    RecordingPainter hidden;
+    o.node->Paint(hidden, Mat2<float>(), nullptr);
+    EXPECT_EQ(hidden.Count("DrawText"), 0);
+}
+
+// --- Icons ---
+
+// The icons of count kinds of a catalogue side by side, each in a cell of w x h.
+inline void PaintIconSheet(LImageBuffer& sheet, unsigned catalogue, unsigned count, int w, int h)
+{
+    LImageBufferPainterDirect surface(sheet);
+    for (unsigned i = 0; i < count; ++i) {
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(catalogue, i);
+        if (!f) continue;
+        LMatrix<float> cell;
+        cell.m30 = float(i) * float(w);
+        LPaintSurface::TransformReset(surface.context, cell);
+        f->DrawIcon(surface.context, float(w), float(h));
+    }
+}
+
+// The catalogue's icon sheet at 32 x 24 and 48 x 36 against the references "icons-<stem>-<w>x<h>-
+// <light|dark>" kept beside these tests, within a tolerance.
+inline void ExpectIconSheetsMatch(unsigned catalogue, unsigned count, const char* stem, bool dark)
+{
+    const int sizes[][2] = {{32, 24}, {48, 36}};
+    for (const auto& size : sizes) {
+        const std::string name = std::string("icons-") + stem + "-" + std::to_string(size[0]) + "x" +
+                                 std::to_string(size[1]) + (dark ? "-dark" : "-light");
+        SCOPED_TRACE(name);
+        LImageBuffer sheet(LImageFormat(B8G8R8A8, int(count) * size[0], size[1], false), true);
+        sheet.ClearBlackTransparent();
+        PaintIconSheet(sheet, catalogue, count, size[0], size[1]);
+        // The references live beside these tests, not in the program's shared folder.
+        const std::string reference = "../../../catalogues/tests/data/golden/" + name;
+        const ::testing::AssertionResult matched = VGGoldenMatches(sheet, reference.c_str(), 24, 4);
+        if (!matched) {
+            LSizedArray<unsigned char> png;
+            if (LImage::Save(sheet, png, LImage::EncodingPNG, LImageEncodeSettings()) == 0) {
+                const std::string actual = ::testing::TempDir() + name + ".actual.png";
+                if (FILE* f = fopen(actual.c_str(), "wb")) {
+                    fwrite(png.data, 1, size_t(png.GetSize()), f);
+                    fclose(f);
+                }
+            }
+        }
+        EXPECT_TRUE(matched);
+    }
+}

@@ -1,0 +1,689 @@
+#include "documentview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document.h"
+#include "llib/gen/darktheme.h"
+#include "llib/gtk/keyhandler.h"
+#include "llib/gui/guiimage.h"
+#include "operation.h"
+#include "painter.h"
+#include "shadow.h"
+#include "symbol.h"
+
+KDMainWindowOptions* KDMainWindowOptions::pInstance = nullptr;
+
+// --- Node factories by type code ---
+
+static KDObjectNodeFactory gKDObjectNodeFactories[8] = {};
+
+void KDSetObjectNodeFactory(int objectType, KDObjectNodeFactory factory)
+{
+    if (objectType >= 0 && objectType < 8) gKDObjectNodeFactories[objectType] = factory;
+}
+
+bool KDIsSpaceKey(LKey key)
+{
+    const unsigned code = key.GetCode();
+    return (code & kLKeyCharMask) == 32 || (code >> 24) == kLVKSpace;
+}
+
+// --- Helpers ---
+
+// Page grids beyond this many pages a side are cut there; outside input can ask for any size.
+static const double kKDPageGridLimit = 100000;
+// Screen coordinates handed to the toolkit stay within this range.
+static const double kKDPixelLimit = 1 << 24;
+
+static int KDToPixel(double v)
+{
+    if (!(v == v)) return 0;
+    if (v > kKDPixelLimit) return int(kKDPixelLimit);
+    if (v < -kKDPixelLimit) return int(-kKDPixelLimit);
+    return int(v);
+}
+
+// A grid index: finite, cut to the page grid limit, truncated toward zero.
+static int KDGridIndex(double v)
+{
+    if (!(v == v)) return 0;
+    if (v > kKDPageGridLimit) v = kKDPageGridLimit;
+    if (v < -kKDPageGridLimit) v = -kKDPageGridLimit;
+    return int(v);
+}
+
+static LGuiColorAlpha KDRGB(int r, int g, int b, int alpha = 255)
+{
+    return LGuiColorAlpha(uint16_t(r << 8), uint16_t(g << 8), uint16_t(b << 8), uint8_t(alpha));
+}
+
+static void KDFill(LPaintContext& context, const LGuiColorAlpha& colour, float x, float y, float w, float h)
+{
+    LPaintSurface::FillRect(context, LGuiSolidBrush(colour), x, y, w, h);
+}
+
+// A 1-pixel line in device pixels between two screen points, its ends clamped to the clip box
+// along the line's direction (vertical and horizontal lines only).
+static void KDDrawClippedLine(LPaintContext& context, const LGuiColorAlpha& colour, Vec2<float> a, Vec2<float> b,
+                              const LBoundingBox2T<float>& clip)
+{
+    auto clamp = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    if (a.x == b.x) {
+        a.y = clamp(a.y, clip.top, clip.bottom);
+        b.y = clamp(b.y, clip.top, clip.bottom);
+    } else {
+        a.x = clamp(a.x, clip.left, clip.right);
+        b.x = clamp(b.x, clip.left, clip.right);
+    }
+    LPaintSurface::DrawLine(context, a.x, a.y, b.x, b.y, LGuiSolidBrush(colour), 1.0f, nullptr);
+}
+
+// --- KDDocumentView ---
+
+KDDocumentView::KDDocumentView(KDDocument* document, KDDocumentViewEditor* editor_) : editor(editor_)
+{
+    root = new KDNode(document);
+    root->view = this;
+}
+
+KDDocumentView::~KDDocumentView()
+{
+    if (hView) LGuiCursor::Restore();
+    guides.Clear();
+    highlightedGuide = nullptr;
+    delete root;
+    root = nullptr;
+    DestroyPaintControl();
+}
+
+Mat2<float> KDDocumentView::GetViewTransform()
+{
+    int w = 0, h = 0;
+    QueryViewSize(w, h);
+    const float k = zoom * documentScale;
+    return Mat2<float>(k, 0, 0, k, float(w) * 0.5f + panX * zoom, float(h) * 0.5f + panY * zoom);
+}
+
+Mat2<float> KDDocumentView::GetPrintTransform()
+{
+    int w = 0, h = 0;
+    QueryViewSize(w, h);
+    return Mat2<float>(zoom, 0, 0, zoom, float(w) * 0.5f + panX * zoom, float(h) * 0.5f + panY * zoom);
+}
+
+void KDDocumentView::UpdateScreenRect(const LBoundingBox2T<float>& box)
+{
+    if (syncing) {
+        dirtyRect = KDUniteBoxes(dirtyRect, box);
+        return;
+    }
+    if (!KDIsValidBox(box)) return;
+    InvalidateScreenRect(KDToPixel(std::floor(box.left)) - 1, KDToPixel(std::floor(box.top)) - 1,
+                         KDToPixel(std::ceil(box.right)) + 1, KDToPixel(std::ceil(box.bottom)) + 1);
+}
+
+LBoundingBox2T<float> KDDocumentView::GetSceneBounds() const
+{
+    return root ? root->hierarchyBounds : LBoundingBox2T<float>();
+}
+
+void KDDocumentView::InvalidateScreenRect(int x0, int y0, int x1, int y1)
+{
+    if (hView) Update(x0, y0, x1 - x0, y1 - y0);
+}
+
+void KDDocumentView::QueryViewSize(int& width, int& height)
+{
+    width = GetWidth();
+    height = GetHeight();
+}
+
+void KDDocumentView::OnNavigation()
+{
+    if (hView) Update();
+    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+}
+
+// --- Synchronisation ---
+
+KDNode* KDDocumentView::CreateNode(KDObject* object)
+{
+    if (!object) return nullptr;
+    KDNode* node = nullptr;
+    switch (object->GetObjectType()) {
+    case kKDObjectTypeGroup:
+    case kKDObjectTypeSymbol:
+    case kKDObjectTypeText:
+    case kKDObjectTypeImage:
+    case kKDObjectTypeVectorImage: {
+        KDSymbol* symbol = static_cast<KDSymbol*>(object);
+        if (KDSymbolFactory* factory = symbol->GetFactory()) node = factory->CreateNode(symbol);
+        break;
+    }
+    case kKDObjectTypeConnector:
+        if (gKDObjectNodeFactories[kKDObjectTypeConnector])
+            node = gKDObjectNodeFactories[kKDObjectTypeConnector](object);
+        break;
+    default: break;
+    }
+    return node;
+}
+
+void KDDocumentView::RedrawRecursive(KDSceneNode* node)
+{
+    if (!node) return;
+    node->UpdateBounds();
+    for (KDSceneNode* c = node->firstChild; c; c = c->next) RedrawRecursive(c);
+}
+
+void KDDocumentView::SyncChildrenRecursive(KDNode* node, bool changed)
+{
+    if (!node || !node->object) return;
+    KDObject* object = node->object;
+    for (KDSceneNode* c = node->firstChild; c; c = c->next) {
+        const KDNode* child = static_cast<KDNode*>(c);
+        if (child->object && (child->object->nStates & kKDStateDeleted)) RedrawRecursive(c);
+    }
+    node->SyncDetachedChildren();
+    bool inserted = false;
+    for (KDObject* o = object->pFirstChild; o; o = o->pNextSibling) {
+        if (!(o->nStates & kKDStateAttached)) continue;
+        if (KDNode* created = CreateNode(o)) {
+            node->InsertChild(created, node->firstChild);
+            inserted = true;
+        }
+    }
+    const bool reordered = (object->nStates & kKDStateChildOrder) != 0;
+    if (inserted || reordered) node->SyncChildrenOrder();
+    const bool own = changed || (object->nStates & 0x33) != 0;
+    for (KDSceneNode* c = node->firstChild; c; c = c->next)
+        SyncChildrenRecursive(static_cast<KDNode*>(c), own || inserted || reordered);
+    if (own) node->UpdateBounds();
+}
+
+LBoundingBox2T<float> KDDocumentView::PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const
+{
+    return LBoundingBox2T<float>(float(c0) * w - b - 5, float(r0) * h - b - 5, float(c1) * w + b + 5,
+                                 float(r1) * h + b + 5);
+}
+
+void KDDocumentView::SyncDocument(KDDocument* document)
+{
+    if (!document) return;
+    syncing = true;
+    dirtyRect = LBoundingBox2T<float>();
+    SyncChildrenRecursive(root, false);
+    root->ComputeHierarchyBounds();
+    documentScale = document->fScale;
+
+    const LBoundingBox2T<float> scene = root->hierarchyBounds;
+    const double s = documentScale;
+    double w = double(document->fPageWidth) - 2.0 * document->fBleed;
+    double h = double(document->fPageHeight) - 2.0 * document->fBleed;
+    if (!std::isfinite(w)) w = 0;
+    if (!std::isfinite(h)) h = 0;
+    // Without a page width to divide by, and for bounds that are no numbers, one page is shown.
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    if (w > 0) {
+        c0 = KDGridIndex(std::floor(scene.left * s / w));
+        c1 = KDGridIndex(std::ceil(scene.right * s / w));
+    }
+    if (h > 0) {
+        r0 = KDGridIndex(std::floor(scene.top * s / h));
+        r1 = KDGridIndex(std::ceil(scene.bottom * s / h));
+    }
+    if (c1 <= c0) c1 = c0 + 1;
+    if (r1 <= r0) r1 = r0 + 1;
+    const float b = std::isfinite(document->fBleed) ? document->fBleed : 0;
+    if ((document->nPageStates & kKDPageStateChanged) || c0 != columnBegin || c1 != columnEnd || r0 != rowBegin ||
+        r1 != rowEnd) {
+        const Mat2<float> p = GetPrintTransform();
+        UpdateScreenRect(KDTransformBox(p, GetPrintAreaBounds()));
+        UpdateScreenRect(KDTransformBox(p, PrintArea(c0, r0, c1, r1, float(w), float(h), b)));
+        bleed = b;
+        tileWidth = float(w);
+        tileHeight = float(h);
+        columnBegin = c0;
+        columnEnd = c1;
+        rowBegin = r0;
+        rowEnd = r1;
+        document->nPageStates &= ~kKDPageStateChanged;
+    }
+    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+    syncing = false;
+    if (KDIsValidBox(dirtyRect)) UpdateScreenRect(dirtyRect);
+}
+
+// --- Painting ---
+
+void KDDocumentView::Prepaint(LPaintContext& context)
+{
+    const KDMainWindowOptions* main = KDMainWindowOptions::pInstance;
+    const bool pageView = main && main->pageView;
+    const int ux = int(context.paintX), uy = int(context.paintY);
+    const int uw = int(context.paintWidth), uh = int(context.paintHeight);
+    LPaintSurface::TransformReset(context);
+    KDFill(context, pageView ? KDRGB(220, 220, 220) : KDRGB(255, 255, 255), float(ux), float(uy), float(uw),
+           float(uh));
+    if (LDarkThemeIsEnabledGlobal())
+        KDFill(context, pageView ? KDRGB(140, 140, 140) : KDRGB(255, 255, 255), float(ux), float(uy), float(uw),
+               float(uh));
+
+    const LBoundingBox2T<float> clip(float(int(context.paintX)), float(int(context.paintY)),
+                                     float(int(context.paintX + context.paintWidth)),
+                                     float(int(context.paintY + context.paintHeight)));
+    const Mat2<float> p = GetPrintTransform();
+    const Mat2<float> inverse = p.GetInversed();
+    const LBoundingBox2T<float> visible = KDTransformBox(
+        inverse, LBoundingBox2T<float>(clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1));
+    const float W = tileWidth, H = tileHeight;
+    const LBoundingBox2T<float> pages =
+        pageView ? LBoundingBox2T<float>(float(columnBegin) * W, float(rowBegin) * H, float(columnEnd) * W,
+                                         float(rowEnd) * H)
+                 : visible;
+
+    LPaintSurface::TransformReset(context, p.ToLMatrix());
+    if (pageView) {
+        LGuiColorAlpha shadow = KDRGB(0, 0, 0, 50);
+        DrawShadowForRect(context,
+                          LBoundingBox2T<float>(pages.left - bleed, pages.top - bleed, pages.right + bleed,
+                                                pages.bottom + bleed),
+                          0, 0, shadow, 5, 5);
+        KDFill(context, KDRGB(255, 255, 255), std::trunc(pages.left), std::trunc(pages.top),
+               std::trunc(pages.right - pages.left), std::trunc(pages.bottom - pages.top));
+    }
+
+    LPaintSurface::SetAntialias(context, true);
+    LPaintSurface::TransformReset(context);
+    LPaintSurface::SetAntialias(context, false);
+
+    if (main && main->showGrid) {
+        float s = main->gridDistance;
+        // A distance that is no positive number (a settings file can hold one) draws no grid;
+        // the doubling stops once the lines are 5 pixels apart, or gives up.
+        bool drawGrid = std::isfinite(s) && s > 0 && std::isfinite(zoom) && zoom > 0;
+        for (int i = 0; drawGrid && s * zoom < 5; ++i) {
+            s *= 2;
+            if (i == 128 || !std::isfinite(s)) drawGrid = false;
+        }
+        if (drawGrid) {
+            const LGuiColorAlpha grey = KDRGB(230, 230, 230);
+            // Lines before the visible region are never drawn: the walk starts at its edge.
+            const double startX = std::floor(std::max(pages.left, visible.left) / s) * double(s);
+            for (double x = startX; x < pages.right && x <= double(visible.right) + s; x += s) {
+                if (x > pages.left && std::ceil(x) >= visible.left && std::floor(x) <= visible.right)
+                    KDDrawClippedLine(context, grey, p.Transform(Vec2<float>(float(x), pages.top)),
+                                      p.Transform(Vec2<float>(float(x), pages.bottom)), clip);
+            }
+            const double startY = std::floor(std::max(pages.top, visible.top) / s) * double(s);
+            for (double y = startY; y < pages.bottom && y <= double(visible.bottom) + s; y += s) {
+                if (y > pages.top && std::ceil(y) >= visible.top && std::floor(y) <= visible.bottom)
+                    KDDrawClippedLine(context, grey, p.Transform(Vec2<float>(pages.left, float(y))),
+                                      p.Transform(Vec2<float>(pages.right, float(y))), clip);
+            }
+        }
+    }
+
+    if (pageView && W > 0 && H > 0) {
+        const LGuiColorAlpha edge = KDRGB(180, 180, 180);
+        const int columns = columnEnd - columnBegin, rows = rowEnd - rowBegin;
+        // Only the edges inside the visible region.
+        const int k0 = std::max(0, int(std::floor((visible.left - pages.left) / W)));
+        const int k1 = std::min(columns, int(std::ceil((visible.right - pages.left) / W)));
+        for (int k = k0; k <= k1; ++k) {
+            const float x = float(columnBegin) * W + float(k) * W;
+            KDDrawClippedLine(context, edge, p.Transform(Vec2<float>(x, pages.top)),
+                              p.Transform(Vec2<float>(x, pages.bottom)), clip);
+        }
+        const int j0 = std::max(0, int(std::floor((visible.top - pages.top) / H)));
+        const int j1 = std::min(rows, int(std::ceil((visible.bottom - pages.top) / H)));
+        for (int j = j0; j <= j1; ++j) {
+            const float y = float(rowBegin) * H + float(j) * H;
+            KDDrawClippedLine(context, edge, p.Transform(Vec2<float>(pages.left, y)),
+                              p.Transform(Vec2<float>(pages.right, y)), clip);
+        }
+    }
+
+    LPaintSurface::SetAntialias(context, true);
+    const Mat2<float> view = GetViewTransform();
+    {
+        KDSurfacePainter painter(context);
+        Draw(root, painter, clip, view, nullptr);
+    }
+
+    LPaintSurface::TransformReset(context);
+    LPaintSurface::SetAntialias(context, false);
+    if (guidesVisible) {
+        for (const KDGuide* g = guides.head; g; g = g->next) {
+            if (!g->bActive) continue;
+            const LGuiColorAlpha colour = g == highlightedGuide ? KDRGB(220, 180, 0) : KDRGB(100, 130, 255);
+            if (g->bHorizontal) {
+                const float y = g->fPosition * view.d + view.ty;
+                if (y < clip.top - 1 || y > clip.bottom + 1) continue;
+                KDDrawClippedLine(context, colour, Vec2<float>(clip.left, y), Vec2<float>(clip.right, y), clip);
+            } else {
+                const float x = g->fPosition * view.a + view.tx;
+                if (x < clip.left - 1 || x > clip.right + 1) continue;
+                KDDrawClippedLine(context, colour, Vec2<float>(x, clip.top), Vec2<float>(x, clip.bottom), clip);
+            }
+        }
+    }
+
+    LPaintSurface::SetAntialias(context, true);
+    if (editor) editor->Draw(context, view);
+}
+
+void KDDocumentView::DrawTile(KDPainter& painter, unsigned column, unsigned row, const Mat2<float>& matrix)
+{
+    const Mat2<float> t(documentScale, 0, 0, documentScale, -float(double(column) + columnBegin) * tileWidth,
+                        -float(double(row) + rowBegin) * tileHeight);
+    const LBoundingBox2T<float> clip =
+        KDTransformBox(matrix, LBoundingBox2T<float>(0, 0, tileWidth + 2 * bleed, tileHeight + 2 * bleed));
+    Draw(root, painter, clip, t.Multiply(matrix), nullptr);
+}
+
+bool KDDocumentView::IsTileBlank(unsigned column, unsigned row)
+{
+    const float x0 = float(double(column) + columnBegin) * tileWidth;
+    const float y0 = float(double(row) + rowBegin) * tileHeight;
+    const LBoundingBox2T<float> box(x0, y0, x0 + tileWidth, y0 + tileHeight);
+    bool blank = true;
+    CollectOverlapRect(root, box, false, Mat2<float>(documentScale, 0, 0, documentScale, 0, 0),
+                       [&](KDSceneNode* child) {
+                           if (child->TestOverlapRect(box, Mat2<float>(documentScale, 0, 0, documentScale, 0, 0),
+                                                      nullptr))
+                               blank = false;
+                       });
+    return blank;
+}
+
+LBoundingBox2T<float> KDDocumentView::GetPrintAreaBounds() const
+{
+    return PrintArea(columnBegin, rowBegin, columnEnd, rowEnd, tileWidth, tileHeight, bleed);
+}
+
+bool KDDocumentView::ZoomToPrintArea()
+{
+    int w = 0, h = 0;
+    QueryViewSize(w, h);
+    const LBoundingBox2T<float> area = GetPrintAreaBounds();
+    const float aw = area.right - area.left, ah = area.bottom - area.top;
+    if (aw > 0 && ah > 0) {
+        float z = float(w) / aw;
+        if (z * ah > float(h)) z = float(h) / ah;
+        zoom = std::min(std::max(z, minZoom), maxZoom);
+        panX = -(area.left + area.right) / 2;
+        panY = -(area.top + area.bottom) / 2;
+    }
+    if (hView) Update();
+    return w != 0 && h != 0;
+}
+
+// --- Cursor ---
+
+// The hot spots of the cursor pictures 733 to 747 (32 x 32 points): arrows point from the top
+// left, hands, guides, the bin and the cross hair act at their middle, the link hand at its finger.
+static const struct {
+    int resource, x, y;
+} kKDCursorHotSpots[] = {
+    {733, 1, 1},   {734, 1, 1},   {735, 1, 1},  {736, 1, 1},   {737, 1, 1},
+    {738, 16, 16}, {739, 16, 16}, {740, 16, 16}, {741, 16, 16}, {742, 11, 2},
+    {743, 16, 16}, {744, 1, 1},   {745, 1, 1},  {746, 1, 1},   {747, 16, 16},
+};
+static_assert(sizeof kKDCursorHotSpots / sizeof kKDCursorHotSpots[0] == 15, "cursors 733 to 747");
+
+void KDDocumentView::ApplyCursorResource(int resource)
+{
+    shownCursor = resource;
+    if (!hView) return;
+    int x = 0, y = 0;
+    for (const auto& h : kKDCursorHotSpots)
+        if (h.resource == resource) {
+            x = h.x;
+            y = h.y;
+        }
+    LGuiCursor::SetResource(resource, 0, x, y);
+}
+
+void KDDocumentView::ApplyCursor(bool withPanning)
+{
+    if (withPanning && panning) {
+        ApplyCursorResource(kKDCursorPanning);
+        return;
+    }
+    if (cursorKind == kKDCursorText) {
+        shownCursor = kKDShownCursorText;
+        if (hView) LGuiCursor::SetNamed("text");
+        return;
+    }
+    if (cursorKind == kKDCursorImage && cursorResource >= 0) {
+        ApplyCursorResource(cursorResource);
+        return;
+    }
+    cursorKind = kKDCursorArrow;
+    cursorResource = -1;
+    shownCursor = kKDShownCursorArrow;
+    if (hView) LGuiCursor::Restore();
+}
+
+void KDDocumentView::RestoreCursor()
+{
+    ApplyCursor(true);
+}
+
+void KDDocumentView::SetCursorResource(int resource)
+{
+    cursorKind = kKDCursorImage;
+    cursorResource = resource;
+    ApplyCursorResource(resource);
+}
+
+// --- Guides ---
+
+void KDDocumentView::MoveGuide(KDGuide* guide, float position)
+{
+    if (!guide) return;
+    const Mat2<float> v = GetViewTransform();
+    const float s0 = guide->bHorizontal ? guide->fPosition * v.d + v.ty : guide->fPosition * v.a + v.tx;
+    guide->fPosition = position;
+    const float s1 = guide->bHorizontal ? position * v.d + v.ty : position * v.a + v.tx;
+    const float lo = std::min(s0, s1) - 10, hi = std::max(s0, s1);
+    int w = 0, h = 0;
+    QueryViewSize(w, h);
+    if (!hView) return;
+    if (guide->bHorizontal)
+        Update(0, KDToPixel(lo), w, KDToPixel(hi - lo) + 10);
+    else
+        Update(KDToPixel(lo), 0, KDToPixel(hi - lo) + 10, h);
+}
+
+void KDDocumentView::SetHighlightedGuide(KDGuide* guide)
+{
+    if (guide == highlightedGuide) return;
+    const Mat2<float> v = GetViewTransform();
+    int w = 0, h = 0;
+    QueryViewSize(w, h);
+    auto band = [&](const KDGuide* g) {
+        if (!g || !hView) return;
+        if (g->bHorizontal)
+            Update(0, KDToPixel(g->fPosition * v.d + v.ty - 2), w, 4);
+        else
+            Update(KDToPixel(g->fPosition * v.a + v.tx - 2), 0, 4, h);
+    };
+    band(highlightedGuide);
+    highlightedGuide = guide;
+    if (!guide) return;
+    band(guide);
+    SetCursorResource(guide->bHorizontal ? kKDCursorHorizontalGuide : kKDCursorVerticalGuide);
+}
+
+// --- Events ---
+
+bool KDDocumentView::IsModifierHeld(unsigned modifier) const
+{
+    return LKeyHandler::IsKeyPressed(LKey(modifier, false));
+}
+
+void KDDocumentView::EvLButtonDown(int x, int y)
+{
+    if (spaceHeld) {
+        ApplyCursorResource(kKDCursorPanning);
+        panning = true;
+        lastMouseX = x;
+        lastMouseY = y;
+        return;
+    }
+    if (editor) editor->BeginMove(Vec2<float>(float(x), float(y)));
+}
+
+void KDDocumentView::EvMouseMove(int x, int y)
+{
+    if (panning) {
+        panX += float(x - lastMouseX) / zoom;
+        panY += float(y - lastMouseY) / zoom;
+        OnNavigation();
+        lastMouseX = x;
+        lastMouseY = y;
+        return;
+    }
+    if (editor) editor->Moving(Vec2<float>(float(x), float(y)));
+}
+
+void KDDocumentView::EvLButtonUp(int x, int y)
+{
+    if (editor && cursorResource == kKDCursorHyperlink)
+        if (KDOperation* op = editor->GetOperation()) op->HandleHyperlink(editor->GetEditor(), x, y);
+    if (spaceHeld) {
+        panning = false;
+        ApplyCursorResource(kKDCursorPanReady);
+        return;
+    }
+    if (editor) editor->EndMove(Vec2<float>(float(x), float(y)));
+}
+
+void KDDocumentView::EvMButtonDown(int x, int y)
+{
+    panning = true;
+    lastMouseX = x;
+    lastMouseY = y;
+    ApplyCursorResource(kKDCursorPanning);
+}
+
+void KDDocumentView::EvMButtonUp(int, int)
+{
+    panning = false;
+    ApplyCursor(false);
+}
+
+void KDDocumentView::EvRButtonUp(int x, int y)
+{
+    if (editor) editor->Popup(x, y);
+}
+
+void KDDocumentView::EvDoubleClick(int x, int y)
+{
+    if (editor) editor->HandleDoubleClick(Vec2<float>(float(x), float(y)));
+}
+
+void KDDocumentView::EvMouseIn()
+{
+    if (editor) editor->HandleCursorIn();
+}
+
+void KDDocumentView::EvMouseOut()
+{
+    if (editor) editor->HandleCursorOut();
+}
+
+void KDDocumentView::Wheel(int x, int y, int delta)
+{
+    if (IsModifierHeld(kLKeyControl)) {
+        const float f = 1 + float(delta) * wheelZoomStep;
+        if (f <= 1e-4f) return;
+        const Vec2<float> c = GetPrintTransform().InverseTransform(Vec2<float>(float(x), float(y)));
+        const float next = std::min(std::max(f * zoom, minZoom), maxZoom);
+        if (!(next > 0)) return;
+        const float r = 1 - zoom / next;
+        panX -= (c.x + panX) * r;
+        panY -= (c.y + panY) * r;
+        zoom = next;
+    } else if (IsModifierHeld(kLKeyShift)) {
+        panX += float(delta) / zoom;
+    } else {
+        panY += float(delta) / zoom;
+    }
+    OnNavigation();
+}
+
+void KDDocumentView::EvMouseWheel(int x, int y, int delta)
+{
+    Wheel(x, y, delta);
+}
+
+void KDDocumentView::EvMouseHWheel(int x, int y, int delta)
+{
+    Wheel(x, y, delta);
+}
+
+bool KDDocumentView::EvKeyDown(LKey key)
+{
+    if (!KDIsSpaceKey(key)) return editor && editor->Input(key);
+    KDOperation* op = editor ? editor->GetOperation() : nullptr;
+    if (op && op->IsCapturingKeys()) return editor->Input(key);
+    spaceHeld = true;
+    if (editor) {
+        UpdateScreenRect(editor->ComputeSelectionRect(0.5f));
+        editor->ClearRubberBand();
+    }
+    ApplyCursorResource(kKDCursorPanReady);
+    return true;
+}
+
+bool KDDocumentView::EvKeyRepeat(LKey key)
+{
+    return editor && editor->Input(key);
+}
+
+bool KDDocumentView::EvKeyUp(LKey key)
+{
+    if (KDIsSpaceKey(key)) {
+        spaceHeld = false;
+        panning = false;
+        ApplyCursor(false);
+        return true;
+    }
+    KDOperation* op = editor ? editor->GetOperation() : nullptr;
+    if (!op) return false;
+    return editor->CheckOperation(op->InputEnd(editor->GetEditor(), key));
+}
+
+bool KDDocumentView::EvChar(const char* text)
+{
+    KDOperation* op = editor ? editor->GetOperation() : nullptr;
+    if (!op) return false;
+    return editor->CheckOperation(op->Char(editor->GetEditor(), text));
+}
+
+bool KDDocumentView::EvFocusSet()
+{
+    KDOperation* op = editor ? editor->GetOperation() : nullptr;
+    if (!op) return false;
+    return editor->CheckOperation(op->HandleCommand(editor->GetEditor(), kKDCommandViewFocusSet));
+}
+
+bool KDDocumentView::EvFocusLost()
+{
+    // A release that happens elsewhere never reaches the view.
+    spaceHeld = false;
+    KDOperation* op = editor ? editor->GetOperation() : nullptr;
+    if (!op) return false;
+    return editor->CheckOperation(op->HandleCommand(editor->GetEditor(), kKDCommandViewFocusLost));
+}
+
+void KDZoomLimits(double backingScale, float& minZoom, float& maxZoom)
+{
+    const float unit = float(int(72 * backingScale)) / 25.4f;
+    minZoom = unit * 0.1f;
+    maxZoom = unit * 8;
+}

@@ -1,0 +1,238 @@
+// The document view: the paint control that shows one document. It owns the scene graph's root
+// and the guides, keeps pan, zoom and the document scale, lays the page grid over the drawing,
+// paints background, pages, grid, objects, guides and the editor's overlay, renders page tiles
+// through any painter, pans and zooms by itself and hands the other input to the editor.
+#pragma once
+
+#include "llib/gen/list.h"
+#include "llib/gtk/paintcontrol.h"
+#include "node.h"
+#include "scenegraph.h"
+
+class KDDocument;
+class KDEditor;
+class KDOperation;
+class KDPainter;
+class KDHorizotalRulerControl;
+class KDVerticalRulerControl;
+class KDDocumentWindow;
+
+// --- Guides ---
+
+struct KDGuide {
+    KDGuide* next = nullptr;   // owned by the list
+    bool bHorizontal = false;  // a y position; false: a vertical guide at an x position
+    float fPosition = 0;
+    bool bActive = true;  // false once deleted or its creation was undone; kept for undo
+};
+
+// --- What the view needs of its neighbours ---
+
+// The editor's entry points and overlay as the view calls them.
+class KDDocumentViewEditor {
+public:
+    virtual ~KDDocumentViewEditor() = default;
+
+    // The editor itself, handed to its operations.
+    virtual KDEditor* GetEditor() = 0;
+    virtual KDOperation* GetOperation() = 0;
+    virtual void BeginMove(const Vec2<float>& point) = 0;
+    // The two below: true when the event was consumed.
+    virtual bool Moving(const Vec2<float>& point) = 0;
+    virtual void EndMove(const Vec2<float>& point) = 0;
+    virtual bool Popup(int x, int y) = 0;
+    virtual void HandleDoubleClick(const Vec2<float>& point) = 0;
+    // True when the key was used.
+    virtual bool Input(LKey key) = 0;
+    virtual void HandleCursorIn() = 0;
+    virtual void HandleCursorOut() = 0;
+    // Acts on an operation's state code; true when the event was consumed.
+    virtual bool CheckOperation(int state) = 0;
+    // The screen area of the selection rectangle, grown.
+    virtual LBoundingBox2T<float> ComputeSelectionRect(float grow) = 0;
+    virtual void ClearRubberBand() = 0;
+    virtual void Draw(LPaintContext& context, const Mat2<float>& viewTransform) = 0;
+};
+
+// The main window's options and fields that the view, the document window and the editor read
+// or write. The main window sets pInstance to itself while it exists.
+class KDMainWindowOptions {
+public:
+    virtual ~KDMainWindowOptions() = default;
+
+    // Re-lays out the current document window (rulers, scroll bars, zoom display).
+    virtual void UpdateDocumentWindow() = 0;
+    // The status bar's hint field; nothing while hints are suppressed.
+    virtual void ShowHints(const char*) {}
+    // A message in the info bar, without buttons.
+    virtual void ShowInfoBar(const char*) {}
+    // Hides the status-bar controls 1700 to 1704 and 1801.
+    virtual void HideNewStatusBar() {}
+    // Refreshes the enabled state of menus and toolbar items (undo and redo among them).
+    virtual void EnableControls() {}
+    // Closes the modeless style dialogs (fill, line, font, arrow, text options).
+    virtual void CloseModeless() {}
+    // Repaints both rulers (after their highlighted span changed).
+    virtual void RepaintRulers() {}
+    // The document view's context menu at a screen point, and the guide's.
+    virtual void ShowContextMenu(int, int) {}
+    virtual void ShowGuideContextMenu() {}
+
+    bool pageView = true;
+    bool showGrid = true;       // "Settings" / "ShowGrid"
+    bool snapToGrid = true;     // "SnapGrid"
+    bool snapToObjects = true;  // "SnapObject"
+    bool autoConnect = true;    // "AutoConnect"
+    bool autoSizeText = true;   // "AutoSizeText"
+    bool autoFitText = true;    // "AutoFitText"
+    float gridDistance = 3.5277777f;  // "SnapGridDistance", millimetres
+    int snapAngle = 45;               // "SnapAngle", 1 to 360 degrees
+    bool autoSave = true;             // "AutoSave"
+    int autoSaveInterval = 0;         // "AutoSaveInterval"
+    KDDocumentWindow* currentDocumentWindow = nullptr;  // not owned
+    void* nativeWindow = nullptr;                       // null before the window exists; not owned
+    int defaultConnectorType = 2;
+    int lastPointerX = 0, lastPointerY = 0;  // screen pixels: the paste position
+    KDHorizotalRulerControl* horizontalRuler = nullptr;  // not owned
+    KDVerticalRulerControl* verticalRuler = nullptr;     // not owned
+    int rulerHighlightStart = -1, rulerHighlightEnd = -1;
+    double backingScale = 1;  // of the main window's native view
+
+    static KDMainWindowOptions* pInstance;  // not owned; null without a main window
+};
+
+// Builds the node of every object of one type code (connectors: type 4); null for none.
+using KDObjectNodeFactory = KDNode* (*)(KDObject* object);
+void KDSetObjectNodeFactory(int objectType, KDObjectNodeFactory factory);
+
+// Cursors of the view.
+enum : int {
+    kKDCursorArrow = 0,
+    kKDCursorText = 1,
+    kKDCursorImage = 2,
+};
+enum : int {
+    kKDCursorHorizontalGuide = 738,
+    kKDCursorVerticalGuide = 739,
+    kKDCursorPanReady = 740,
+    kKDCursorPanning = 741,
+    kKDCursorHyperlink = 742,
+};
+
+// --- KDDocumentView ---
+
+class KDDocumentView : public LPaintControlPrePaint, public KDNavigationView {
+public:
+    // The root node over the document; no main-window binding until Init.
+    explicit KDDocumentView(KDDocument* document = nullptr, KDDocumentViewEditor* editor = nullptr);
+    ~KDDocumentView() override;
+
+    // --- Scene view ---
+
+    Mat2<float> GetViewTransform() override;
+    // Print space to screen: the view transform without the document scale.
+    Mat2<float> GetPrintTransform();
+    KDSceneNode* GetRootNode() override { return root; }
+    void UpdateScreenRect(const LBoundingBox2T<float>& box) override;
+    LBoundingBox2T<float> GetSceneBounds() const override;
+    void InvalidateScreenRect(int x0, int y0, int x1, int y1) override;
+    void QueryViewSize(int& width, int& height) override;
+    void OnNavigation() override;
+
+    // --- Synchronisation with the document ---
+
+    // The node of the object's kind; null for kinds without one.
+    KDNode* CreateNode(KDObject* object);
+    void SyncChildrenRecursive(KDNode* node, bool changed);
+    // Reports the last screen area of node and every descendant.
+    void RedrawRecursive(KDSceneNode* node);
+    // Brings the scene, the document scale and the page grid up to date after a change.
+    void SyncDocument(KDDocument* document);
+
+    // --- Painting, tiles and zoom ---
+
+    void Prepaint(LPaintContext& context) override;
+    // Draws page tile (column, row), counted from the grid's first page, through matrix, which
+    // maps tile space (the page's top left without bleed at the origin) to the output.
+    void DrawTile(KDPainter& painter, unsigned column, unsigned row, const Mat2<float>& matrix);
+    // True when no top-level object touches the tile.
+    [[nodiscard]] bool IsTileBlank(unsigned column, unsigned row);
+    // The pages with their bleed and the shadow margin, print space.
+    LBoundingBox2T<float> GetPrintAreaBounds() const;
+    // Fits the print area into the view; false when the view has no size.
+    [[nodiscard]] bool ZoomToPrintArea();
+
+    // --- Cursor ---
+
+    // Shows the cursor the view's state asks for.
+    void RestoreCursor();
+    // Makes a numbered image cursor current (kind 2).
+    void SetCursorResource(int resource);
+
+    // --- Guides ---
+
+    virtual void MoveGuide(KDGuide* guide, float position);
+    // Null removes the highlight.
+    virtual void SetHighlightedGuide(KDGuide* guide);
+
+    // --- Events ---
+
+    void EvLButtonDown(int x, int y) override;
+    void EvMouseMove(int x, int y) override;
+    void EvLButtonUp(int x, int y) override;
+    void EvMButtonDown(int x, int y) override;
+    void EvMButtonUp(int x, int y) override;
+    void EvRButtonUp(int x, int y) override;
+    void EvDoubleClick(int x, int y) override;
+    void EvMouseIn() override;
+    void EvMouseOut() override;
+    void EvMouseWheel(int x, int y, int delta) override;
+    void EvMouseHWheel(int x, int y, int delta) override;
+    bool EvKeyDown(LKey key) override;
+    bool EvKeyRepeat(LKey key) override;
+    bool EvKeyUp(LKey key) override;
+    bool EvChar(const char* text) override;
+    bool EvFocusSet() override;
+    bool EvFocusLost() override;
+
+    // Whether Shift or Control (kLKeyShift, kLKeyControl) is held at the moment of the event.
+    virtual bool IsModifierHeld(unsigned modifier) const;
+    // Whether the space bar is held, by the view's own tracking of its key presses.
+    bool IsSpaceHeld() const { return spaceHeld; }
+
+    // The cursor shown now: an image number, or one of the two below.
+    static constexpr int kKDShownCursorArrow = -1;
+    static constexpr int kKDShownCursorText = -2;
+    int shownCursor = kKDShownCursorArrow;
+
+    KDNode* root = nullptr;                  // owned
+    KDDocumentViewEditor* editor = nullptr;  // not owned
+    bool panning = false;
+    int lastMouseX = 0, lastMouseY = 0;
+    float wheelZoomStep = 0.001f;
+    float minZoom = 1, maxZoom = 1;
+    int cursorKind = kKDCursorArrow;
+    int cursorResource = -1;
+    // Page grid, print space; the end column and row are exclusive.
+    int columnBegin = 0, columnEnd = 0, rowBegin = 0, rowEnd = 0;
+    float tileWidth = 0, tileHeight = 0, bleed = 0;
+    LList<KDGuide> guides;               // new guides first
+    KDGuide* highlightedGuide = nullptr;  // not owned
+    bool guidesVisible = true;
+
+private:
+    // Applies the current cursor, panning included when withPanning.
+    void ApplyCursor(bool withPanning);
+    void ApplyCursorResource(int resource);
+    void Wheel(int x, int y, int delta);
+    // The print area of a grid, print space.
+    LBoundingBox2T<float> PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const;
+
+    bool spaceHeld = false;
+};
+
+// Whether the key is the space bar.
+[[nodiscard]] bool KDIsSpaceKey(LKey key);
+// The zoom range, 10 % to 800 %, for a backing scale factor; 100 % is int(72 x scale) / 25.4
+// pixels per millimetre.
+void KDZoomLimits(double backingScale, float& minZoom, float& maxZoom);

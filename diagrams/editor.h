@@ -1,0 +1,276 @@
+// The editor of one open document: it owns the document, its view, the undo stack, the current
+// tool, the interaction in progress (the operation) and the selection; it turns the view's
+// pointer and key events into operations, selection changes and commands, and runs the
+// structural edits of the Arrange and Edit menus.
+#pragma once
+
+#include <cstdint>
+
+#include "command.h"
+#include "documentview.h"
+#include "llib/gen/list.h"
+#include "llib/gtk/timers.h"
+#include "operation.h"
+
+class KDBrush;
+class KDStroke;
+class KDSymbol;
+class KDConnector;
+class KDDocumentWindow;
+class KDObjectPropertiesDialog;
+class LRichTextArea;
+
+// --- Tools and selection modes ---
+
+enum KDTool : int {
+    kKDToolSelect = 0,
+    kKDToolText = 1,
+    kKDToolConnector = 2,
+    kKDToolSymbol = 3,
+    kKDToolAddAnchor = 4,
+    kKDToolDeleteAnchor = 5,
+    kKDToolMoveAnchor = 6,
+    kKDToolFillImage = 7,
+};
+
+enum KDSelectMode : int {
+    kKDSelectReplace = 0,
+    kKDSelectAdd = 1,
+    kKDSelectToggle = 2,
+};
+
+// The selection lock state.
+enum : int {
+    kKDSelectionEditable = 0,
+    kKDSelectionLocked = 1,
+    kKDSelectionNone = 2,
+};
+
+// The pointer-gesture modifiers: Shift adds, Ctrl toggles and suspends snapping.
+constexpr unsigned kKDGestureAdd = kLKeyShift;
+constexpr unsigned kKDGestureToggle = kLKeyCommand;
+
+// Cursor images of the tools.
+enum : int {
+    kKDCursorSymbol = 733,
+    kKDCursorConnectorOrthogonal = 734,
+    kKDCursorConnectorStraight = 735,
+    kKDCursorConnectorCurve = 736,
+    kKDCursorConnectorRounded = 737,
+    kKDCursorAddAnchor = 744,
+    kKDCursorDeleteAnchor = 745,
+    kKDCursorMoveAnchor = 746,
+    kKDCursorFillImage = 747,
+};
+
+// Auto-scroll while a drag stays in the edge band: one step of this many view pixels per period.
+constexpr float kKDAutoScrollBand = 15;
+constexpr unsigned kKDAutoScrollPeriodMs = 40;
+constexpr float kKDAutoScrollStep = 12;
+
+// Connector types that take no label.
+[[nodiscard]] bool KDIsUnlabelledConnectorType(int type);
+
+// A candidate connection point near the pointer.
+struct ConnectSite {
+    KDSymbol* symbol = nullptr;  // not owned
+    unsigned anchor = 0;
+    Vec2<float> position;  // document millimetres
+};
+
+class KDEditor;
+
+// What the editor reaches of components built elsewhere: the group operations, connector
+// creation, guide moving, text creation and editing, the properties dialog and the connection
+// sites. Each may be null; the editor then does without.
+struct KDEditorServices {
+    KDOperation* (*selectGroup)(KDEditor* editor, KDNode** nodes, unsigned count) = nullptr;
+    KDOperation* (*editGroup)(KDEditor* editor, KDNode** nodes, unsigned count) = nullptr;
+    KDOperation* (*createConnector)(KDEditor* editor, int connectorType) = nullptr;
+    KDOperation* (*moveGuide)(KDEditor* editor, KDGuide* guide) = nullptr;
+    void (*createText)(KDEditor* editor, const Vec2<float>& point, bool edit) = nullptr;
+    void (*editText)(KDEditor* editor, KDNode* node) = nullptr;
+    void (*updatePropertiesDialog)(KDEditor* editor) = nullptr;
+    void (*destroyPropertiesDialog)(KDEditor* editor) = nullptr;
+    // Fills the editor's hover sites around the view point.
+    void (*highlightAnchors)(KDEditor* editor, const Vec2<float>& point) = nullptr;
+    void (*drawHighlightedAnchors)(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) = nullptr;
+    // The text tool's search for the symbol or connector a new text would go to.
+    void (*checkTextAnchoring)(KDEditor* editor, const Vec2<float>& point) = nullptr;
+    void (*setHotConnector)(KDEditor* editor, KDConnector* connector, const Vec2<float>& point) = nullptr;
+};
+extern KDEditorServices gKDEditorServices;
+
+// Builds the view of a new editor; the editor owns it.
+using KDEditorViewFactory = KDDocumentView* (*)(KDDocumentManager* document, KDEditor* editor);
+
+// --- KDEditor ---
+
+class KDEditor : public KDDocumentViewEditor, public LDragTimerTarget {
+public:
+    // A new document on the locale's paper and its view. mainWindow may be null.
+    KDEditor(KDMainWindowOptions* mainWindow, KDDocumentWindow* window, KDEditorViewFactory makeView = nullptr);
+    ~KDEditor() override;
+    KDEditor(const KDEditor&) = delete;
+    KDEditor& operator=(const KDEditor&) = delete;
+
+    // --- Event entry points (view points) ---
+
+    KDEditor* GetEditor() override { return this; }
+    KDOperation* GetOperation() override { return operation; }
+    void BeginMove(const Vec2<float>& point) override;
+    bool Moving(const Vec2<float>& point) override;
+    void EndMove(const Vec2<float>& point) override;
+    bool Popup(int x, int y) override;
+    void HandleDoubleClick(const Vec2<float>& point) override;
+    bool Input(LKey key) override;
+    bool HandleCommand(int id);
+    void HandleCursorIn() override;
+    void HandleCursorOut() override;
+    LBoundingBox2T<float> ComputeSelectionRect(float margin) override;
+    void ClearRubberBand() override { rubberBand = false; }
+    void SetAutoScroll(bool on);
+
+    // --- Operation state machine ---
+
+    bool CheckOperation(int state) override;
+    void FinishOperation();
+    void CancelOperation();
+    void TerminateOperation();
+    // Makes op current (the previous one must have ended) and optionally calls its Update.
+    void InstallOperation(KDOperation* op, bool update);
+    void Finish();
+    void Cancel();
+    void Terminate();
+
+    // --- Tools, hints, overlay ---
+
+    void SetTool(int tool);
+    void ShowHints(const char* text);
+    void Draw(LPaintContext& context, const Mat2<float>& viewTransform) override;
+
+    // --- Commands ---
+
+    // Executes and records the command (taking it).
+    void DoCommand(KDCommand* command);
+    void Undo();
+    void Redo();
+    void UpdateDocument();
+    // The connector settings the editor gives a connector it makes.
+    KDConnectorDefaults GetConnectorDefaults() const;
+
+    // --- Selection ---
+
+    void Select(KDNode** nodes, unsigned count, KDSelectMode mode);
+    void Select(KDObject** objects, unsigned count, KDSelectMode mode);
+    void SetSelection(KDNode** nodes, unsigned count);
+    void SetSelection(KDObject** objects, unsigned count);
+    void ClearSelection();
+    void SelectAll();
+    void FetchSelection(LSizedArray<KDObject*>& out);
+    [[nodiscard]] bool IsSelected(KDObject* object) const;
+    void GetAllObjects(LSizedArray<KDObject*>& out);
+
+    // --- Structural edits ---
+
+    void GroupSelected();
+    void UngroupSelected();
+    void LockSelected(bool lock);
+    void ToFront();
+    void ToBack();
+    void Delete();
+
+    // --- Services of other components ---
+
+    void CreateText(const Vec2<float>& point, bool edit);
+    void EditText(KDNode* node);
+    void UpdateObjectPropertiesDialog();
+    void DestroyObjectPropertiesDialog();
+    void SetHotConnector(KDConnector* connector, const Vec2<float>& point);
+    // Repaints the hover-site bounds and forgets the sites.
+    void ForgetHoverSites();
+
+    // --- Auto-scroll ---
+
+    bool IsDragTimerActive() const override;
+    // One tick: pans by the scroll directions and replays the last drag point.
+    void DragTimerMoving() override;
+    [[nodiscard]] bool IsAutoScrollTimerRunning() const;
+
+    // Whether a pointer-gesture modifier is held, by the view's key tracking.
+    [[nodiscard]] bool IsModifierHeld(unsigned modifier) const;
+
+    KDCommandStack commands;
+    KDDocumentManager* document = nullptr;       // owned
+    KDDocumentView* view = nullptr;              // owned
+    KDBrush* defaultSymbolFill = nullptr;        // owned
+    KDBrush* imageSymbolFill = nullptr;          // owned
+    KDStroke* defaultSymbolStroke = nullptr;     // owned
+    KDStroke* defaultTextStroke = nullptr;       // owned
+    KDStroke* defaultConnectorStroke = nullptr;  // owned
+    LRichTextArea* defaultText = nullptr;        // owned; only its formatting is used
+    LRichTextArea* pasteText = nullptr;          // owned; armed for the text tool
+    KDArrowType arrowA = kKDArrowNone;
+    KDArrowType arrowB = kKDArrowSolidTriangle;
+    float arrowSizeA = 3.0f;
+    float arrowSizeB = 3.0f;
+    KDOperation* operation = nullptr;  // owned; null when idle
+    bool rubberBand = false;
+    Vec2<float> bandStart, bandCorner;  // document coordinates
+    struct AutoScrollTimer;
+    AutoScrollTimer* autoScrollTimer = nullptr;  // owned
+    bool autoScroll = false;
+    int scrollX = 0, scrollY = 0;  // -1, 0 or +1
+    Vec2<float> lastDragPoint;      // view coordinates
+    LSizedArray<KDNode*> selection;  // the nodes belong to the view
+    int lockState = kKDSelectionNone;
+    Vec2<float> pressPoint;  // view coordinates
+    int tool = kKDToolSelect;
+    KDMainWindowOptions* mainWindow = nullptr;    // not owned
+    KDDocumentWindow* documentWindow = nullptr;   // not owned
+    KDConnector* hotConnector = nullptr;          // not owned
+    int hotAnchor = 0;
+    KDSymbol* hotSymbol = nullptr;                // not owned
+    KDObject* lastSelected = nullptr;             // not owned
+    KDObjectPropertiesDialog* propertiesDialog = nullptr;  // owned by its window
+    LSizedArray<ConnectSite> hoverSites;
+    LBoundingBox2T<float> hoverBounds;
+    unsigned closestSite = 0xFFFFFFFF;
+    bool siteHighlighting = true;
+    bool pointerOutside = false;
+
+private:
+    // Handlers run through here: an operation ended inside its own handler is deleted only
+    // after the outermost handler has returned.
+    template <class Call>
+    int Forward(Call call);
+    void Retire(KDOperation* op);
+    void EndOfHandler();
+    // The editor-level selection reset shared by Finish, Cancel and Terminate.
+    void DropSelection(bool remember);
+    void DropHotTargets();
+    void RefreshControls();
+    void ResetRulers();
+    void CloseModeless();
+    bool HasNativeWindow() const;
+    void ViewScreenOrigin(int& x, int& y) const;
+    void StopAutoScrollTimer();
+    void StartAutoScrollTimer();
+    KDNode* HitRoot(const Vec2<float>& point);
+    KDNode* HitInside(KDNode* node, const Vec2<float>& point);
+    KDNode* TopLevelNodeOf(KDObject* object);
+
+    int handlerDepth = 0;
+    LVector<KDOperation*> retired;  // owned: ended inside a handler
+};
+
+// --- The selection as object lists (each replaces the contents of out) ---
+
+void GetSelectedObjectsNested(KDEditor* editor, LSizedArray<KDObject*>& out);
+void GetSelectedObjectsAll(KDEditor* editor, LSizedArray<KDObject*>& out);
+void GetSelectedFirstLevelObjects(KDEditor* editor, LSizedArray<KDObject*>& out);
+void GetSelectedFirstLevelUnlockedObjects(KDEditor* editor, LSizedArray<KDObject*>& out);
+// Back to front by sibling index.
+int SortObjectOrder(const KDObject* a, const KDObject* b);
+int SortObjectNodeOrder(const KDNode* a, const KDNode* b);
+[[nodiscard]] bool IsNotNodeLocked(KDSceneNode* node);

@@ -1,0 +1,6 @@
+#include "operation.h"
+
+bool KDIsOperationStateConsumed(int state)
+{
+    return state == kKDOperationKeep || state == kKDOperationRestart;
+}

@@ -1,0 +1,160 @@
+// The scene graph that mirrors a document's object tree on screen: the node base with its cached
+// bounds, the view interface the nodes reach their view through, and the traversals (paint with
+// culling, point hit, rectangle hit, topmost figure). Main thread only.
+#pragma once
+
+#include "geometry.h"
+#include "llib/gen/list.h"
+#include "vmath2.h"
+
+class KDPainter;
+class KDSceneView;
+
+// --- KDSceneNode ---
+
+// Children are owned by their parent; sibling order is z-order (the first child is painted
+// first, at the bottom).
+class KDSceneNode {
+public:
+    KDSceneNode() = default;
+    // Deletes every child, first to last.
+    virtual ~KDSceneNode();
+    KDSceneNode(const KDSceneNode&) = delete;
+    KDSceneNode& operator=(const KDSceneNode&) = delete;
+
+    // The node's own bounds in document coordinates; the base has none.
+    virtual LBoundingBox2T<float> ComputeSceneBounds() { return LBoundingBox2T<float>(); }
+    // Draws the node alone; view maps document coordinates to the output.
+    virtual void Paint(KDPainter&, const Mat2<float>&, void*) {}
+    // Called only once the bounds test passed; point and box in screen pixels.
+    virtual bool TestOverlapPoint(const Vec2<float>&, const Mat2<float>&, void*) { return true; }
+    virtual bool TestOverlapRect(const LBoundingBox2T<float>&, const Mat2<float>&, void*) { return true; }
+
+    // Links node in front of before (at the end when before is no child) and gives it this
+    // node's view.
+    void InsertChild(KDSceneNode* node, KDSceneNode* before);
+    // Reports the old and the new screen area to the view and caches the new bounds. Nothing
+    // without a view.
+    void UpdateBounds();
+    // The own bounds united with every descendant's own bounds.
+    void ComputeHierarchyBounds();
+    // The cached bounds, or freshly computed ones (not stored) while they are stale.
+    LBoundingBox2T<float> GetOwnBounds();
+
+    KDSceneNode* next = nullptr;        // next sibling; not owned
+    KDSceneNode* firstChild = nullptr;  // owned, with every sibling after it
+    KDSceneView* view = nullptr;        // not owned; null while not shown
+    LBoundingBox2T<float> hierarchyBounds;
+    LBoundingBox2T<float> bounds;
+    bool boundsDirty = true;
+};
+
+// --- KDSceneView ---
+
+// The view a scene is shown in. The traversals take their matrix from the caller (Draw, the
+// point test) or from GetViewTransform (the rectangle test, GetOverlappingSymbol).
+class KDSceneView {
+public:
+    KDSceneView() = default;
+    virtual ~KDSceneView() = default;
+    KDSceneView(const KDSceneView&) = delete;
+    KDSceneView& operator=(const KDSceneView&) = delete;
+
+    // Document coordinates to screen pixels.
+    virtual Mat2<float> GetViewTransform() = 0;
+    virtual KDSceneNode* GetRootNode() = 0;
+    // A screen area must be repainted.
+    virtual void UpdateScreenRect(const LBoundingBox2T<float>& screenBox) = 0;
+    virtual LBoundingBox2T<float> GetSceneBounds() const = 0;
+    virtual void InvalidateScreenRect(int x0, int y0, int x1, int y1) = 0;
+    virtual void QueryViewSize(int& width, int& height) = 0;
+    // Pan or zoom changed.
+    virtual void OnNavigation() = 0;
+
+    // Paints node and its subtree, skipping what misses clip (screen pixels).
+    void Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip, const Mat2<float>& view,
+              void* data);
+    // The top-most direct child of parent hit by the screen point within 8 pixels of its bounds
+    // that accepts it; null when none.
+    KDSceneNode* TestOverlapPoint(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view,
+                                  void* data);
+    // The direct children of the root whose screen bounds lie inside the box (inside) or touch
+    // it, prepended to result so that it ends up top-most first.
+    template <class Node>
+    void TestOverlapRect(LList<LListableRef<Node>>& result, const LBoundingBox2T<float>& box, bool inside,
+                         void* data);
+    template <class Node>
+    void TestOverlapRect(LList<LListableRef<Node>>& result, const LBoundingBox2T<float>& box, bool inside,
+                         bool (*filter)(KDSceneNode*));
+    // The top-most figure (group, symbol, text, image or vector image) at the screen point;
+    // connectors are never answered.
+    KDSceneNode* GetOverlappingSymbol(const Vec2<float>& point, void* data);
+
+protected:
+    // Calls accept for every qualifying child of parent, first to last.
+    template <class Accept>
+    void CollectOverlapRect(KDSceneNode* parent, const LBoundingBox2T<float>& box, bool inside,
+                            const Mat2<float>& view, Accept accept);
+
+private:
+    KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
+                          bool figuresOnly);
+};
+
+// --- KDNavigationView ---
+
+// Pan, zoom and document scale of a view, in print space unless stated.
+class KDNavigationView : public KDSceneView {
+public:
+    float panX = 0;  // the point (-panX, -panY) is shown at the view's centre
+    float panY = 0;
+    float zoom = 1;  // pixels per print-space millimetre
+    float documentScale = 1;
+    bool syncing = false;               // screen areas are collected into dirtyRect
+    LBoundingBox2T<float> dirtyRect;    // screen pixels
+};
+
+// --- Template parts ---
+
+template <class Accept>
+void KDSceneView::CollectOverlapRect(KDSceneNode* parent, const LBoundingBox2T<float>& box, bool inside,
+                                     const Mat2<float>& view, Accept accept)
+{
+    if (!parent || !KDIsValidBox(parent->hierarchyBounds)) return;
+    if (!KDBoxesTouch(KDTransformBox(view, parent->hierarchyBounds), box)) return;
+    for (KDSceneNode* child = parent->firstChild; child; child = child->next) {
+        const LBoundingBox2T<float> own = child->GetOwnBounds();
+        if (!KDIsValidBox(own)) continue;
+        const LBoundingBox2T<float> s = KDTransformBox(view, own);
+        const bool qualifies = inside ? (s.left >= box.left && s.right <= box.right && s.top >= box.top &&
+                                         s.bottom <= box.bottom)
+                                      : KDBoxesTouch(s, box);
+        if (qualifies) accept(child);
+    }
+}
+
+template <class Node>
+void KDSceneView::TestOverlapRect(LList<LListableRef<Node>>& result, const LBoundingBox2T<float>& box, bool inside,
+                                  void* data)
+{
+    KDSceneNode* root = GetRootNode();
+    if (!root) return;
+    const Mat2<float> view = GetViewTransform();
+    CollectOverlapRect(root, box, inside, view, [&](KDSceneNode* child) {
+        if (child->TestOverlapRect(box, view, data)) result.AddHead(new LListableRef<Node>(static_cast<Node*>(child)));
+    });
+}
+
+template <class Node>
+void KDSceneView::TestOverlapRect(LList<LListableRef<Node>>& result, const LBoundingBox2T<float>& box, bool inside,
+                                  bool (*filter)(KDSceneNode*))
+{
+    KDSceneNode* root = GetRootNode();
+    if (!root) return;
+    const Mat2<float> view = GetViewTransform();
+    CollectOverlapRect(root, box, inside, view, [&](KDSceneNode* child) {
+        if (filter && !filter(child)) return;
+        if (child->TestOverlapRect(box, view, nullptr))
+            result.AddHead(new LListableRef<Node>(static_cast<Node*>(child)));
+    });
+}

@@ -1,0 +1,289 @@
+// One scene through the four painters: the surface and print painters on an ARGB32 picture, the
+// PDF painter checked through qpdf and pdftoppm against the surface tile, and the vector-image
+// painter rendered by rsvg-convert; the writers' text colour copy, empty texts, vector images in
+// a box, and rich text whose layout runs past its text.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../../llib/gen/tests/toolrun.h"
+#include "llib/gen/papersize.h"
+#include "llib/gen/process.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/image.h"
+#include "llib/graphics/vectorimage.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/pdf.h"
+#include "llib/gtk/recordingsurface.h"
+#include "llib/gui/richtextarea.h"
+#include "painter.h"
+#include "scenetest.h"
+#include "testobjects.h"
+
+namespace {
+
+std::string TempDir()
+{
+    char templ[] = "/tmp/vg_painters_XXXXXX";
+    const char* d = mkdtemp(templ);
+    return d ? d : "/tmp";
+}
+
+bool HaveTool(const char* name)
+{
+    return VGRunTool({"sh", "-c", std::string("command -v ") + name + " >/dev/null"}) == 0;
+}
+
+// Blue, green, red, alpha of a pixel of a 24- or 32-bit picture.
+struct Px {
+    int b, g, r, a;
+};
+Px At(const LImageBuffer& image, int x, int y)
+{
+    const unsigned bpp = LPixelFormatGetBytesPerPixel(image.pixelFormat);
+    const int row = image.bottomUp ? image.heightPixels - 1 - y : y;
+    const uint8_t* p = image.GetData() + uint64_t(row) * image.rowBytes + bpp * uint64_t(x);
+    return Px{p[0], p[1], p[2], bpp == 4 ? p[3] : 255};
+}
+bool IsRed(const Px& p)
+{
+    return p.r > 200 && p.g < 70 && p.b < 70;
+}
+bool IsBlue(const Px& p)
+{
+    return p.b > 200 && p.r < 70 && p.g < 70;
+}
+
+// The page: 70 x 50 mm with a 5 mm bleed, so tiles are 60 x 40. A red rectangle, a blue stroked
+// one and a labelled one.
+struct Scene {
+    KDDocumentManager doc;
+    TestView view{&doc};
+    Scene()
+    {
+        doc.fPageWidth = 70;
+        doc.fPageHeight = 50;
+        doc.fBleed = 5;
+        AddRect(doc, 20, 15, 10, 5);
+        SceneSymbol* framed = AddRect(doc, 45, 25, 8, 6, nullptr, LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00));
+        framed->pStroke = new KDStroke;
+        framed->pStroke->fWidth = 1;
+        framed->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0xFF00));
+        framed->pText = new LRichTextArea;
+        framed->pText->AlterText(0, 0, "Hi");
+        view.Sync(doc);
+    }
+};
+
+// Two pixels per millimetre: a tile is 140 x 100 pixels with its bleed.
+const Mat2<float> kTileMatrix(2, 0, 0, 2, 0, 0);
+const int kTileW = 140, kTileH = 100;
+
+// The tile painted on a white ARGB32 picture through a surface or print painter.
+template <class Painter>
+void PaintTile(Scene& scene, LImageBuffer& picture)
+{
+    (void)picture.Clear(LPixelColour(0xFFFFFFFFu));
+    LImageBufferPainterDirect surface(picture);
+    Painter painter(surface.context);
+    scene.view.DrawTile(painter, 0, 0, kTileMatrix);
+}
+
+// Pixels differing by more than tolerance in some colour channel, over the common area.
+int CountDifferent(const LImageBuffer& a, const LImageBuffer& b, int w, int h, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Px p = At(a, x, y), q = At(b, x, y);
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST(Painters, SurfaceAndPrintPaintersDrawTheSameTile)
+{
+    Scene scene;
+    LImageBuffer screen(LImageFormat(B8G8R8A8, kTileW, kTileH, false), true);
+    LImageBuffer print(LImageFormat(B8G8R8A8, kTileW, kTileH, false), true);
+    PaintTile<KDSurfacePainter>(scene, screen);
+    PaintTile<KDPrintPainter>(scene, print);
+    EXPECT_TRUE(IsRed(At(screen, 40, 30)));
+    EXPECT_TRUE(IsBlue(At(screen, 90 - 16, 50)));  // the frame's left edge at x = 37 mm
+    EXPECT_FALSE(IsRed(At(screen, 70, 30)));
+    EXPECT_EQ(At(screen, 5, 90).r, 255);
+    EXPECT_EQ(CountDifferent(screen, print, kTileW, kTileH, 0), 0);
+}
+
+TEST(Painters, PdfPageMatchesTheSurfaceTileAndPassesQpdf)
+{
+    if (!HaveTool("pdftoppm") || !HaveTool("qpdf")) GTEST_SKIP() << "pdftoppm or qpdf missing";
+    Scene scene;
+    LImageBuffer screen(LImageFormat(B8G8R8A8, kTileW, kTileH, false), true);
+    PaintTile<KDSurfacePainter>(scene, screen);
+
+    const std::string dir = TempDir();
+    const std::string path = dir + "/tile.pdf";
+    {
+        LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);
+        ASSERT_TRUE(writer.IsOpen());
+        writer.BeginPage();
+        KDPainterTemplate<LPDFWriter> painter(writer);
+        scene.view.DrawTile(painter, 0, 0, kTileMatrix);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Close());
+    }
+    std::string report;
+    EXPECT_EQ(VGRunTool({"qpdf", "--check", path}, &report), 0) << report;
+    ASSERT_EQ(VGRunTool({"pdftoppm", "-r", "72", "-png", "-singlefile", path, dir + "/page"}), 0);
+    LImageBuffer page;
+    LProcessInterfaceVoid job;
+    ASSERT_GT(LImage::Load(job, page, (dir + "/page.png").c_str(), 0), 0);
+    ASSERT_GE(page.widthPixels, kTileW);
+    EXPECT_TRUE(IsRed(At(page, 40, 30)));
+    // Edges and glyphs are rasterised by another library: a few pixels may differ.
+    EXPECT_LE(CountDifferent(screen, page, kTileW, kTileH, 60), kTileW * kTileH / 50);
+}
+
+TEST(Painters, VectorOutputRendersInRsvg)
+{
+    if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert missing";
+    Scene scene;
+    const std::string dir = TempDir();
+    const std::string svg = dir + "/tile.svg";
+    LProcessInterfaceVoid job;
+    {
+        LVectorImageWriter writer(job, svg.c_str(), kTileW, kTileH, 96);
+        KDPainterTemplate<LVectorImageWriter> painter(writer);
+        scene.view.DrawTile(painter, 0, 0, kTileMatrix);
+        ASSERT_EQ(writer.Close(), LProcessResultSuccess);
+    }
+    ASSERT_EQ(VGRunTool({"rsvg-convert", "-o", dir + "/tile.png", svg}), 0);
+    LImageBuffer picture;
+    ASSERT_GT(LImage::Load(job, picture, (dir + "/tile.png").c_str(), 0), 0);
+    EXPECT_TRUE(IsRed(At(picture, 40, 30)));
+    EXPECT_FALSE(IsRed(At(picture, 70, 60)));
+}
+
+const char kBlueSquare[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                           "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>";
+
+TEST(Painters, VectorImageFillsItsWholeUnitBoxAndRestoresTheTransform)
+{
+    if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert missing";
+    LProcessInterfaceVoid job;
+    LVectorImage image;
+    LInputStreamBuffer stream(kBlueSquare, sizeof kBlueSquare - 1);
+    ASSERT_EQ(LVectorImageLoadSVG(job, stream, image, 96), LProcessResultSuccess);
+    const std::string dir = TempDir();
+    const std::string svg = dir + "/image.svg";
+    {
+        LVectorImageWriter writer(job, svg.c_str(), 80, 80, 96);
+        KDPainterTemplate<LVectorImageWriter> painter(writer);
+        LMatrix<float> start;
+        start.m30 = 0.5f;
+        painter.TransformReset(start);
+        painter.DrawImage(image, 10, 20, 30.7f, 40.2f);
+        EXPECT_EQ(writer.currentTransform.m30, 0.5f);
+        EXPECT_EQ(writer.currentTransform.m31, 0);
+        EXPECT_EQ(writer.currentTransform.m00, 1);
+        ASSERT_EQ(writer.Close(), LProcessResultSuccess);
+    }
+    ASSERT_EQ(VGRunTool({"rsvg-convert", "-o", dir + "/image.png", svg}), 0);
+    LImageBuffer picture;
+    ASSERT_GT(LImage::Load(job, picture, (dir + "/image.png").c_str(), 0), 0);
+    // 30 x 40 at (10.5, 20): blue from x 11 to 40, y 20 to 59.
+    EXPECT_TRUE(IsBlue(At(picture, 12, 21)));
+    EXPECT_TRUE(IsBlue(At(picture, 39, 58)));
+    EXPECT_FALSE(IsBlue(At(picture, 42, 40)));
+    EXPECT_FALSE(IsBlue(At(picture, 25, 61)));
+    EXPECT_FALSE(IsBlue(At(picture, 8, 40)));
+}
+
+TEST(Painters, PdfTextUsesThePaintersAlphaAndEmptyTextDrawsNothing)
+{
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+    const std::string dir = TempDir();
+    const std::string path = dir + "/text.pdf";
+    {
+        LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);
+        ASSERT_TRUE(writer.IsOpen());
+        writer.BeginPage();
+        KDPainterTemplate<LPDFWriter> painter(writer);
+        painter.TransformReset(LMatrix<float>());
+        LFontAttributes font;
+        snprintf(font.name, sizeof font.name, "DejaVu Sans");
+        font.size = 60;
+        font.unitKind = 1;
+        painter.SetFont(font);
+        painter.SetTextColor(LGuiColorAlpha(0, 0, 0, 128));
+        EXPECT_EQ(writer.paintContext.textColour.alpha, 255);
+        EXPECT_EQ(painter.textColour.alpha, 128);
+        painter.DrawText("\xE2\x96\x88", 1, LPointTemplate<float>(10, 10));  // a full block
+        painter.DrawText("\xE2\x96\x88", 0, LPointTemplate<float>(200, 10));
+        writer.EndPage();
+        ASSERT_TRUE(writer.Close());
+    }
+    ASSERT_EQ(VGRunTool({"pdftoppm", "-r", "72", "-png", "-singlefile", path, dir + "/page"}), 0);
+    LImageBuffer page;
+    LProcessInterfaceVoid job;
+    ASSERT_GT(LImage::Load(job, page, (dir + "/page.png").c_str(), 0), 0);
+    int darkest = 255, darkestEmpty = 255;
+    for (int y = 10; y < 90; ++y) {
+        for (int x = 10; x < 80; ++x) darkest = std::min(darkest, At(page, x, y).g);
+        for (int x = 200; x < 280; ++x) darkestEmpty = std::min(darkestEmpty, At(page, x, y).g);
+    }
+    EXPECT_NEAR(darkest, 127, 12);
+    EXPECT_EQ(darkestEmpty, 255);
+}
+
+TEST(Painters, VectorWriterTakesTheTextColourAndRecordsNoEmptyText)
+{
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 10, 10, 96);
+    KDPainterTemplate<LVectorImageWriter> painter(writer);
+    painter.SetTextColor(LGuiColorRef(0x12FF, 0x3400, 0x56AB));
+    EXPECT_EQ(writer.textBrush.colour.red, 0x1200);
+    EXPECT_EQ(writer.textBrush.colour.blue, 0x5600);
+    EXPECT_EQ(writer.textBrush.colour.alpha, 255);
+    painter.SetTextColor(LGuiColorAlpha(0x1000, 0x2000, 0x3000, 77));
+    EXPECT_EQ(writer.textBrush.colour.alpha, 77);
+    painter.DrawText("abc", 0, LPointTemplate<float>(1, 1));
+    EXPECT_EQ(writer.first, nullptr);
+    painter.DrawText("abc", 3, LPointTemplate<float>(1, 1));
+    EXPECT_NE(writer.first, nullptr);
+    // Transform concatenates with the new matrix applying first.
+    LMatrix<float> scale, shift;
+    scale.m00 = scale.m11 = 2;
+    shift.m30 = 5;
+    painter.TransformReset(scale);
+    painter.Transform(shift);
+    EXPECT_EQ(writer.currentTransform.m30, 10);
+    EXPECT_EQ(writer.currentTransform.m00, 2);
+}
+
+TEST(RichTextPaint, DrawsEachSegmentAndStopsAtOnePastTheText)
+{
+    LRichTextArea text;
+    text.AlterText(0, 0, "Hello wide world");
+    const LBoundingBox2T<float> box(0, 0, 200, 20);
+    RecordingPainter all;
+    text.Paint(all, box);
+    ASSERT_GE(all.Count("DrawText"), 1);
+    EXPECT_EQ(all.Count("SetFont"), all.Count("DrawText"));
+
+    // The cached layout is reused for the same box: a segment that starts past the text ends
+    // the painting there.
+    ASSERT_GE(text.segments.size, 1u);
+    text.segments[0].start = uint32_t(text.GetStringLength() + 3);
+    text.segments[0].end = text.segments[0].start + 2;
+    RecordingPainter stopped;
+    text.Paint(stopped, box);
+    EXPECT_EQ(stopped.Count("DrawText"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Whole rows for the raster codecs.
+#include "llib/graphics/codec_rows.h"
+
+#include <cstring>
+
+#include "llib/gen/process.h"
+#include "llib/graphics/pixelformatconvert.h"
+
+// --- Byte formats ---
+
+bool LCodecIsByteFormat(pixelformat_t format)
+{
+    return format == B8G8R8A8 || format == B8G8R8 || format == R8G8B8A8 || format == R8G8B8;
+}
+
+namespace {
+
+typedef void (*LCodecRowFunction)(void*, const void*, unsigned long);
+
+template <class TTarget, class TSource>
+void LCodecRowConvert(void* target, const void* source, unsigned long count)
+{
+    ConvertPixels(static_cast<TTarget*>(target), static_cast<const TSource*>(source), count);
+}
+
+void LCodecRowRGBToRGBA(void* target, const void* source, unsigned long count)
+{
+    ConvertPixelsRGB_To_RGBA(static_cast<LPFB8G8R8A8*>(target), static_cast<const LPFB8G8R8*>(source), count);
+}
+
+// Index of a byte format in the table below; -1 for the others.
+int LCodecByteFormatIndex(pixelformat_t format)
+{
+    switch (format) {
+    case B8G8R8A8: return 0;
+    case B8G8R8: return 1;
+    case R8G8B8A8: return 2;
+    case R8G8B8: return 3;
+    default: return -1;
+    }
+}
+
+#define LCODEC_ROW(S) \
+    {LCodecRowConvert<LPFB8G8R8A8, S>, LCodecRowConvert<LPFB8G8R8, S>, LCodecRowConvert<LPFR8G8B8A8, S>, \
+     LCodecRowConvert<LPFR8G8B8, S>}
+// By source, then target; the same order of bytes with alpha added has a faster form.
+const LCodecRowFunction kLCodecRows[4][4] = {
+    LCODEC_ROW(LPFB8G8R8A8),
+    {LCodecRowRGBToRGBA, LCodecRowConvert<LPFB8G8R8, LPFB8G8R8>, LCodecRowConvert<LPFR8G8B8A8, LPFB8G8R8>,
+     LCodecRowConvert<LPFR8G8B8, LPFB8G8R8>},
+    LCODEC_ROW(LPFR8G8B8A8),
+    {LCodecRowConvert<LPFB8G8R8A8, LPFR8G8B8>, LCodecRowConvert<LPFB8G8R8, LPFR8G8B8>, LCodecRowRGBToRGBA,
+     LCodecRowConvert<LPFR8G8B8, LPFR8G8B8>},
+};
+#undef LCODEC_ROW
+
+}  // namespace
+
+bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const void* source, uint64_t count)
+{
+    const int t = LCodecByteFormatIndex(to), s = LCodecByteFormatIndex(from);
+    if (t < 0 || s < 0) return false;
+    if (t == s)
+        memcpy(target, source, size_t(count) * (t == 0 || t == 2 ? 4 : 3));
+    else
+        kLCodecRows[s][t](target, source, static_cast<unsigned long>(count));
+    return true;
+}
+
+// --- Progress ---
+
+LCodecRowProgress::LCodecRowProgress(LProcessInterface& job_, int64_t rows_, double from_, double to_)
+    : job(job_), rows(rows_ > 0 ? rows_ : 1), step((rows + 99) / 100), next(step), from(from_), to(to_)
+{
+}
+
+bool LCodecRowProgress::Report(int64_t r)
+{
+    next = r + 1 + step;
+    if (job.IsToStop()) return false;
+    job.SetProgress(from + (to - from) * double(r + 1) / double(rows));
+    return true;
+}

@@ -1,0 +1,48 @@
+#include "llib/graphics/codec_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "codec_testsupport.h"
+#include "llib/graphics/imageiterator.h"
+
+// A picture row converted whole between byte formats holds what the pixel iterator reads, in
+// either row order; formats of other channel sizes are refused.
+TEST(CodecRows, WholeRowsMatchThePixelIterator)
+{
+    const pixelformat_t formats[] = {B8G8R8A8, B8G8R8, R8G8B8A8, R8G8B8};
+    for (pixelformat_t from : formats)
+        for (bool bottomUp : {false, true}) {
+            LImageFormat f(from, 5, 3, bottomUp);
+            f.SetDefaultAlignment();
+            LImageBuffer image(f, true);
+            LImageIterator it(image, LImageScanOrder0);
+            for (uint32_t i = 0; it.IsValid(); it.Next(), ++i)
+                it.Write(LPixelColour(uint8_t(200 - i), uint8_t(i * 17), uint8_t(i * 5 + 1), uint8_t(255 - i * 9)));
+            for (pixelformat_t to : formats) {
+                SCOPED_TRACE(testing::Message() << "from " << int(from) << " to " << int(to)
+                                                << " bottomUp " << bottomUp);
+                const unsigned step = to == B8G8R8A8 || to == R8G8B8A8 ? 4 : 3;
+                for (int y = 0; y < 3; ++y) {
+                    std::vector<uint8_t> row(5 * step);
+                    ASSERT_TRUE(LCodecConvertRow(to, row.data(), from, LCodecPictureRow(image, y), 5));
+                    for (int x = 0; x < 5; ++x) {
+                        LImageConstIterator read(image, x, y, 1, 1, LImageScanOrder0);
+                        const LPixelColour c = read.Read();
+                        const uint8_t* p = row.data() + x * step;
+                        const bool blueFirst = to == B8G8R8A8 || to == B8G8R8;
+                        EXPECT_EQ(p[blueFirst ? 2 : 0], c.GetRed()) << x << "," << y;
+                        EXPECT_EQ(p[1], c.GetGreen()) << x << "," << y;
+                        EXPECT_EQ(p[blueFirst ? 0 : 2], c.GetBlue()) << x << "," << y;
+                        if (step == 4) {
+                            EXPECT_EQ(p[3], LPixelFormatHasAlpha(from) ? c.GetAlpha() : 255);
+                        }
+                    }
+                }
+            }
+        }
+    uint8_t row[8] = {};
+    EXPECT_FALSE(LCodecConvertRow(B8G8R8, row, B5G6R5, row, 1));
+    EXPECT_FALSE(LCodecConvertRow(I8, row, B8G8R8, row, 1));
+}

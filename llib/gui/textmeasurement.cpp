@@ -1,0 +1,256 @@
+// The shared text measurer of the rich text layout and the SVG reader.
+#include "llib/gui/textmeasurement.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bytes of the UTF-8 character led by c (1 for a stray continuation byte).
+uint64_t LTextMeasurementCharLength(unsigned char c)
+{
+    if (c >= 0xF0 && c < 0xF8) return 4;
+    if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+float LTextMeasurementUnits(int pango)
+{
+    return float(double(pango) / PANGO_SCALE);
+}
+
+bool LTextMeasurementSameFont(const LFontAttributes& a, const LFontAttributes& b)
+{
+    return a.size == b.size && a.unitKind == b.unitKind && a.style == b.style && strcmp(a.name, b.name) == 0;
+}
+
+}  // namespace
+
+// Making a font asks fontconfig each time; a layout switches between a few fonts many times.
+struct LTextMeasurement::FontCache {
+    struct Entry {
+        LFontAttributes font;
+        PangoFontDescription* description = nullptr;  // owned
+        float ascent = 0, descent = 0, lineHeight = 0;
+    };
+    static constexpr size_t kSize = 32;
+    std::vector<Entry> entries;
+    size_t next = 0;  // the entry replaced when full
+
+    ~FontCache()
+    {
+        for (Entry& e : entries)
+            if (e.description) pango_font_description_free(e.description);
+    }
+};
+
+LTextMeasurement::LTextMeasurement()
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&lock, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+
+    font.size = 1.0f;
+
+    LGuiFontsInitialize();
+    fontMap = pango_cairo_font_map_new();
+    context = pango_font_map_create_context(fontMap);
+    LGuiFontApplyContextOptions(context);
+    layout = pango_layout_new(context);
+    fontCache = new FontCache;
+    fontCache->entries.reserve(FontCache::kSize);
+}
+
+LTextMeasurement::~LTextMeasurement()
+{
+    if (GetDefaultMeasurer() == this) LRichTextSetDefaultMeasurer(nullptr);
+    delete fontCache;
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(fontMap);
+    pthread_mutex_destroy(&lock);
+}
+
+void LTextMeasurement::SetFont(const LFontAttributes& attributes)
+{
+    Lock();
+    LFontAttributes wanted;
+    memcpy(wanted.name, attributes.name, sizeof wanted.name);
+    wanted.name[sizeof wanted.name - 1] = 0;
+    wanted.size = attributes.size;
+    wanted.unitKind = attributes.unitKind;
+    wanted.style = attributes.style;
+    font = wanted;
+
+    FontCache::Entry* entry = nullptr;
+    for (FontCache::Entry& e : fontCache->entries)
+        if (LTextMeasurementSameFont(e.font, font)) entry = &e;
+    if (!entry) {
+        // The font the paint context makes (LPaintContext::SetFont), and the metrics of one
+        // empty line in it.
+        float size = 12;
+        if (font.unitKind == LFontUnitPoint || font.unitKind == LFontUnitPoints || font.unitKind == LFontUnitDrawing)
+            size = font.size;
+        else if (font.unitKind == LFontUnitMillimetre)
+            size = float(font.size / 25.4 * 72);
+        LGuiFont made;
+        made.CocoaFontCreate(font.name, size, (font.style & LFontStyleBold) != 0, (font.style & LFontStyleItalic) != 0, 0);
+        if (fontCache->entries.size() < FontCache::kSize) {
+            fontCache->entries.emplace_back();
+            entry = &fontCache->entries.back();
+        } else {
+            entry = &fontCache->entries[fontCache->next];
+            fontCache->next = (fontCache->next + 1) % FontCache::kSize;
+            if (entry->description) pango_font_description_free(entry->description);
+        }
+        entry->font = font;
+        entry->description = made.font ? pango_font_description_copy(made.font) : nullptr;
+        pango_layout_set_font_description(layout, entry->description);
+        pango_layout_set_text(layout, "", 0);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        entry->lineHeight = LTextMeasurementUnits(logical.height);
+        entry->ascent = LTextMeasurementUnits(pango_layout_get_baseline(layout));
+        entry->descent = entry->lineHeight - entry->ascent;
+    }
+    pango_layout_set_font_description(layout, entry->description);
+    lineHeight = entry->lineHeight;
+    ascent = entry->ascent;
+    descent = entry->descent;
+    Unlock();
+}
+
+void LTextMeasurement::MeasureLayout(const char* text, uint64_t byteCount, float& width, float& height)
+{
+    width = height = 0;
+    if (byteCount == 0 || byteCount > uint64_t(INT32_MAX)) return;
+    pango_layout_set_text(layout, text, int(byteCount));
+    int lines = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        width = std::max(width, LTextMeasurementUnits(logical.width));
+        height = LTextMeasurementUnits(logical.y + logical.height);
+        ++lines;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    // Fonts below one unit get no usable line height from Pango: one size per line instead.
+    const PangoFontDescription* description = pango_layout_get_font_description(layout);
+    const double size = description ? pango_font_description_get_size(description) / double(PANGO_SCALE) : 0;
+    if (size > 0 && size < 1.0 && height < 1.0) height = float(lines * size + (lines + 1) * std::floor(size / 3));
+}
+
+void LTextMeasurement::MeasureText(float& width, float& height, const char* text, uint64_t characterCount)
+{
+    width = height = 0;
+    if (!text) return;
+    Lock();
+    const char* end = text;
+    for (uint64_t n = 0; n < characterCount && *end; ++n) {
+        const uint64_t step = LTextMeasurementCharLength(uint8_t(*end));
+        uint64_t i = 1;
+        while (i < step && end[i]) ++i;
+        end += i;
+    }
+    const uint64_t bytes = uint64_t(end - text);
+    if (g_utf8_validate(text, gssize(bytes), nullptr)) {
+        MeasureLayout(text, bytes, width, height);
+    } else {
+        // Bytes that are not UTF-8 are measured as replacement characters.
+        gchar* valid = g_utf8_make_valid(text, gssize(bytes));
+        MeasureLayout(valid, strlen(valid), width, height);
+        g_free(valid);
+    }
+    Unlock();
+}
+
+void LTextMeasurement::MeasureCharacters(const char* text, uint64_t byteCount, float* widths, float* heights)
+{
+    if (!text || byteCount == 0) return;
+    Lock();
+    uint64_t start = 0;
+    for (uint64_t i = 0; i <= byteCount; ++i) {
+        if (i < byteCount && text[i] != '\n' && text[i] != 0) continue;
+        if (i > start) MeasurePiece(text + start, i - start, widths + start, heights + start);
+        if (i < byteCount) {
+            widths[i] = 0;
+            heights[i] = lineHeight;
+        }
+        start = i + 1;
+    }
+    Unlock();
+}
+
+// One line of text without line feeds: Pango's clusters give each character's advance.
+void LTextMeasurement::MeasurePiece(const char* text, uint64_t byteCount, float* widths, float* heights)
+{
+    if (byteCount > uint64_t(INT32_MAX) || !g_utf8_validate(text, gssize(byteCount), nullptr)) {
+        // Text that is not UTF-8 is measured a character at a time, each invalid byte as a
+        // replacement character.
+        for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
+            const uint64_t step = std::min(LTextMeasurementCharLength(uint8_t(text[i])), byteCount - i);
+            gchar* valid = g_utf8_make_valid(text + i, gssize(step));
+            float w = 0, h = 0;
+            MeasureLayout(valid, strlen(valid), w, h);
+            g_free(valid);
+            widths[i] = w;
+            heights[i] = h > 0 ? h : lineHeight;
+        }
+        return;
+    }
+    pango_layout_set_text(layout, text, int(byteCount));
+    struct Cluster {
+        int index;
+        float width;
+        float height;
+    };
+    std::vector<Cluster> clusters;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        if (!pango_layout_iter_get_run_readonly(it)) continue;  // the end of the line
+        PangoRectangle logical;
+        pango_layout_iter_get_cluster_extents(it, nullptr, &logical);
+        clusters.push_back({pango_layout_iter_get_index(it), LTextMeasurementUnits(logical.width),
+                            LTextMeasurementUnits(logical.height)});
+    } while (pango_layout_iter_next_cluster(it));
+    pango_layout_iter_free(it);
+    std::sort(clusters.begin(), clusters.end(), [](const Cluster& a, const Cluster& b) { return a.index < b.index; });
+
+    for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
+        widths[i] = 0;
+        heights[i] = lineHeight;
+    }
+    // A cluster of several characters shares its advance equally among them.
+    for (size_t k = 0; k < clusters.size(); ++k) {
+        const uint64_t from = uint64_t(std::max(clusters[k].index, 0));
+        const uint64_t to = k + 1 < clusters.size() ? uint64_t(clusters[k + 1].index) : byteCount;
+        if (from >= byteCount || to <= from) continue;
+        uint64_t characters = 0;
+        for (uint64_t i = from; i < to; i += LTextMeasurementCharLength(uint8_t(text[i]))) ++characters;
+        const float share = clusters[k].width / float(characters ? characters : 1);
+        for (uint64_t i = from; i < to; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
+            widths[i] = share;
+            heights[i] = clusters[k].height > 0 ? clusters[k].height : lineHeight;
+        }
+    }
+}
+
+LTextMeasurement& LTextMeasurementGetShared()
+{
+    static LTextMeasurement* const measurer = new LTextMeasurement;
+    return *measurer;
+}
+
+void LTextMeasurementInstall()
+{
+    LRichTextSetDefaultMeasurer(&LTextMeasurementGetShared());
+}

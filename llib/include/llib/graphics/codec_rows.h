@@ -1,0 +1,48 @@
+// Whole rows for the raster codecs: a picture row whatever the buffer's row order, and the
+// conversion of one row between the layouts of 8-bit channels that files use.
+#pragma once
+
+#include <cstdint>
+
+#include "llib/graphics/imagebuffer.h"
+
+// Row r of the picture (0 the top row) in the buffer's memory.
+inline const uint8_t* LCodecPictureRow(const LImageBuffer& image, int64_t r)
+{
+    return image.GetData() + uint64_t(image.bottomUp ? image.heightPixels - 1 - r : r) * image.rowBytes;
+}
+inline uint8_t* LCodecPictureRow(LImageBuffer& image, int64_t r)
+{
+    return image.GetData() + uint64_t(image.bottomUp ? image.heightPixels - 1 - r : r) * image.rowBytes;
+}
+
+// Whether the format holds 8-bit channels (B8G8R8A8, B8G8R8, R8G8B8A8, R8G8B8): between these,
+// rows convert exactly as the pixel iterator reads them.
+bool LCodecIsByteFormat(pixelformat_t format);
+
+// Converts count pixels between two byte formats: channels copied, alpha dropped, or 0xFF where
+// the source has none. False (nothing written) when either format is not a byte format.
+[[nodiscard]] bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const void* source,
+                                    uint64_t count);
+
+// Progress by row for a codec: a report and a stop test about every hundredth of the rows, so
+// that the cost stays out of the pixel loops.
+class LProcessInterface;
+class LCodecRowProgress {
+public:
+    LCodecRowProgress(LProcessInterface& job, int64_t rows, double from = 0.0, double to = 1.0);
+    // After row r (counted from 0) is done; false when the job is to stop.
+    [[nodiscard]] bool Row(int64_t r)
+    {
+        if (r + 1 < next) return true;
+        return Report(r);
+    }
+
+private:
+    LProcessInterface& job;  // not owned
+    int64_t rows;
+    int64_t step;
+    int64_t next;
+    double from, to;
+    bool Report(int64_t r);
+};

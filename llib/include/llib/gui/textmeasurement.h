@@ -1,0 +1,59 @@
+// The shared text measurer of the rich text layout and the SVG reader: lays text out with Pango
+// (which needs fontconfig only, no display) to give whole widths and every character's advance.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "llib/gui/font.h"
+#include "llib/gui/richtextarea.h"
+
+struct _PangoLayout;
+typedef struct _PangoLayout PangoLayout;
+struct _PangoContext;
+typedef struct _PangoContext PangoContext;
+struct _PangoFontMap;
+typedef struct _PangoFontMap PangoFontMap;
+
+class LTextMeasurement final : public LRichTextMeasurer {
+public:
+    LTextMeasurement();
+    ~LTextMeasurement();
+    LTextMeasurement(const LTextMeasurement&) = delete;
+    LTextMeasurement& operator=(const LTextMeasurement&) = delete;
+
+    void Lock() override { pthread_mutex_lock(&lock); }
+    void Unlock() override { pthread_mutex_unlock(&lock); }
+    void SetFont(const LFontAttributes& attributes) override;
+    void MeasureText(float& width, float& height, const char* text, uint64_t characterCount) override;
+    void MeasureCharacters(const char* text, uint64_t byteCount, float* widths, float* heights) override;
+    float GetAscent() override { return ascent; }
+    float GetDescent() override { return descent; }
+
+    LFontAttributes font;
+    pthread_mutex_t lock;
+
+private:
+    struct FontCache;
+
+    void MeasurePiece(const char* text, uint64_t byteCount, float* widths, float* heights);
+    // Width of the widest line and height of all lines of valid UTF-8 text.
+    void MeasureLayout(const char* text, uint64_t byteCount, float& width, float& height);
+
+    // A font map of its own: Pango's default one belongs to the thread that made it.
+    PangoFontMap* fontMap = nullptr;  // owned
+    PangoContext* context = nullptr;  // owned
+    PangoLayout* layout = nullptr;    // owned
+    float ascent = 0;
+    float descent = 0;
+    float lineHeight = 0;
+    FontCache* fontCache = nullptr;  // owned: fonts already made, with their metrics
+};
+
+// The one measurer all rich text areas share, made on first use and kept to the end of the
+// process (text may still be measured while other objects are destroyed at exit). It is the
+// default measurer whenever no other one is installed.
+LTextMeasurement& LTextMeasurementGetShared();
+// Makes the shared measurer the one new rich text areas use; calling it again does nothing more.
+void LTextMeasurementInstall();

@@ -1,0 +1,17 @@
+# Sourced by the test scripts: a scratch home inside the build folder, so that no test touches
+# the user's own folders, the sanitizers' options, and a small window manager on the display.
+# Needs $build; sets $wm to the window manager's process id (empty without a display).
+scratch="$(cd "$build" && pwd)/test-home"
+rm -rf "$scratch"
+mkdir -p "$scratch"/{config,cache,data,runtime,documents}
+chmod 0700 "$scratch"/runtime
+export HOME="$scratch" VG_TEST_SCRATCH="$scratch"
+export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+export XDG_RUNTIME_DIR="$scratch/runtime" XDG_DOCUMENTS_DIR="$scratch/documents"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+wm=""
+if [ -n "${DISPLAY:-}" ] && command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+fi
