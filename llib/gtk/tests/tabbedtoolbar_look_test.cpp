@@ -80,18 +80,21 @@ TEST(TabbedToolBarLook, LightLooks)
 {
     VG_REQUIRE_GTK();
     if (getenv(kVGDarkVariable)) GTEST_SKIP() << "light only";
+    // The looks hold hover and press states: on a display of their own no other test's pointer
+    // or windows change them.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(true);
     ExpectLooks("light");
-    EXPECT_TRUE(VGRunAtScaleTwo());
 }
 
 TEST(TabbedToolBarLook, DarkLooksInChildRuns)
 {
     VG_REQUIRE_GTK();
     if (VGTestInChild()) return;
-    const VGTestChildResult one = VGTestRunChild("TabbedToolBarDark.*", {{kVGDarkVariable, "1"}});
+    const VGTestChildResult one = VGTestRunInPrivateDisplayWith("TabbedToolBarDark.*", {{kVGDarkVariable, "1"}});
     EXPECT_TRUE(one.passed) << one.output;
     EXPECT_EQ(one.output.find("[  SKIPPED ]"), std::string::npos) << one.output;
-    const VGTestChildResult two = VGTestRunChild("TabbedToolBarDark.*", {{kVGDarkVariable, "1"}, {"GDK_SCALE", "2"}});
+    const VGTestChildResult two =
+        VGTestRunInPrivateDisplayWith("TabbedToolBarDark.*", {{kVGDarkVariable, "1"}, {"GDK_SCALE", "2"}});
     EXPECT_TRUE(two.passed) << two.output;
     EXPECT_EQ(two.output.find("[  SKIPPED ]"), std::string::npos) << two.output;
 }
