@@ -254,6 +254,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libpango\n"
            "leak:gtk_init_check\n"
            "leak:gdk_display_manager_open_display\n"
+           // What shared libraries allocate while they are loaded (GLib's start) is theirs.
+           "leak:_dl_init\n"
            // The file chooser's sort keys, kept by GTK's own file model.
            "leak:g_utf8_collate_key_for_filename\n"
            // The print backend keeps the page surface that snapshots our recorded pages.
