@@ -176,7 +176,15 @@ TEST_F(PipeFolder, ConnectionOfAnotherUserIsDropped)
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        _exit(Poke(listener.szPath, 7) ? 0 : 1);
+        // Reaching the listener is what counts: it may drop the connection before the byte goes.
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strncpy(address.sun_path, listener.szPath, sizeof address.sun_path - 1);
+        const bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const unsigned char byte = 7;
+        if (connected) (void)!send(s, &byte, 1, MSG_NOSIGNAL);
+        _exit(connected ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
