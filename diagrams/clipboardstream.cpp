@@ -8,6 +8,7 @@
 #include "brush.h"
 #include "connector.h"
 #include "documentmanager.h"
+#include "documentwindow.h"
 #include "llib/gui/richtextarea.h"
 #include "serialize.h"
 #include "serialize_internal.h"
@@ -79,6 +80,12 @@ bool IsWholeStream(const unsigned char* data, uint64_t size)
 }  // namespace
 
 // --- Object stream ---
+
+void WriteSelectedObjectsToBuffer(KDDocumentWindow* window, const LSizedArray<KDObject*>& objects,
+                                  LSizedArray<unsigned char>& out)
+{
+    if (window) WriteSelectedObjectsToBuffer(window->editor.document, objects, out);
+}
 
 void WriteSelectedObjectsToBuffer(const KDDocumentManager* document, const LSizedArray<KDObject*>& objects,
                                   LSizedArray<unsigned char>& out)

@@ -16,6 +16,7 @@
 
 class KDBrush;
 class KDDocumentManager;
+class KDDocumentWindow;
 class KDStroke;
 class KDSymbol;
 class LRichTextArea;
@@ -29,6 +30,9 @@ constexpr const char* kKDClipboardType = "VellumgraphClipboardData";
 // document's page setup; the bytes replace out's content. out is left unchanged when no stream
 // can be written, and nothing happens for a null document.
 void WriteSelectedObjectsToBuffer(const KDDocumentManager* document, const LSizedArray<KDObject*>& objects,
+                                  LSizedArray<unsigned char>& out);
+// The same for the document of a window; nothing for a null window.
+void WriteSelectedObjectsToBuffer(KDDocumentWindow* window, const LSizedArray<KDObject*>& objects,
                                   LSizedArray<unsigned char>& out);
 
 enum KDPasteResult : int {

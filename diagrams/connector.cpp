@@ -44,21 +44,19 @@ const char* KDGetConnectorLabel(KDConnectorType type)
 
 // --- Leaving direction ---
 
+Rot2<float> OrthogonalRotation(const Rot2<float>& rotation)
+{
+    if (rotation.s >= 0.70710677f) return Rot2<float>(0, 1);
+    if (rotation.s < -0.70710677f) return Rot2<float>(0, -1);
+    return Rot2<float>(rotation.c >= 0 ? 1.0f : -1.0f, 0);
+}
+
 Vec2<float> ComputeAnchorDirection(unsigned mask, const Vec2<float>& from, const Vec2<float>& to,
                                    const Rot2<float>& rotation)
 {
     const Vec2<float> d = to - from;
-    float c, s;
-    if (rotation.s >= 0.70710677f) {
-        c = 0;
-        s = 1;
-    } else if (rotation.s < -0.70710677f) {
-        c = 0;
-        s = -1;
-    } else {
-        c = rotation.c >= 0 ? 1.0f : -1.0f;
-        s = 0;
-    }
+    const Rot2<float> q = OrthogonalRotation(rotation);
+    const float c = q.c, s = q.s;
     const Vec2<float> candidates[4] = {Vec2<float>(-c, -s), Vec2<float>(c, s), Vec2<float>(s, -c), Vec2<float>(-s, c)};
     Vec2<float> best = candidates[0];
     float bestScore = FLT_MAX;

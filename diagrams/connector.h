@@ -55,6 +55,9 @@ bool KDIsUMLConnectorType(KDConnectorType type);
 // The default label of a labelled kind; null for the others.
 const char* KDGetConnectorLabel(KDConnectorType type);
 
+// The rotation snapped to the nearest quarter turn (45 degrees turns up, -45 stays at 0).
+Rot2<float> OrthogonalRotation(const Rot2<float>& rotation);
+
 // The unit direction in which a line leaves an anchor at from heading for to: the allowed side
 // (mask bits 1 left, 2 right, 4 top, 8 bottom, turned by the rotation snapped to a right angle)
 // nearest to the line. A mask of 0 gives left.
@@ -104,6 +107,9 @@ public:
     bool bRouteAdjusted = false;    // inner points adjusted by hand
     bool bLineJumps = false;
     KDLink* pFirstLink = nullptr;  // owned, with every link after it
+    // Stubs inserted at the start and at the end by segment drags.
+    uint32_t nStartStubs = 0;
+    uint32_t nEndStubs = 0;
 };
 
 // A connector's route and ends, kept for undo.

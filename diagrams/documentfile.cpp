@@ -9,6 +9,7 @@
 #include "connector.h"
 #include "documentmanager.h"
 #include "documentview.h"
+#include "guide.h"
 #include "serialize.h"
 #include "serialize_internal.h"
 #include "symbol.h"
@@ -76,7 +77,8 @@ void ReadView(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunk<LInputStream
         if (!view || !active || !complete) continue;
         auto* guide = new KDGuide;
         guide->bHorizontal = horizontal;
-        guide->fPosition = position;
+        // Outside input: a position no screen conversion could take is brought within range.
+        guide->fPosition = KDClampGuidePosition(position);
         if (tail) tail->next = guide;
         else view->guides.head = guide;
         tail = guide;
@@ -229,11 +231,12 @@ void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
     }
 }
 
-bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view)
+bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view,
+                        unsigned lockTimeoutMs)
 {
     if (!path || !document) return false;
     LOutputStreamFile stream;
-    if (!stream.OpenAtomic(path, 0666)) return false;
+    if (!stream.OpenAtomic(path, 0666, lockTimeoutMs)) return false;
     bool ok;
     {
         LSDFWriter<LOutputStreamFile> writer;

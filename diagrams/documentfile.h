@@ -34,9 +34,11 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
 // image (each with an identifier of its own). Nothing for null arguments.
 void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object);
 
-// Saves through a new file beside path renamed over it; false, with the old file untouched,
-// when any step fails.
-[[nodiscard]] bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view);
+// Saves through a new file beside path renamed over it, an existing file locked exclusively
+// meanwhile (waiting up to lockTimeoutMs for another holder); false, with the old file
+// untouched, when any step fails.
+[[nodiscard]] bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view,
+                                      unsigned lockTimeoutMs = 3000);
 // Opens and reads a document file into an empty document. False when the file cannot be opened
 // or is no document, and when a later version is not to be read (question null: not read).
 [[nodiscard]] bool KDLoadDocumentFile(const char* path, KDDocumentManager* document, KDDocumentView* view,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "connector.h"
 #include "document.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
@@ -13,15 +14,6 @@
 #include "symbol.h"
 
 KDMainWindowOptions* KDMainWindowOptions::pInstance = nullptr;
-
-// --- Node factories by type code ---
-
-static KDObjectNodeFactory gKDObjectNodeFactories[8] = {};
-
-void KDSetObjectNodeFactory(int objectType, KDObjectNodeFactory factory)
-{
-    if (objectType >= 0 && objectType < 8) gKDObjectNodeFactories[objectType] = factory;
-}
 
 bool KDIsSpaceKey(LKey key)
 {
@@ -36,7 +28,7 @@ static const double kKDPageGridLimit = 100000;
 // Screen coordinates handed to the toolkit stay within this range.
 static const double kKDPixelLimit = 1 << 24;
 
-static int KDToPixel(double v)
+int KDToPixel(double v)
 {
     if (!(v == v)) return 0;
     if (v > kKDPixelLimit) return int(kKDPixelLimit);
@@ -81,6 +73,33 @@ static void KDDrawClippedLine(LPaintContext& context, const LGuiColorAlpha& colo
 
 // --- KDDocumentView ---
 
+// Hands the input method's composition to the running operation while it captures keys.
+class KDDocumentViewComposer : public LKeyHandler {
+public:
+    explicit KDDocumentViewComposer(KDDocumentView& owner) : view(owner) {}
+
+    bool IMEControlHasFocus() override
+    {
+        if (Operation()) return true;
+        // A composition left open by an ended edit is dropped, not carried into the next one.
+        if (HasMarkedText()) UnmarkText();
+        return false;
+    }
+    void EvIMEChanged(const LKeyIMEEventData& data) override
+    {
+        if (KDOperation* op = Operation()) (void)op->IMEChanged(data);
+    }
+
+private:
+    KDOperation* Operation() const
+    {
+        KDOperation* op = view.editor ? view.editor->GetOperation() : nullptr;
+        return op && op->IsCapturingKeys() ? op : nullptr;
+    }
+
+    KDDocumentView& view;
+};
+
 KDDocumentView::KDDocumentView(KDDocument* document, KDDocumentViewEditor* editor_) : editor(editor_)
 {
     root = new KDNode(document);
@@ -90,6 +109,8 @@ KDDocumentView::KDDocumentView(KDDocument* document, KDDocumentViewEditor* edito
 KDDocumentView::~KDDocumentView()
 {
     if (hView) LGuiCursor::Restore();
+    delete composer;
+    composer = nullptr;
     guides.Clear();
     highlightedGuide = nullptr;
     delete root;
@@ -162,8 +183,7 @@ KDNode* KDDocumentView::CreateNode(KDObject* object)
         break;
     }
     case kKDObjectTypeConnector:
-        if (gKDObjectNodeFactories[kKDObjectTypeConnector])
-            node = gKDObjectNodeFactories[kKDObjectTypeConnector](object);
+        node = new KDConnectorNode(static_cast<KDConnector*>(object), editor ? editor->GetEditor() : nullptr);
         break;
     default: break;
     }
@@ -188,7 +208,8 @@ void KDDocumentView::SyncChildrenRecursive(KDNode* node, bool changed)
     node->SyncDetachedChildren();
     bool inserted = false;
     for (KDObject* o = object->pFirstChild; o; o = o->pNextSibling) {
-        if (!(o->nStates & kKDStateAttached)) continue;
+        // An object appended and detached again before this sync gets no node.
+        if (!(o->nStates & kKDStateAttached) || (o->nStates & kKDStateDeleted)) continue;
         if (KDNode* created = CreateNode(o)) {
             node->InsertChild(created, node->firstChild);
             inserted = true;
@@ -479,45 +500,6 @@ void KDDocumentView::SetCursorResource(int resource)
     ApplyCursorResource(resource);
 }
 
-// --- Guides ---
-
-void KDDocumentView::MoveGuide(KDGuide* guide, float position)
-{
-    if (!guide) return;
-    const Mat2<float> v = GetViewTransform();
-    const float s0 = guide->bHorizontal ? guide->fPosition * v.d + v.ty : guide->fPosition * v.a + v.tx;
-    guide->fPosition = position;
-    const float s1 = guide->bHorizontal ? position * v.d + v.ty : position * v.a + v.tx;
-    const float lo = std::min(s0, s1) - 10, hi = std::max(s0, s1);
-    int w = 0, h = 0;
-    QueryViewSize(w, h);
-    if (!hView) return;
-    if (guide->bHorizontal)
-        Update(0, KDToPixel(lo), w, KDToPixel(hi - lo) + 10);
-    else
-        Update(KDToPixel(lo), 0, KDToPixel(hi - lo) + 10, h);
-}
-
-void KDDocumentView::SetHighlightedGuide(KDGuide* guide)
-{
-    if (guide == highlightedGuide) return;
-    const Mat2<float> v = GetViewTransform();
-    int w = 0, h = 0;
-    QueryViewSize(w, h);
-    auto band = [&](const KDGuide* g) {
-        if (!g || !hView) return;
-        if (g->bHorizontal)
-            Update(0, KDToPixel(g->fPosition * v.d + v.ty - 2), w, 4);
-        else
-            Update(KDToPixel(g->fPosition * v.a + v.tx - 2), 0, 4, h);
-    };
-    band(highlightedGuide);
-    highlightedGuide = guide;
-    if (!guide) return;
-    band(guide);
-    SetCursorResource(guide->bHorizontal ? kKDCursorHorizontalGuide : kKDCursorVerticalGuide);
-}
-
 // --- Events ---
 
 bool KDDocumentView::IsModifierHeld(unsigned modifier) const
@@ -670,6 +652,14 @@ bool KDDocumentView::EvFocusSet()
     KDOperation* op = editor ? editor->GetOperation() : nullptr;
     if (!op) return false;
     return editor->CheckOperation(op->HandleCommand(editor->GetEditor(), kKDCommandViewFocusSet));
+}
+
+LKeyHandler* KDDocumentView::GetIMEKeyHandler()
+{
+    if (!composer) composer = new KDDocumentViewComposer(*this);
+    // Bound to the paint view, whose window the input method works in.
+    if (GtkWidget* paint = hView ? GetPaintView() : nullptr) composer->AttachKeyHandler(pWindow, paint);
+    return composer;
 }
 
 bool KDDocumentView::EvFocusLost()

@@ -4,6 +4,7 @@
 // through any painter, pans and zooms by itself and hands the other input to the editor.
 #pragma once
 
+#include "guide.h"
 #include "llib/gen/list.h"
 #include "llib/gtk/paintcontrol.h"
 #include "node.h"
@@ -16,15 +17,7 @@ class KDPainter;
 class KDHorizotalRulerControl;
 class KDVerticalRulerControl;
 class KDDocumentWindow;
-
-// --- Guides ---
-
-struct KDGuide {
-    KDGuide* next = nullptr;   // owned by the list
-    bool bHorizontal = false;  // a y position; false: a vertical guide at an x position
-    float fPosition = 0;
-    bool bActive = true;  // false once deleted or its creation was undone; kept for undo
-};
+class KDDocumentViewComposer;
 
 // --- What the view needs of its neighbours ---
 
@@ -77,6 +70,11 @@ public:
     // The document view's context menu at a screen point, and the guide's.
     virtual void ShowContextMenu(int, int) {}
     virtual void ShowGuideContextMenu() {}
+    // A document's command (10201 saved, 10202 changed) for the window's tab; window is the
+    // document window it comes from.
+    virtual void PostDocumentCommand(KDDocumentWindow*, int) {}
+    // The status bar's zoom percentage.
+    virtual void SetZoomDisplay(int) {}
 
     bool pageView = true;
     bool showGrid = true;       // "Settings" / "ShowGrid"
@@ -100,10 +98,6 @@ public:
 
     static KDMainWindowOptions* pInstance;  // not owned; null without a main window
 };
-
-// Builds the node of every object of one type code (connectors: type 4); null for none.
-using KDObjectNodeFactory = KDNode* (*)(KDObject* object);
-void KDSetObjectNodeFactory(int objectType, KDObjectNodeFactory factory);
 
 // Cursors of the view.
 enum : int {
@@ -169,11 +163,23 @@ public:
     // Makes a numbered image cursor current (kind 2).
     void SetCursorResource(int resource);
 
-    // --- Guides ---
+    // --- Guides (guide.cpp) ---
 
+    // The first guide of the list, shown or not, within 5 x the main window's backing scale
+    // pixels of the view point; null when none.
+    KDGuide* GetGuide(const Vec2<float>& screenPoint);
     virtual void MoveGuide(KDGuide* guide, float position);
     // Null removes the highlight.
     virtual void SetHighlightedGuide(KDGuide* guide);
+
+    // --- Line jumps (node.cpp) ---
+
+    // Copies the document's all-line-jumps setting and gives it to every connector.
+    void SetAllLineJumps();
+    // After loading: the connectors keep their own flags; the document is marked unsaved.
+    void SetIndividualLineJump();
+    // Unlinks and deletes a guide of the list (one not in it is left alone).
+    void DestroyGuide(KDGuide* guide);
 
     // --- Events ---
 
@@ -194,6 +200,9 @@ public:
     bool EvChar(const char* text) override;
     bool EvFocusSet() override;
     bool EvFocusLost() override;
+    // The input-method client of the view: it composes for an operation that captures keys
+    // (the in-place text editor). Made on first use.
+    LKeyHandler* GetIMEKeyHandler() override;
 
     // Whether Shift or Control (kLKeyShift, kLKeyControl) is held at the moment of the event.
     virtual bool IsModifierHeld(unsigned modifier) const;
@@ -207,6 +216,7 @@ public:
 
     KDNode* root = nullptr;                  // owned
     KDDocumentViewEditor* editor = nullptr;  // not owned
+    bool allLineJumps = false;  // the document's setting, as last applied
     bool panning = false;
     int lastMouseX = 0, lastMouseY = 0;
     float wheelZoomStep = 0.001f;
@@ -229,8 +239,11 @@ private:
     LBoundingBox2T<float> PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const;
 
     bool spaceHeld = false;
+    KDDocumentViewComposer* composer = nullptr;  // owned
 };
 
+// A screen coordinate the toolkit can take: truncated, within 2^24 either way, 0 for no number.
+[[nodiscard]] int KDToPixel(double v);
 // Whether the key is the space bar.
 [[nodiscard]] bool KDIsSpaceKey(LKey key);
 // The zoom range, 10 % to 800 %, for a backing scale factor; 100 % is int(72 x scale) / 25.4

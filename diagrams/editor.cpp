@@ -18,6 +18,7 @@
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/guiimage.h"
 #include "llib/gui/richtextarea.h"
+#include "operationtypes.h"
 #include "stroke.h"
 #include "symbol.h"
 #include "symbol_helper.h"
@@ -36,7 +37,7 @@ bool KDIsUnlabelledConnectorType(int type)
 
 // --- Helpers ---
 
-static const char kKDHintSelect[] =
+const char kKDHintSelect[] =
     "[Select] Left click on object  [Move] Click and Drag objects  [Pan] Space + Mouse Click and Drag  [Zoom] Ctrl "
     "+ Mouse wheel  [H-Scroll] Shift + Mouse wheel  [V-Scroll] Mouse wheel";
 static const char kKDHintText[] = "[Text Tool] Click on space or objects to type in text";
@@ -424,8 +425,7 @@ void KDEditor::Draw(LPaintContext& context, const Mat2<float>& viewTransform)
         LPaintSurface::DrawRectangle(context, r, LGuiSolidBrush(KDColour(255, 255, 255, 255)), 1, &dotted);
         LPaintSurface::SetAntialias(context, true);
     }
-    if (siteHighlighting && gKDEditorServices.drawHighlightedAnchors)
-        gKDEditorServices.drawHighlightedAnchors(this, context, viewTransform);
+    if (siteHighlighting) DrawHighlightedAnchors(context, viewTransform, hoverSites, closestSite);
 }
 
 // --- Commands ---
@@ -594,6 +594,8 @@ void KDEditor::ClearSelection()
 
 void KDEditor::SelectAll()
 {
+    // Ending the operation may remove objects (a pending connector) and their nodes.
+    FinishOperation();
     std::vector<KDNode*> all, unlocked;
     for (KDSceneNode* c = view->root->firstChild; c; c = c->next) all.insert(all.begin(), static_cast<KDNode*>(c));
     for (KDNode* n : all)
@@ -847,11 +849,13 @@ void KDEditor::Delete()
 void KDEditor::CreateText(const Vec2<float>& point, bool edit)
 {
     if (gKDEditorServices.createText) gKDEditorServices.createText(this, point, edit);
+    else CreateTextAt(point, edit);
 }
 
 void KDEditor::EditText(KDNode* node)
 {
     if (gKDEditorServices.editText) gKDEditorServices.editText(this, node);
+    else EditText(node, nullptr);
 }
 
 void KDEditor::UpdateObjectPropertiesDialog()
@@ -866,13 +870,13 @@ void KDEditor::DestroyObjectPropertiesDialog()
 
 void KDEditor::SetHotConnector(KDConnector* connector, const Vec2<float>& point)
 {
-    hotConnector = connector;
+    (void)SetHotConnector(point, connector);
     if (gKDEditorServices.setHotConnector) gKDEditorServices.setHotConnector(this, connector, point);
 }
 
 void KDEditor::ForgetHoverSites()
 {
-    if (KDIsValidBox(hoverBounds)) view->UpdateScreenRect(hoverBounds);
+    if (KDIsValidBox(hoverBounds)) view->UpdateScreenRect(KDTransformBox(view->GetViewTransform(), hoverBounds));
     hoverSites.size = 0;
     hoverBounds = LBoundingBox2T<float>();
     closestSite = 0xFFFFFFFF;
@@ -911,8 +915,9 @@ void KDEditor::BeginMove(const Vec2<float>& p)
             ClearSelection();
             DestroyObjectPropertiesDialog();
             const int kind = mainWindow ? mainWindow->defaultConnectorType : kKDConnectorOrthogonal;
-            if (gKDEditorServices.createConnector)
-                InstallOperation(gKDEditorServices.createConnector(this, kind), false);
+            InstallOperation(gKDEditorServices.createConnector ? gKDEditorServices.createConnector(this, kind)
+                                                               : KDCreateConnectorOperation(this, kind),
+                             false);
         }
     }
     ForgetHoverSites();
@@ -945,8 +950,9 @@ void KDEditor::BeginMove(const Vec2<float>& p)
     }
     if (view->highlightedGuide) {
         FinishOperation();
-        if (gKDEditorServices.moveGuide)
-            InstallOperation(gKDEditorServices.moveGuide(this, view->highlightedGuide), false);
+        InstallOperation(gKDEditorServices.moveGuide ? gKDEditorServices.moveGuide(this, view->highlightedGuide)
+                                                     : KDMoveGuideOperation(this, view->highlightedGuide),
+                         false);
         return;
     }
     if (tool == kKDToolText) {
@@ -991,8 +997,16 @@ bool KDEditor::Moving(const Vec2<float>& p)
             StopAutoScrollTimer();
         }
     }
-    if (siteHighlighting && gKDEditorServices.highlightAnchors) gKDEditorServices.highlightAnchors(this, p);
-    if (tool == kKDToolText && gKDEditorServices.checkTextAnchoring) gKDEditorServices.checkTextAnchoring(this, p);
+    if (siteHighlighting) HighlightAnchors(p, hoverSites, hoverBounds, closestSite, true, false, 5.0f);
+    if (tool == kKDToolText) {
+        CheckTextAnchoringToSymbols(p);
+        if (hotSymbol) {
+            UpdateConnectorAnchor(view->GetViewTransform());
+            hotConnector = nullptr;
+        } else {
+            CheckTextAnchoringToConnectors(p);
+        }
+    }
     if (mainWindow) {
         int x = 0, y = 0;
         ViewScreenOrigin(x, y);
@@ -1007,8 +1021,10 @@ bool KDEditor::Moving(const Vec2<float>& p)
         return false;
     }
     if (HitRoot(p)) return false;
-    // Without a guide under the pointer no guide stays highlighted.
-    if (view->highlightedGuide) view->SetHighlightedGuide(nullptr);
+    // With the select tool the guide under the pointer is highlighted (its cursor and hint
+    // shown); the other tools keep their own cursors, so no guide stays highlighted there.
+    if (tool == kKDToolSelect) view->SetHighlightedGuide(view->GetGuide(p));
+    else if (view->highlightedGuide) view->SetHighlightedGuide(nullptr);
     return false;
 }
 

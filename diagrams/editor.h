@@ -11,6 +11,7 @@
 #include "llib/gen/list.h"
 #include "llib/gtk/timers.h"
 #include "operation.h"
+#include "symbol.h"
 
 class KDBrush;
 class KDStroke;
@@ -19,6 +20,8 @@ class KDConnector;
 class KDDocumentWindow;
 class KDObjectPropertiesDialog;
 class LRichTextArea;
+class KDTextSymbol;
+class KDFontPage;
 
 // --- Tools and selection modes ---
 
@@ -68,6 +71,9 @@ constexpr float kKDAutoScrollBand = 15;
 constexpr unsigned kKDAutoScrollPeriodMs = 40;
 constexpr float kKDAutoScrollStep = 12;
 
+// The select tool's status-bar hint.
+extern const char kKDHintSelect[];
+
 // Connector types that take no label.
 [[nodiscard]] bool KDIsUnlabelledConnectorType(int type);
 
@@ -92,12 +98,15 @@ struct KDEditorServices {
     void (*editText)(KDEditor* editor, KDNode* node) = nullptr;
     void (*updatePropertiesDialog)(KDEditor* editor) = nullptr;
     void (*destroyPropertiesDialog)(KDEditor* editor) = nullptr;
-    // Fills the editor's hover sites around the view point.
-    void (*highlightAnchors)(KDEditor* editor, const Vec2<float>& point) = nullptr;
-    void (*drawHighlightedAnchors)(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) = nullptr;
-    // The text tool's search for the symbol or connector a new text would go to.
-    void (*checkTextAnchoring)(KDEditor* editor, const Vec2<float>& point) = nullptr;
     void (*setHotConnector)(KDEditor* editor, KDConnector* connector, const Vec2<float>& point) = nullptr;
+    // Replace AnchorText and ConnectSymbols(symbol, method) when set (tests record the calls).
+    void (*anchorText)(KDEditor* editor, KDTextSymbol* text, const Mat2<float>& view) = nullptr;
+    void (*connectSymbols)(KDEditor* editor, KDSymbol* symbol, int method) = nullptr;
+    // The font page of the open properties dialog, or null when it is closed (not owned).
+    KDFontPage* (*propertiesFontPage)(KDEditor* editor) = nullptr;
+    // Opens the properties dialog for the selection.
+    void (*showPropertiesDialog)(KDEditor* editor) = nullptr;
+    void (*updateTransformPropertiesDialog)(KDEditor* editor) = nullptr;
 };
 extern KDEditorServices gKDEditorServices;
 
@@ -190,6 +199,60 @@ public:
     // Repaints the hover-site bounds and forgets the sites.
     void ForgetHoverSites();
 
+    // --- Default styles, object properties, text creation (editor_text.cpp) ---
+
+    // Each copies the style given (null clears it).
+    void SetDefaultSymbolFill(const KDBrush* brush);
+    void SetDefaultSymbolStroke(const KDStroke* stroke);
+    void SetDefaultText(const LRichTextArea* text);
+    void SetDefaultConnectorStroke(const KDStroke* stroke);
+    void SetDefaultTextSymbolStroke(const KDStroke* stroke);
+    // Copies of the objects' styles; the arrays come sized to the object count, the caller owns
+    // what is put in them.
+    void GetObjectsProperties(LSizedArray<KDObject*>& objects, LArray<KDBrush*>& fills, LArray<KDStroke*>& strokes,
+                              LArray<LRichTextArea>& texts);
+    void ShowObjectPropertiesDialog();
+    void UpdateTransformObjectPropertiesDialog();
+    // Fits the text into the symbol's text box; true when sizes changed.
+    [[nodiscard]] bool FitTextToShape(const KDSymbol& symbol, LRichTextArea& text);
+    // Gives every text the default text's size; out: the objects recorded and their former texts.
+    void SetUniformTextSize(LSizedArray<KDObject*>& objects, LArray<LRichTextArea>& oldTexts);
+    // Pastes text (taken) as a new free text at a view point.
+    void CreateText(const Vec2<float>& point, LRichTextArea* text);
+    // Arms the text tool with a text to paste (taken).
+    void SetTextTool(LRichTextArea* text);
+    void EditText(KDNode* node, KDTextSymbol* newText);
+    KDNode* GetHotTextEditableNode(const Vec2<float>& point);
+    // What CreateText(point, edit) and EditText(node) run when no service replaces them.
+    void CreateTextAt(const Vec2<float>& point, bool edit);
+
+    // --- Connection sites, text anchoring, auto-connect (editor_sites.cpp) ---
+
+    // The sites of the one figure around a view point (radius in view pixels), with their
+    // bounds grown by 4 (all zero when none).
+    void FindSites(const Vec2<float>& point, LSizedArray<ConnectSite>& sites, LBoundingBox2T<float>& bounds,
+                   bool allAnchors, bool overSelected, float radius);
+    // On a point of a selected connector, within 1.5 x the backing scale on both axes.
+    [[nodiscard]] bool IsOverlappingSelectedConnector(const Vec2<float>& position);
+    // Refreshes a site list and its closest index, repainting the old and the new sites.
+    void HighlightAnchors(const Vec2<float>& point, LSizedArray<ConnectSite>& sites, LBoundingBox2T<float>& bounds,
+                          unsigned& closest, bool allAnchors, bool overSelected, float radius);
+    void DrawHighlightedAnchors(LPaintContext& context, const Mat2<float>& view, const LSizedArray<ConnectSite>& sites,
+                                const unsigned& closest);
+    // Makes the connector hot at its middle, start or end anchor within 40 view pixels of the
+    // point; false (the hot connector unchanged) when none is.
+    bool SetHotConnector(const Vec2<float>& point, KDConnector* connector);
+    void UpdateConnectorAnchor(const Mat2<float>& view);
+    void UpdateHotSymbolAnchor();
+    void CheckTextAnchoringToConnectors(const Vec2<float>& point);
+    void CheckTextAnchoringToSymbols(const Vec2<float>& point);
+    // Attaches the text to the hot connector at its hot anchor and clears it; nothing without.
+    void AnchorText(KDTextSymbol* text, const Mat2<float>& view);
+    // Joins a newly placed symbol of method 2 to a hub within 100 view pixels.
+    void ConnectSymbols(KDSymbol* symbol, KDConnectionMethod method);
+    // Gives the selected unlocked connectors the type, as one undoable command.
+    void UpdateConnectorTypeSelected(KDConnectorType type);
+
     // --- Auto-scroll ---
 
     bool IsDragTimerActive() const override;
@@ -199,6 +262,18 @@ public:
 
     // Whether a pointer-gesture modifier is held, by the view's key tracking.
     [[nodiscard]] bool IsModifierHeld(unsigned modifier) const;
+
+    // --- Snapping (smartsnapping.cpp; see smartsnapping.h) ---
+
+    void Snap(Vec2<float>& p) const;
+    void SmartSnap(Vec2<float>& p, const Vec2<float>& reference, const Vec2<float>& halfExtent, float dragDistance,
+                   unsigned count, const float (*points)[2], unsigned* winners, Vec2<float>* targets) const;
+    void SmartSnap(Vec2<float>& p, const Vec2<float>& reference, const Vec2<float>& halfExtent, float dragDistance,
+                   bool* snapped, Vec2<float>* snapPoints, Vec2<float>* targets) const;
+    void SmartSnapPoint(Vec2<float>& p, const Vec2<float>& reference, float dragDistance, bool* snapped,
+                        Vec2<float>* targets) const;
+    [[nodiscard]] bool IsSnappingToEvenSpace() const;
+    void ComputeSnapPoints(Vec2<float> p, LSizedArray<Vec2<float>>& out) const;
 
     KDCommandStack commands;
     KDDocumentManager* document = nullptr;       // owned
@@ -274,3 +349,60 @@ void GetSelectedFirstLevelUnlockedObjects(KDEditor* editor, LSizedArray<KDObject
 int SortObjectOrder(const KDObject* a, const KDObject* b);
 int SortObjectNodeOrder(const KDNode* a, const KDNode* b);
 [[nodiscard]] bool IsNotNodeLocked(KDSceneNode* node);
+
+// --- Connection sites (editor_sites.cpp) ---
+
+// The site nearest the view point by the larger of the two axis distances, strictly below
+// tolerance; the earlier of equally near ones. 0xFFFFFFFF for none.
+unsigned FindClosestSite(const Vec2<float>& point, const LSizedArray<ConnectSite>& sites, const Mat2<float>& view,
+                         float tolerance);
+// Keeps the sites whose symbol lies (at any depth) inside container.
+void FilterSites(LSizedArray<ConnectSite>& sites, const KDObject* container);
+// Place the connector's own label as its first attached text (straight, orthogonal kinds).
+void MoveDefaultConnectorText(KDConnector* connector);
+void MoveOrthogonalConnectorDefaultText(KDConnector* connector);
+
+// --- Text sizes and in-place text editing (editor_text.cpp) ---
+
+struct LFormattedTextStateIndependent;
+struct LFormattedTextStateChange;
+
+// The font page that in-place editing keeps in step with the caret: the properties dialog's
+// page, or the editing's own font window.
+class KDFontPage {
+public:
+    virtual ~KDFontPage() = default;
+    // Shows the format at the caret.
+    virtual void SetState(const LFormattedTextStateIndependent& state) = 0;
+    // The page's format and what the user changed since the last call; resets the change.
+    virtual void TakeChange(LFormattedTextStateIndependent& state, LFormattedTextStateChange& change) = 0;
+    // Flips bold (1004), italic (1005) or underline (1006) as its check control does.
+    virtual void ToggleStyle(int command) = 0;
+    // The own window only: its layout unit in pixels, shown at a screen rectangle, hidden.
+    virtual float GetLayoutUnit() const { return 0; }
+    virtual void Show(int, int, int, int) {}
+    virtual void Hide() {}
+};
+// The page of an edit without font window: it keeps the format and what changed in it.
+class KDPlainFontPage : public KDFontPage {
+public:
+    KDPlainFontPage();
+    ~KDPlainFontPage() override;
+    KDPlainFontPage(const KDPlainFontPage&) = delete;
+    KDPlainFontPage& operator=(const KDPlainFontPage&) = delete;
+    void SetState(const LFormattedTextStateIndependent& s) override;
+    void TakeChange(LFormattedTextStateIndependent& s, LFormattedTextStateChange& c) override;
+    void ToggleStyle(int command) override;
+
+    LFormattedTextStateIndependent* state;  // owned
+    LFormattedTextStateChange* change;      // owned
+};
+// Makes the own font window's page of a new text edit; null gives a KDPlainFontPage.
+extern KDFontPage* (*gKDMakeFontPage)(KDEditor* editor);
+
+// Sets the symbol's text sizes to the reference's runs times factor; false when not a symbol
+// with text or the reference has no runs.
+[[nodiscard]] bool SetFontSize(KDEditor* editor, KDObject* object, const LRichTextArea& reference, float factor);
+KDOperation* KDEditTextOperation(KDNode* node, KDEditor* editor, KDTextSymbol* newText, KDTool startTool);
+// Whether new and edited texts take the default text's size (feature and setting).
+[[nodiscard]] bool KDIsUniformTextSizeEnabled(const KDMainWindowOptions* mainWindow);

@@ -159,6 +159,8 @@ public:
     Rot2<float> rRotation{1, 0};
     Vec2<float> vOriginalHalfSize{1, 1};
     uint32_t nFigureStates = 0;
+    // The transform handle under the pointer or being dragged (0 for none).
+    int nHandleState = 0;
 };
 
 // --- Pre-order walk ---

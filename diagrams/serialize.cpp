@@ -778,7 +778,13 @@ void KDWriteObject(LSDFWriter<S>& writer, const KDObject* object)
     }
     if (object->pFillBrush) KDWriteBrush(writer, object->pFillBrush);
     if (object->pStroke) KDWriteStroke(writer, object->pStroke);
-    if (object->pText) KDWriteText(writer, object->pText);
+    if (object->pText) {
+        KDWriteText(writer, object->pText);
+    } else if (object->GetObjectType() == kKDObjectTypeSymbol &&
+               static_cast<const KDSymbol*>(object)->HasDefaultText()) {
+        const LRichTextArea removed;
+        KDWriteText(writer, &removed);
+    }
     writer.WriteInt(0x1501, KDLookupId(object));
     writer.EndContainer(0x1500);
 }

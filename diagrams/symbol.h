@@ -14,6 +14,7 @@ class KDNode;
 class KDSymbol;
 class LPaintContext;
 class LOutputStreamByteArray;
+class LImageBuffer;
 template <class Stream>
 class LSDFWriter;
 
@@ -31,6 +32,14 @@ struct KDAnchor {
 
     KDAnchor() = default;
     KDAnchor(float x, float y, uint32_t direction_) : position(x, y), direction(direction_) {}
+};
+
+// Automatic connection: 2 joins a nearby hub when placed, 3 is a hub, others take no part.
+typedef int32_t KDConnectionMethod;
+enum : KDConnectionMethod {
+    kKDConnectionNone = 0,
+    kKDConnectionJoinsHub = 2,
+    kKDConnectionHub = 3,
 };
 
 // The corners, edge middles and (for images) the centre.
@@ -60,6 +69,8 @@ public:
     KDSymbol* CreateSymbol(LSDFReader<LInputStreamBuffer>& reader) { return CreateSymbolFromStream(reader); }
     // The scene node that draws and hit-tests the symbol; the caller owns it.
     virtual KDNode* CreateNode(KDSymbol* symbol) = 0;
+    // The picture of a bitmap kind (not owned), null for the others.
+    virtual const LImageBuffer* GetImageBuffer() const { return nullptr; }
 
 protected:
     virtual KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>&) { return CreateSymbol(); }
@@ -86,6 +97,9 @@ public:
     virtual bool IsImage() { return false; }
     virtual bool IsGraphSymbol() { return false; }
     virtual bool IsContainingTextOnly() { return false; }
+    // Kinds whose constructor installs a text answer true: a file then stores even a removed text
+    // (as an empty one), so that reading does not bring the default back.
+    virtual bool HasDefaultText() const { return false; }
 
     // The anchor at, or nearest along an axis to, a normalised position; 0 when none qualifies.
     unsigned GetAnchorIndex(Vec2<float> position) const;
@@ -102,4 +116,9 @@ public:
     int64_t nAddedAnchors1 = 0;
     int64_t nAddedAnchors2 = 0;
     LVector<KDAnchor> arOriginalAnchors;
+    // 1 keeps the symbol out of even-spacing snapping (wireframe icons and controls, tabs,
+    // fishbone category boxes, chart parts); set by the kind's constructor.
+    int nEvenSpacingExempt = 0;
+    // How a newly placed symbol takes part in automatic connection; set by the kind's constructor.
+    KDConnectionMethod nConnectionMethod = kKDConnectionNone;
 };

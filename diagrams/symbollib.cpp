@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "catalogues/symbol_annotation.h"
 #include "catalogues/symbol_arrow.h"
 #include "catalogues/symbol_basic.h"
 #include "catalogues/symbol_block.h"
+#include "catalogues/symbol_brainstorm.h"
+#include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_orgchart.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
@@ -23,15 +26,15 @@ struct KDCatalogueRow {
 
 constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"General Shapes", 15, KDMakeBasicFactory},
-    {"Flowchart", 32, nullptr},
+    {"Flowchart", 32, KDMakeFlowchartFactory},
     {"UML Diagram", 34, nullptr},
     {"ER Diagram", 8, nullptr},
     {"Data Flow Diagram", 13, nullptr},
     {"Arrows", 4, KDMakeArrowFactory},
     {"Organizational Chart", 3, KDMakeOrgchartFactory},
     {"Block Diagram", 6, KDMakeBlockFactory},
-    {"Brainstorming Diagram", 5, nullptr},
-    {"Annotations", 11, nullptr},
+    {"Brainstorming Diagram", 5, KDMakeBrainstormFactory},
+    {"Annotations", 11, KDMakeAnnotationFactory},
     {"Business Processes", 150, nullptr},
     {"Family Tree", 16, nullptr},
     {"Electrical Diagrams", 54, nullptr},

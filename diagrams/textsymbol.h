@@ -4,6 +4,12 @@
 
 #include "symbol.h"
 
+// Layout flags of a free text.
+enum : uint32_t {
+    kKDTextLayoutKeepOffset = 1,  // an attached label keeps its offset from the connector
+    kKDTextLayoutFitHeight = 4,   // the half-height follows the text
+};
+
 class KDTextSymbol : public KDSymbol {
 public:
     // Figure defaults, the 8 corner and edge anchors, no text, no link.
@@ -21,6 +27,7 @@ public:
     bool IsContainingTextOnly() override { return true; }
 
     KDLink* pLink = nullptr;  // not owned: the connector owns it
+    uint32_t nLayoutFlags = 0;  // kKDTextLayout... bits
 };
 
 class KDTextSymbolFactory : public KDSymbolFactory {

@@ -18,11 +18,15 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fontconfig
   # headless display for GUI tests, and driving it
   xvfb xauth openbox x11-xserver-utils x11-xkb-utils xdotool
+  # clipboard targets set and read from outside, file events watched
+  xclip inotify-tools
   # outside tools the tests check our files with
   imagemagick netpbm pngcheck libjpeg-turbo-progs libtiff-tools libopenjp2-tools libheif-examples
   librsvg2-bin libxml2-utils poppler-utils qpdf unrtf libreoffice-writer-nogui pandoc
   # the internet clients' tests: a local server, a reference client, the trust store
-  python3 curl openssl ca-certificates
+  python3 curl openssl ca-certificates swaks python3-aiosmtpd
+  # swaks speaks STARTTLS through these
+  libnet-ssleay-perl libio-socket-ssl-perl
   # the signing tests and the stand-in social-network service check signatures with oauthlib
   python3-oauthlib
   # the launch tests trace the programs started, the reveal tests run a private message bus,

@@ -1,12 +1,17 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
-// Arrows, Organizational Chart and Block Diagram kinds, their paths rebuilt at every call, against
+// Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
+// Brainstorming Diagram and Annotations kinds, their paths rebuilt at every call, against
 // replaying the same paths built once. Painting goes to a painter that draws nothing, so that the
-// cost measured is the kinds' own.
+// cost measured is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2,
+// against their outlines built once.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "brush.h"
+#include "llib/graphics/image.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
 #include "painter.h"
 #include "pathsymbol.h"
@@ -41,16 +46,23 @@ struct Pair {
     unsigned catalogue, count;
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}};
 
-// 10,000 filled and stroked symbols cycling through the 28 kinds, each with its paths built once
+template <size_t N>
+std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
+{
+    KDSymbolLibrary::Init();
+    std::vector<KDSymbolFactory*> factories;
+    for (const Pair& p : catalogues)
+        for (unsigned i = 0; i < p.count; ++i) factories.push_back(KDSymbolLibrary::GetFactory(p.catalogue, i));
+    return factories;
+}
+
+// 10,000 filled and stroked symbols cycling through the kinds, each with its paths built once
 // in the document frame (for bounds) and in its own frame (for paint and hit test).
 struct Scene {
-    Scene()
+    explicit Scene(const std::vector<KDSymbolFactory*>& factories)
     {
-        KDSymbolLibrary::Init();
-        std::vector<KDSymbolFactory*> factories;
-        for (const Pair& p : kCatalogues)
-            for (unsigned i = 0; i < p.count; ++i) factories.push_back(KDSymbolLibrary::GetFactory(p.catalogue, i));
         for (int n = 0; n < 10000; ++n) {
             KDSymbolFactory* f = factories[size_t(n) % factories.size()];
             KDSymbol* s = f->CreateSymbol();
@@ -92,7 +104,13 @@ struct Scene {
 
 Scene& TheScene()
 {
-    static Scene* scene = new Scene;
+    static Scene* scene = new Scene(Factories(kCatalogues));
+    return *scene;
+}
+
+Scene& TheMoreScene()
+{
+    static Scene* scene = new Scene(Factories(kMoreCatalogues));
     return *scene;
 }
 
@@ -115,9 +133,8 @@ void BM_ReplayedBounds(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
 }
 
-void BM_RebuiltPaint(benchmark::State& state)
+void RebuiltPaint(benchmark::State& state, Scene& scene)
 {
-    Scene& scene = TheScene();
     NullPainter painter;
     for (auto _ : state)
         for (KDFigureNode* node : scene.nodes) node->Paint(painter, kView, nullptr);
@@ -125,9 +142,8 @@ void BM_RebuiltPaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(scene.nodes.size()));
 }
 
-void BM_ReplayedPaint(benchmark::State& state)
+void ReplayedPaint(benchmark::State& state, Scene& scene)
 {
-    Scene& scene = TheScene();
     NullPainter painter;
     for (auto _ : state)
         for (size_t i = 0; i < scene.symbols.size(); ++i)
@@ -158,11 +174,80 @@ void BM_ReplayedHitTest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
 }
 
+void BM_RebuiltPaint(benchmark::State& state)
+{
+    RebuiltPaint(state, TheScene());
+}
+
+void BM_ReplayedPaint(benchmark::State& state)
+{
+    ReplayedPaint(state, TheScene());
+}
+
+void BM_MoreKindsRebuiltPaint(benchmark::State& state)
+{
+    RebuiltPaint(state, TheMoreScene());
+}
+
+void BM_MoreKindsReplayedPaint(benchmark::State& state)
+{
+    ReplayedPaint(state, TheMoreScene());
+}
+
+// The palette: 40 cells of 32 x 24 points at scale 2, five rows of eight.
+constexpr int kCellW = 64, kCellH = 48, kCells = 40;
+
+// Paints the 40 cells with draw(context, cell index) at every iteration.
+template <class Draw>
+void PaintPalette(benchmark::State& state, Draw draw)
+{
+    LImageBuffer sheet(LImageFormat(B8G8R8A8, 8 * kCellW, 5 * kCellH, false), true);
+    for (auto _ : state) {
+        sheet.ClearBlackTransparent();
+        LImageBufferPainterDirect surface(sheet);
+        for (int i = 0; i < kCells; ++i) {
+            LMatrix<float> cell;
+            cell.m30 = float(i % 8 * kCellW);
+            cell.m31 = float(i / 8 * kCellH);
+            LPaintSurface::TransformReset(surface.context, cell);
+            draw(surface.context, i);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCells);
+}
+
+void BM_PaletteRebuilt(benchmark::State& state)
+{
+    const std::vector<KDSymbolFactory*> factories = Factories(kMoreCatalogues);
+    PaintPalette(state, [&](LPaintContext& context, int i) { factories[size_t(i)]->DrawIcon(context, kCellW, kCellH); });
+}
+
+// The same cells from outlines built once: the nodes' outlines scaled to an icon's half-size.
+void BM_PaletteReplayed(benchmark::State& state)
+{
+    Scene& scene = TheMoreScene();
+    std::vector<LGraphicsPath> outlines;
+    for (int i = 0; i < kCells; ++i) {
+        LGraphicsPath path(*scene.localPaths[size_t(i)]);
+        const Vec2<float> h = scene.symbols[size_t(i)]->vHalfSize;
+        path.Scale(0.8f / h.x, 0.45f / h.y);
+        outlines.push_back(path);
+    }
+    PaintPalette(state, [&](LPaintContext& context, int i) {
+        KDDrawPathSymbolIcon(context, kCellW, kCellH, &outlines[size_t(i)], LLineStyle());
+    });
+}
+
 BENCHMARK(BM_RebuiltBounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayedBounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayedPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuiltHitTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

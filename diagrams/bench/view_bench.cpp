@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchsymbol.h"
 #include "brush.h"
 #include "documentmanager.h"
 #include "documentview.h"
@@ -22,23 +23,7 @@
 
 namespace {
 
-class BenchSymbol : public KDSymbol {
-public:
-    KDSymbolFactory* GetFactory() const override;
-};
-
-class BenchFactory : public KDSymbolFactory {
-public:
-    const char* GetName() const override { return "Bench Rectangle"; }
-    KDSymbol* CreateSymbol() override { return new BenchSymbol; }
-    KDNode* CreateNode(KDSymbol* symbol) override { return new KDFigureNode(symbol); }
-};
-
-KDSymbolFactory* BenchSymbol::GetFactory() const
-{
-    static BenchFactory* factory = new BenchFactory;
-    return factory;
-}
+using BenchSymbol = VGBenchRectangle;
 
 // A fixed-size view; invalidations go nowhere.
 class BenchView : public KDDocumentView {

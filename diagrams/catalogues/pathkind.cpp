@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "brush.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
+#include "stroke.h"
 
 KDSymbolFactory* KDMakePathKindFactory(const KDPathKind* table, unsigned count, unsigned index)
 {
@@ -38,6 +40,13 @@ void KDRoundedRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize, fl
     path.CloseFigure();
 }
 
+void KDCirclePath(LGraphicsPath& path, float cx, float cy, float r)
+{
+    path.figureOpen = 0;
+    path.AddArc(cx - r, cy - r, 2 * r, 2 * r, 0, 360);
+    path.CloseFigure();
+}
+
 void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     path.AddArc(-halfSize.x, -halfSize.y, 2 * halfSize.x, 2 * halfSize.y, 0, 360);
@@ -52,6 +61,33 @@ void KDPolygonUnitVertices(Vec2<float> u, float c, float s, unsigned count, Vec2
         const float y = s * u.x + c * u.y;
         u = Vec2<float>(x, y);
     }
+}
+
+// --- Defaults a few kinds install ---
+
+void KDInstallSolidStroke(KDSymbol& symbol, float width, const LGuiColorAlpha& colour)
+{
+    KDStroke* stroke = new KDStroke;
+    stroke->fWidth = width;
+    stroke->pBrush = new KDSolidBrush(colour);
+    delete symbol.pStroke;
+    symbol.pStroke = stroke;
+    symbol.nStates |= kKDStateChanged;
+}
+
+void KDInstallTopDownGradient(KDSymbol& symbol)
+{
+    KDLinearGradientBrush* brush = new KDLinearGradientBrush;
+    brush->geometry[0] = 0;
+    brush->geometry[1] = -1;
+    brush->geometry[2] = 0;
+    brush->geometry[3] = 1;
+    brush->AppendStop(0, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
+    brush->AppendStop(1, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
+    brush->lstStops.Sort();
+    delete symbol.pFillBrush;
+    symbol.pFillBrush = brush;
+    symbol.nStates |= kKDStateChanged;
 }
 
 // --- What every kind does the same way ---

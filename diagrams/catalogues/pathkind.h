@@ -23,6 +23,7 @@ enum : unsigned {
     kKDPathKindFillNotEditable = 2,   // the properties dialog offers no fill page
     kKDPathKindStrokeOnly = 4,        // painted without its fill, whatever brush it carries
     kKDPathKindCentroidAnchor = 8,    // anchor 0 is the centroid of anchors 1 to 3, read back
+    kKDPathKindNoAutoAnchor = 16,     // an edit leaves the anchors where they are
 };
 
 struct KDPathKind {
@@ -65,10 +66,20 @@ extern const KDAnchor kKDPathKindCentreAnchors[5];
 void KDRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 // The box with corners of radius factor * min(w, h), from the top edge clockwise, closed.
 void KDRoundedRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize, float radiusFactor);
+// A circle as a figure of its own, one arc from 0 degrees clockwise, closed.
+void KDCirclePath(LGraphicsPath& path, float cx, float cy, float r);
 // The ellipse filling the box, one arc from 0 degrees clockwise, closed.
 void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 // The unit vectors u0, then u(k+1) = u(k) turned by (c, s), each step in single precision.
 void KDPolygonUnitVertices(Vec2<float> u0, float c, float s, unsigned count, Vec2<float>* out);
+
+// --- Defaults a few kinds install ---
+
+// A solid stroke of the width and colour (dash, cap and join 0), replacing the symbol's stroke.
+void KDInstallSolidStroke(KDSymbol& symbol, float width, const LGuiColorAlpha& colour);
+// The linear gradient from the top edge (193, 234, 255) to the bottom edge (65, 120, 230), its
+// stops sorted, replacing the symbol's fill and marking it changed.
+void KDInstallTopDownGradient(KDSymbol& symbol);
 
 // --- What every kind does the same way ---
 
@@ -101,6 +112,7 @@ public:
     LBoundingBox2T<float> GetTextBox() const override { return KDPathKindTextBox(Table[Index], *this); }
     bool IsDimensionLocked() const override { return (Table[Index].flags & kKDPathKindDimensionLocked) != 0; }
     bool IsFillEditable() const override { return (Table[Index].flags & kKDPathKindFillNotEditable) == 0; }
+    bool IsAutoAnchorEnabled() override { return (Table[Index].flags & kKDPathKindNoAutoAnchor) == 0; }
 };
 
 template <const KDPathKind* Table, unsigned Index>
@@ -137,6 +149,11 @@ public:
 // of Table, a kind of catalogue Catalogue.
 #define KD_PATH_KIND(Name, Catalogue, Table, Index)                                                            \
     class Name final : public KDPathKindSymbol<Catalogue, Table, Index> {};                                    \
+    KD_PATH_KIND_NODE_AND_FACTORY(Name, Catalogue, Table, Index)
+
+// The node and factory of a symbol class Name written out by hand (a kind with overrides of its
+// own).
+#define KD_PATH_KIND_NODE_AND_FACTORY(Name, Catalogue, Table, Index)                                           \
     class Name##Node final : public KDPathKindNode<Table, Index> {                                             \
     public:                                                                                                    \
         explicit Name##Node(KDSymbol* symbol) : KDPathKindNode<Table, Index>(symbol) {}                       \

@@ -245,9 +245,11 @@ TEST_F(Clipboard, NoDocumentOrNoStreamLeavesEverythingAsItWas)
     selection[0] = f.free;
     LSizedArray<unsigned char> out(3, 3);
     out[0] = 'x';
-    WriteSelectedObjectsToBuffer(nullptr, selection, out);
+    WriteSelectedObjectsToBuffer(static_cast<const KDDocumentManager*>(nullptr), selection, out);
     EXPECT_EQ(out.size, 3u);
     EXPECT_EQ(out[0], 'x');
+    WriteSelectedObjectsToBuffer(static_cast<KDDocumentWindow*>(nullptr), selection, out);
+    EXPECT_EQ(out.size, 3u);
 
     LSizedArray<unsigned char> good;
     Copy(f.doc, {f.group, f.free}, good);

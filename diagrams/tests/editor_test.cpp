@@ -509,20 +509,8 @@ TEST(EditorRouting, AContextClickOnAMemberOfAMultipleSelectionKeepsIt)
     EXPECT_EQ(f.OperationName(), "edit B");
 }
 
-// A connector's node: a thin box along its two points.
-class LineNode : public KDNode {
-public:
-    explicit LineNode(KDObject* o) : KDNode(o) {}
-    LBoundingBox2T<float> ComputeSceneBounds() override
-    {
-        const KDConnector* k = static_cast<KDConnector*>(object);
-        return LBoundingBox2T<float>(k->arPoints[0].x, k->arPoints[0].y - 1, k->arPoints[1].x, k->arPoints[1].y + 1);
-    }
-};
-
 TEST(EditorRouting, ADoubleClickOnAConnectorAsksForALabelOnlyWhereItTakesOne)
 {
-    KDSetObjectNodeFactory(kKDObjectTypeConnector, [](KDObject* o) -> KDNode* { return new LineNode(o); });
     struct Case {
         KDConnectorType type;
         bool label;
@@ -548,7 +536,6 @@ TEST(EditorRouting, ADoubleClickOnAConnectorAsksForALabelOnlyWhereItTakesOne)
             EXPECT_TRUE(f.services.empty());
         }
     }
-    KDSetObjectNodeFactory(kKDObjectTypeConnector, nullptr);
 }
 
 TEST(EditorRouting, ADoubleClickEditsTextOnlyOnAnEditableSelection)
@@ -955,7 +942,6 @@ TEST(EditorEdits, ADeletedYesConnectorTakesItsLabelWithTheVariantOn)
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
         VgdVariantRecord variant(on ? "VELLUMGRAPHMoveconnectortextv2on" : "VELLUMGRAPHMoveconnectortextv2off");
-        KDSetObjectNodeFactory(kKDObjectTypeConnector, [](KDObject* o) -> KDNode* { return new LineNode(o); });
         {
             EditorFixture f;
             KDConnector* k = new KDConnector;
@@ -979,7 +965,6 @@ TEST(EditorEdits, ADeletedYesConnectorTakesItsLabelWithTheVariantOn)
             EXPECT_EQ(k->pParent, f.doc);
             EXPECT_EQ(label->pParent, f.doc);
         }
-        KDSetObjectNodeFactory(kKDObjectTypeConnector, nullptr);
     }
 }
 

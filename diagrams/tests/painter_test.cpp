@@ -18,6 +18,7 @@
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gui/graphicspath.h"
 #include "painter.h"
+#include "sitecanvas.h"
 #include "stroke.h"
 
 namespace {
@@ -35,37 +36,7 @@ LPixelColour PixelAt(const LImageBuffer& image, int x, int y)
     return LPixelColour(255, p[2], p[1], p[0]);
 }
 
-// A white picture with a surface painter over it.
-class Canvas {
-public:
-    Canvas(int w, int h) : buffer(LImageFormat(B8G8R8A8, w, h, false), true)
-    {
-        (void)buffer.Clear(LPixelColour(0xFFFFFFFFu));
-        surface = new LImageBufferPainterDirect(buffer);
-        painter = new KDSurfacePainter(surface->context);
-    }
-    ~Canvas() { Finish(); }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    // Ends the painting: the pixels are straight again.
-    void Finish()
-    {
-        delete painter;
-        painter = nullptr;
-        delete surface;
-        surface = nullptr;
-    }
-    LPixelColour At(int x, int y)
-    {
-        Finish();
-        return PixelAt(buffer, x, y);
-    }
-
-    LImageBuffer buffer;
-    LImageBufferPainterDirect* surface = nullptr;
-    KDSurfacePainter* painter = nullptr;
-};
+using Canvas = SiteCanvas;
 
 const LGuiColorAlpha kRed(0xFF00, 0, 0);
 const LGuiColorAlpha kBlue(0, 0, 0xFF00);

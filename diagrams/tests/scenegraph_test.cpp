@@ -70,6 +70,25 @@ TEST(SceneSync, RemovedObjectLosesItsNodeAndRepaintsItsLastArea)
     delete a;
 }
 
+TEST(SceneSync, ObjectAppendedAndDetachedBeforeASyncGetsNoNode)
+{
+    KDDocumentManager doc;
+    AddRect(doc, 100, 100, 5, 5);
+    TestView view(&doc);
+    view.Sync(doc);
+    SceneSymbol* a = AddRect(doc, 10, 10, 5, 5);
+    KDObject* o = a;
+    doc.Detach(&o, 1);
+    view.Sync(doc);
+    EXPECT_EQ(NodeOf(view.root, a), nullptr);
+    // The object is freed as an undone creation would free it: no node may still point at it.
+    delete a;
+    view.Sync(doc);
+    unsigned nodes = 0;
+    for (KDSceneNode* c = view.root->firstChild; c; c = c->next) ++nodes;
+    EXPECT_EQ(nodes, 1u);
+}
+
 TEST(SceneHit, LaterOfTwoOverlappingSiblingsIsHitAndListedFirst)
 {
     KDDocumentManager doc;
@@ -118,47 +137,25 @@ TEST(SceneHit, EightPixelsOutsideReachesTheNodeTestNineDoNot)
     EXPECT_EQ(node->tested, 1);
 }
 
-// The node every connector gets here until connectors have nodes of their own.
-class FakeConnectorNode : public KDNode {
-public:
-    explicit FakeConnectorNode(KDObject* o) : KDNode(o) { ++made; }
-    LBoundingBox2T<float> ComputeSceneBounds() override { return LBoundingBox2T<float>(0, -1, 50, 1); }
-    static int made;
-};
-int FakeConnectorNode::made = 0;
-
-KDNode* MakeFakeConnectorNode(KDObject* o)
+TEST(SceneHit, ConnectorsGetConnectorNodesAndAreNeverTheOverlappingSymbol)
 {
-    return new FakeConnectorNode(o);
-}
-
-TEST(SceneHit, ConnectorsComeFromTheirFactoryAndAreNeverTheOverlappingSymbol)
-{
-    KDSetObjectNodeFactory(kKDObjectTypeConnector, MakeFakeConnectorNode);
-    FakeConnectorNode::made = 0;
-    {
-        KDDocumentManager doc;
-        KDConnector* k = new KDConnector;
-        KDObject* o = k;
-        doc.Append(&o, 1, nullptr);
-        TestView view(&doc);
-        view.Sync(doc);
-        EXPECT_EQ(FakeConnectorNode::made, 1);
-        const Mat2<float> v = view.GetViewTransform();
-        const Vec2<float> onLine = v.Transform(Vec2<float>(25, 0));
-        KDNode* hit = static_cast<KDNode*>(view.TestOverlapPoint(view.root, onLine, v, nullptr));
-        ASSERT_NE(hit, nullptr);
-        EXPECT_EQ(hit->object, k);
-        EXPECT_EQ(view.GetOverlappingSymbol(onLine, nullptr), nullptr);
-    }
-    KDSetObjectNodeFactory(kKDObjectTypeConnector, nullptr);
-    // Without a factory a connector has no node.
     KDDocumentManager doc;
-    KDObject* o = new KDConnector;
+    KDConnector* k = new KDConnector;
+    doc.SetConnectorType(k, kKDConnectorStraight);
+    doc.SetConnectorPointCount(k, 2);
+    doc.SetConnectorPoint(k, 0, Vec2<float>(0, 0));
+    doc.SetConnectorPoint(k, 1, Vec2<float>(50, 0));
+    KDObject* o = k;
     doc.Append(&o, 1, nullptr);
     TestView view(&doc);
     view.Sync(doc);
-    EXPECT_EQ(view.root->firstChild, nullptr);
+    ASSERT_NE(dynamic_cast<KDConnectorNode*>(view.root->firstChild), nullptr);
+    const Mat2<float> v = view.GetViewTransform();
+    const Vec2<float> onLine = v.Transform(Vec2<float>(25, 0));
+    KDNode* hit = static_cast<KDNode*>(view.TestOverlapPoint(view.root, onLine, v, nullptr));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object, k);
+    EXPECT_EQ(view.GetOverlappingSymbol(onLine, nullptr), nullptr);
 }
 
 struct BandCase {

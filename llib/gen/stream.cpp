@@ -27,8 +27,17 @@ ssize_t LStreamRead(int fd, void* destination, uint64_t n)
     }
 }
 
+LOutputStreamFileWriteHook gLStreamWriteHook = nullptr;
+void* gLStreamWriteHookContext = nullptr;
+
 bool LStreamWriteAll(int fd, const unsigned char* data, uint64_t n)
 {
+    if (gLStreamWriteHook && n > 0) {
+        if (const int error = gLStreamWriteHook(fd, n, gLStreamWriteHookContext)) {
+            errno = error;
+            return false;
+        }
+    }
     while (n > 0) {
         const ssize_t w = write(fd, data, size_t(n < kLStreamLargestCall ? n : kLStreamLargestCall));
         if (w < 0 && errno == EINTR) continue;
@@ -50,6 +59,12 @@ void LStreamCloseKeepErrno(int fd)
 }
 
 }  // namespace
+
+void LOutputStreamFileSetWriteHook(LOutputStreamFileWriteHook hook, void* context)
+{
+    gLStreamWriteHook = hook;
+    gLStreamWriteHookContext = context;
+}
 
 // --- LReadFileBuffered ---
 

@@ -77,15 +77,7 @@ void LDialogMenu::InitDialog()
     int defaultId = kIdFirstChoice;
     bool defaultFound = false;
     for (int i = 0; i < nItems; ++i) {
-        char description[260] = {};
-        if (const char* d = pItems[i].pszDescription) {
-            size_t n = std::min(strlen(d), sizeof description - 1);
-            // Cut at a character boundary.
-            while (n > 0 && n < strlen(d) && (uint8_t(d[n]) & 0xC0) == 0x80) --n;
-            memcpy(description, d, n);
-        }
-        LCommandLinkButton::AddCommandLink(*this, kIdFirstChoice + i, pItems[i].pszTitle ? pItems[i].pszTitle : "",
-                                           description);
+        LCommandLinkButton::AddCommandLink(*this, kIdFirstChoice + i, pItems[i].pszTitle, pItems[i].pszDescription);
         int w = 0;
         int h = 0;
         LCommandLinkButton::MeasureCommandLinkButtonSizePixels(*this, kIdFirstChoice + i, w, h);

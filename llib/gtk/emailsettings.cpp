@@ -124,13 +124,18 @@ void LEmailSettingsDialog::CmHelp()
     if (LQNVMakeWebAddress(address, sizeof address, kLQNVHostHelp, "/kb/10018.html", "")) LOpenWebPage(address);
 }
 
-bool LEmail::SendSettingsDialog(GtkWidget* parent)
+bool LEmailSettingsDialog::OpenModal(GtkWidget* parent)
 {
-    LEmailSettingsDialog dialog;
     LDialog::OpenGenData data;
     data.width = 640;
     data.height = 425;
     strncpy(data.title, "Email Settings", sizeof data.title - 1);
     data.builder = DlgGendlgEMAIL;
-    return dialog.Open(parent, data);
+    return Open(parent, data);
+}
+
+bool LEmail::SendSettingsDialog(GtkWidget* parent)
+{
+    LEmailSettingsDialog dialog;
+    return dialog.OpenModal(parent);
 }

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "llib/gtk/fullscreen.h"
+#include "llib/gui/captiontoolbar.h"
 #include "windowimpl.h"
 
 // --- Presentation options and movability ---
@@ -131,6 +132,7 @@ void LFullscreenWindow::Enter(bool)
 
     LMacWindow::GetCaption(pWindow->hView, szSavedCaption, sizeof szSavedCaption);
     if (pWindow->IsDarkThemeOn()) pWindow->DarkThemeWindowCaptionViewRemove();
+    LCaptionToolbarShowForWindow(*pWindow, false);
     LAssociatedData::setData(1, native, kFullscreenWindowKey);
 
     savedStyleMask = LCocoaWindowImplGetStyleMask(native);
@@ -162,6 +164,7 @@ void LFullscreenWindow::Exit()
         LWindow* top = pWindow->GetRealParent();
         if (bParentInSystemFullScreen && top && top->pNativeWindow) gtk_window_fullscreen(GTK_WINDOW(top->pNativeWindow));
         if (pWindow->IsDarkThemeOn()) pWindow->DarkThemeWindowCaptionViewAdd();
+        LCaptionToolbarShowForWindow(*pWindow, true);
         pWindow->SetCaption(szSavedCaption);
         LCocoaWindowSetMovable(native, true);
         gtk_window_move(GTK_WINDOW(native), savedX, savedY);

@@ -39,8 +39,9 @@ static bool LHyperLinkDefaultOpener(GtkWidget* view, const char* url)
 {
     GtkWidget* top = view ? gtk_widget_get_toplevel(view) : nullptr;
     GError* error = nullptr;
+    // The time of the user's click lets the window manager bring the browser to the front.
     bool opened = gtk_show_uri_on_window(top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, url,
-                                         GDK_CURRENT_TIME, &error);
+                                         gtk_get_current_event_time(), &error);
     if (error) g_error_free(error);
     return opened;
 }

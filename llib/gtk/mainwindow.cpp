@@ -22,6 +22,7 @@
 #include "llib/gtk/mainwindowpipe.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/openwebpage.h"
+#include "llib/gui/mainwindowutil.h"
 #include "llib/gui/monitorinfo.h"
 #include "llib/qnv/webaddresses.h"
 #include "windowimpl.h"
@@ -33,6 +34,7 @@ static LMainWindowServices LMainWindowServicesBuiltIn()
     LMainWindowPipeServicesSet(services);
     LMainWindowMenuServicesSet(services);
     LDebugReportServicesSet(services);
+    LMainWindowUtilServicesSet(services);
     return services;
 }
 
@@ -95,6 +97,7 @@ void LMainWindowCaptionForDocument(char* out, const char* document)
 
 LMainWindow::LMainWindow()
 {
+    infoBar.SetOwner(this);
     util.tStartTime = time(nullptr);
     if (LMW_SERVICE(optionsCountLoad)) gLMainWindowServices.optionsCountLoad(*this);
     (void)LQNVMakeHostPath(util.szHomePage, sizeof util.szHomePage, kLQNVHostMainWeb, "/chart/index.html");
@@ -153,8 +156,15 @@ void LMainWindow::MainWindowInitCommon()
     if (pNativeWindow) LCocoaWindowImplSetLevel(pNativeWindow, kLWindowLevelNormal);
     SetCaptionDefaultDocument("", false);
     if (LMW_SERVICE(addApplicationMenuItems)) gLMainWindowServices.addApplicationMenuItems(*this);
-    if (LMW_SERVICE(statusBarInit)) gLMainWindowServices.statusBarInit(*this);
-    if (LMW_SERVICE(infoBarInit)) gLMainWindowServices.infoBarInit(*this);
+    // The bars are the window's own unless a service takes their place.
+    if (gLMainWindowServices.statusBarInit)
+        gLMainWindowServices.statusBarInit(*this);
+    else
+        StatusBarInit(hView, 0);
+    if (gLMainWindowServices.infoBarInit)
+        gLMainWindowServices.infoBarInit(*this);
+    else
+        infoBar.Init();
     if (LMW_SERVICE(hangDetectorInit)) gLMainWindowServices.hangDetectorInit(*this);
     PostCommand(kCmdMainWindowPostInit);
 
@@ -583,7 +593,8 @@ void LMainWindow::WindowSizeSettingsStore(const char* section)
 {
     if (!section || !IsWindowValid()) return;
     LMacKeyDialog<LDialog>::WindowSizeSettingsStore(section);
-    int adjustment = gLMainWindowServices.infoBarHeightAdjustment ? gLMainWindowServices.infoBarHeightAdjustment(*this) : 0;
+    int adjustment = gLMainWindowServices.infoBarHeightAdjustment ? gLMainWindowServices.infoBarHeightAdjustment(*this)
+                                                                  : infoBar.GetWindowHeightAjustment();
     if (adjustment == 0) return;
     char text[32];
     snprintf(text, sizeof text, "%d", LUserSettingGet<int>(section, "Height", 0) - adjustment);

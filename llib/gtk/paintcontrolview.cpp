@@ -9,6 +9,7 @@
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/paintcontrol.h"
 #include "llib/gtk/paintcontrolscrollview.h"
+#include "llib/gui/captiontoolbar.h"
 
 namespace {
 
@@ -429,6 +430,9 @@ namespace {
 
 void LServiceDestroyPaintControls(LMacWindow& window)
 {
+    // The caption toolbar's control lies in the title bar, outside the content view.
+    if (GtkWidget* caption = LCaptionToolbarCocoaViewForWindow(window))
+        if (LPaintControl* control = LCocoaPaintControlImplGetPaintControl(caption)) control->DestroyPaintControl();
     LMacWindowDestroyPaintControls(window.hView);
 }
 

@@ -8,6 +8,7 @@
 
 #include "darkcontrolsimpl.h"
 #include "llib/gtk/keys.h"
+#include "llib/gtk/statusbar.h"
 #include "llib/gui/darktheme.h"
 #include "llib/gui/guiimage.h"
 #include "staticsupport.h"
@@ -15,14 +16,6 @@
 const char* const keyCmdPDLDropDown = "keyCmdPDLDropDown";
 const char* const keyCmdPDLDropDownClosed = "keyCmdPDLDropDownClosed";
 static const char* const kLPDLFocusLostKey = "keyCmdTextFocusLost";
-static const char* const kLPDLStatusBarKey = "kAssociatedStatusBarKey";
-
-static LPullDownStatusBarHandler gLPDLStatusBarHandler = nullptr;
-
-void LCocoaPullDownListImplSetStatusBarHandler(LPullDownStatusBarHandler handler)
-{
-    gLPDLStatusBarHandler = handler;
-}
 
 // --- Model ---
 
@@ -154,9 +147,10 @@ static void LPDLChoose(LCocoaPullDownListImpl* self, LPDLItem* item)
     self->chosen = item;
     LPDLSetMark(self, item);
     LCocoaPullDownListImplUpdateTitle(view);
-    if (gLPDLStatusBarHandler && self->pWindow && self->pWindow->hView) {
-        void* statusBar = reinterpret_cast<void*>(LAssociatedData::getData(self->pWindow->hView, kLPDLStatusBarKey));
-        if (statusBar) gLPDLStatusBarHandler(statusBar, view);
+    if (self->pWindow && self->pWindow->hView) {
+        auto* statusBar =
+            reinterpret_cast<LStatusBar*>(LAssociatedData::getData(self->pWindow->hView, kAssociatedStatusBarKey));
+        if (statusBar) statusBar->EvPullDownListMenuItemSelected(view);
     }
     if (self->selectionChangeCommand > 0)
         LCocoaViewCategory::sendCommand(view, self->selectionChangeCommand, 0, static_cast<LWindow*>(self->pWindow));

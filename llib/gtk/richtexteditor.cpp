@@ -6,6 +6,7 @@
 
 #include "llib/gtk/clipboard.h"
 #include "llib/gtk/eventqueue.h"
+#include "llib/gtk/hyperlink.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/rtf.h"
@@ -780,4 +781,20 @@ void LRichTextEditor::BlinkTimerAction()
     pthread_mutex_lock(&lock);
     if (blinkTimer) LEventLoopTimerSetNextFireTime(blinkTimer, kBlinkMs);
     pthread_mutex_unlock(&lock);
+}
+
+// --- Links ---
+
+bool LRichTextOpenLink(const char* url)
+{
+    if (!url) return false;
+    static const char* const kSchemes[] = {"http:", "https:", "mailto:"};
+    bool allowed = false;
+    for (const char* scheme : kSchemes)
+        if (g_ascii_strncasecmp(url, scheme, strlen(scheme)) == 0) allowed = true;
+    if (!allowed) return false;
+    // The opener in force is read by swapping it out and back.
+    const LHyperLinkURLOpener opener = LCocoaHyperLinkImplSetURLOpener(nullptr);
+    (void)LCocoaHyperLinkImplSetURLOpener(opener);
+    return opener(nullptr, url);
 }

@@ -12,8 +12,7 @@
 #include "llib/gtk/window.h"
 #include "llib/gui/geometry.h"
 
-// Copies text into a 260-byte buffer, cut at a character boundary.
-// "%s<separator>%s" in 260 bytes, cut at a character boundary.
+// "%s<separator>%s%s" in 260 bytes, cut at a character boundary.
 static void LTipJoin(char (&buffer)[260], const char* first, const char* separator, const char* second, const char* end)
 {
     std::string joined = first ? first : "";
@@ -21,6 +20,18 @@ static void LTipJoin(char (&buffer)[260], const char* first, const char* separat
     joined += second ? second : "";
     joined += end;
     LCopyUTF8Cut(buffer, sizeof buffer, joined.c_str());
+}
+
+// A title and a text as two lines, title first, whole; the text alone without a title.
+static std::string LTipTitled(const char* title, const char* text)
+{
+    std::string joined;
+    if (title && *title) {
+        joined = title;
+        joined += "\r\n";
+    }
+    joined += text ? text : "";
+    return joined;
 }
 
 // --- Records ---
@@ -75,13 +86,13 @@ void LMacWindow::UpdateTool(LToolTip&, int id, const char* text, const RECT*, co
 
 // --- Bubble tips ---
 
-void LMacWindow::BubbleTipShow(BubbleTip& tip, int id, const char* text, int, const char*)
+void LMacWindow::BubbleTipShow(BubbleTip& tip, int id, const char* text, int, const char* title)
 {
     if (!IsWindowValid() || !tip.pTooltip) return;
     BubbleTipHide(tip);
     tip.hTarget = GetControlHandle(hView, id);
     if (!tip.hTarget) return;
-    BubbleTipSetText(tip, text);
+    BubbleTipSetText(tip, LTipTitled(title, text).c_str());
     BubbleTipMove(tip);
 }
 
@@ -92,13 +103,7 @@ void LMacWindow::BubbleTipShow(BubbleTip& tip, GtkWidget* view, const char* text
     BubbleTipHide(tip);
     tip.hTarget = view;
     if (!view) return;
-    if (title && *title) {
-        char joined[260];
-        LTipJoin(joined, title, "\r\n", text, "");
-        BubbleTipSetText(tip, joined);
-    } else {
-        BubbleTipSetText(tip, text);
-    }
+    BubbleTipSetText(tip, LTipTitled(title, text).c_str());
     BubbleTipMove(tip, x, y);
 }
 

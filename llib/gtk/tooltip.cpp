@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // --- Places and arrow sides ---
 
@@ -253,57 +255,111 @@ void LCocoaTooltipImpl::moveToPoint(double x, double y, bool topLeftOrigin)
     UpdateTooltip();
 }
 
+void LCocoaTooltipImpl::RecordControl(GtkWidget* control)
+{
+    if (pControl == control) return;
+    if (pControl) g_object_remove_weak_pointer(G_OBJECT(pControl), reinterpret_cast<gpointer*>(&pControl));
+    pControl = control;
+    if (pControl) g_object_add_weak_pointer(G_OBJECT(pControl), reinterpret_cast<gpointer*>(&pControl));
+}
+
+// The screen point of a point of the control (points); false while it is not on the screen.
+static bool LTooltipControlToScreen(GtkWidget* control, double px, double py, double& x, double& y)
+{
+    x = px;
+    y = py;
+    GtkWidget* top = gtk_widget_get_toplevel(control);
+    if (!top || !gtk_widget_get_realized(top) || !gtk_widget_is_toplevel(top)) return false;
+    int tx = 0, ty = 0, ox = 0, oy = 0;
+    if (!gtk_widget_translate_coordinates(control, top, 0, 0, &tx, &ty)) return false;
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    x = ox + tx + px;
+    y = oy + ty + py;
+    return true;
+}
+
+void LCocoaTooltipImpl::moveToPointAtControl(double x, double y, GtkWidget* control)
+{
+    if (!hasText() || !control) return;
+    RecordControl(control);
+    double sx, sy;
+    (void)LTooltipControlToScreen(control, x, y, sx, sy);
+    moveToPoint(sx, sy, true);
+}
+
 void LCocoaTooltipImpl::moveToControl(GtkWidget* control)
 {
     if (!hasText() || !control) return;
-    if (pControl != control) {
-        if (pControl) g_object_remove_weak_pointer(G_OBJECT(pControl), reinterpret_cast<gpointer*>(&pControl));
-        pControl = control;
-        g_object_add_weak_pointer(G_OBJECT(pControl), reinterpret_cast<gpointer*>(&pControl));
-    }
+    RecordControl(control);
     // The control's rectangle on the screen.
-    double x = 0, y = 0;
     GtkAllocation allocation;
     gtk_widget_get_allocation(control, &allocation);
     const double w = allocation.width > 1 ? allocation.width : 0;
     const double h = allocation.height > 1 ? allocation.height : 0;
-    GtkWidget* top = gtk_widget_get_toplevel(control);
-    if (top && gtk_widget_get_realized(top) && gtk_widget_is_toplevel(top)) {
-        int tx = 0, ty = 0, ox = 0, oy = 0;
-        if (gtk_widget_translate_coordinates(control, top, 0, 0, &tx, &ty)) {
-            gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-            x = ox + tx;
-            y = oy + ty;
-        }
-    }
+    double x = 0, y = 0;
+    (void)LTooltipControlToScreen(control, 0, 0, x, y);
     struct Try {
         double ax, ay;
         int place;
     };
+    // Below, above, left, right; y grows downward.
     const Try kTries[4] = {{x + w / 2, y + h, 1}, {x + w / 2, y, 4}, {x, y + h / 2, 7}, {x + w, y + h / 2, 6}};
     for (const Try& t : kTries) {
         fAnchorX = t.ax;
         fAnchorY = t.ay;
+        iPlace = t.place;
         if (IsFit(t.place)) {
-            iPlace = t.place;
             UpdateTooltip();
             return;
         }
     }
+    // Place 6, the last tried, stays when it fits at the centre.
     moveToPoint(x + w / 2, y + h / 2, true);
 }
 
 // --- Showing and hiding ---
+
+// Shown tips, hidden by any button press in a window of the program.
+static std::vector<LCocoaTooltipImpl*>& LTooltipShownList()
+{
+    static std::vector<LCocoaTooltipImpl*> shown;
+    return shown;
+}
+
+static gboolean LTooltipButtonHook(GSignalInvocationHint*, guint, const GValue*, gpointer)
+{
+    const std::vector<LCocoaTooltipImpl*> shown = LTooltipShownList();
+    for (LCocoaTooltipImpl* tip : shown) tip->hide();
+    return TRUE;  // stays installed
+}
+
+static void LTooltipInstallButtonHook()
+{
+    static bool installed = false;
+    if (installed) return;
+    const guint signal = g_signal_lookup("button-press-event", GTK_TYPE_WIDGET);
+    if (!signal) return;
+    g_signal_add_emission_hook(signal, 0, LTooltipButtonHook, nullptr, nullptr);
+    installed = true;
+}
+
+static unsigned int sLTooltipAutoHideMs = 10000;
+
+void LCocoaTooltipImpl::setAutoHideMilliseconds(unsigned int ms)
+{
+    sLTooltipAutoHideMs = ms;
+}
+
+unsigned int LCocoaTooltipImpl::autoHideMilliseconds()
+{
+    return sLTooltipAutoHideMs;
+}
 
 void LCocoaTooltipImpl::setParentWindow(GtkWidget* window)
 {
     GtkWidget* top = window ? gtk_widget_get_toplevel(window) : nullptr;
     if (top && !GTK_IS_WINDOW(top)) top = nullptr;
     if (top == pParent) return;
-    // A shown tip stops listening to the old parent's clicks.
-    if (ulButtonHandler && pParent && g_signal_handler_is_connected(pParent, ulButtonHandler))
-        g_signal_handler_disconnect(pParent, ulButtonHandler);
-    ulButtonHandler = 0;
     ObserveParent(false);
     if (pParent) g_object_unref(pParent);
     pParent = top ? GTK_WIDGET(g_object_ref(top)) : nullptr;
@@ -329,12 +385,6 @@ void LCocoaTooltipImpl::OnParentActive(void* object, void*, void* data)
     if (!gtk_window_is_active(GTK_WINDOW(object))) self->hide();
 }
 
-int LCocoaTooltipImpl::OnParentButton(GtkWidget*, void*, void* data)
-{
-    static_cast<LCocoaTooltipImpl*>(data)->hide();
-    return FALSE;  // the click goes on
-}
-
 int LCocoaTooltipImpl::OnTimer(void* data)
 {
     auto* self = static_cast<LCocoaTooltipImpl*>(data);
@@ -349,12 +399,12 @@ void LCocoaTooltipImpl::show()
     if (!pParent || !gtk_widget_get_visible(pParent) || !hasText()) return;
     EnsurePanel();
     if (uTimer) g_source_remove(uTimer);
-    uTimer = g_timeout_add(10000, reinterpret_cast<GSourceFunc>(OnTimer), this);
-    if (ulButtonHandler && !g_signal_handler_is_connected(pParent, ulButtonHandler)) ulButtonHandler = 0;
-    if (!ulButtonHandler) {
-        gtk_widget_add_events(pParent, GDK_BUTTON_PRESS_MASK);
-        ulButtonHandler = g_signal_connect(pParent, "button-press-event", G_CALLBACK(OnParentButton), this);
-    }
+    uTimer = g_timeout_add(sLTooltipAutoHideMs, reinterpret_cast<GSourceFunc>(OnTimer), this);
+    // Presses on the parent's own surface reach the program too.
+    gtk_widget_add_events(pParent, GDK_BUTTON_PRESS_MASK);
+    LTooltipInstallButtonHook();
+    std::vector<LCocoaTooltipImpl*>& shown = LTooltipShownList();
+    if (std::find(shown.begin(), shown.end(), this) == shown.end()) shown.push_back(this);
     gtk_widget_show(pPanel);
     bIsShown = true;
 }
@@ -365,9 +415,8 @@ void LCocoaTooltipImpl::hide()
     if (uTimer) g_source_remove(uTimer);
     uTimer = 0;
     if (pPanel) gtk_widget_hide(pPanel);
-    if (ulButtonHandler && pParent && g_signal_handler_is_connected(pParent, ulButtonHandler))
-        g_signal_handler_disconnect(pParent, ulButtonHandler);
-    ulButtonHandler = 0;
+    std::vector<LCocoaTooltipImpl*>& shown = LTooltipShownList();
+    shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
 }
 
 // --- Drawing ---
@@ -420,6 +469,17 @@ void LCocoaTooltipImpl::BuildPath(void* context, double& tx, double& ty)
 }
 
 
+// The theme's colour of control shadows (its border colour), else a mid grey.
+static GdkRGBA LTooltipShadowColour(GtkWidget* panel)
+{
+    GdkRGBA colour = {0.55, 0.55, 0.55, 1};
+    GtkStyleContext* style = panel ? gtk_widget_get_style_context(panel) : nullptr;
+    if (style && !gtk_style_context_lookup_color(style, "borders", &colour) &&
+        !gtk_style_context_lookup_color(style, "unfocused_borders", &colour))
+        colour = GdkRGBA{0.55, 0.55, 0.55, 1};
+    return colour;
+}
+
 int LCocoaTooltipImpl::OnDraw(GtkWidget*, void* context, void* data)
 {
     auto* self = static_cast<LCocoaTooltipImpl*>(data);
@@ -437,7 +497,8 @@ int LCocoaTooltipImpl::OnDraw(GtkWidget*, void* context, void* data)
     cairo_set_source_rgb(cr, 235 / 255.0, 235 / 255.0, 235 / 255.0);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    const GdkRGBA shadow = LTooltipShadowColour(self->pPanel);
+    cairo_set_source_rgb(cr, shadow.red, shadow.green, shadow.blue);
     cairo_stroke(cr);
 
     PangoLayout* layout = LTooltipLayout(self->strText.GetBuffer(), self->fFontSize, self->fMaxTextWidth);

@@ -8,6 +8,7 @@
 
 #include "darkcontrolsimpl.h"
 #include "llib/graphics/imageiterator.h"
+#include "llib/gtk/statusbar.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/darktheme.h"
@@ -15,13 +16,6 @@
 
 const char* const keyCmdTrackBarChanged = "keyCmdTrackBarChanged";
 const char* const keyCmdTrackBarEnd = "keyCmdTrackBarEnd";
-
-static LTrackBarStatusBarHandler sLTrackBarStatusBarHandler = nullptr;
-
-void LTrackBarSetStatusBarHandler(LTrackBarStatusBarHandler handler)
-{
-    sLTrackBarStatusBarHandler = handler;
-}
 
 // --- The native slider ---
 
@@ -98,10 +92,11 @@ static void LTrackBarChanged(GtkRange* range, gpointer)
     LMacWindow* window = self->pWindow;
     if (!window) return;
     if (self->showToolTip) LTrackBarUpdateTip(self);
-    void* statusBar = window->hView ? reinterpret_cast<void*>(LAssociatedData::getData(window->hView, "kAssociatedStatusBarKey"))
-                                    : nullptr;
-    if (statusBar && LCocoaViewCategory::tag(view) == 802) {
-        if (sLTrackBarStatusBarHandler) sLTrackBarStatusBarHandler(statusBar, view);
+    auto* statusBar =
+        window->hView ? reinterpret_cast<LStatusBar*>(LAssociatedData::getData(window->hView, kAssociatedStatusBarKey))
+                      : nullptr;
+    if (statusBar && LCocoaViewCategory::tag(view) == kLStatusBarSliderId) {
+        statusBar->OnTrackBarValueChanged(view);
         return;
     }
     LCocoaViewCategory::sendCommandWithKey(view, keyCmdTrackBarChanged, static_cast<LWindow*>(window));

@@ -2,6 +2,7 @@
 // capture, hover timer and dragging state), keys of paint-control views to their control.
 #include "llib/gtk/viewbase.h"
 
+#include "llib/gtk/dragdrop.h"
 #include "llib/gtk/keyhandler.h"
 #include "llib/gtk/keys.h"
 #include "llib/gtk/mousehandler.h"
@@ -101,6 +102,8 @@ struct LCocoaViewBaseAccess {
         self->pDragSource = nullptr;
         self->pDropTarget = nullptr;
         self->pDragDropHandler = nullptr;
+        LViewSetDropTarget(view, nullptr);
+        LViewSetDragDropHandler(view, nullptr);
         self->pWindow = nullptr;
     }
 };
@@ -386,23 +389,37 @@ bool LCocoaViewBase::scrollWheel(GdkEvent* event)
 
 // --- Keys ---
 
+// The input-method client that composes with the control's keys: the control's own, else the
+// window's, whichever has an input-method control in focus; null when none has.
+LKeyHandler* LCocoaViewBase::paintControlComposer(LPaintControl* control)
+{
+    if (LKeyHandler* own = control->GetIMEKeyHandler())
+        if (own->IMEControlHasFocus()) return own;
+    LWindow* window = pWindow ? pWindow : control->pWindow;
+    LKeyHandler* handler = window ? LKeyHandlerForWindow(*window) : nullptr;
+    return handler && handler->IMEControlHasFocus() ? handler : nullptr;
+}
+
 bool LCocoaViewBase::paintControlKeyDown(GdkEvent* event)
 {
     LPaintControl* control = LCocoaPaintControlImplGetPaintControl(hView);
     if (!control) return false;
     GdkEventKey* keyEvent = &event->key;
-    if (keyEvent->is_modifier) return false;
+    LKeyHandler* composer = paintControlComposer(control);
+    if (keyEvent->is_modifier) {
+        // The input method follows the modifiers too (Ctrl+Shift+U sequences).
+        if (composer) (void)composer->ComposeKeyPress(keyEvent);
+        return false;
+    }
     LKey key = LKeyFromRawKeyEvent(keyEvent);
     if (nHeldKeycode != 0 && keyEvent->hardware_keycode == nHeldKeycode) return control->EvKeyRepeat(key);
     nHeldKeycode = keyEvent->hardware_keycode;
-    // An input-method control of the window in focus composes with the key first.
-    if (LWindow* window = pWindow ? pWindow : control->pWindow)
-        if (LKeyHandler* handler = LKeyHandlerForWindow(*window))
-            if (handler->IMEControlHasFocus()) {
-                bool composing = handler->ComposeKeyPress(keyEvent);
-                bHasMarkedText = handler->HasMarkedText();
-                if (composing) return true;
-            }
+    // An input-method control in focus composes with the key first.
+    if (composer) {
+        bool composing = composer->ComposeKeyPress(keyEvent);
+        bHasMarkedText = composer->HasMarkedText();
+        if (composing) return true;
+    }
     if (control->EvKeyDown(key)) return true;
     if (key.GetModifiers() & kLKeyCommand) return false;
     char text[8] = {};
@@ -429,7 +446,13 @@ bool LCocoaViewBase::keyUp(GdkEvent* event)
     GdkEventKey* keyEvent = &event->key;
     if (keyEvent->hardware_keycode == nHeldKeycode) nHeldKeycode = 0;
     LPaintControl* control = LCocoaPaintControlImplGetPaintControl(hView);
-    if (!control || keyEvent->is_modifier) return false;
+    if (!control) return false;
+    if (LKeyHandler* composer = paintControlComposer(control)) {
+        bool composing = composer->ComposeKeyPress(keyEvent);
+        bHasMarkedText = composer->HasMarkedText();
+        if (composing) return true;
+    }
+    if (keyEvent->is_modifier) return false;
     return control->EvKeyUp(LKeyFromRawKeyEvent(keyEvent));
 }
 

@@ -19,6 +19,7 @@
 #include "llib/gtk/eventqueue.h"
 #include "llib/gtk/input.h"
 #include "llib/gtk/keyhandler.h"
+#include "llib/gtk/nativetoolbar.h"
 #include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gui/geometry.h"
 #include "windowimpl.h"
@@ -1964,7 +1965,7 @@ void LMacWindow::Command(int id, int)
     } else if (id == kCmdWindowReady) {
         EvWindowReady();
     }
-    // kCmdToggleToolBar: the windows of this toolkit have no native tool bar.
+    if (id == kCmdToggleToolBar) LToolBarToggle(hView);
     if (IsWindowVisible()) EnableControls();
 }
 

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
+
+#include "llib/gen/settings.h"
+#include "llib/qnv/usagestats.h"
+
 namespace {
 
 bool LUnixIsFolder(const std::string& path)
@@ -102,25 +107,30 @@ bool LCFURL::SetPath(const char* fileSystemPath, bool isFolder)
     return true;
 }
 
-const char* LCFURL::GetAppBundle()
+void LCFURLResolveAppBundle(LStringLongTemplate<char>& bundle, const char* folder)
 {
-    if (appBundleFound) return appBundle.GetBuffer();
-    appBundleFound = true;
-    std::string bundle = LUnixInstallPrefix();
-    const size_t slash = bundle.rfind('/');
-    const std::string name = slash == std::string::npos ? bundle : bundle.substr(slash + 1);
+    std::string resolved = folder ? folder : "";
+    const size_t slash = resolved.rfind('/');
+    const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
     if (name.size() < 260 && name.compare(0, 17, "Vellumgraph_alias") == 0) {
         char target[4096];
-        const std::string link = bundle + "/Vellumgraph";
+        const std::string link = resolved + "/Vellumgraph";
         const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
         if (n > 0) {
             target[n] = 0;
             // A relative link is read from the folder that holds it.
-            const std::string resolved = target[0] == '/' ? std::string(target) : bundle + "/" + target;
-            if (LUnixIsFolder(resolved)) bundle = resolved;
+            const std::string pointed = target[0] == '/' ? std::string(target) : resolved + "/" + target;
+            if (LUnixIsFolder(pointed)) resolved = pointed;
         }
     }
-    appBundle = bundle.c_str();
+    bundle = resolved.c_str();
+}
+
+const char* LCFURL::GetAppBundle()
+{
+    if (appBundleFound) return appBundle.GetBuffer();
+    appBundleFound = true;
+    LCFURLResolveAppBundle(appBundle, LUnixInstallPrefix().c_str());
     return appBundle.GetBuffer();
 }
 
@@ -159,6 +169,32 @@ bool LGetBundleResourcesFolder(char* destination, unsigned long size)
 bool LGetInstalledApplicationResourcesFolder(char* buffer, unsigned long size)
 {
     return LGetBundleResourcesFolder(buffer, size);
+}
+
+bool LFile::GetHelpFolder(char* path)
+{
+    const std::string resources = LUnixResourcesFolder();
+    return LUnixCopyOut(path, kLFilePathSize, resources.empty() ? "" : (resources + "/help").c_str());
+}
+
+bool LFile::GetInstalledApplicationExePath(char* path, const char* bundleName)
+{
+    path[0] = 0;
+    std::string name = bundleName ? bundleName : "";
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".app") == 0) name.resize(name.size() - 4);
+    // A name is one path component: "x/../y" names no installed program.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
+    const char* home = getenv("HOME");
+    std::string own = home && home[0] == '/' ? std::string(home) + "/.local/bin/" + name : std::string();
+    struct stat st;
+    if (!own.empty() && stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(own.c_str(), X_OK) == 0)
+        return LUnixCopyOut(path, kLFilePathSize, own.c_str());
+    gchar* found = g_find_program_in_path(name.c_str());
+    const bool onPath = found && LUnixCopyOut(path, kLFilePathSize, found);
+    g_free(found);
+    if (onPath) return true;
+    if (!own.empty()) (void)LUnixCopyOut(path, kLFilePathSize, own.c_str());
+    return false;
 }
 
 // --- File-type filters ---
@@ -215,8 +251,11 @@ void LParseFileTypes(LStringListTemplate<char>& fileTypes, LVector<int>* groupSt
 // --- What the toolkit provides ---
 
 float LFileUserInterface::MeasureSystemFontText(const char*) { return 0; }
-void LFileUserInterface::UsageStatsSuccess(const char*) {}
-void LFileUserInterface::SetSetting(const char*, const char*, const char*) {}
+void LFileUserInterface::UsageStatsSuccess(const char* name) { LAppUsageStatsSuccess(name); }
+void LFileUserInterface::SetSetting(const char* section, const char* key, const char* value)
+{
+    (void)LUserSettingSetString(section, key, value);
+}
 
 void LFileSetUserInterface(LFileUserInterface* userInterface) { gLFileUserInterface = userInterface; }
 

@@ -75,6 +75,8 @@ inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>&
 enum : unsigned {
     kExpectDimensionLocked = 1,
     kExpectFillNotEditable = 2,
+    kExpectNoAutoAnchor = 4,   // an edit leaves the anchors alone
+    kExpectOwnStyle = 8,       // the constructor installs a stroke, fill or text (checked apart)
 };
 
 struct PathKindExpect {
@@ -132,6 +134,18 @@ inline KDStroke* PathKindStroke(float width)
     return s;
 }
 
+// Without what the constructor installed: the checks below give each case its own style.
+inline void PathKindBare(KDSymbol& s)
+{
+    delete s.pFillBrush;
+    s.pFillBrush = nullptr;
+    delete s.pStroke;
+    s.pStroke = nullptr;
+    delete s.pText;
+    s.pText = nullptr;
+    s.bTextBoundsStale = true;
+}
+
 inline void PathKindSetText(KDSymbol& s, const char* text)
 {
     delete s.pText;
@@ -187,9 +201,11 @@ inline void ExpectKindDefaults(const PathKindExpect& k)
     EXPECT_EQ(o.factory->GetIndexInCatalogue(), k.index);
     EXPECT_EQ(o.symbol->GetFactory(), o.factory);
     EXPECT_EQ(o.symbol->vHalfSize, Vec2<float>(k.w, k.h));
-    EXPECT_EQ(o.symbol->pFillBrush, nullptr);
-    EXPECT_EQ(o.symbol->pStroke, nullptr);
-    EXPECT_EQ(o.symbol->pText, nullptr);
+    if (!(k.flags & kExpectOwnStyle)) {
+        EXPECT_EQ(o.symbol->pFillBrush, nullptr);
+        EXPECT_EQ(o.symbol->pStroke, nullptr);
+        EXPECT_EQ(o.symbol->pText, nullptr);
+    }
     EXPECT_NE(o.symbol->nStates & kKDStateChanged, 0u);
     ASSERT_EQ(o.symbol->GetAnchorCount(), k.anchors.size());
     for (unsigned a = 0; a < k.anchors.size(); ++a) {
@@ -200,7 +216,7 @@ inline void ExpectKindDefaults(const PathKindExpect& k)
     }
     EXPECT_EQ(o.symbol->IsDimensionLocked(), (k.flags & kExpectDimensionLocked) != 0);
     EXPECT_EQ(o.symbol->IsFillEditable(), (k.flags & kExpectFillNotEditable) == 0);
-    EXPECT_TRUE(o.symbol->IsAutoAnchorEnabled());
+    EXPECT_EQ(o.symbol->IsAutoAnchorEnabled(), (k.flags & kExpectNoAutoAnchor) == 0);
     const LBoundingBox2T<float> box = o.symbol->GetTextBox();
     EXPECT_NEAR(box.left, k.textBox.left, 1e-5);
     EXPECT_NEAR(box.top, k.textBox.top, 1e-5);
@@ -322,6 +338,7 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
                 PathKindObject o(k);
                 ASSERT_NE(o.node, nullptr);
                 KDSymbol& s = *o.symbol;
+                PathKindBare(s);
                 s.vHalfSize = size;
                 s.vPosition = Vec2<float>(40, 30);
                 const float rad = angle * float(M_PI) / 180;
@@ -338,11 +355,17 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
                 // Plain bounds count the curves' control points, which lie outside the curve
                 // (and differ with how each side splits an arc): they must cover cairo's tight
                 // extents and may exceed them a little. Stroked bounds are close to tight.
-                const float slack = (s.pStroke ? 0.01f : 0.08f) * std::max(size.x, size.y) + 0.02f;
-                EXPECT_LE(got.left, want.left + 0.02f);
-                EXPECT_LE(got.top, want.top + 0.02f);
-                EXPECT_GE(got.right, want.right - 0.02f);
-                EXPECT_GE(got.bottom, want.bottom - 0.02f);
+                // A kind with a separate stroke path adds its fill path's plain bounds to them.
+                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush);
+                // Arcs that start off the axes (a speech bubble's) have control points up to a
+                // tenth of the size outside the curve.
+                const float slack = (tight ? 0.01f : 0.1f) * std::max(size.x, size.y) + 0.02f;
+                // Both sides flatten a stroked curve, each to within a few hundredths.
+                const float cover = s.pStroke ? 0.05f : 0.02f;
+                EXPECT_LE(got.left, want.left + cover);
+                EXPECT_LE(got.top, want.top + cover);
+                EXPECT_GE(got.right, want.right - cover);
+                EXPECT_GE(got.bottom, want.bottom - cover);
                 EXPECT_GE(got.left, want.left - slack);
                 EXPECT_GE(got.top, want.top - slack);
                 EXPECT_LE(got.right, want.right + slack);
@@ -386,7 +409,7 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
             }
         }
     }
-    EXPECT_GT(tested, 6 * 200);
+    EXPECT_GT(tested, 6 * 180);  // fewer for a narrow kind (the exclamation mark)
     EXPECT_EQ(mismatched, 0) << "first: " << first;
 }
 
@@ -432,6 +455,7 @@ inline void ExpectBoundsCoverPaint(const PathKindExpect& k)
                     PathKindObject o(k);
                     ASSERT_NE(o.node, nullptr);
                     KDSymbol& s = *o.symbol;
+                    PathKindBare(s);
                     const float rad = angle * float(M_PI) / 180;
                     ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(rad), std::sin(rad))));
                     if (fill) s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
@@ -473,6 +497,7 @@ inline void ExpectFiniteWhenDegenerate(const PathKindExpect& k)
             PathKindObject o(k);
             ASSERT_NE(o.node, nullptr);
             KDSymbol& s = *o.symbol;
+            PathKindBare(s);
             s.vHalfSize = size;  // as a file can hold it, below the editor's minimum
             s.vPosition = Vec2<float>(20, 20);
             if (styled) {
@@ -507,6 +532,7 @@ inline void ExpectOneTextPaint(const PathKindExpect& k)
     SCOPED_TRACE(KindName(k));
     PathKindObject o(k);
     ASSERT_NE(o.node, nullptr);
+    PathKindBare(*o.symbol);
     o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
     o.symbol->pStroke = PathKindStroke(1);
     PathKindSetText(*o.symbol, "label");

@@ -367,6 +367,46 @@ TEST_F(StreamScratch, AtomicWriteFailureKeepsTheOldFile)
     EXPECT_EQ(Names(), std::set<std::string>{"settings.xml"});
 }
 
+TEST_F(StreamScratch, WriteHookFailsTheWriteAndTheCommit)
+{
+    // The hook stands for a full volume after a number of bytes: the write that reaches past
+    // them fails, the commit reports it and the old file stays whole.
+    struct Budget {
+        uint64_t left;
+        int calls = 0;
+    };
+    auto hook = [](int, uint64_t bytes, void* context) -> int {
+        auto* budget = static_cast<Budget*>(context);
+        ++budget->calls;
+        if (bytes > budget->left) return ENOSPC;
+        budget->left -= bytes;
+        return 0;
+    };
+    const std::string target = Write("doc.vgd", "old document");
+    const std::string data = Pattern(200000);
+    LProcessInterfaceVoid job;
+    Budget budget{100000};
+    LOutputStreamFileSetWriteHook(hook, &budget);
+    {
+        LOutputStreamFile out;
+        ASSERT_TRUE(out.OpenAtomic(target.c_str(), 0666, 0));
+        (void)out.Write(job, data.data(), data.size());
+        EXPECT_FALSE(out.Commit());
+        EXPECT_EQ(errno, ENOSPC);
+    }
+    LOutputStreamFileSetWriteHook(nullptr, nullptr);
+    EXPECT_GT(budget.calls, 0);
+    EXPECT_EQ(Read("doc.vgd"), "old document");
+    EXPECT_EQ(Names(), std::set<std::string>{"doc.vgd"});
+
+    // Without the hook the same write goes through.
+    LOutputStreamFile out;
+    ASSERT_TRUE(out.OpenAtomic(target.c_str(), 0666, 0));
+    ASSERT_EQ(out.Write(job, data.data(), data.size()), LProcessResultSuccess);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(Read("doc.vgd"), data);
+}
+
 TEST_F(StreamScratch, AtomicWriteNewFilesAndLinks)
 {
     const mode_t old = umask(022);

@@ -4,42 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 
-#include "llib/gtk/paintcontrolview.h"
-#include "llib/gtk/window.h"
+#include "benchwindow.h"
 #include "llib/gui/colorpicker.h"
 
 namespace {
 
-class BenchWindow : public LWindow {};
-
-void Pump()
-{
-    for (int i = 0; i < 500 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-}
-
 // mode 0: the plain fill of the box's area instead of a paint.
 void PaintBox(benchmark::State& state, int mode, int scale)
 {
-    if (!LToolkitInit(nullptr, nullptr)) {
-        state.SkipWithError("no display");
-        return;
-    }
-    GdkDisplay* display = gdk_display_get_default();
-    if (scale != 1 && !GDK_IS_X11_DISPLAY(display)) {
-        state.SkipWithError("no X11 display to set the scale on");
-        return;
-    }
-    if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_window_scale(display, scale);
+    if (!VGBenchStartAtScale(state, scale)) return;
     {
-        BenchWindow window;
-        window.CreateCocoaWindow(420 * scale, 360 * scale, kLWindowStyleTitled, false, nullptr);
-        window.bControlsReady = true;
-        GtkWidget* view = LMacWindowAddPaintControl(window, 100, 0, 0, 400, 340, LPaintControlFlags());
-        window.ShowWindow(true);
-        Pump();
+        VGBenchWindow window;
+        GtkWidget* view = VGBenchShowPaintWindow(window, 420, 360, scale, 400, 340);
         LColorPickerBox box(LGuiColorRef(200 << 8, 100 << 8, 50 << 8), mode ? mode : kLColorModeHue);
         box.Init(window, 100);
         // S = round(38 U) with U = 8 points.
@@ -62,9 +39,9 @@ void PaintBox(benchmark::State& state, int mode, int scale)
         state.counters["box_px"] = double(box.boxSize);
         box.DestroyPaintControl();
         window.DestroyCommon();
-        Pump();
+        VGBenchPump();
     }
-    if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_window_scale(display, 1);
+    VGBenchResetScale();
 }
 
 }  // namespace

@@ -6,41 +6,18 @@
 #include <string>
 
 #include <cairo.h>
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 
-#include "llib/gtk/paintcontrolview.h"
-#include "llib/gtk/window.h"
+#include "benchwindow.h"
 #include "llib/gui/tabbar.h"
 
 namespace {
 
-class BenchWindow : public LWindow {};
-
-void Pump()
-{
-    for (int i = 0; i < 500 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-}
-
 void LayoutAndPaint(benchmark::State& state, int tabs, int scale)
 {
-    if (!LToolkitInit(nullptr, nullptr)) {
-        state.SkipWithError("no display");
-        return;
-    }
-    GdkDisplay* display = gdk_display_get_default();
-    if (scale != 1 && !GDK_IS_X11_DISPLAY(display)) {
-        state.SkipWithError("no X11 display to set the scale on");
-        return;
-    }
-    if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_window_scale(display, scale);
+    if (!VGBenchStartAtScale(state, scale)) return;
     {
-        BenchWindow window;
-        window.CreateCocoaWindow(1000 * scale, 60 * scale, kLWindowStyleTitled, false, nullptr);
-        window.bControlsReady = true;
-        GtkWidget* view = LMacWindowAddPaintControl(window, 100, 0, 0, 1000, 20, LPaintControlFlags());
-        window.ShowWindow(true);
-        Pump();
+        VGBenchWindow window;
+        GtkWidget* view = VGBenchShowPaintWindow(window, 1000, 60, scale, 1000, 20);
         LTabBar bar;
         bar.Init(window, 100);
         bar.ShowCloseButtons(true);
@@ -63,9 +40,9 @@ void LayoutAndPaint(benchmark::State& state, int tabs, int scale)
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         bar.DestroyPaintControl();
         window.DestroyCommon();
-        Pump();
+        VGBenchPump();
     }
-    if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_window_scale(display, 1);
+    VGBenchResetScale();
 }
 
 }  // namespace

@@ -213,31 +213,6 @@ TEST(TrackBar, ValueBubbleFollowsTheDragAndHidesOnRelease)
     t.window.DestroyCommon();
 }
 
-TEST(TrackBar, StatusBarSliderGoesToTheStatusBarNotACommand)
-{
-    VG_REQUIRE_GTK();
-    static void* sReported = nullptr;
-    LTrackBarSetStatusBarHandler([](void* statusBar, GtkWidget*) { sReported = statusBar; });
-    VGTestWindow window;
-    window.Open(true);
-    int statusBar = 0;
-    LAssociatedData::setData(reinterpret_cast<intptr_t>(&statusBar), window.hView, "kAssociatedStatusBarKey");
-    window.AddHTrackBar(802);
-    window.AddHTrackBar(803);
-    window.TBSetRange(802, 0, 100);
-    window.TBSetRange(803, 0, 100);
-    window.HandleHTBChange(802, 601);
-    window.HandleHTBChange(803, 602);
-    // A user change, as the native slider reports it.
-    gtk_range_set_value(GTK_RANGE(LMacWindow::GetControlHandle(window.hView, 802)), 40);
-    gtk_range_set_value(GTK_RANGE(LMacWindow::GetControlHandle(window.hView, 803)), 40);
-    EXPECT_EQ(sReported, &statusBar);
-    EXPECT_EQ(CountOf(window, 601), 0);
-    EXPECT_EQ(CountOf(window, 602), 1);
-    LTrackBarSetStatusBarHandler(nullptr);
-    window.DestroyCommon();
-}
-
 // --- Scroll bars ---
 
 TEST(ScrollBar, IntegerModelOverTheNativePosition)

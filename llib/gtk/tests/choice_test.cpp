@@ -8,6 +8,7 @@
 #include "../windowimpl.h"
 #include "gtktest.h"
 #include "keys_testing.h"
+#include "llib/gtk/choicelink.h"
 #include "llib/gui/dialogmenu.h"
 
 namespace {
@@ -34,11 +35,17 @@ public:
         if (safety) g_source_remove(safety);
     }
 
+    // A press and a release on a command link; another control is clicked as a button.
     void Click(int id)
     {
         GtkWidget* view = GetControlHandle(hView, id);
         ASSERT_NE(view, nullptr) << id;
-        gtk_button_clicked(GTK_BUTTON(view));
+        if (LCommandLinkButton* link = LCocoaCommandLinkButtonGet(view)) {
+            link->EvLButtonDown(1, 1);
+            link->EvLButtonUp(1, 1);
+        } else {
+            gtk_button_clicked(GTK_BUTTON(view));
+        }
     }
 };
 

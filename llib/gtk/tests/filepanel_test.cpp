@@ -108,10 +108,14 @@ struct MessageAnswers {
 void SelectAndAccept(GtkFileChooser* chooser, const std::string& path)
 {
     gtk_file_chooser_select_filename(chooser, path.c_str());
+    int polls = 0;
     EXPECT_TRUE(VGTestWaitFor([&] {
         gchar* chosen = gtk_file_chooser_get_filename(chooser);
         const bool done = chosen && path == chosen;
         g_free(chosen);
+        // A selection asked for while the chooser was still loading its folder can be dropped
+        // when the load ends: ask again now and then.
+        if (!done && ++polls % 50 == 0) gtk_file_chooser_select_filename(chooser, path.c_str());
         return done;
     }));
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);

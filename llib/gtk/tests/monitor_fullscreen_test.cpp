@@ -6,6 +6,7 @@
 
 #include "../windowimpl.h"
 #include "gtktest.h"
+#include "keys_testing.h"
 #include "llib/gtk/fullscreen.h"
 #include "llib/gui/fullscreenwindow.h"
 
@@ -67,6 +68,9 @@ void OpenTitled(VGTestWindow& window)
 TEST(FullScreenWindow, EnterCoversTheScreenAndExitRestoresEverything)
 {
     VG_REQUIRE_GTK();
+    // Where the frame goes back to is the window manager's: other tests' windows on a shared
+    // display change it.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay();
     VGTestWindow window;
     OpenTitled(window);
     LApplicationSetPresentationOptions(0);

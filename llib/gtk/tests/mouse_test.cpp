@@ -192,23 +192,29 @@ TEST(MouseHandler, CaptureKeepsReportingMovesOutsideTheView)
         return w && gdk_window_is_viewable(w);
     }));
     ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    // The window manager may still frame and move the window: take an origin that held across
+    // a move of the pointer into the view.
     int ox = 0, oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(view), &ox, &oy);
-
-    ASSERT_TRUE(move(ox + 20, oy + 20));
-    ASSERT_TRUE(VGTestWaitFor([&] { return !control.Only("Move").empty(); }, 5000)) << "the pointer never arrived";
-    EXPECT_EQ(control.Only("Move").back(), "Move 20,20");
+    auto lastMoveIs = [&control](const std::string& expected) {
+        const std::vector<std::string> moves = control.Only("Move");
+        return !moves.empty() && moves.back() == expected;
+    };
+    bool arrived = false;
+    for (int attempt = 0; attempt < 10 && !arrived; ++attempt) {
+        gdk_window_get_origin(gtk_widget_get_window(view), &ox, &oy);
+        const int x = 20 + attempt % 2;
+        ASSERT_TRUE(move(ox + x, oy + 20));
+        arrived = VGTestWaitFor([&] { return lastMoveIs("Move " + std::to_string(x) + ",20"); }, 3000);
+        if (!arrived) ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    }
+    ASSERT_TRUE(arrived) << "the pointer never arrived where it was sent";
 
     control.SetCapture();
     EXPECT_TRUE(gdk_display_device_is_grabbed(gdk_display_get_default(), VGTestPointer()));
-    control.log.clear();
     ASSERT_TRUE(move(ox + 250, oy + 30));  // right of the view
-    ASSERT_TRUE(VGTestWaitFor([&] { return !control.Only("Move").empty(); }, 5000));
-    EXPECT_EQ(control.Only("Move").back(), "Move 250,30");
-    control.log.clear();
+    EXPECT_TRUE(VGTestWaitFor([&] { return lastMoveIs("Move 250,30"); }, 5000));
     ASSERT_TRUE(move(ox + 5, oy + 260));  // below the window
-    ASSERT_TRUE(VGTestWaitFor([&] { return !control.Only("Move").empty(); }, 5000));
-    EXPECT_EQ(control.Only("Move").back(), "Move 5,260");
+    EXPECT_TRUE(VGTestWaitFor([&] { return lastMoveIs("Move 5,260"); }, 5000));
 
     control.ReleaseCapture();
     ASSERT_TRUE(VGTestSettle());

@@ -58,6 +58,66 @@ GdkRectangle MainScreen()
     return screen;
 }
 
+// A control on a popup window of its own, at a screen rectangle in points (popups are placed
+// exactly, window manager or not).
+struct PopupControl {
+    GtkWidget* window = nullptr;
+    GtkWidget* control = nullptr;
+    int x, y, w, h;
+
+    PopupControl(int x_, int y_, int w_, int h_) : x(x_), y(y_), w(w_), h(h_)
+    {
+        window = gtk_window_new(GTK_WINDOW_POPUP);
+        control = gtk_event_box_new();
+        gtk_widget_set_size_request(control, w, h);
+        gtk_container_add(GTK_CONTAINER(window), control);
+        gtk_window_move(GTK_WINDOW(window), x, y);
+        gtk_widget_show_all(window);
+    }
+    ~PopupControl() { gtk_widget_destroy(window); }
+    bool Ready() const
+    {
+        return VGTestWaitFor([this] {
+            GdkWindow* native = gtk_widget_get_window(window);
+            if (!native || !gdk_window_is_viewable(native)) return false;
+            int ox = 0, oy = 0;
+            gdk_window_get_origin(native, &ox, &oy);
+            return ox == x && oy == y && gtk_widget_get_allocated_width(control) == w &&
+                   gtk_widget_get_allocated_height(control) == h;
+        });
+    }
+};
+
+// A button press delivered to a native window the way the toolkit delivers one.
+void PressIn(GtkWidget* native)
+{
+    GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(native)));
+    event->button.button = 1;
+    event->button.send_event = TRUE;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+void FocusChange(GtkWidget* native, bool in)
+{
+    gtk_widget_realize(native);
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(native)));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = in;
+    gtk_widget_send_focus_change(native, event);
+    gdk_event_free(event);
+}
+
+// Restores the tip's 10-second delay however the case ends.
+struct AutoHideDelay {
+    explicit AutoHideDelay(unsigned int ms) { LCocoaTooltipImpl::setAutoHideMilliseconds(ms); }
+    ~AutoHideDelay() { LCocoaTooltipImpl::setAutoHideMilliseconds(10000); }
+};
+
 }  // namespace
 
 // --- Tool tips ---
@@ -180,17 +240,201 @@ TEST(TipWindow, ShowNeedsAVisibleParentAndAClickHidesIt)
     ASSERT_NE(tip.panel(), nullptr);
     EXPECT_TRUE(gtk_widget_get_visible(tip.panel()));
     // A mouse press in the parent window hides the tip.
-    GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
-    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window.pNativeWindow)));
-    event->button.button = 1;
-    event->button.send_event = TRUE;
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-    if (seat) gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    PressIn(window.pNativeWindow);
     EXPECT_FALSE(tip.isShown());
     EXPECT_FALSE(gtk_widget_get_visible(tip.panel()));
     window.DestroyCommon();
+}
+
+TEST(TipWindow, AtAControlBelowThenAboveThenLeftThenRightThenAtItsCentre)
+{
+    VG_REQUIRE_GTK();
+    const GdkRectangle S = MainScreen();
+    LCocoaTooltipImpl tip("Hello", 1);
+    double tw, th;
+    tip.getSizeWithArrow(1, tw, th);
+    ASSERT_LT(tw, S.width / 4);
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+        int place;
+        double ax, ay;  // expected anchor, relative to the control's top left
+    };
+    const int cw = 80, ch = 24;
+    const Case cases[] = {
+        {"middle of the screen: below, arrow up", S.x + S.width / 2 - cw / 2, S.y + S.height / 2 - ch / 2, cw, ch, 1,
+         cw / 2.0, double(ch)},
+        {"at the bottom edge: above, arrow down", S.x + S.width / 2 - cw / 2, S.y + S.height - ch, cw, ch, 4, cw / 2.0, 0},
+        {"tall at the right edge: to its left", S.x + S.width - cw, S.y - 10, cw, S.height + 20, 7, 0,
+         (S.height + 20) / 2.0},
+        {"tall at the left edge: to its right", S.x, S.y - 10, cw, S.height + 20, 6, double(cw), (S.height + 20) / 2.0},
+        {"covering the screen: its centre, place 6 kept", S.x - 10, S.y - 10, S.width + 20, S.height + 20, 6,
+         (S.width + 20) / 2.0, (S.height + 20) / 2.0},
+        {"centre near the right edge: first fit of 0 to 5", S.x - 10, S.y - 10, 2 * S.width, S.height + 20, 2,
+         double(S.width), (S.height + 20) / 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PopupControl control(c.x, c.y, c.w, c.h);
+        ASSERT_TRUE(control.Ready());
+        tip.setTooltipPlace(0);
+        tip.moveToControl(control.control);
+        EXPECT_EQ(tip.tooltipPlace(), c.place);
+        EXPECT_EQ(tip.arrowSide(), LTooltipArrowSideForPlace(c.place));
+        EXPECT_DOUBLE_EQ(tip.anchorX(), c.x + c.ax);
+        EXPECT_DOUBLE_EQ(tip.anchorY(), c.y + c.ay);
+        double fx, fy, fw, fh;
+        tip.getFrame(fx, fy, fw, fh);
+        EXPECT_GE(fx, S.x);
+        EXPECT_GE(fy, S.y);
+        EXPECT_LE(fx + fw, S.x + S.width);
+        EXPECT_LE(fy + fh, S.y + S.height);
+    }
+}
+
+TEST(TipWindow, APointSearchStartsFromThePreviousPlaceAndFallsBackToZero)
+{
+    VG_REQUIRE_GTK();
+    const GdkRectangle S = MainScreen();
+    LCocoaTooltipImpl tip("Hello", 1);
+    // A place that fits is kept.
+    tip.setTooltipPlace(4);
+    tip.moveToPoint(S.x + S.width / 2.0, S.y + S.height / 2.0, true);
+    EXPECT_EQ(tip.tooltipPlace(), 4);
+    // Place 6 at the right edge does not fit: the first fit of 0 to 5 is taken.
+    tip.setTooltipPlace(6);
+    tip.moveToPoint(S.x + S.width - 2, S.y + S.height / 2.0, true);
+    EXPECT_EQ(tip.tooltipPlace(), 2);
+    // A tip taller than the screen fits nowhere: place 0.
+    std::string tall;
+    for (int i = 0; i < 400; ++i) tall += "line\n";
+    tip.setText(tall.c_str());
+    tip.setTooltipPlace(5);
+    tip.moveToPoint(S.x + S.width / 2.0, S.y + S.height / 2.0, true);
+    EXPECT_EQ(tip.tooltipPlace(), 0);
+}
+
+TEST(TipWindow, SizesFollowTheArrowSideAndTheMaximumWidth)
+{
+    VG_REQUIRE_GTK();
+    LCocoaTooltipImpl tip("A tip text that is long enough to wrap at a narrow width", 1);
+    double w0, h0;
+    tip.getSizeWithArrow(0, w0, h0);
+    ASSERT_GT(w0, 0);
+    struct Side {
+        int side;
+        double dw, dh;
+    };
+    const Side sides[] = {{1, 0, 7}, {4, 0, 7}, {2, 7, 7}, {3, 7, 7}, {5, 7, 7}, {6, 7, 7}, {7, 7, 0}, {8, 7, 0}, {9, 0, 0}};
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.side);
+        double w, h;
+        tip.getSizeWithArrow(s.side, w, h);
+        EXPECT_DOUBLE_EQ(w, w0 + s.dw);
+        EXPECT_DOUBLE_EQ(h, h0 + s.dh);
+    }
+    // At most twice the margin (5) changes nothing; above it the text wraps at w - 10.
+    tip.setMaxWidthPts(10);
+    double w, h;
+    tip.getSizeWithArrow(0, w, h);
+    EXPECT_DOUBLE_EQ(w, w0);
+    tip.setMaxWidthPts(110);
+    tip.getSizeWithArrow(0, w, h);
+    EXPECT_LE(w, 110);
+    EXPECT_GT(h, h0);
+    // The plain shape has no arrow and a margin of 2.
+    LCocoaTooltipImpl plain("A tip text that is long enough to wrap at a narrow width", 0);
+    double pw, ph, pw1, ph1;
+    plain.getSizeWithArrow(0, pw, ph);
+    plain.getSizeWithArrow(1, pw1, ph1);
+    EXPECT_DOUBLE_EQ(pw, w0 - 6);
+    EXPECT_DOUBLE_EQ(ph1, ph);
+}
+
+TEST(TipWindow, DrawsTheBodyAndArrowAndNothingWithoutText)
+{
+    VG_REQUIRE_GTK();
+    const GdkRectangle S = MainScreen();
+    LCocoaTooltipImpl tip("Hello", 1);
+    tip.setTooltipPlace(1);
+    tip.moveToPoint(S.x + S.width / 2.0, S.y + S.height / 2.0, true);
+    ASSERT_EQ(tip.arrowSide(), 1);
+    ASSERT_NE(tip.panel(), nullptr);
+    double fx, fy, fw, fh;
+    tip.getFrame(fx, fy, fw, fh);
+    auto render = [&](int x, int y) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(fw) + 2, int(fh) + 2);
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(tip.panel(), cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        uint32_t pixel;
+        memcpy(&pixel, cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+        cairo_surface_destroy(surface);
+        return pixel;
+    };
+    // Drawing needs the tip on the screen.
+    VGTestWindow parent;
+    parent.Open(true);
+    ASSERT_TRUE(WaitMapped(parent));
+    tip.setParentWindow(parent.pNativeWindow);
+    tip.show();
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(tip.panel()); }));
+    // The body is grey 235 inside its margin; the arrow rises from the middle of its top; the
+    // corners beside the arrow stay clear.
+    EXPECT_EQ(render(3, 7 + 3), 0xFFEBEBEBu);
+    EXPECT_EQ(render(int(fw / 2), 3) >> 24, 0xFFu);
+    EXPECT_EQ(render(1, 1), 0u);
+    tip.setText("");
+    EXPECT_EQ(render(3, 7 + 3), 0u);
+    EXPECT_EQ(render(int(fw / 2), 3), 0u);
+    tip.hide();
+    parent.DestroyCommon();
+}
+
+TEST(TipWindow, HidesAfterItsDelayAClickInAnyWindowOrTheParentLosingFocus)
+{
+    VG_REQUIRE_GTK();
+    EXPECT_EQ(LCocoaTooltipImpl::autoHideMilliseconds(), 10000u);
+    VGTestWindow parent;
+    parent.Open(true);
+    VGTestWindow other;
+    other.Open(true);
+    ASSERT_TRUE(WaitMapped(parent));
+    ASSERT_TRUE(WaitMapped(other));
+    LCocoaTooltipImpl tip("Hint", 1);
+    tip.setParentWindow(parent.pNativeWindow);
+    tip.moveToPoint(200, 200, true);
+    {
+        AutoHideDelay shortDelay(30);
+        tip.show();
+        ASSERT_TRUE(tip.isShown());
+        EXPECT_TRUE(tip.isTimerArmed());
+        EXPECT_TRUE(VGTestWaitFor([&] { return !tip.isShown(); }));
+        EXPECT_FALSE(tip.isTimerArmed());
+        EXPECT_FALSE(gtk_widget_get_visible(tip.panel()));
+    }
+    // A press in another window of the program.
+    tip.show();
+    ASSERT_TRUE(tip.isShown());
+    EXPECT_TRUE(tip.isTimerArmed());
+    PressIn(other.pNativeWindow);
+    EXPECT_FALSE(tip.isShown());
+    EXPECT_FALSE(tip.isTimerArmed());
+    // The parent losing the focus.
+    FocusChange(parent.pNativeWindow, true);
+    ASSERT_TRUE(gtk_window_is_active(GTK_WINDOW(parent.pNativeWindow)));
+    tip.show();
+    ASSERT_TRUE(tip.isShown());
+    FocusChange(parent.pNativeWindow, false);
+    EXPECT_FALSE(tip.isShown());
+    // A hidden parent: show does nothing.
+    parent.ShowWindow(false);
+    ASSERT_TRUE(VGTestWaitFor([&] { return !gtk_widget_get_visible(parent.pNativeWindow); }));
+    tip.show();
+    EXPECT_FALSE(tip.isShown());
+    other.DestroyCommon();
+    parent.DestroyCommon();
 }
 
 // --- Bubble tips of a window ---
@@ -217,6 +461,31 @@ TEST(TipBubble, TitleGivesTwoLinesTitleFirst)
     window.BubbleTipHide(window.bubbleTip);
     EXPECT_EQ(window.bubbleTip.hTarget, nullptr);
     EXPECT_FALSE(window.bubbleTip.pTooltip->isShown());
+    window.DestroyCommon();
+}
+
+TEST(TipBubble, ATitleAndALongTextAreJoinedWhole)
+{
+    VG_REQUIRE_GTK();
+    VGTestWindow window;
+    window.Open(true);
+    ASSERT_TRUE(WaitMapped(window));
+    window.AddPushButton(5, "Target", 20, 20, 80, 24);
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "\xC3\xA9";  // 400 bytes of "é"
+    const std::string joined = "Title\r\n" + text;
+    window.BubbleTipShow(window.bubbleTip, window.hView, text.c_str(), 100, 100, 0, "Title", false);
+    EXPECT_EQ(std::string(window.bubbleTip.pTooltip->text()), joined);
+    // The control-id form joins the same way.
+    window.BubbleTipShow(window.bubbleTip, 5, text.c_str(), 0, "Title");
+    EXPECT_EQ(std::string(window.bubbleTip.pTooltip->text()), joined);
+    // Two lines: taller than the text alone.
+    double w2, h2;
+    window.bubbleTip.pTooltip->getSizeWithArrow(0, w2, h2);
+    window.BubbleTipShow(window.bubbleTip, 5, "Title", 0, nullptr);
+    double w1, h1;
+    window.bubbleTip.pTooltip->getSizeWithArrow(0, w1, h1);
+    EXPECT_GT(h2, 1.5 * h1);
     window.DestroyCommon();
 }
 
@@ -342,11 +611,20 @@ TEST(TipTrackable, ShowsAtTheScreenPointOfAClientPoint)
     window.TrackableTipShow(tip, nullptr, "no window yet", 5, 5, nullptr);  // no tip window: nothing
     tip.pTooltip = new LCocoaTooltipImpl("", 0);
     const double s = window.GetBackingScaleFactor();
+    // The window manager may still move the window: take a show it did not move across.
     LPoint p;
-    p.x = 40;
-    p.y = 30;
-    window.ClientToScreen(window.hView, &p);
-    window.TrackableTipShowDialog(tip, 0, "Click to visit our website", 40, 30, nullptr);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        p.x = 40;
+        p.y = 30;
+        window.ClientToScreen(window.hView, &p);
+        window.TrackableTipShowDialog(tip, 0, "Click to visit our website", 40, 30, nullptr);
+        LPoint after;
+        after.x = 40;
+        after.y = 30;
+        window.ClientToScreen(window.hView, &after);
+        if (after.x == p.x && after.y == p.y) break;
+        ASSERT_TRUE(VGTestSettle());
+    }
     EXPECT_EQ(tip.pTooltip->anchorX(), double(int(p.x / s)));
     EXPECT_EQ(tip.pTooltip->anchorY(), double(int(p.y / s)));
     EXPECT_TRUE(tip.pTooltip->isShown());

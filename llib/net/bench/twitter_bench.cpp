@@ -15,27 +15,13 @@
 #include "llib/gen/settings.h"
 #include "llib/net/oauth.h"
 #include "llib/net/twitter.h"
+#include "benchdata.h"
 
 using namespace nettest;
 
 namespace {
 
 constexpr uint64_t kMediaSize = 20000000;
-
-// The tests' data folder beside this source. A relative source name is relative to the build
-// root, two folders above this program.
-std::string TestDataFolder()
-{
-    std::string source = __FILE__;
-    source = source.substr(0, source.rfind('/'));
-    if (source[0] != '/') {
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        std::string program(exe, n > 0 ? size_t(n) : 0);
-        source = program.substr(0, program.rfind('/')) + "/../../" + source;
-    }
-    return source + "/../tests/data";
-}
 
 // The stand-in service, a scratch home with its settings and tokens, and the media file.
 struct Service {
@@ -50,7 +36,7 @@ struct Service {
         setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        server.reset(new ChildServer({"/usr/bin/python3", TestDataFolder() + "/twittermock.py",
+        server.reset(new ChildServer({"/usr/bin/python3", VGNetBenchDataFolder() + "/twittermock.py",
                                       Material().serverFile, folder + "/out", "ck-bench", "cs-bench"}));
         unsigned port = 0;
         if (sscanf(server->firstLine.c_str(), "PORT %u", &port) != 1) return;

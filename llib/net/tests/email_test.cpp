@@ -353,24 +353,57 @@ std::string Sha256(const std::string& data)
     return out.substr(0, 64);
 }
 
+// The message of the full-message cases: a non-ASCII subject, a body with a "." line, a line of
+// 1,000 characters and the boundary stem with 0, and a ".WAV" and a ".txt" attachment.
+struct FullMessage {
+    explicit FullMessage(const std::string& folder)
+    {
+        wav = "RIFF";
+        for (int i = 0; i < 5000; ++i) wav += char(i * 7);
+        files[0] = folder + "/Sound.WAV";
+        files[1] = folder + "/notes.txt";
+        std::ofstream(files[0], std::ios::binary) << wav;
+        std::ofstream(files[1], std::ios::binary) << text;
+        attachments[0] = files[0].c_str();
+        attachments[1] = files[1].c_str();
+    }
+    void Fill(EmailSMTPSendProcess& r) const
+    {
+        r.subject = subject.c_str();
+        r.body = body.c_str();
+        r.attachments = attachments;
+        r.attachmentCount = 2;
+        r.userName = "user";
+        r.password = "secret";
+    }
+    // What Python's e-mail package reads from the message as it arrived.
+    void ExpectParsed(const std::string& m) const
+    {
+        const std::string view = PythonView(m);
+        EXPECT_NE(view.find("KEYS MIME-Version,From,To,Subject,Date,X-Mailer,Content-Type\n"), std::string::npos)
+            << view;
+        EXPECT_NE(view.find("SUBJECT " + subject + "\n"), std::string::npos) << view;
+        EXPECT_NE(view.find("DATE 20"), std::string::npos) << view;
+        EXPECT_NE(view.find("PART audio/wav Sound.WAV " + Sha256(wav)), std::string::npos) << view;
+        EXPECT_NE(view.find("PART application/octet-stream notes.txt " + Sha256(text)), std::string::npos) << view;
+        EXPECT_NE(m.find("boundary=gc0p4Jq0M2Yt08jU534c1\r\n"), std::string::npos);
+    }
+
+    std::string wav;
+    const std::string text = "line one\nline two\n";
+    const std::string subject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";
+    const std::string body = "First\r\n.\r\n" + std::string(1000, 'w') + "\r\nholds gc0p4Jq0M2Yt08jU534c0\r\n";
+    std::string files[2];
+    const char* attachments[2] = {};
+};
+
 TEST_F(SMTPTest, FullMessageWithAttachmentsAndLogin)
 {
     FakeSMTP smtp;
     smtp.Start();
-    std::string wav = "RIFF";
-    for (int i = 0; i < 5000; ++i) wav += char(i * 7);
-    const std::string text = "line one\nline two\n";
-    const std::string files[] = {File("Sound.WAV", wav), File("notes.txt", text)};
-    const char* attachments[] = {files[0].c_str(), files[1].c_str()};
+    const FullMessage full(folder);
     EmailSMTPSendProcess r = Record(smtp.HostText());
-    const std::string subject = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";
-    const std::string body = "First\r\n.\r\n" + std::string(1000, 'w') + "\r\nholds gc0p4Jq0M2Yt08jU534c0\r\n";
-    r.subject = subject.c_str();
-    r.body = body.c_str();
-    r.attachments = attachments;
-    r.attachmentCount = 2;
-    r.userName = "user";
-    r.password = "secret";
+    full.Fill(r);
     EXPECT_EQ(Process(job, r), LProcessResultSuccess) << job.error;
     smtp.Finish();
     ASSERT_EQ(smtp.sessions.size(), 1u);
@@ -389,18 +422,43 @@ TEST_F(SMTPTest, FullMessageWithAttachmentsAndLogin)
     const std::string& m = s.message;
     EXPECT_NE(m.find("\r\n..\r\n"), std::string::npos);
     EXPECT_NE(m.find("\r\n" + std::string(700, 'w') + "\r\n" + std::string(300, 'w') + "\r\n"), std::string::npos);
-    EXPECT_NE(m.find("boundary=gc0p4Jq0M2Yt08jU534c1\r\n"), std::string::npos);
     EXPECT_EQ(m.compare(0, 18, "MIME-Version: 1.0\r"), 0);
     // Base64 lines of 76 characters.
-    EXPECT_NE(m.find("\r\n" + Base64(wav.substr(0, 57)) + "\r\n"), std::string::npos);
+    EXPECT_NE(m.find("\r\n" + Base64(full.wav.substr(0, 57)) + "\r\n"), std::string::npos);
 
     if (VGRunTool({"python3", "-c", "import email"}) != 0) GTEST_SKIP() << "python3 is needed";
-    const std::string view = PythonView(m);
-    EXPECT_NE(view.find("KEYS MIME-Version,From,To,Subject,Date,X-Mailer,Content-Type\n"), std::string::npos) << view;
-    EXPECT_NE(view.find("SUBJECT " + subject + "\n"), std::string::npos) << view;
-    EXPECT_NE(view.find("DATE 20"), std::string::npos) << view;
-    EXPECT_NE(view.find("PART audio/wav Sound.WAV " + Sha256(wav)), std::string::npos) << view;
-    EXPECT_NE(view.find("PART application/octet-stream notes.txt " + Sha256(text)), std::string::npos) << view;
+    full.ExpectParsed(m);
+}
+
+// The same message through a real server (aiosmtpd): secured by STARTTLS with the test
+// authority's certificate, and in plain to this machine; both log in.
+TEST_F(SMTPTest, RealServerReceivesTheMessageSecuredOrLocal)
+{
+    if (VGRunTool({"/usr/bin/python3", "-c", "import aiosmtpd"}) != 0) GTEST_SKIP() << "python3-aiosmtpd is needed";
+    MailServer server(std::string(VG_TEST_DATA) + "/smtpserver.py");
+    ASSERT_NE(server.Port(), 0) << server.Output();
+    const FullMessage full(folder);
+    const struct {
+        const char* host;
+        bool tls;
+    } cases[] = {{"localhost", true}, {"127.0.0.1", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        EmailSMTPSendProcess r = Record(std::string(c.host) + ":" + std::to_string(server.Port()));
+        full.Fill(r);
+        r.useTLS = c.tls;
+        ASSERT_EQ(Process(job, r), LProcessResultSuccess) << job.error;
+        ++n;
+        EXPECT_EQ(server.Record(n), std::string("from me@example.org\nto rcpt@example.com\ntls ") + (c.tls ? "1" : "0") +
+                                        "\nlogin user\n");
+        const std::string m = server.Message(n);
+        // The server takes the dot away again, and the long line arrives cut in two.
+        EXPECT_NE(m.find("\r\n.\r\n"), std::string::npos);
+        EXPECT_EQ(m.find("\r\n..\r\n"), std::string::npos);
+        EXPECT_NE(m.find("\r\n" + std::string(700, 'w') + "\r\n" + std::string(300, 'w') + "\r\n"), std::string::npos);
+        full.ExpectParsed(m);
+    }
 }
 
 TEST_F(SMTPTest, HostWithoutPortTriesSubmissionThenStandardPort)

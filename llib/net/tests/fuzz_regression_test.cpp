@@ -1,5 +1,6 @@
 // Replays the inputs kept from the internet-client fuzzers: files in the fuzz data folder named
-// after their harness (mx_answer-*, http_reply-*, url-*, oauth_reply-*, twitter_reply-*, urischeme-*).
+// after their harness (mx_answer-*, http_reply-*, url-*, oauth_reply-*, twitter_reply-*, urischeme-*,
+// smtp_reply-*).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -11,6 +12,7 @@
 
 #include "../fuzz/net_fuzz.h"
 #include "../fuzz/oauth_fuzz.h"
+#include "../fuzz/smtp_fuzz.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ TEST(NetFuzzRegression, KeptInputsRunCleanly)
         {"oauth_reply-", vgfuzz::FuzzOAuthReply},
         {"twitter_reply-", vgfuzz::FuzzTwitterReply},
         {"urischeme-", vgfuzz::FuzzURIScheme},
+        {"smtp_reply-", vgfuzz::FuzzSMTPReply},
     };
     for (const auto& h : harnesses) {
         const std::vector<std::string> inputs = KeptInputs(h.prefix);

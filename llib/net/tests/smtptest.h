@@ -2,6 +2,11 @@
 // answers by a table of command prefixes; STARTTLS secures the session with a test certificate.
 #pragma once
 
+#include <ftw.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -201,5 +206,46 @@ inline int LocalMX(const char* domain, unsigned char* answer, int size)
     memcpy(answer, b.data(), b.size());
     return int(b.size());
 }
+
+// The aiosmtpd server of the script tests/data/smtpserver.py on 127.0.0.1 (STARTTLS with the
+// test certificate, AUTH LOGIN for "user" and "secret"), saving each message into a scratch
+// folder of its own. Port() is 0 when it did not start.
+class MailServer {
+public:
+    explicit MailServer(const std::string& script)
+        : folder(MakeFolder()),
+          child({"/usr/bin/python3", script, "--folder", folder, "--cert", Material().serverFile})
+    {
+        unsigned value = 0;
+        if (sscanf(child.firstLine.c_str(), "PORT %u", &value) == 1) port = uint16_t(value);
+    }
+    ~MailServer()
+    {
+        if (!folder.empty())
+            nftw(folder.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); },
+                 8, FTW_DEPTH | FTW_PHYS);
+    }
+    uint16_t Port() const { return port; }
+    std::string Output() const { return child.firstLine; }
+    // Message n (from 1) as received, or its record ("from", "to", "tls", "login" lines).
+    std::string Message(int n) const { return Read(folder + "/" + std::to_string(n) + ".eml"); }
+    std::string Record(int n) const { return Read(folder + "/" + std::to_string(n) + ".txt"); }
+
+private:
+    static std::string MakeFolder()
+    {
+        char pattern[] = "/tmp/vg-net-mail-XXXXXX";
+        return mkdtemp(pattern) ? std::string(pattern) : std::string();
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::string folder;
+    ChildServer child;
+    uint16_t port = 0;
+};
 
 }  // namespace nettest

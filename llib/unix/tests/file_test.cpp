@@ -219,6 +219,95 @@ TEST_F(UnixScratch, ResourcesFolderAndItsUrl)
     EXPECT_EQ(fs::path(bundle), fs::path(exe).parent_path());  // the tests do not run from a bin folder
 }
 
+TEST_F(UnixScratch, AliasFolderStandsForTheFolderItsLinkNames)
+{
+    fs::create_directories(Path("real"));
+    fs::create_directories(Path("Vellumgraph_alias absolute"));
+    fs::create_symlink(Path("real"), Path("Vellumgraph_alias absolute/Vellumgraph"));
+    fs::create_directories(Path("Vellumgraph_alias2"));
+    fs::create_symlink("../real", Path("Vellumgraph_alias2/Vellumgraph"));
+    fs::create_directories(Path("Vellumgraph_alias dangling"));
+    fs::create_symlink(Path("gone"), Path("Vellumgraph_alias dangling/Vellumgraph"));
+    std::ofstream(Path("file")) << "x";
+    fs::create_directories(Path("Vellumgraph_alias to file"));
+    fs::create_symlink(Path("file"), Path("Vellumgraph_alias to file/Vellumgraph"));
+    fs::create_directories(Path("Vellumgraph_alias without link"));
+    fs::create_directories(Path("other"));
+    fs::create_symlink(Path("real"), Path("other/Vellumgraph"));
+    const struct {
+        const char* folder;
+        std::string bundle;
+    } cases[] = {
+        {"Vellumgraph_alias absolute", Path("real")},
+        {"Vellumgraph_alias2", Path("Vellumgraph_alias2/../real")},
+        {"Vellumgraph_alias dangling", Path("Vellumgraph_alias dangling")},
+        {"Vellumgraph_alias to file", Path("Vellumgraph_alias to file")},
+        {"Vellumgraph_alias without link", Path("Vellumgraph_alias without link")},
+        {"other", Path("other")},  // only an alias folder is followed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        LStringLongTemplate<char> bundle;
+        LCFURLResolveAppBundle(bundle, Path(c.folder).c_str());
+        EXPECT_EQ(std::string(bundle.GetBuffer()), c.bundle);
+    }
+    // Without an alias the program's folder is its own (the tests run from none).
+    LCFURL url;
+    char exe[PATH_MAX];
+    ASSERT_TRUE(LGetBundleExeFile(exe, sizeof exe));
+    EXPECT_EQ(fs::path(url.GetAppBundle()), fs::path(exe).parent_path());
+}
+
+TEST_F(UnixScratch, HelpFolderLiesInTheResources)
+{
+    fs::create_directories(Path("res"));
+    setenv("VELLUMGRAPH_RESOURCES", Path("res").c_str(), 1);
+    char path[kLFilePathSize] = "junk";
+    ASSERT_TRUE(LFile::GetHelpFolder(path));
+    EXPECT_EQ(std::string(path), Path("res") + "/help");
+    // A folder that leaves no room for "/help" is refused, not cut.
+    const std::string deep = "/" + std::string(255, 'r');
+    setenv("VELLUMGRAPH_RESOURCES", deep.c_str(), 1);
+    EXPECT_FALSE(LFile::GetHelpFolder(path));
+    EXPECT_STREQ(path, "");
+}
+
+TEST_F(UnixScratch, InstalledProgramIsTheUsersOwnElseTheOneOnPath)
+{
+    const std::string own = Path("home/.local/bin");
+    fs::create_directories(own);
+    const auto program = [](const std::string& path, fs::perms perms) {
+        std::ofstream(path) << "#!/bin/sh\n";
+        fs::permissions(path, perms);
+    };
+    program(own + "/vg-own-tool", fs::perms::owner_all);
+    program(own + "/ls", fs::perms::owner_all);
+    program(own + "/vg-not-runnable", fs::perms::owner_read | fs::perms::owner_write);
+    const struct {
+        const char* name;
+        bool found;
+        std::string path;
+    } cases[] = {
+        {"vg-own-tool.app", true, own + "/vg-own-tool"},
+        {"vg-own-tool", true, own + "/vg-own-tool"},
+        {"ls", true, own + "/ls"},  // the user's own copy comes first
+        {"vg-not-runnable", false, own + "/vg-not-runnable"},
+        {"vg-no-such-program.app", false, own + "/vg-no-such-program"},
+        {"../bin/vg-own-tool", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char path[kLFilePathSize] = "junk";
+        EXPECT_EQ(LFile::GetInstalledApplicationExePath(path, c.name), c.found);
+        EXPECT_EQ(std::string(path), c.path);
+    }
+    fs::remove(own + "/ls");
+    char path[kLFilePathSize];
+    ASSERT_TRUE(LFile::GetInstalledApplicationExePath(path, "ls.app"));
+    EXPECT_EQ(fs::path(path).filename(), "ls");
+    EXPECT_NE(std::string(path).rfind(own, 0), 0u);
+}
+
 TEST_F(UnixScratch, BrowseReadFilePathFillsPathFolderAndGroup)
 {
     fs::create_directories(Path("start"));

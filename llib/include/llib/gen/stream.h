@@ -218,6 +218,12 @@ protected:
     int lockDescriptor = -1;  // owned
 };
 
+// For tests of write failures: asked before every write of file data (file streams and
+// LWriteFileRef) with the descriptor and the byte count. A result other than 0 fails that write with it as errno (ENOSPC
+// stands for a full volume). Null, the default, writes normally.
+using LOutputStreamFileWriteHook = int (*)(int descriptor, uint64_t bytes, void* context);
+void LOutputStreamFileSetWriteHook(LOutputStreamFileWriteHook hook, void* context);
+
 // Write(job, source, n): n bytes in chunks of at most 8,192. After each chunk the job's progress
 // is set to the share written and its stop test asked (1 at once on a stop; what was written
 // stays). 2 when a chunk cannot be written, 0 when all is written; n = 0 reports nothing.

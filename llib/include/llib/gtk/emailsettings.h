@@ -15,6 +15,10 @@ public:
     bool CmOk() override;
     void CmHelp() override;
 
+    // Runs this dialog modally over parent ("Email Settings", 640 x 425 points); true when it was
+    // confirmed.
+    bool OpenModal(GtkWidget* parent);
+
     // The control and text of the tip shown last by CmOk (0 when none).
     int tipControl = 0;
     const char* tipText = "";

@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include "llib/gtk/dragdrop.h"
 #include "llib/gtk/window.h"
 
 class LCocoaOutlineViewRowModel;
@@ -347,7 +348,12 @@ public:
     void setDragStartCommand(int id) { dragStartCommand = id; }
     int getDragStartCommand() const { return dragStartCommand; }
     void setDragSource(LDragSource* source) { pDragSource = source; }
-    void setDropTarget(LDropTarget* target) { pDropTarget = target; }
+    // The view's widget takes the target's drags.
+    void setDropTarget(LDropTarget* target)
+    {
+        pDropTarget = target;
+        if (outlineView) LViewSetDropTarget(outlineView->widget(), target);
+    }
     void setAsyncValid(bool valid) { bAsyncValid = valid; }
     bool isReloadQueued() const { return bReloadQueued; }
     static LCocoaOutlineViewImpl* draggedView();

@@ -14,6 +14,7 @@
 
 class LPaintControl;
 class LMacWindow;
+class LKeyHandler;
 
 // Data kept on views: an LTimerHandlerBase* (setData), the clip polygon of a paint-control view
 // (LPaintControlSetPolygon), and a window content view's LPaintBackground* (setData).
@@ -76,6 +77,8 @@ public:
     virtual bool EvChar(const char*) { return false; }
     virtual bool EvFocusSet() { return false; }
     virtual bool EvFocusLost() { return false; }
+    // The control's own input-method client, asked before the window's; null: the window's.
+    virtual LKeyHandler* GetIMEKeyHandler() { return nullptr; }
     virtual void PaintControlCommand(int, int) {}
     virtual void EvSize() {}
     virtual void EvShow(bool) {}

@@ -16,11 +16,9 @@ extern const char* const keyCmdPDLDropDownClosed;  // the menu closes
 
 constexpr uint64_t kLPullDownNoData = ~uint64_t(0);
 
-// A window's status bar sees every choice in the window's pull-down lists before the command
-// goes out: statusBar is what the window's view keeps under "kAssociatedStatusBarKey". The status
-// bar installs the handler.
-typedef void (*LPullDownStatusBarHandler)(void* statusBar, GtkWidget* list);
-void LCocoaPullDownListImplSetStatusBarHandler(LPullDownStatusBarHandler handler);
+// A window's status bar (kAssociatedStatusBarKey on the window's view) sees every choice in the
+// window's pull-down lists, through LStatusBar::EvPullDownListMenuItemSelected, before the
+// command goes out.
 
 // The list view (a GtkMenuButton). Calls with an index that names no entry do nothing or
 // answer -1, 0, "" or false.

@@ -129,6 +129,10 @@ private:
     bool changingComposition = false;  // AddString replaces composed text
 };
 
+// Opens a link taken from a text through the hyperlink opener; only http, https and mailto
+// links are opened (false for any other).
+[[nodiscard]] bool LRichTextOpenLink(const char* url);
+
 template <>
 struct LTimerCallBack<LRichTextEditor> {
     static void TimerAction(GSource* timer, void* object);

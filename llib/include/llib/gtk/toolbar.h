@@ -4,8 +4,14 @@
 
 #include <cstdint>
 
+struct _GtkWidget;
+typedef struct _GtkWidget GtkWidget;
+
 class LToolBar {
 public:
+    // The height in pixels of the window toolbar of view's window; 0 without one or hidden.
+    static int GetToolBarHeight(GtkWidget* view);
+
     // Item kinds 0-18; any kind above 18 is a plain push button.
     enum ItemKind : uint8_t {
         kItemButton = 0,

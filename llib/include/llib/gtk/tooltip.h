@@ -1,7 +1,7 @@
 // The tip window of the toolkit: a borderless floating popup that draws a rounded body around a
 // text, with an arrow in the bubble shape. It places itself around a screen point or a control
 // so that it stays on the main screen, and hides itself after 10 seconds, on a mouse click in
-// its parent window and when the parent window stops being active. Main thread only.
+// any window of the program and when the parent window stops being active. Main thread only.
 //
 // Screen coordinates here are points (logical pixels) with y growing downward.
 #pragma once
@@ -52,12 +52,19 @@ public:
     // from the bottom of the screen.
     void moveToPoint(double x, double y, bool topLeftOrigin);
     void moveToControl(GtkWidget* control);
+    // (x, y) in the control's own points; records the control.
+    void moveToPointAtControl(double x, double y, GtkWidget* control);
     void setTooltipPlace(int place) { iPlace = place; }
 
     // show works only while the parent window is visible.
     void show();
     void hide();
     bool isShown() const { return bIsShown; }
+    // The auto-hide timer is armed (while shown).
+    bool isTimerArmed() const { return uTimer != 0; }
+    // The delay of the auto-hide timer for tips shown from now on; 10000 ms unless changed.
+    static void setAutoHideMilliseconds(unsigned int ms);
+    static unsigned int autoHideMilliseconds();
 
     // The tip's state, for layout code and tests.
     int tooltipPlace() const { return iPlace; }
@@ -79,8 +86,8 @@ private:
     void UpdateTooltip();
     void BuildPath(void* cr, double& tx, double& ty);
     void ObserveParent(bool on);
+    void RecordControl(GtkWidget* control);
     static int OnTimer(void* self);
-    static int OnParentButton(GtkWidget*, void*, void* self);
     static void OnParentActive(void*, void*, void* self);
     static int OnDraw(GtkWidget* widget, void* cr, void* self);
 
@@ -104,6 +111,5 @@ private:
     double fMaxTextWidth = 1000;
     double fFontSize = 11;
     unsigned int uTimer = 0;
-    unsigned long ulButtonHandler = 0;
     unsigned long ulActiveHandler = 0;
 };

@@ -46,7 +46,5 @@ void LCocoaTrackBarImplEnableHueFilling(GtkWidget* view, bool on);
 // Dark painting for the track bar with that id when the window paints dark; nothing otherwise.
 void LDarkThemeTrackBarInit(LMacWindow& window, int id);
 
-// The status bar of a window is found on its view under "kAssociatedStatusBarKey"; its zoom
-// slider (id 802) reports to the handler that the status bar installs, instead of a command.
-typedef void (*LTrackBarStatusBarHandler)(void* statusBar, GtkWidget* slider);
-void LTrackBarSetStatusBarHandler(LTrackBarStatusBarHandler handler);
+// In a window whose view carries a status bar (kAssociatedStatusBarKey), the slider with id 802
+// reports its value changes to LStatusBar::OnTrackBarValueChanged instead of a command.

@@ -10,6 +10,7 @@
 
 class LMouseHandler;
 class LKeyHandler;
+class LPaintControl;
 class LDragSource;
 class LDropTarget;
 class LDragDropHandler;
@@ -37,9 +38,11 @@ public:
     LDragSource* dragSource() const { return pDragSource; }
     void setDragSource(LDragSource* source) { pDragSource = source; }
     LDropTarget* dropTarget() const { return pDropTarget; }
-    void setDropTarget(LDropTarget* target) { pDropTarget = target; }
+    // The view takes drags while it has a drop target or a files-dropped handler
+    // (LViewSetDropTarget, LViewSetDragDropHandler).
+    void setDropTarget(LDropTarget* target);
     LDragDropHandler* dragDropHandler() const { return pDragDropHandler; }
-    void setDragDropHandler(LDragDropHandler* handler) { pDragDropHandler = handler; }
+    void setDragDropHandler(LDragDropHandler* handler);
 
     bool isOpaque() const { return _opaque; }
     void setOpaque(bool opaque);
@@ -85,6 +88,7 @@ private:
     bool active() const;
     bool pointerInside() const;
     bool paintControlKeyDown(GdkEvent* event);
+    LKeyHandler* paintControlComposer(LPaintControl* control);
     static gboolean HoverTimerFired(gpointer);
 
     GtkWidget* hView;                   // not referenced: the state lives as long as the view

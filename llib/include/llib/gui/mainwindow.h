@@ -12,6 +12,8 @@
 #include "llib/gtk/dialog.h"
 #include "llib/gtk/keyhandler.h"
 #include "llib/gtk/resizable.h"
+#include "llib/gtk/statusbar.h"
+#include "llib/gui/infobar.h"
 #include "llib/gui/recentfilelist.h"
 #include "llib/gui/tabbedtoolbar.h"
 
@@ -84,6 +86,7 @@ struct LMainWindowServices {
     // True: the survey decided that the program ends now.
     bool (*surveyThenQuit)(LMainWindow& window) = nullptr;
     void (*addApplicationMenuItems)(LMainWindow& window) = nullptr;
+    // The bars: without an entry the window's own status bar and info bar are set up.
     void (*statusBarInit)(LMainWindow& window) = nullptr;
     void (*infoBarInit)(LMainWindow& window) = nullptr;
     // The height in pixels the info bar takes from the stored window height.
@@ -134,9 +137,25 @@ public:
     // Opens the micro-blogging network's page with the status text and the product's address;
     // false when nothing was opened.
     bool CmShareTwitter();
+
+    // --- The close-program sequence (mainwindowutil.cpp) ---
+    // Run time, the sequence unless skipped, the command-usage counters.
+    void EvMainWindowUtilBaseDestroy(GtkWidget* view);
+    void MainWindowCloseProgramSequence(GtkWidget* parent);
+    // True when the long-term page was opened.
+    [[nodiscard]] bool TrackingCheckLongTerm();
+    void FirstExitAfterInstallCheck();
+    void CheckRateIt(GtkWidget* parent);
+    void RateItDialogOpen(GtkWidget* parent);
+    // The suggestion page with text (may be empty).
+    void CmHelpSendFeedback(const char* text);
 };
 
-class LMainWindow : public LMacKeyDialog<LDialog>, public LResizable, public LRecentFileList, public LTabbedToolBar {
+class LMainWindow : public LMacKeyDialog<LDialog>,
+                    public LResizable,
+                    public LRecentFileList,
+                    public LTabbedToolBar,
+                    public LStatusBar {
 public:
     LMainWindow();
     ~LMainWindow() override;
@@ -231,6 +250,7 @@ public:
     // --- State ---
 
     LMainWindowUtilBase util;
+    LInfoBar<LMainWindow> infoBar;  // above the status bar
     bool bPendingRunArguments = false;
     LStringLongTemplate<char> pendingRunArguments;
     bool bInitialised = false;  // MainWindowInitCommon has run to its end

@@ -42,6 +42,11 @@ private:
     bool appBundleFound = false;
 };
 
+// The program folder that folder stands for: when folder's name begins with "Vellumgraph_alias",
+// the folder its link "Vellumgraph" points to (a relative link read from folder), else folder
+// itself. GetAppBundle applies it to the install prefix.
+void LCFURLResolveAppBundle(LStringLongTemplate<char>& bundle, const char* folder);
+
 // The paths of the LCFURL locations into destination (at most size - 1 bytes); "" and false
 // when there is none or it does not fit.
 bool LGetBundleFolder(char* destination, unsigned long size);
@@ -50,6 +55,16 @@ bool LGetBundleResourcesFolder(char* destination, unsigned long size);
 // The resources folder, first found of: $VELLUMGRAPH_RESOURCES; the install's
 // share/vellumgraph; the build tree's share/vellumgraph; the source tree's share/vellumgraph.
 bool LGetInstalledApplicationResourcesFolder(char* buffer, unsigned long size);
+
+namespace LFile {
+// The help folder: the resources folder followed by "/help" (at most 259 bytes); "" and false
+// when there is none or it does not fit.
+[[nodiscard]] bool GetHelpFolder(char* path /* 260 */);
+// Where the installed program named bundleName (a trailing ".app" is dropped) is: the user's own
+// ~/.local/bin/<name> when it is an executable file, else the program of that name on PATH:
+// true. Otherwise path is where the user's own copy would go, and the answer is false.
+[[nodiscard]] bool GetInstalledApplicationExePath(char* path /* 260 */, const char* bundleName);
+}  // namespace LFile
 
 // --- File-type filters ---
 
@@ -106,8 +121,7 @@ public:
     virtual void RevealInFileManager(const char* path) = 0;
     // Width of text in points in the system font (file-type group names).
     virtual float MeasureSystemFontText(const char* text);
-    // The usage counter name counts one more success; a setting is written. Left to the settings
-    // store; the defaults record nothing.
+    // The usage counter name counts one more success ("UsageStats"); a user setting is written.
     virtual void UsageStatsSuccess(const char* name);
     virtual void SetSetting(const char* section, const char* key, const char* value);
 };

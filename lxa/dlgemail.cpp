@@ -1,4 +1,4 @@
-// The generated layout of the "Email Settings" dialog (positions in points).
+// The generated layout of the "Email Settings" dialog (positions in points, scaled to pixels).
 #include "llib/gtk/emailsettings.h"
 #include "llib/gtk/input.h"
 #include "llib/gtk/statictext.h"

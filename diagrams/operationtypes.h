@@ -1,0 +1,499 @@
+// The editor's operations: guides, creating and placing symbols, filling images.
+#pragma once
+
+#include <string>
+
+#include "llib/gen/list.h"
+#include "operation.h"
+#include "smartsnapping.h"
+
+// --- Guides ---
+
+struct KDGuide;
+class KDCommand;
+class KDObject;
+
+// A new guide dragged out of a ruler: it exists, highlighted, from the press on; released over
+// its ruler (or never moved) it goes again without an undo step.
+class CreateGuideOperation : public KDOperation {
+public:
+    CreateGuideOperation(KDEditor* editor, bool horizontal);
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Terminate(KDEditor* editor) override { Cancel(editor); }
+
+    bool horizontal;
+    KDGuide* guide = nullptr;  // not owned: the view's list holds it
+};
+
+// An existing guide dragged; unlocked top-level figures lying exactly on it follow when
+// snapping is on. Dropped back over a ruler it is hidden, and undo brings it back.
+class MoveGuideOperation : public KDOperation {
+public:
+    MoveGuideOperation(KDEditor* editor, KDGuide* guide);
+    ~MoveGuideOperation() override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+
+    KDGuide* guide = nullptr;  // not owned
+    bool horizontal = false;
+    float largestDistance = 0;
+    float startPosition = 0;
+    KDObject** gluedObjects = nullptr;  // owned array; the objects are not owned
+    unsigned gluedCount = 0;
+    KDCommand* gluedCommand = nullptr;  // owned until Finish hands it to the command stack
+    bool removed = false;               // released over a ruler
+};
+
+// New operations for the editor to install.
+KDOperation* KDCreateGuideOperation(KDEditor* editor, bool horizontal);
+KDOperation* KDMoveGuideOperation(KDEditor* editor, KDGuide* guide);
+
+// --- Creating and placing symbols, filling images ---
+
+class KDNode;
+class KDSymbol;
+class KDSymbolFactory;
+class KDDocumentManager;
+class KDImageResource;
+class LImageBuffer;
+struct LPixelColour;
+
+// A new symbol of a palette entry (or a free text of the Text tool) follows the pointer with
+// snapping and is dropped by a click; Shift keeps the tool for another one.
+class CreateSymbolOperation : public KDOperation {
+public:
+    explicit CreateSymbolOperation(KDSymbolFactory* factory_) : factory(factory_) {}
+    ~CreateSymbolOperation() override;
+
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    KDOperationState HandleEvPopup(KDEditor*, const Vec2<float>&) override { return kKDOperationCancel; }
+    KDOperationState CursorIn(KDEditor* editor) override;
+    KDOperationState CursorOut(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    void Terminate(KDEditor* editor) override { Cancel(editor); }
+    int GetOperationType() const override { return kKDOperationCreateSymbol; }
+
+    // Rounds the symbol's half-size to the grid, keeping its longer side the longer.
+    void RoundDimensionToNearestGridSize(KDEditor* editor);
+    // Releases the image holds of the symbol and its child images, destroying what is left unheld.
+    static void CleanupImageResource(KDDocumentManager* document, KDSymbol* symbol);
+
+    KDSymbol* symbol = nullptr;            // in the document while it follows the pointer
+    KDSymbolFactory* factory = nullptr;    // not owned, never null
+    bool moved = false;
+    KDSnapFeedback snap;
+    KDSymbol* autoConnectSource = nullptr;  // not owned
+
+private:
+    // Takes the symbol out of the document and deletes it.
+    void RemoveSymbol(KDEditor* editor);
+    [[nodiscard]] bool MakeSymbol(KDEditor* editor, const Vec2<float>& point);
+};
+
+// An image symbol prepared from an imported picture follows the pointer and is dropped by a click.
+class PlaceSymbolOperation : public KDOperation {
+public:
+    explicit PlaceSymbolOperation(KDObject* object_) : object(object_) {}
+    ~PlaceSymbolOperation() override;
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor*) override { return kKDOperationFinish; }
+    KDOperationState CursorOut(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+
+    KDObject* object = nullptr;               // owned while it has no parent
+    KDImageResource* heldResource = nullptr;  // owned while the object is out of the document
+    KDSnapFeedback snap;
+
+private:
+    // Puts the object into the document when it is out; the document point of the view point.
+    Vec2<float> Enter(KDEditor* editor, const Vec2<float>& point);
+    // Takes the object and its unshared picture out of the document.
+    void Leave(KDEditor* editor);
+};
+
+// Recolours the pixels of a raster image symbol that match the clicked one with the editor's
+// image fill colour; every fill is a new image resource with its undo step.
+class FillImageOperation : public KDOperation {
+public:
+    // picture: the symbol's picture (not owned); may be null, and then no fill happens.
+    FillImageOperation(KDNode* node, KDSymbol* symbol, LImageBuffer* picture);
+    ~FillImageOperation() override;
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    KDOperationState CursorIn(KDEditor* editor) override;
+    KDOperationState CursorOut(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    void Terminate(KDEditor* editor) override { Cancel(editor); }
+
+    // Each channel within 40.
+    [[nodiscard]] bool DoesPixelMatch(LPixelColour a, LPixelColour b) const;
+    // The corners and edge middles of the symbol's frame on screen.
+    void ComputeScreenHandles(Vec2<float>* handles, const Mat2<float>& view);
+
+    KDObject* symbol = nullptr;              // not owned
+    KDNode* node = nullptr;                  // not owned
+    Vec2<float> pressPoint;                  // screen
+    LImageBuffer* sourcePicture = nullptr;   // not owned
+    LImageBuffer* workingPicture = nullptr;  // owned: every fill accumulates here
+    LBoundingBox2T<float> nodeBox;           // screen, at the last fill
+};
+
+KDOperation* KDCreateSymbolOperation(KDSymbolFactory* factory);
+KDOperation* KDPlaceSymbolOperation(KDObject* object);
+
+class LPopupMenu;
+// Shows the in-place text editor's Cut / Copy / Paste menu and returns once it has closed;
+// the default opens it at the pointer through the editor's document window. Tests replace it.
+extern void (*gKDShowTextEditMenu)(KDEditor* editor, LPopupMenu& menu);
+FillImageOperation* KDFillImageOperation(KDNode* node, KDSymbol* symbol, LImageBuffer* picture);
+
+// --- Editing figures: transform handles, edit figure ---
+
+class KDFigure;
+class KDFigureNode;
+class KDNavigationView;
+class LRichTextArea;
+struct KDConnectorInfo;
+
+// Handle codes of the transform handles; mask bit n enables code 1 << n (bit 9 is inert).
+enum : int {
+    kKDHandleTopLeft = 1,
+    kKDHandleTop = 2,
+    kKDHandleTopRight = 4,
+    kKDHandleLeft = 8,
+    kKDHandleRight = 16,
+    kKDHandleBottomLeft = 32,
+    kKDHandleBottom = 64,
+    kKDHandleBottomRight = 128,
+    kKDHandleRotate = 256,
+    kKDHandlePivot = 512,
+    kKDHandleBody = 1024,
+};
+constexpr unsigned kKDHandleMaskAll = 0xFFFFFFFFu;
+// The cursor over the left edge while a dragged figure would be deleted on release.
+constexpr int kKDCursorDropDelete = 743;
+
+// The selection handles of an owning operation: eight resize handles, the rotation handle, the
+// pivot and the body. The owner supplies the box (GetBox), the body test (TestOverlapPoint) and
+// takes the results (ApplyMove, ApplyResize, ApplyRotation). Screen sizes are points times scale,
+// the window's backing scale, which the owner keeps current.
+template <class Owner>
+class KDTransformUI {
+public:
+    KDTransformUI(Owner* owner_, unsigned mask) : handleMask(mask), owner(owner_) {}
+
+    // Eight handles in code order, the pivot and the rotation handle, on screen.
+    void ComputeScreenHandles(Vec2<float>* handles, Vec2<float>& pivotPoint, Vec2<float>& rotateHandle,
+                              const Mat2<float>& view) const;
+    // The code under the point, or 0.
+    int HitTest(const Vec2<float>& screenPoint, const Mat2<float>& view) const;
+    void BeginDrag(KDEditor* editor, const Vec2<float>& screenPoint, const Mat2<float>& view);
+    // One step; reference is the box centre before the drag.
+    void Drag(KDEditor* editor, const Vec2<float>& screenPoint, Vec2<float>& reference, const Mat2<float>& view);
+    // Repaints the handles' areas and the snap lines.
+    void Update(KDNavigationView* view, const Mat2<float>& viewMatrix);
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view);
+    bool Enabled(int code) const { return code > 0 && (handleMask & unsigned(code)) != 0; }
+
+    bool lockX = false;
+    bool lockY = false;
+    Vec2<float> pivot;        // relative to the half-size
+    Vec2<float> fixedPoint;   // resize: the point that stays; move: the grab offset
+    Vec2<float> dragStart;    // resize: the press point; move: the centre at the press
+    float greatestDragDistance = 0;
+    int currentHandle = 0;
+    unsigned handleMask = 0;
+    Owner* owner = nullptr;   // not owned
+    KDSnapFeedback snap;
+    float scale = 1;          // backing scale of the window
+};
+
+// Moves, resizes and rotates one unlocked figure with the transform handles, nudges it with
+// the arrow keys, rescales or refits its text while it is dragged and follows its hyperlinks.
+// Each change becomes one "Move / Resize / Rotate" command on the stack.
+class EditFigureOperation : public KDOperation {
+public:
+    EditFigureOperation(KDFigureNode* node, unsigned handleMask);
+    ~EditFigureOperation() override;
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    KDOperationState Input(KDEditor* editor, LKey key) override;
+    KDOperationState InputEnd(KDEditor* editor, LKey key) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    KDOperationState Suspend(KDEditor*) override { return kKDOperationKeep; }
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+    int GetOperationType() const override { return kKDOperationEditFigure; }
+    void HandleHyperlink(KDEditor* editor, int x, int y) override;
+
+    // The owner side of the handles.
+    void GetBox(Vec2<float>& position, Vec2<float>& halfSize, Rot2<float>& rotation) const;
+    [[nodiscard]] bool TestOverlapPoint(const Vec2<float>& screenPoint, const Mat2<float>& view);
+    void ApplyMove(KDEditor* editor, const Vec2<float>& centre);
+    void ApplyResize(KDEditor* editor, const Vec2<float>& halfSize, const Vec2<float>& centre);
+    void ApplyRotation(KDEditor* editor, const Rot2<float>& rotation, const Vec2<float>& centre);
+
+    void BackupText(KDEditor* editor);
+    void BackupChildrenText();
+    // Rescales or refits the figure's text after a drag step; true when it changed.
+    bool AutoResizeText(KDEditor* editor, KDFigure* target, Vec2<float> halfSize, const LRichTextArea& source);
+    void HandleHyperlinkCursorMovement(KDEditor* editor, const Vec2<float>& point);
+    // The character index of the figure's text under a view point (0 without text).
+    int64_t GetSegmentIndex(KDEditor* editor, const Vec2<float>& point);
+    void EndKeyMove(KDEditor* editor);
+    // The link of the text at a character index, by the hyperlink table's rule; empty for none.
+    static std::string LinkAt(const LRichTextArea& text, int64_t index);
+
+    KDTransformUI<EditFigureOperation> handles;
+    KDFigureNode* node = nullptr;  // not owned
+    KDFigure* figure = nullptr;    // not owned: the node's object
+    bool dragging = false;
+    bool keyMoving = false;
+    bool dropToDelete = false;
+    uint32_t heldKey = 0;
+    Vec2<float> savedPosition;
+    Vec2<float> savedHalfSize;
+    Rot2<float> savedRotation;
+    Vec2<float> pressPoint;
+    bool stillAtPressPoint = false;
+    Vec2<float> hoverPoint;  // view, the last pointer point while not dragging
+    LSizedArray<KDConnectorInfo> capturedConnectors;
+    LRichTextArea* backupText = nullptr;                           // owned
+    LSizedArray<KDObject*> children;                               // a chart symbol's, not owned
+    LSizedArray<LRichTextArea*> childTexts;                        // owned entries, may be null
+    float backupTextHeight = 0, backupTextWidth = 0;
+    bool textChanged = false;
+
+private:
+    Mat2<float> ViewMatrix(KDEditor* editor);
+    void UpdateHandles(KDEditor* editor);
+    void CaptureConnectors(KDEditor* editor);
+    void ShowHint(KDEditor* editor, const char* text);
+    void SetArrowCursor(KDEditor* editor);
+    void RestoreTexts(KDEditor* editor);
+    void FreeBackups();
+};
+
+// The edit operation of a figure node; the caller owns it.
+EditFigureOperation* KDEditFigureOperation(KDFigureNode* node, unsigned handleMask);
+
+
+// --- Creating and editing connectors, anchor tools ---
+
+#include "connector.h"
+
+class KDConnectorNode;
+class KDSceneView;
+struct ConnectSite;
+
+// The connector tool: a press on an anchor or on the paper starts a connector, the drag moves its
+// end (attaching it to the anchor under the pointer) and the release records it. A drag of no
+// more than 4 on both axes leaves it pending for the next press.
+class CreateConnectorOperation : public KDOperation {
+public:
+    explicit CreateConnectorOperation(KDConnectorType type_);
+    ~CreateConnectorOperation() override;
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    // Removes a pending connector and its label.
+    void Cancel(KDEditor* editor) override;
+    // As Cancel: nothing unrecorded is left in the document.
+    void Finish(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    void Terminate(KDEditor* editor) override { Cancel(editor); }
+    KDOperationState HandleDoubleClick() override { return kKDOperationKeep; }
+
+    // Arrows and stroke of the UML notation of a new connector.
+    static void InitUMLConnector(KDEditor& editor, KDConnector& connector);
+
+    KDConnector* connector = nullptr;  // in the document once appended; null between connectors
+    KDConnectorType type;
+    unsigned closest = 0xFFFFFFFF;
+    LBoundingBox2T<float> siteBounds;
+    LSizedArray<ConnectSite>* sites;  // owned
+
+private:
+    void MakeConnector(KDEditor* editor, const Vec2<float>& point);
+    void RemovePending(KDEditor* editor);
+};
+
+// Handle codes of a connector.
+enum : unsigned {
+    kKDConnectorHandleBody = 0,
+    kKDConnectorHandleStart = 1,
+    kKDConnectorHandleEnd = 2,
+    kKDConnectorHandleControl1 = 3,
+    kKDConnectorHandleControl2 = 4,
+    kKDConnectorHandleSegment = 5,  // 5 + k: the middle of segment k
+};
+
+// A selected unlocked connector: its handles, hints and drags; each change is one "Move Connector".
+class EditConnectorOperation : public KDOperation {
+public:
+    explicit EditConnectorOperation(KDConnectorNode* node_);
+    ~EditConnectorOperation() override;
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    KDOperationState Input(KDEditor* editor, LKey key) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    KDOperationState Suspend(KDEditor*) override { return kKDOperationKeep; }
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+    KDOperationState HandleDoubleClick() override { return kKDOperationFinish; }
+    int GetOperationType() const override { return kKDOperationEditConnector; }
+
+    // Handle positions in view pixels (at most 12) and their codes; the count.
+    unsigned ComputeScreenHandles(Vec2<float>* out, const Mat2<float>& view, unsigned* codes = nullptr) const;
+    unsigned HitTest(const Vec2<float>& point, const Mat2<float>& view) const;
+    void Update(KDSceneView* sceneView, const Mat2<float>& view);
+    void Drag(KDEditor* editor, const Vec2<float>& point, const Mat2<float>& view);
+    // Inserts the stub points of a drag of the first or last segment; false when none fit.
+    bool UpdateConnectionPoints(KDEditor* editor, KDConnector* connector);
+
+    KDConnectorNode* node;  // not owned
+    unsigned handle = kKDConnectorHandleBody;
+    bool dragging = false;
+    LSizedArray<ConnectSite>* sites;  // owned
+    LBoundingBox2T<float> siteBounds;
+    unsigned closest = 0xFFFFFFFF;
+    KDConnectorInfo snapshot;
+    bool modified = false;
+    Vec2<float> grabOffset;
+};
+
+// A selected locked connector: grey handles, no change.
+class SelectConnectorOperation : public KDOperation {
+public:
+    explicit SelectConnectorOperation(KDConnectorNode* node_) : node(node_) {}
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor*) override { return kKDOperationKeep; }
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    KDOperationState Suspend(KDEditor*) override { return kKDOperationKeep; }
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+
+    unsigned ComputeScreenHandles(Vec2<float>* out, const Mat2<float>& view) const;
+
+    KDConnectorNode* node;  // not owned
+};
+
+// What the three anchor tools share: the highlighted sites around the pointer.
+class KDAnchorToolOperation : public KDOperation {
+public:
+    KDAnchorToolOperation();
+    ~KDAnchorToolOperation() override;
+
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Terminate(KDEditor* editor) override { Cancel(editor); }
+    KDOperationState HandleDoubleClick() override { return kKDOperationKeep; }
+
+    // The figure with anchors under a view point (looking into groups); null when none.
+    // node: the hit node, when asked. minAnchors: the anchors it must have at least.
+    KDSymbol* GetSelectedSymbol(KDEditor* editor, const Vec2<float>& point, KDNode** node, unsigned minAnchors);
+    // Whether grid snapping applies to the symbol: snap to grid on and the symbol unrotated.
+    static bool SnapsToGrid(KDEditor* editor, const KDSymbol* symbol);
+    // The document point grid-snapped as one point that is its own reference.
+    static Vec2<float> GridSnapped(KDEditor* editor, Vec2<float> p);
+    // Repaints the node's screen bounds when larger than the highlight box.
+    void UpdateNodeArea(KDEditor* editor, KDNode* node);
+    void Highlight(KDEditor* editor, const Vec2<float>& point, unsigned& index, bool overSelected);
+
+    unsigned hot = 0xFFFFFFFF;
+    LBoundingBox2T<float> highlightBox;
+    Vec2<float> pointer;              // view pixels
+    LSizedArray<ConnectSite>* sites;  // owned
+};
+
+// The add anchor tool: a click on a symbol away from its anchors adds one there.
+class CreateAnchorOperation : public KDAnchorToolOperation {
+public:
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    int GetOperationType() const override { return kKDOperationCreateAnchor; }
+
+    KDSymbol* symbol = nullptr;  // under the pointer; not owned
+    KDNode* node = nullptr;      // not owned
+};
+
+// The delete anchor tool: a click on a highlighted anchor removes it.
+class DeleteAnchorOperation : public KDAnchorToolOperation {
+public:
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    int GetOperationType() const override { return kKDOperationDeleteAnchor; }
+};
+
+// The move anchor tool: an anchor is dragged across its symbol, the connector end on it follows.
+class MoveAnchorOperation : public KDAnchorToolOperation {
+public:
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    // Also puts a grabbed anchor and the connector end that followed it back.
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    int GetOperationType() const override { return kKDOperationMoveAnchor; }
+
+    // The first connector with an end on (symbol, grabbed); null when none.
+    KDConnector* GetConnector(KDEditor* editor, KDSymbol* symbol) const;
+    void UpdateScreenArea(KDEditor* editor) { UpdateNodeArea(editor, node); }
+
+    unsigned grabbed = 0xFFFFFFFF;
+    KDSymbol* pressed = nullptr;          // not owned
+    KDSymbol* symbol = nullptr;           // under the pointer; not owned
+    KDNode* node = nullptr;               // not owned
+    KDConnector* pressedConnector = nullptr;  // not owned
+    Vec2<float> formerPosition;
+    unsigned formerDirection = 0;
+    KDConnectorInfo formerConnector;  // the pressed connector at the press
+
+private:
+    void PutBack(KDEditor* editor);
+};
+
+// The direction mask of a normalised anchor position: corners 5, 9, 6, 10; sides 4, 8, 1, 2; else 15.
+unsigned KDAnchorDirectionOf(const Vec2<float>& n);
+
+KDOperation* KDCreateConnectorOperation(KDEditor* editor, int connectorType);
+KDOperation* KDEditConnectorOperation(KDConnectorNode* node);
+KDOperation* KDSelectConnectorOperation(KDConnectorNode* node);
+KDOperation* KDCreateAnchorOperation(KDEditor* editor);
+KDOperation* KDDeleteAnchorOperation(KDEditor* editor);
+KDOperation* KDMoveAnchorOperation(KDEditor* editor);

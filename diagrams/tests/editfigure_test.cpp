@@ -1,0 +1,327 @@
+// The edit figure operation: clicks, hints, drop to delete, arrow keys, text rescaling, Cancel,
+// the recorded commands and hyperlinks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "connector.h"
+#include "stroke.h"
+#include "editfiguretest.h"
+#include "llib/gtk/hyperlink.h"
+#include "llib/gui/richtextarea.h"
+#include "textsymbol.h"
+
+namespace {
+
+const LKey kRight(0x7C000000u, false);
+
+LRichTextArea Label(const char* s, float points)
+{
+    LRichTextArea t;
+    t.AlterText(0, 0, s);
+    t.SetFontSize(points, 0, LRichTextArea::kEnd);
+    return t;
+}
+
+int SizeOf(const KDObject* o)
+{
+    return o->pText ? o->pText->GetStateIndependent(0).size : -1;
+}
+
+KDCommand* Newest(KDEditor& editor)
+{
+    const KDCommandStack& c = editor.commands;
+    return c.nCurrent >= 0 ? c.ppCommands[c.nCurrent] : nullptr;
+}
+
+std::vector<std::string> gOpened;
+bool RecordOpen(GtkWidget*, const char* url)
+{
+    gOpened.push_back(url);
+    return true;
+}
+
+}  // namespace
+
+TEST(EditFigure, FigureNodesEditWithTheOperation)
+{
+    EditFigureFixture f;
+    SceneSymbol* s = f.Rect(0, 0);
+    gKDFigureOperationFactory.editFigure = nullptr;
+    KDOperation* op = f.Node(s)->CreateEditOperation();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetOperationType(), kKDOperationEditFigure);
+    delete op;
+}
+
+TEST(EditFigure, ReleaseWithinThreePixelsRecordsNothing)
+{
+    EditFigureFixture f;
+    SceneSymbol* s = f.Rect(0, 0, 10, 10);
+    ASSERT_NE(f.Edit(s), nullptr);
+    const Vec2<float> p = f.P(3, 3);
+    f.DragHandle(p, p + Vec2<float>(3, -3));
+    EXPECT_EQ(f.editor->commands.nCount, 0u);
+    EXPECT_NEAR(s->vPosition.x, 0, 1e-6);
+    f.DragHandle(p, p + Vec2<float>(4, 0));
+    EXPECT_EQ(f.editor->commands.nCount, 1u);
+    EXPECT_NEAR(s->vPosition.x, 1, 1e-4);
+    EXPECT_STREQ(Newest(*f.editor)->GetName(), "Move / Resize / Rotate");
+}
+
+TEST(EditFigure, HoverHints)
+{
+    struct Case {
+        Vec2<float> at;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {{3, 3}, "[Edit Figure] Click and Drag to move   [Edit Text] Double click"},
+        {{10, 10}, "[Edit Figure] Click and Drag to resize"},
+        {{0, 0}, "[Edit Figure] Click and Drag to move the rotation center"},
+        {{30, 30}, "[Edit Figure] Move the cursor to one of the handles"},
+    };
+    EditFigureFixture f;
+    SceneSymbol* s = f.Rect(0, 0, 10, 10);
+    ASSERT_NE(f.Edit(s), nullptr);
+    for (const Case& c : cases) {
+        f.editor->Moving(f.P(c.at.x, c.at.y));
+        ASSERT_FALSE(f.main.hints.empty());
+        EXPECT_EQ(f.main.hints.back(), c.hint);
+    }
+    f.editor->Moving(f.P(0, -10) + Vec2<float>(0, -20));
+    EXPECT_EQ(f.main.hints.back(), "[Edit Figure] Click and Drag to rotate");
+    EXPECT_EQ(s->nHandleState, kKDHandleRotate);
+}
+
+TEST(EditFigure, DropLeftOfTheViewDeletesAndUndoBringsItBack)
+{
+    EditFigureFixture f;
+    SceneSymbol* s = f.Rect(0, 0, 10, 10);
+    ASSERT_NE(f.Edit(s), nullptr);
+    f.editor->Moving(f.P(3, 3));
+    f.Press(f.P(3, 3));
+    f.editor->Moving(Vec2<float>(-5, 150));
+    EXPECT_EQ(f.editor->view->cursorResource, kKDCursorDropDelete);
+    f.editor->Moving(Vec2<float>(5, 150));
+    EXPECT_EQ(f.editor->view->cursorResource, kKDCursorPanning);
+    f.editor->Moving(Vec2<float>(-5, 150));
+    f.Release(Vec2<float>(-5, 150));
+    EXPECT_EQ(f.doc->pFirstChild, nullptr);
+    EXPECT_EQ(f.editor->operation, nullptr);
+    f.editor->Undo();
+    ASSERT_EQ(f.doc->pFirstChild, s);
+    EXPECT_NEAR(s->vPosition.x, 0, 1e-4);
+    EXPECT_NEAR(s->vPosition.y, 0, 1e-4);
+}
+
+TEST(EditFigure, HeldArrowKeyMovesPerRepeatAndRecordsOneCommand)
+{
+    EditFigureFixture f;
+    SceneSymbol* s = f.Rect(0, 0, 10, 10);
+    EditFigureOperation* op = f.Edit(s);
+    ASSERT_NE(op, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(f.editor->Input(kRight));  // the press and three repeats
+    EXPECT_NEAR(s->vPosition.x, 4, 1e-4);
+    EXPECT_EQ(f.editor->commands.nCount, 0u);
+    EXPECT_EQ(op->InputEnd(f.editor.get(), kRight), kKDOperationKeep);
+    EXPECT_EQ(f.editor->commands.nCount, 1u);
+    EXPECT_STREQ(Newest(*f.editor)->GetName(), "Move / Resize / Rotate");
+    f.editor->Undo();
+    EXPECT_NEAR(s->vPosition.x, 0, 1e-4);
+}
+
+TEST(EditFigure, KeysOfGroupedAndTopLevelFigures)
+{
+    struct Case {
+        LKey key;
+        bool grouped;
+        int state;
+        float dx;
+    };
+    const Case cases[] = {
+        {kRight, true, kKDOperationKeep, 0},
+        {LKey('a', false), true, kKDOperationKeep, 0},
+        {LKey('a', false), false, kKDOperationNotHandled, 0},
+        {LKey(0x7C000000u | kLKeyShift, false), false, kKDOperationNotHandled, 0},
+        {LKey(0x7B000000u, false), false, kKDOperationKeep, -1},
+    };
+    for (const Case& c : cases) {
+        EditFigureFixture f;
+        SceneSymbol* s = AddRect(*f.doc, 0, 0, 5, 5);
+        if (c.grouped)
+            f.Group({s, AddRect(*f.doc, 20, 0, 5, 5)});
+        else
+            f.editor->UpdateDocument();
+        auto* op = KDEditFigureOperation(static_cast<KDFigureNode*>(f.Node(s)), kKDHandleMaskAll);
+        f.editor->InstallOperation(op, true);
+        EXPECT_EQ(op->Input(f.editor.get(), c.key), c.state);
+        EXPECT_NEAR(s->vPosition.x, c.dx, 1e-4);
+    }
+}
+
+TEST(EditFigure, SideDragWithAutoSizeTextScalesTheLabelAndOneUndoRestores)
+{
+    EditFigureFixture f;
+    f.main.autoSizeText = true;
+    SceneSymbol* s = f.Rect(0, 0, 10, 5);
+    s->pText = new LRichTextArea(Label("label", 12));
+    f.editor->UpdateDocument();
+    const int before = SizeOf(s);
+    ASSERT_GT(before, 0);
+    ASSERT_NE(f.Edit(s), nullptr);
+    f.DragHandle(f.P(10, 0), f.P(30, 0));
+    EXPECT_NEAR(s->vHalfSize.x, 20, 1e-4);
+    EXPECT_EQ(SizeOf(s), 2 * before);
+    EXPECT_NE(dynamic_cast<CompositeCommand*>(Newest(*f.editor)), nullptr) << "text and move";
+    EXPECT_EQ(f.editor->commands.nCount, 1u);
+    f.editor->Undo();
+    EXPECT_NEAR(s->vHalfSize.x, 10, 1e-4);
+    EXPECT_EQ(SizeOf(s), before);
+}
+
+TEST(EditFigure, RecordedCommandByTextChange)
+{
+    struct Case {
+        bool autoSize;
+        bool composite;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        EditFigureFixture f;
+        f.main.autoSizeText = c.autoSize;
+        SceneSymbol* s = f.Rect(0, 0, 10, 5);
+        s->pText = new LRichTextArea(Label("label", 12));
+        f.editor->UpdateDocument();
+        ASSERT_NE(f.Edit(s), nullptr);
+        f.DragHandle(f.P(10, 0), f.P(20, 0));
+        KDCommand* newest = Newest(*f.editor);
+        ASSERT_NE(newest, nullptr);
+        EXPECT_EQ(dynamic_cast<CompositeCommand*>(newest) != nullptr, c.composite);
+        EXPECT_EQ(dynamic_cast<EditFigureCommand*>(newest) != nullptr, !c.composite);
+    }
+}
+
+TEST(EditFigure, TextObjectsAreNeverRescaled)
+{
+    EditFigureFixture f;
+    f.main.autoSizeText = true;
+    KDTextSymbol* t = new KDTextSymbol;
+    t->vHalfSize = Vec2<float>(10, 5);
+    t->pText = new LRichTextArea(Label("free", 12));
+    KDObject* o = t;
+    f.doc->Append(&o, 1, nullptr);
+    f.editor->UpdateDocument();
+    const int before = SizeOf(t);
+    auto* op = KDEditFigureOperation(static_cast<KDFigureNode*>(f.Node(t)), kKDHandleMaskAll);
+    f.editor->InstallOperation(op, true);
+    EXPECT_FALSE(op->AutoResizeText(f.editor.get(), t, Vec2<float>(20, 5), *t->pText));
+    EXPECT_EQ(SizeOf(t), before);
+}
+
+TEST(EditFigure, CancelPutsBackTheTextAndTheFrame)
+{
+    EditFigureFixture f;
+    f.main.autoSizeText = true;
+    SceneSymbol* s = f.Rect(0, 0, 10, 5);
+    s->pText = new LRichTextArea(Label("label", 12));
+    f.editor->UpdateDocument();
+    const int before = SizeOf(s);
+    ASSERT_NE(f.Edit(s), nullptr);
+    f.editor->Moving(f.P(10, 0));
+    f.Press(f.P(10, 0));
+    f.editor->Moving(f.P(30, 0));
+    ASSERT_EQ(SizeOf(s), 2 * before);
+    f.editor->CancelOperation();
+    EXPECT_NEAR(s->vHalfSize.x, 10, 1e-4);
+    EXPECT_EQ(SizeOf(s), before);
+    EXPECT_EQ(f.editor->commands.nCount, 0u);
+}
+
+TEST(EditFigure, LinkTableRule)
+{
+    LRichTextArea t = Label("go here", 12);
+    t.SetHyperlinkURL("https://example.org/a", 0, LRichTextArea::kEnd);
+    t.FindSegments(100, 20);
+    EXPECT_EQ(EditFigureOperation::LinkAt(t, 2), "https://example.org/a");
+    EXPECT_EQ(EditFigureOperation::LinkAt(t, -1), "");
+    LRichTextArea plain = Label("plain", 12);
+    plain.FindSegments(100, 20);
+    EXPECT_EQ(EditFigureOperation::LinkAt(plain, 1), "");
+}
+
+TEST(EditFigure, HyperlinksOpenOnlyForWebAndMail)
+{
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {{"https://example.org/a", true}, {"mailto:someone@example.org", true},
+                          {"file:///etc/passwd", false}, {"javascript:alert(1)", false}};
+    const LHyperLinkURLOpener previous = LCocoaHyperLinkImplSetURLOpener(RecordOpen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EditFigureFixture f;
+        SceneSymbol* s = f.Rect(0, 0, 20, 10);
+        s->pText = new LRichTextArea(Label("link link link link", 12));
+        s->pText->SetHyperlinkURL(c.url, 0, LRichTextArea::kEnd);
+        f.editor->UpdateDocument();
+        EditFigureOperation* op = f.Edit(s);
+        ASSERT_NE(op, nullptr);
+        gOpened.clear();
+        const LBoundingBox2T<float> b = s->GetTextBounds();
+        const Vec2<float> p = f.P((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        f.editor->Moving(p);
+        EXPECT_EQ(f.editor->view->cursorResource, kKDCursorHyperlink);
+        op->HandleHyperlink(f.editor.get(), int(p.x), int(p.y));
+        EXPECT_EQ(gOpened.size(), c.opened ? 1u : 0u);
+    }
+    (void)LCocoaHyperLinkImplSetURLOpener(previous);
+}
+
+TEST(EditFigure, KeyMoveUndoRestoresHandRoutedConnectorPoints)
+{
+    EditFigureFixture f;
+    SceneSymbol* s = AddRect(*f.doc, 0, 0, 5, 5);
+    SceneSymbol* other = AddRect(*f.doc, 40, 20, 5, 5);
+    for (SceneSymbol* end : {s, other}) {
+        end->arAnchors.SetArrayCapacity(1);
+        end->arAnchors.size = 1;
+        end->arAnchors[0] = KDAnchor(end == s ? 1.f : -1.f, 0, 15);
+    }
+    auto* c = new KDConnector;
+    c->SetConnectorType(kKDConnectorOrthogonal);
+    c->arPoints.SetSize(4);
+    c->arPoints[0] = Vec2<float>(5, 0);
+    c->arPoints[1] = Vec2<float>(20, 0);
+    c->arPoints[2] = Vec2<float>(20, 20);
+    c->arPoints[3] = Vec2<float>(35, 20);
+    c->pSymbolA = s;
+    c->pSymbolB = other;
+    c->bRouteAdjusted = true;
+    c->pStroke = new KDStroke;
+    KDObject* o = c;
+    f.doc->Append(&o, 1, nullptr);
+    f.editor->UpdateDocument();
+    ASSERT_EQ(c->pSymbolA, s);
+    ASSERT_TRUE(c->bRouteAdjusted);
+    std::vector<Vec2<float>> before;
+    for (uint64_t i = 0; i < c->arPoints.GetSize(); ++i) before.push_back(c->arPoints[i]);
+    EditFigureOperation* op = f.Edit(s);
+    ASSERT_NE(op, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(f.editor->Input(kRight));
+    (void)op->InputEnd(f.editor.get(), kRight);
+    ASSERT_EQ(f.editor->commands.nCount, 1u);
+    auto* command = dynamic_cast<EditFigureCommand*>(Newest(*f.editor));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->arConnectors.size, 1u);
+    f.editor->Undo();
+    EXPECT_NEAR(s->vPosition.x, 0, 1e-4);
+    ASSERT_EQ(c->arPoints.GetSize(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(c->arPoints[i].x, before[i].x, 1e-4);
+        EXPECT_NEAR(c->arPoints[i].y, before[i].y, 1e-4);
+    }
+    EXPECT_TRUE(c->bRouteAdjusted);
+}
