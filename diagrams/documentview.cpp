@@ -7,6 +7,7 @@
 #include "document.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
+#include "llib/gtk/window.h"
 #include "llib/gui/guiimage.h"
 #include "operation.h"
 #include "painter.h"
@@ -660,6 +661,14 @@ LKeyHandler* KDDocumentView::GetIMEKeyHandler()
     // Bound to the paint view, whose window the input method works in.
     if (GtkWidget* paint = hView ? GetPaintView() : nullptr) composer->AttachKeyHandler(pWindow, paint);
     return composer;
+}
+
+void KDDocumentView::ShowCompositionCaret(const Vec2<float>& top, float height)
+{
+    if (!composer || !composer->pAttachedView) return;
+    const double scale = LWindow::GetBackingScaleFactor(composer->pAttachedView);
+    const double s = scale > 0 ? scale : 1;
+    composer->SetCompositionCaret(KDToPixel(top.x / s), KDToPixel(top.y / s), KDToPixel(height / s));
 }
 
 bool KDDocumentView::EvFocusLost()

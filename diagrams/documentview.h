@@ -203,6 +203,9 @@ public:
     // The input-method client of the view: it composes for an operation that captures keys
     // (the in-place text editor). Made on first use.
     LKeyHandler* GetIMEKeyHandler() override;
+    // Tells the input method where the composing caret is: top of its line and the line's
+    // height, in view pixels. Its candidates appear beside it.
+    void ShowCompositionCaret(const Vec2<float>& top, float height);
 
     // Whether Shift or Control (kLKeyShift, kLKeyControl) is held at the moment of the event.
     virtual bool IsModifierHeld(unsigned modifier) const;

@@ -894,8 +894,15 @@ void EditTextOperation::Update(KDEditor* e)
     CommitIfChanged();
 }
 
-void EditTextOperation::Draw(KDEditor*, LPaintContext& context, const Mat2<float>& view)
+void EditTextOperation::Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view)
 {
+    // The input method's candidates go under the caret's line.
+    if (editor && editor->view) {
+        const uint64_t caret = std::min<uint64_t>(textEditor->caret, editText->GetStringLength());
+        const LPointTemplate<float> p = editText->FindPosition(caret);
+        const Vec2<float> below = view.Transform(Vec2<float>(textEditor->boxLeft + p.x, textEditor->boxTop + p.y));
+        editor->view->ShowCompositionCaret(below, 1);
+    }
     KDSurfacePainter painter(context);
     painter.TransformReset(Mat2<float>().ToLMatrix());
     const LBoundingBox2T<float> s = KDTransformBox(view, displayBox);

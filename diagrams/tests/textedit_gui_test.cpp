@@ -174,11 +174,21 @@ TEST(TextEditGui, UnicodeCompositionInsertsTheCharacter)
     w.f.editor->view->GetIMEKeyHandler()->SetIMContext(simple);
     g_object_unref(simple);
     ASSERT_TRUE(w.StartText(40));
+    // The input method is told where the caret is, inside the view, and follows it.
+    LKeyHandler* ime = w.f.editor->view->GetIMEKeyHandler();
+    ASSERT_TRUE(VGTestWaitFor([&] { return ime->nCompositionCaretHeight > 0; }));
+    const int caretBefore = ime->nCompositionCaretX;
+    GtkWidget* paint = w.f.editor->view->GetPaintView();
+    EXPECT_GE(caretBefore, 0);
+    EXPECT_LT(caretBefore, gtk_widget_get_allocated_width(paint));
+    EXPECT_GE(ime->nCompositionCaretY, 0);
+    EXPECT_LT(ime->nCompositionCaretY, gtk_widget_get_allocated_height(paint));
     ASSERT_TRUE(Xdo({"key", "ctrl+shift+u", "e", "9"}));
-    ASSERT_TRUE(VGTestWaitFor([&] { return w.f.editor->view->GetIMEKeyHandler()->HasMarkedText(); }));
+    ASSERT_TRUE(VGTestWaitFor([&] { return ime->HasMarkedText(); }));
     ASSERT_TRUE(Xdo({"key", "space"}));
     ASSERT_TRUE(w.TextIs("\xC3\xA9"));
-    EXPECT_FALSE(w.f.editor->view->GetIMEKeyHandler()->HasMarkedText());
+    EXPECT_FALSE(ime->HasMarkedText());
+    EXPECT_TRUE(VGTestWaitFor([&] { return ime->nCompositionCaretX > caretBefore; })) << "the caret moved right";
     ASSERT_TRUE(w.EndEdit());
     EXPECT_EQ(w.f.Stack(), std::vector<std::string>{"Create Symbol (Text)"});
 }

@@ -122,6 +122,17 @@ void LKeyHandler::DestroyKeyHandler()
     bIMFocused = false;
 }
 
+void LKeyHandler::SetCompositionCaret(int x, int y, int height)
+{
+    if (height < 1) height = 1;
+    if (x == nCompositionCaretX && y == nCompositionCaretY && height == nCompositionCaretHeight) return;
+    nCompositionCaretX = x;
+    nCompositionCaretY = y;
+    nCompositionCaretHeight = height;
+    const GdkRectangle caret = {x, y, 1, height};
+    if (pIMContext && pAttachedView) gtk_im_context_set_cursor_location(pIMContext, &caret);
+}
+
 void LKeyHandler::EvIMECompositionWindowMoved(const LPoint& point, GtkWidget* view)
 {
     nCompositionX = 0;

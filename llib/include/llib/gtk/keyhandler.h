@@ -84,6 +84,9 @@ public:
     // point: view coordinates of the view's window; stored in screen coordinates, (0, 0) when
     // the view has no window. The input method shows its candidates there.
     void EvIMECompositionWindowMoved(const LPoint& point, GtkWidget* view);
+    // The caret of a composition at x, y (points of the attached view, the line's top) with the
+    // line's height: the input method places its candidates beside it.
+    void SetCompositionCaret(int x, int y, int height);
 
     // --- Input method ---
 
@@ -112,6 +115,10 @@ public:
     GtkWidget* pAttachedView = nullptr;  // not owned
     int nCompositionX = 0;             // screen position for the candidate window
     int nCompositionY = 0;
+    // The last caret given to the input method (points of the attached view); height 0: none.
+    int nCompositionCaretX = 0;
+    int nCompositionCaretY = 0;
+    int nCompositionCaretHeight = 0;
 
 private:
     void ConnectIMContext();
