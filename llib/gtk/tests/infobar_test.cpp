@@ -85,8 +85,9 @@ TEST(InfoBar, ShowingGrowsTheWindowOnceAndHidingShrinksIt)
     bar.Show("A message", "Open", 501, nullptr, 0, nullptr, 0, -1);
     ASSERT_TRUE(f.WaitHeight(h0 + H)) << f.ClientHeight();
     bar.Show("Another message", "Open", 501, nullptr, 0, nullptr, 0, -1);
+    // Shown again, the window does not grow again (the window manager may answer late).
     EXPECT_TRUE(VGTestSettle());
-    EXPECT_EQ(f.ClientHeight(), h0 + H);
+    EXPECT_TRUE(f.WaitHeight(h0 + H)) << f.ClientHeight();
     EXPECT_EQ(std::string(bar.message.GetBuffer()), "Another message");
     EXPECT_EQ(bar.GetWindowHeightAjustment(), H);
     // The bar sits directly above the status bar; the rest is left above it.
@@ -101,7 +102,7 @@ TEST(InfoBar, ShowingGrowsTheWindowOnceAndHidingShrinksIt)
     ASSERT_TRUE(f.WaitHeight(h0)) << f.ClientHeight();
     bar.Hide();
     EXPECT_TRUE(VGTestSettle());
-    EXPECT_EQ(f.ClientHeight(), h0);
+    EXPECT_TRUE(f.WaitHeight(h0)) << f.ClientHeight();
     EXPECT_FALSE(gtk_widget_get_visible(f.View()));
 }
 

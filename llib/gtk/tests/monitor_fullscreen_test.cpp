@@ -73,6 +73,8 @@ TEST(FullScreenWindow, EnterCoversTheScreenAndExitRestoresEverything)
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay();
     VGTestWindow window;
     OpenTitled(window);
+    // Where the frame goes back to is where the window manager put it first.
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
     LApplicationSetPresentationOptions(0);
     Snapshot before = Take(window);
     ASSERT_EQ(before.caption, "Slides");

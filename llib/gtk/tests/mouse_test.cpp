@@ -40,23 +40,31 @@ TEST(MouseHandler, DoubleAndTripleClicksAndCtrlClick)
     VG_REQUIRE_GTK();
     MouseSetup m;
     ASSERT_TRUE(m.Ready());
-    m.control.log.clear();
-    guint32 t = 100000;
-    VGTestClick(m.view, 5, 5, t);
-    VGTestButton(m.view, GDK_BUTTON_PRESS, 1, 5, 5, t + 100);
-    VGTestButton(m.view, GDK_2BUTTON_PRESS, 1, 5, 5, t + 100);
-    VGTestButton(m.view, GDK_BUTTON_RELEASE, 1, 5, 5, t + 110, GDK_BUTTON1_MASK);
-    VGTestButton(m.view, GDK_BUTTON_PRESS, 1, 5, 5, t + 200);
-    VGTestButton(m.view, GDK_3BUTTON_PRESS, 1, 5, 5, t + 200);
-    VGTestButton(m.view, GDK_BUTTON_RELEASE, 1, 5, 5, t + 210, GDK_BUTTON1_MASK);
-    // Long after: a single click again; with Ctrl it is a right press and a left release.
-    VGTestClick(m.view, 7, 8, t + 5000);
-    VGTestClick(m.view, 7, 8, t + 10000, GDK_CONTROL_MASK);
-    // Right button, and a middle button that no handler operation takes.
-    VGTestButton(m.view, GDK_BUTTON_PRESS, 3, 9, 9, t + 15000);
-    VGTestButton(m.view, GDK_BUTTON_RELEASE, 3, 9, 9, t + 15010, GDK_BUTTON3_MASK);
-    VGTestButton(m.view, GDK_BUTTON_PRESS, 2, 9, 9, t + 20000);
-    VGTestButton(m.view, GDK_BUTTON_RELEASE, 2, 9, 9, t + 20010, GDK_BUTTON2_MASK);
+    // Clicks count in a row at one screen place: a run during which the window manager moved
+    // the window is run again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        gdk_window_get_origin(gtk_widget_get_window(m.view), &x0, &y0);
+        m.control.log.clear();
+        const guint32 t = 100000 + 100000 * guint32(attempt);
+        VGTestClick(m.view, 5, 5, t);
+        VGTestButton(m.view, GDK_BUTTON_PRESS, 1, 5, 5, t + 100);
+        VGTestButton(m.view, GDK_2BUTTON_PRESS, 1, 5, 5, t + 100);
+        VGTestButton(m.view, GDK_BUTTON_RELEASE, 1, 5, 5, t + 110, GDK_BUTTON1_MASK);
+        VGTestButton(m.view, GDK_BUTTON_PRESS, 1, 5, 5, t + 200);
+        VGTestButton(m.view, GDK_3BUTTON_PRESS, 1, 5, 5, t + 200);
+        VGTestButton(m.view, GDK_BUTTON_RELEASE, 1, 5, 5, t + 210, GDK_BUTTON1_MASK);
+        // Long after: a single click again; with Ctrl it is a right press and a left release.
+        VGTestClick(m.view, 7, 8, t + 5000);
+        VGTestClick(m.view, 7, 8, t + 10000, GDK_CONTROL_MASK);
+        // Right button, and a middle button that no handler operation takes.
+        VGTestButton(m.view, GDK_BUTTON_PRESS, 3, 9, 9, t + 15000);
+        VGTestButton(m.view, GDK_BUTTON_RELEASE, 3, 9, 9, t + 15010, GDK_BUTTON3_MASK);
+        VGTestButton(m.view, GDK_BUTTON_PRESS, 2, 9, 9, t + 20000);
+        VGTestButton(m.view, GDK_BUTTON_RELEASE, 2, 9, 9, t + 20010, GDK_BUTTON2_MASK);
+        gdk_window_get_origin(gtk_widget_get_window(m.view), &x1, &y1);
+        if (x0 == x1 && y0 == y1) break;
+    }
     // Only the buttons: tests in parallel may move the real pointer over the window.
     std::vector<std::string> buttons;
     for (const std::string& e : m.control.log)
