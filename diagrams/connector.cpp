@@ -375,6 +375,27 @@ void KDDocumentManager::UpdateConnectorType(KDConnector* connector, KDConnectorT
     Post();
 }
 
+const KDUMLNotation* KDGetUMLNotation(KDConnectorType type)
+{
+    static const KDUMLNotation kNotation[14] = {
+        {kKDArrowSolidCircle, kKDArrowSolidTriangle, false},    // 14 Found Message 1
+        {kKDArrowNone, kKDArrowSolidTriangle, false},           // 15 Found Message 2
+        {kKDArrowNone, kKDArrowLines, true},                    // 16 Return
+        {kKDArrowNone, kKDArrowNone, false},                    // 17 Association 1
+        {kKDArrowOutlinedDiamond, kKDArrowLines, false},        // 18 Aggregation 1
+        {kKDArrowSolidDiamond, kKDArrowLines, false},           // 19 Composition 1
+        {kKDArrowNone, kKDArrowLines, true},                    // 20 Dependency
+        {kKDArrowNone, kKDArrowOutlinedTriangle, false},        // 21 Generalization
+        {kKDArrowSolidTriangle, kKDArrowSolidTriangle, false},  // 22 Association 2
+        {kKDArrowCircleCross, kKDArrowLines, false},            // 23 Inner Class
+        {kKDArrowNone, kKDArrowOutlinedTriangle, true},         // 24 Implementation
+        {kKDArrowNone, kKDArrowOutlinedDiamond, false},         // 25 Aggregation 2
+        {kKDArrowNone, kKDArrowSolidDiamond, false},            // 26 Composition 2
+        {kKDArrowNone, kKDArrowLines, false},                   // 27 Association 3
+    };
+    return KDIsUMLConnectorType(type) ? &kNotation[type - kKDConnectorFoundMessage1] : nullptr;
+}
+
 void KDDocumentManager::UpdateUMLConnectorType(KDConnector& connector, KDConnectorType oldType)
 {
     KDStroke* stroke = new KDStroke;
@@ -382,35 +403,12 @@ void KDDocumentManager::UpdateUMLConnectorType(KDConnector& connector, KDConnect
     if (connector.pStroke) connector.pStroke->CopyTo(stroke);
     stroke->nDash = kKDDashSolid;
 
-    struct UMLNotation {
-        KDArrowType a, b;
-        int32_t dash;
-    };
-    static const UMLNotation kNotation[14] = {
-        {kKDArrowSolidCircle, kKDArrowSolidTriangle, kKDDashSolid},   // 14 Found Message 1
-        {kKDArrowNone, kKDArrowSolidTriangle, kKDDashSolid},          // 15 Found Message 2
-        {kKDArrowNone, kKDArrowLines, kKDDashDash},                   // 16 Return
-        {kKDArrowNone, kKDArrowNone, kKDDashSolid},                   // 17 Association 1
-        {kKDArrowOutlinedDiamond, kKDArrowLines, kKDDashSolid},       // 18 Aggregation 1
-        {kKDArrowSolidDiamond, kKDArrowLines, kKDDashSolid},          // 19 Composition 1
-        {kKDArrowNone, kKDArrowLines, kKDDashDash},                   // 20 Dependency
-        {kKDArrowNone, kKDArrowOutlinedTriangle, kKDDashSolid},       // 21 Generalization
-        {kKDArrowSolidTriangle, kKDArrowSolidTriangle, kKDDashSolid}, // 22 Association 2
-        {kKDArrowCircleCross, kKDArrowLines, kKDDashSolid},           // 23 Inner Class
-        {kKDArrowNone, kKDArrowOutlinedTriangle, kKDDashDash},        // 24 Implementation
-        {kKDArrowNone, kKDArrowOutlinedDiamond, kKDDashSolid},        // 25 Aggregation 2
-        {kKDArrowNone, kKDArrowSolidDiamond, kKDDashSolid},           // 26 Composition 2
-        {kKDArrowNone, kKDArrowLines, kKDDashSolid},                  // 27 Association 3
-    };
-
-    const KDConnectorType type = connector.nConnectorType;
-    if (KDIsUMLConnectorType(type)) {
-        const UMLNotation& n = kNotation[type - kKDConnectorFoundMessage1];
-        connector.nArrowA = n.a;
-        connector.nArrowB = n.b;
+    if (const KDUMLNotation* n = KDGetUMLNotation(connector.nConnectorType)) {
+        connector.nArrowA = n->a;
+        connector.nArrowB = n->b;
         connector.nStates |= kKDStateChanged;
         bSaved = false;
-        stroke->nDash = n.dash;
+        stroke->nDash = n->dashed ? kKDDashDash : kKDDashSolid;
         delete connector.pStroke;
         connector.pStroke = stroke;
         connector.nStates |= kKDStateChanged;

@@ -52,6 +52,12 @@ constexpr uint32_t kKDNoAnchor = 0xFFFFFFFF;
 bool KDIsOrthogonalConnectorType(KDConnectorType type);
 // Types 14 to 27: drawn straight, arrows and dashes by the UML notation.
 bool KDIsUMLConnectorType(KDConnectorType type);
+// The heads and line of a UML connector type; null for other types.
+struct KDUMLNotation {
+    KDArrowType a, b;
+    bool dashed;
+};
+const KDUMLNotation* KDGetUMLNotation(KDConnectorType type);
 // The default label of a labelled kind; null for the others.
 const char* KDGetConnectorLabel(KDConnectorType type);
 

@@ -157,32 +157,12 @@ CreateConnectorOperation::~CreateConnectorOperation()
 
 void CreateConnectorOperation::InitUMLConnector(KDEditor& editor, KDConnector& connector)
 {
-    constexpr int kKept = -1;
-    struct Notation {
-        int a, b;
-        bool dashed;
-    };
-    static const Notation kNotation[14] = {
-        {kKDArrowSolidCircle, kKDArrowSolidTriangle, false},  // 14 Found Message 1
-        {kKDArrowNone, kKDArrowSolidTriangle, false},         // 15 Found Message 2
-        {kKept, kKDArrowLines, true},                         // 16 Return
-        {kKDArrowNone, kKDArrowNone, false},                  // 17 Association 1
-        {kKDArrowOutlinedDiamond, kKDArrowLines, false},      // 18 Aggregation 1
-        {kKDArrowSolidDiamond, kKDArrowLines, false},         // 19 Composition 1
-        {kKDArrowNone, kKDArrowLines, true},                  // 20 Dependency
-        {kKDArrowNone, kKDArrowOutlinedTriangle, false},      // 21 Generalization
-        {kKDArrowSolidTriangle, kKDArrowSolidTriangle, false},  // 22 Association 2
-        {kKDArrowCircleCross, kKDArrowLines, false},          // 23 Inner Class
-        {kKDArrowNone, kKDArrowOutlinedTriangle, true},       // 24 Implementation
-        {kKDArrowNone, kKDArrowOutlinedDiamond, false},       // 25 Aggregation 2
-        {kKDArrowNone, kKDArrowSolidDiamond, false},          // 26 Composition 2
-        {kKDArrowNone, kKDArrowLines, false},                 // 27 Association 3
-    };
-    if (!KDIsUMLConnectorType(connector.nConnectorType)) return;
-    const Notation& n = kNotation[connector.nConnectorType - kKDConnectorFoundMessage1];
-    if (n.a != kKept) connector.nArrowA = KDArrowType(n.a);
-    connector.nArrowB = KDArrowType(n.b);
-    if (n.dashed) {
+    const KDUMLNotation* n = KDGetUMLNotation(connector.nConnectorType);
+    if (!n) return;
+    // A new Return keeps the start head it was made with.
+    if (connector.nConnectorType != kKDConnectorReturn) connector.nArrowA = n->a;
+    connector.nArrowB = n->b;
+    if (n->dashed) {
         delete connector.pStroke;
         connector.pStroke = new KDStroke;
         connector.pStroke->fWidth = 0.2f;
