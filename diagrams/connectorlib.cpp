@@ -1,5 +1,10 @@
 #include "connectorlib.h"
 
+#include "catalogues/connector_basic.h"
+#include "catalogues/connector_er.h"
+#include "catalogues/connector_uml.h"
+#include "catalogues/connector_vsm.h"
+
 KDConnectorLibrary* KDConnectorLibrary::pInst = nullptr;
 
 namespace {
@@ -7,40 +12,40 @@ namespace {
 struct KDConnectorRow {
     const char* name;  // double spaces included
     unsigned catalogue, index;
-    KDCatalogueConnectorMaker make;  // null until the type's palette entry is built
+    KDCatalogueConnectorMaker make;  // the entry with its icon
 };
 
 // Entry t - 1 is type t.
 const KDConnectorRow kKDConnectorRows[kKDConnectorEntryCount] = {
-    {"Straight Connector  (Shift + S)", 0, 0, nullptr},
-    {"Orthogonal Connector  (Shift + O)", 0, 1, nullptr},
-    {"Curved Connector  (Shift + C)", 0, 2, nullptr},
-    {"Rounded Orthogonal Connector  (Shift + R)", 0, 3, nullptr},
-    {"Straight Yes Connector  (Shift + Y)", 0, 4, nullptr},
-    {"Straight No Connector  (Shift + N)", 0, 5, nullptr},
-    {"Orthogonal Yes Connector  (Shift + T)", 0, 6, nullptr},
-    {"Orthogonal No Connector  (Shift + H)", 0, 7, nullptr},
-    {"Family Tree Married  (Shift + M)", 0, 8, nullptr},
-    {"Family Tree Divorced  (Shift + D)", 0, 9, nullptr},
-    {"One Connector  (Shift + E)", 0, 11, nullptr},
-    {"Many Connector  (Shift + A)", 0, 12, nullptr},
-    {"Participation  Connector  (Shift + P)", 0, 12, nullptr},
-    {"Found Message 1  (Alt + F)", 2, 13, nullptr},
-    {"Found Message 2  (Alt + O)", 2, 14, nullptr},
-    {"Return  (Alt + R)", 2, 15, nullptr},
-    {"Association 1  (Alt + A)", 2, 16, nullptr},
-    {"Aggregation 1  (Alt + E)", 2, 17, nullptr},
-    {"Composition 1  (Alt + C)", 2, 18, nullptr},
-    {"Dependency  (Alt + D)", 2, 19, nullptr},
-    {"Generalization   (Alt + G)", 2, 20, nullptr},
-    {"Association 2  (Alt + S)", 2, 21, nullptr},
-    {"Inner Class  (Alt + I)", 2, 22, nullptr},
-    {"Implementation  (Alt + M)", 2, 23, nullptr},
-    {"Aggregation 2  (Alt + T)", 2, 24, nullptr},
-    {"Composition 2  (Alt + P)", 2, 25, nullptr},
-    {"Association 3  (Alt + L)", 2, 26, nullptr},
-    {"Manual Information  (Shift + U)", 19, 27, nullptr},
-    {"Electronic Information  (Shift + V)", 19, 28, nullptr},
+    {"Straight Connector  (Shift + S)", 0, 0, KDMakeBasicConnector},
+    {"Orthogonal Connector  (Shift + O)", 0, 1, KDMakeBasicConnector},
+    {"Curved Connector  (Shift + C)", 0, 2, KDMakeBasicConnector},
+    {"Rounded Orthogonal Connector  (Shift + R)", 0, 3, KDMakeBasicConnector},
+    {"Straight Yes Connector  (Shift + Y)", 0, 4, KDMakeBasicConnector},
+    {"Straight No Connector  (Shift + N)", 0, 5, KDMakeBasicConnector},
+    {"Orthogonal Yes Connector  (Shift + T)", 0, 6, KDMakeBasicConnector},
+    {"Orthogonal No Connector  (Shift + H)", 0, 7, KDMakeBasicConnector},
+    {"Family Tree Married  (Shift + M)", 0, 8, KDMakeBasicConnector},
+    {"Family Tree Divorced  (Shift + D)", 0, 9, KDMakeBasicConnector},
+    {"One Connector  (Shift + E)", 0, 11, KDMakeERConnector},
+    {"Many Connector  (Shift + A)", 0, 12, KDMakeERConnector},
+    {"Participation  Connector  (Shift + P)", 0, 12, KDMakeERConnector},
+    {"Found Message 1  (Alt + F)", 2, 13, KDMakeUMLConnector},
+    {"Found Message 2  (Alt + O)", 2, 14, KDMakeUMLConnector},
+    {"Return  (Alt + R)", 2, 15, KDMakeUMLConnector},
+    {"Association 1  (Alt + A)", 2, 16, KDMakeUMLConnector},
+    {"Aggregation 1  (Alt + E)", 2, 17, KDMakeUMLConnector},
+    {"Composition 1  (Alt + C)", 2, 18, KDMakeUMLConnector},
+    {"Dependency  (Alt + D)", 2, 19, KDMakeUMLConnector},
+    {"Generalization   (Alt + G)", 2, 20, KDMakeUMLConnector},
+    {"Association 2  (Alt + S)", 2, 21, KDMakeUMLConnector},
+    {"Inner Class  (Alt + I)", 2, 22, KDMakeUMLConnector},
+    {"Implementation  (Alt + M)", 2, 23, KDMakeUMLConnector},
+    {"Aggregation 2  (Alt + T)", 2, 24, KDMakeUMLConnector},
+    {"Composition 2  (Alt + P)", 2, 25, KDMakeUMLConnector},
+    {"Association 3  (Alt + L)", 2, 26, KDMakeUMLConnector},
+    {"Manual Information  (Shift + U)", 19, 27, KDMakeVSMConnector},
+    {"Electronic Information  (Shift + V)", 19, 28, KDMakeVSMConnector},
 };
 
 // The types each palette offers, in palette order; every other catalogue offers the first four.
@@ -94,8 +99,7 @@ void KDConnectorLibrary::Init()
     KDConnectorLibrary* library = new KDConnectorLibrary;
     for (unsigned i = 0; i < kKDConnectorEntryCount; ++i) {
         const KDConnectorType type = KDConnectorType(i + 1);
-        KDCatalogueConnector* entry = kKDConnectorRows[i].make ? kKDConnectorRows[i].make(type) : nullptr;
-        library->arEntries[i] = entry ? entry : new KDCatalogueConnectorRow(type);
+        library->arEntries[i] = kKDConnectorRows[i].make(type);
     }
     pInst = library;
 }

@@ -26,10 +26,10 @@ public:
     virtual KDConnectorType GetConnectorType() const = 0;
 };
 
-// Makes the entry of a connector type with its own palette icon; null while it is not built.
+// Makes the entry of a connector type, with its palette icon.
 using KDCatalogueConnectorMaker = KDCatalogueConnector* (*)(KDConnectorType type);
 
-// The entry of a type without a palette icon of its own yet: its name and pair from the table.
+// What every entry reads from the registry's one table: its name and reported pair.
 class KDCatalogueConnectorRow : public KDCatalogueConnector {
 public:
     explicit KDCatalogueConnectorRow(KDConnectorType type);

@@ -159,6 +159,9 @@ public:
     LList<KDImageResource> lstImages;          // owned, most recently added first
     KDDocumentCommandSink* pWindow = nullptr;  // not owned; null posts nothing
 
+    // --- The main window's documents ---
+    int32_t nCatalogueType = 0;  // the side panel's catalogue shown with this document
+
 private:
     // Clears the saved flag and tells the window.
     void Post();

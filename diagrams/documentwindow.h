@@ -94,6 +94,9 @@ public:
     // Numbers the untitled autosave files of this run.
     static unsigned uId;
 
+    // --- The main window's document list ---
+    KDDocumentWindow* next = nullptr;  // the next older document; the main window owns the list
+
 private:
     bool BuildAutoSavePath();
     int RulerThickness() const;

@@ -545,7 +545,12 @@ void KDEditor::Select(KDNode** nodes, unsigned count, KDSelectMode mode)
         }
         KDOperation* (*make)(KDEditor*, KDNode**, unsigned) =
             selectOnly ? gKDEditorServices.selectGroup : gKDEditorServices.editGroup;
-        if (make) op = make(this, selection.data, unsigned(selection.size));
+        if (make)
+            op = make(this, selection.data, unsigned(selection.size));
+        else if (selectOnly)
+            op = KDSelectGroupOperation(selection.data, unsigned(selection.size));
+        else
+            op = KDEditGroupOperation(selection.data, unsigned(selection.size));
         lockState = selectOnly ? kKDSelectionLocked : kKDSelectionEditable;
     }
     if (op) {

@@ -1,30 +1,22 @@
-// Start-up of the diagram editor: the dark look's variant, then the program's start with the
-// main window. Until the application's main window is built, an empty one with the caption and
-// the stored size stands in.
+// Start-up of the diagram editor: the dark look's variant, the install step's file type, then
+// the program's start with the main window.
 #include "llib/gen/darktheme.h"
+#include "llib/gen/install.h"
 #include "llib/gen/variant.h"
 #include "llib/gtk/application.h"
+#include "llib/gtk/install.h"
 #include "llib/gtk/openwebpage.h"
 #include "llib/gui/mainwindow.h"
 #include "llib/net/crashupload.h"
 #include "llib/net/twitter.h"
 #include "llib/unix/debug.h"
+#include "ui.h"
 
 namespace {
 
-class KDStartWindow : public LMainWindow {
-public:
-    void CmSettings() override {}
-    void EvRunArguments(const char* const*, int) override {}
-    void EvLoadFile(const char*) override {}
-    void EvRecentFileOpen(const char*) override {}
-    void LayoutControls(int, int) override {}
-    using LMainWindow::EvRunArguments;
-};
-
 LMainWindow* KDCreateMainWindow()
 {
-    return new KDStartWindow;
+    return new MainDialog;
 }
 
 }  // namespace
@@ -37,5 +29,9 @@ int main(int argc, char** argv)
     (void)LTwitterSetWebPageOpener(LOpenWebPage);
     // Crash reports go to the maker's server over TLS.
     LDebugSetUploadFunction(ProcessHTTPSPostFileAsFormData);
+    // Installing makes the program the handler of its documents.
+    LInstallerSetOnInstall([] { (void)MainDialog::OnInstall(); });
+    // The start-up's install step, the shipped components and the desktop entry at exit.
+    LInstallerRegisterApplicationServices();
     return LApplicationMain(argc, argv, KDCreateMainWindow);
 }

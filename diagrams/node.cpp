@@ -130,7 +130,8 @@ KDOperation* KDFigureNode::CreateEditOperation()
     if (!object->bLocked)
         return gKDFigureOperationFactory.editFigure ? gKDFigureOperationFactory.editFigure(this, 4294967295u)
                                                     : KDEditFigureOperation(this, kKDHandleMaskAll);
-    return gKDFigureOperationFactory.selectFigure ? gKDFigureOperationFactory.selectFigure(this) : nullptr;
+    return gKDFigureOperationFactory.selectFigure ? gKDFigureOperationFactory.selectFigure(this)
+                                                  : KDSelectFigureOperation(this);
 }
 
 // --- Connector paths: geometry helpers ---

@@ -172,6 +172,11 @@ class KDFigureNode;
 class KDNavigationView;
 class LRichTextArea;
 struct KDConnectorInfo;
+// For the anchor adjustment after a resize.
+struct KDAnchorInfo;
+struct KDFigureInfo;
+class KDConnector;
+class KDSceneNode;
 
 // Handle codes of the transform handles; mask bit n enables code 1 << n (bit 9 is inert).
 enum : int {
@@ -286,6 +291,40 @@ public:
     float backupTextHeight = 0, backupTextWidth = 0;
     bool textChanged = false;
 
+    // --- Anchors added or removed after a resize (operationtypes_group.cpp) ---
+
+    // After a finished drag; old: the figure's frame before it. The half-size saved already is
+    // the new one.
+    int AdjustAnchorPoints(KDEditor* editor, KDFigureInfo old);
+    int AdjustAnchorsForSpecialSymbol(KDEditor* editor, KDSymbol* symbol, KDFigureInfo old);
+    int DeleteAnchorPoints(KDEditor* editor, KDFigureInfo old);
+    // The symbol node under a new anchor at a normalised position; null when it may not go there.
+    KDSceneNode* CheckAnchorPoint(KDEditor* editor, KDSymbol* symbol, Vec2<float> position);
+    static void FindTopBottomAnchor(KDSymbol& symbol, unsigned long& topCount, unsigned long& bottomCount, float& topY,
+                                    float& bottomY);
+    static void FindLeftRightAnchor(KDSymbol& symbol, unsigned long& leftCount, unsigned long& rightCount,
+                                    float& leftX, float& rightX);
+    // Whether a stored anchor lies at the centre.
+    static bool FindOriginalAnchor(KDSymbol& symbol, unsigned long& topCount, unsigned long& bottomCount,
+                                   unsigned long& leftCount, unsigned long& rightCount, float& leftX, float& rightX,
+                                   float& topY, float& bottomY);
+    static void FillTopBottomAnchorArray(KDSymbol& symbol, LSizedArray<float>& topXs, LSizedArray<float>& bottomXs,
+                                         unsigned long topCount, unsigned long bottomCount, float topY, float bottomY);
+    static void FillLeftRightAnchorArray(KDSymbol& symbol, LSizedArray<float>& leftYs, LSizedArray<float>& rightYs,
+                                         unsigned long leftCount, unsigned long rightCount, float leftX, float rightX);
+    void UpdateAttachedConnectors(KDEditor* editor, KDSymbol* symbol, LSizedArray<KDConnector*>& connectors);
+    long CheckConnectedAnchors(KDEditor* editor, LSizedArray<KDConnector*>& connectors, KDSymbol* symbol);
+    // The anchor command of the last adjustment, to be recorded with the move; null when the
+    // anchors did not change.
+    KDCommand* TakeAnchorCommand(KDEditor* editor);
+
+    int64_t addedAnchors1 = 0;  // by the last adjustment: along the top and bottom
+    int64_t addedAnchors2 = 0;  // along the left and right
+    LSizedArray<KDConnectorInfo> anchorConnectors;
+    LSizedArray<KDAnchorInfo> anchorsBefore;
+    LSizedArray<KDConnectorInfo> deletionConnectors;
+    KDCommand* anchorRemoval = nullptr;  // owned until taken
+
 private:
     Mat2<float> ViewMatrix(KDEditor* editor);
     void UpdateHandles(KDEditor* editor);
@@ -360,8 +399,13 @@ public:
     KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
     KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
     KDOperationState EndMove(KDEditor* editor) override;
+    // An arrow key nudges a free connector once per press or repeat; its release records the
+    // whole nudge as one command.
     KDOperationState Input(KDEditor* editor, LKey key) override;
+    KDOperationState InputEnd(KDEditor* editor, LKey key) override;
+    // Also puts back a nudge whose key is still held.
     void Cancel(KDEditor* editor) override;
+    // Records a nudge whose key is still held.
     void Finish(KDEditor* editor) override;
     void Update(KDEditor* editor) override;
     void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
@@ -387,6 +431,12 @@ public:
     KDConnectorInfo snapshot;
     bool modified = false;
     Vec2<float> grabOffset;
+    bool keyMoving = false;
+    uint32_t heldKey = 0;         // low 32 bits of the key that started the nudge
+    KDConnectorInfo keySnapshot;  // the connector before the nudge
+
+private:
+    void EndKeyMove(KDEditor* editor);
 };
 
 // A selected locked connector: grey handles, no change.
@@ -497,3 +547,141 @@ KDOperation* KDSelectConnectorOperation(KDConnectorNode* node);
 KDOperation* KDCreateAnchorOperation(KDEditor* editor);
 KDOperation* KDDeleteAnchorOperation(KDEditor* editor);
 KDOperation* KDMoveAnchorOperation(KDEditor* editor);
+
+// --- Editing groups, select-only operations, anchor adjustment after resize ---
+
+// The box around several objects: rotated with them when every selected figure has the same
+// rotation, else the union of their axis-aligned bounds, whose rotation output is left as it was.
+void ComputeSelectionBounds(KDNode** nodes, unsigned int count, Vec2<float>& position, Vec2<float>& halfSize,
+                            Rot2<float>& rotation);
+// Widens the extent, in the rotation's frame about origin, by a box of half-size half at centre;
+// the first box (started false) sets the origin.
+void AddPointToSelectionBounds(const Vec2<float>& centre, const Vec2<float>& half, const Rot2<float>& rotation,
+                               Vec2<float>& origin, float& minX, float& minY, float& maxX, float& maxY, bool& started);
+
+// What the two group operations share: a copy of the selected nodes (the nodes are not owned)
+// and the box around them.
+class KDSelectionBox {
+public:
+    void SetNodes(KDNode** nodes, unsigned int count);
+    void ComputeBox();
+    // The owner side of the handles.
+    void GetBox(Vec2<float>& position, Vec2<float>& halfSize, Rot2<float>& rotation) const;
+    // A node in order whose non-empty screen bounds hold the point and that accepts it.
+    [[nodiscard]] bool TestOverlapPoint(const Vec2<float>& screenPoint, const Mat2<float>& view);
+
+    LSizedArray<KDNode*> nodes;
+    Vec2<float> boxPosition;
+    Vec2<float> boxHalfSize;
+    Rot2<float> boxRotation;
+    LBoundingBox2T<float> lastScreenBox;  // the screen area repainted last
+};
+
+// Moves, resizes and rotates several selected objects together with the transform handles on
+// their common box and nudges them with the arrow keys; each finished drag or key move is one
+// "Move / Resize / Rotate multiple objects" command.
+class EditGroupOperation : public KDOperation, public KDSelectionBox {
+public:
+    EditGroupOperation(KDNode** nodes, unsigned int count);
+    ~EditGroupOperation() override;
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState Moving(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    KDOperationState Input(KDEditor* editor, LKey key) override;
+    KDOperationState InputEnd(KDEditor* editor, LKey key) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    KDOperationState Suspend(KDEditor*) override { return kKDOperationKeep; }
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+    int GetOperationType() const override { return kKDOperationEditGroup; }
+
+    void ApplyMove(KDEditor* editor, const Vec2<float>& centre) { SetPosition(centre, editor); }
+    void ApplyResize(KDEditor* editor, const Vec2<float>& half, const Vec2<float>& centre);
+    void ApplyRotation(KDEditor* editor, const Rot2<float>& r, const Vec2<float>& centre);
+
+    // Apply a new box centre, half-size or rotation to every member.
+    void SetPosition(const Vec2<float>& centre, KDEditor* editor);
+    void SetDimension(const Vec2<float>& half, KDEditor* editor);
+    void SetRotation(const Rot2<float>& r, KDEditor* editor);
+    void BackupText();
+    void EndKeyMove(KDEditor* editor);
+
+    KDTransformUI<EditGroupOperation> handles;
+    bool dragging = false;
+    bool moved = false;          // beyond 3 pixels during this drag
+    bool modifierPress = false;  // the last press came with Ctrl or Shift
+    bool keyMoving = false;
+    bool dropToDelete = false;
+    uint32_t heldKey = 0;
+    Vec2<float> pressPoint;  // screen
+    bool textChanged = false;
+    LSizedArray<KDFigureInfo> figureSnapshots;
+    LSizedArray<KDConnectorInfo> connectorSnapshots;
+    LSizedArray<LRichTextArea*> memberTexts;  // by node index; owned entries, null without text
+    Vec2<float> halfSizeAtPress;
+
+private:
+    Mat2<float> ViewMatrix(KDEditor* editor);
+    void UpdateHandles(KDEditor* editor);
+    void TakeSnapshots(KDEditor* editor, bool connectors);
+    void FreeTexts();
+};
+
+// A locked figure selected: grey handles, a press on it keeps the selection, nothing moves.
+class SelectFigureOperation : public KDOperation {
+public:
+    explicit SelectFigureOperation(KDFigureNode* node_);
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    KDOperationState Suspend(KDEditor*) override { return kKDOperationKeep; }
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+    KDOperationState HandleDoubleClick() override { return kKDOperationKeep; }
+    int GetOperationType() const override { return kKDOperationSelectFigure; }
+
+    // The owner side of the handles; only the body is enabled, so nothing is ever applied.
+    void GetBox(Vec2<float>& position, Vec2<float>& halfSize, Rot2<float>& rotation) const;
+    [[nodiscard]] bool TestOverlapPoint(const Vec2<float>& screenPoint, const Mat2<float>& view);
+    void ApplyMove(KDEditor*, const Vec2<float>&) {}
+    void ApplyResize(KDEditor*, const Vec2<float>&, const Vec2<float>&) {}
+    void ApplyRotation(KDEditor*, const Rot2<float>&, const Vec2<float>&) {}
+
+    KDTransformUI<SelectFigureOperation> handles;
+    KDFigureNode* node = nullptr;  // not owned
+};
+
+// Several objects selected of which some are locked or chart parts: their box with grey
+// handles; modifier clicks and every release go back to the editor.
+class SelectGroupOperation : public KDOperation, public KDSelectionBox {
+public:
+    SelectGroupOperation(KDNode** nodes, unsigned int count);
+
+    KDOperationState BeginMove(KDEditor* editor, const Vec2<float>& point) override;
+    KDOperationState EndMove(KDEditor* editor) override;
+    void Cancel(KDEditor* editor) override;
+    void Finish(KDEditor* editor) override;
+    void Update(KDEditor* editor) override;
+    void Draw(KDEditor* editor, LPaintContext& context, const Mat2<float>& view) override;
+    KDOperationState Suspend(KDEditor*) override { return kKDOperationKeep; }
+    void Terminate(KDEditor* editor) override { Finish(editor); }
+
+    // Only the body is enabled, so nothing is ever applied.
+    void ApplyMove(KDEditor*, const Vec2<float>&) {}
+    void ApplyResize(KDEditor*, const Vec2<float>&, const Vec2<float>&) {}
+    void ApplyRotation(KDEditor*, const Rot2<float>&, const Vec2<float>&) {}
+
+    KDTransformUI<SelectGroupOperation> handles;
+    bool modifierPress = false;
+};
+
+// The caller (the editor) owns each result.
+EditGroupOperation* KDEditGroupOperation(KDNode** nodes, unsigned int count);
+SelectGroupOperation* KDSelectGroupOperation(KDNode** nodes, unsigned int count);
+SelectFigureOperation* KDSelectFigureOperation(KDFigureNode* node);

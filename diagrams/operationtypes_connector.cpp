@@ -416,12 +416,15 @@ void EditConnectorOperation::Update(KDEditor* editor)
 
 void EditConnectorOperation::Finish(KDEditor* editor)
 {
+    EndKeyMove(editor);
     Update(editor);
 }
 
 KDOperationState EditConnectorOperation::BeginMove(KDEditor* editor, const Vec2<float>& point)
 {
     if (!editor || !editor->view || !node || !node->object) return kKDOperationFinish;
+    // A press while an arrow key is still held ends the nudge first.
+    EndKeyMove(editor);
     Update(editor);
     KDConnector* k = node->Connector();
     const Mat2<float> view = editor->view->GetViewTransform();
@@ -588,13 +591,33 @@ KDOperationState EditConnectorOperation::Input(KDEditor* editor, LKey key)
     if (k->pParent != document) return kKDOperationKeep;
     if (step.x == 0 && step.y == 0) return kKDOperationNotHandled;
     if (k->pSymbolA || k->pSymbolB) return kKDOperationKeep;
-    KDConnectorInfo before;
-    document->CaptureConnector(k, before);
+    // The press and its repeats are one nudge, recorded when the key comes up.
+    if (!keyMoving) {
+        keyMoving = true;
+        heldKey = uint32_t(key.GetCode() & 0xFFFFFFFFu);
+        document->CaptureConnector(k, keySnapshot);
+    }
+    Update(editor);
     for (unsigned i = 0; i < unsigned(k->arPoints.size); ++i) document->SetConnectorPoint(k, i, k->arPoints[i] + step);
     editor->UpdateDocument();
-    editor->commands.Add(KDEditConnectionUndo(document, k, before));
-    if (editor->mainWindow) editor->mainWindow->EnableControls();
+    Update(editor);
     return kKDOperationKeep;
+}
+
+KDOperationState EditConnectorOperation::InputEnd(KDEditor* editor, LKey key)
+{
+    if (!keyMoving || uint32_t(key.GetCode() & 0xFFFFFFFFu) != heldKey) return kKDOperationNotHandled;
+    EndKeyMove(editor);
+    return kKDOperationKeep;
+}
+
+void EditConnectorOperation::EndKeyMove(KDEditor* editor)
+{
+    if (!keyMoving) return;
+    keyMoving = false;
+    if (!editor || !node || !node->object || keySnapshot.pConnector != node->Connector()) return;
+    editor->commands.Add(KDEditConnectionUndo(editor->document, node->Connector(), keySnapshot));
+    if (editor->mainWindow) editor->mainWindow->EnableControls();
 }
 
 void EditConnectorOperation::Cancel(KDEditor* editor)
@@ -604,6 +627,13 @@ void EditConnectorOperation::Cancel(KDEditor* editor)
         editor->document->RestoreConnector(snapshot);
         editor->UpdateDocument();
         modified = false;
+    }
+    if (keyMoving) {
+        keyMoving = false;
+        if (node && node->object && keySnapshot.pConnector == node->Connector()) {
+            editor->document->RestoreConnector(keySnapshot);
+            editor->UpdateDocument();
+        }
     }
     editor->ShowHints(nullptr);
 }

@@ -245,42 +245,45 @@ KDOperationState CreateSymbolOperation::Moving(KDEditor* editor, const Vec2<floa
 KDOperationState CreateSymbolOperation::EndMove(KDEditor* editor)
 {
     if (symbol) {
+        // The placed symbol is the document's from here on: the enabling below may wait on the
+        // clipboard, whose nested loop can deliver a pointer exit that must not remove it.
+        KDSymbol* const placed = symbol;
+        symbol = nullptr;
         KDDocumentManager* document = editor->document;
-        if (symbol->arOriginalAnchors.size == 0) {
-            const unsigned n = symbol->GetAnchorCount();
-            symbol->arOriginalAnchors.SetSize(n);
+        if (placed->arOriginalAnchors.size == 0) {
+            const unsigned n = placed->GetAnchorCount();
+            placed->arOriginalAnchors.SetSize(n);
             for (unsigned i = 0; i < n; ++i)
-                symbol->arOriginalAnchors[i] = KDAnchor(symbol->GetAnchorPosition(i).x, symbol->GetAnchorPosition(i).y,
-                                                        symbol->GetAnchorDirection(i));
+                placed->arOriginalAnchors[i] = KDAnchor(placed->GetAnchorPosition(i).x, placed->GetAnchorPosition(i).y,
+                                                        placed->GetAnchorDirection(i));
         }
-        if (std::fabs(symbol->vOriginalHalfSize.x - 1) <= kKDSizeTolerance &&
-            std::fabs(symbol->vOriginalHalfSize.y - 1) <= kKDSizeTolerance)
-            symbol->vOriginalHalfSize = Vec2<float>(std::max(symbol->vHalfSize.x, kKDMinHalfSize),
-                                                    std::max(symbol->vHalfSize.y, kKDMinHalfSize));
+        if (std::fabs(placed->vOriginalHalfSize.x - 1) <= kKDSizeTolerance &&
+            std::fabs(placed->vOriginalHalfSize.y - 1) <= kKDSizeTolerance)
+            placed->vOriginalHalfSize = Vec2<float>(std::max(placed->vHalfSize.x, kKDMinHalfSize),
+                                                    std::max(placed->vHalfSize.y, kKDMinHalfSize));
         if (autoConnectSource &&
             LSVariantApp("VELLUMGRAPHAutoconnectwhenselectedon", "VELLUMGRAPHAutoconnectwhenselectedoff") &&
             editor->lastSelected != autoConnectSource)
             autoConnectSource = nullptr;
-        KDCommand* command = KDCreateSymbolUndo(document, symbol);
-        KDObject* selected = symbol;
+        KDCommand* command = KDCreateSymbolUndo(document, placed);
+        KDObject* selected = placed;
         editor->SetSelection(&selected, 1);
         editor->commands.Add(command);
         if (editor->mainWindow) editor->mainWindow->EnableControls();
-        if (symbol->GetObjectType() == kKDObjectTypeSymbol && symbol->nConnectionMethod != 0) {
+        if (placed->GetObjectType() == kKDObjectTypeSymbol && placed->nConnectionMethod != 0) {
             autoConnectSource = nullptr;
             if (gKDEditorServices.connectSymbols)
-                gKDEditorServices.connectSymbols(editor, symbol, symbol->nConnectionMethod);
+                gKDEditorServices.connectSymbols(editor, placed, placed->nConnectionMethod);
             else
-                editor->ConnectSymbols(symbol, symbol->nConnectionMethod);
+                editor->ConnectSymbols(placed, placed->nConnectionMethod);
         }
-        if (autoConnectSource && symbol->GetAnchorCount() > 0) {
-            if (KDConnector* connector = document->ConnectSymbols(autoConnectSource, symbol, *editor)) {
+        if (autoConnectSource && placed->GetAnchorCount() > 0) {
+            if (KDConnector* connector = document->ConnectSymbols(autoConnectSource, placed, *editor)) {
                 editor->UpdateDocument();
                 editor->commands.Add(new CreateConnectorCommand(document, connector));
                 if (editor->mainWindow) editor->mainWindow->EnableControls();
             }
         }
-        symbol = nullptr;
     }
     if (editor->IsModifierHeld(kLKeyShift) || !moved) return kKDOperationKeep;
     return kKDOperationRestart;

@@ -15,6 +15,7 @@
 #include "llib/gui/richtextarea.h"
 #include "node.h"
 #include "operationtypes.h"
+#include "operationtypes_internal.h"
 #include "stroke.h"
 #include "symbol.h"
 
@@ -33,28 +34,6 @@ static const char kKDHintOrthogonal[] =
 static const int kKDHandleCodes[8] = {kKDHandleTopLeft,    kKDHandleTop,    kKDHandleTopRight,   kKDHandleLeft,
                                       kKDHandleRight,      kKDHandleBottomLeft, kKDHandleBottom, kKDHandleBottomRight};
 static const float kKDHandleSigns[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-
-static float KDWindowScale(const KDEditor* editor)
-{
-    const KDMainWindowOptions* main = editor && editor->mainWindow ? editor->mainWindow : KDMainWindowOptions::pInstance;
-    return main && main->backingScale >= 1 ? float(main->backingScale) : 1.0f;
-}
-
-static bool KDNear(float a, float b)
-{
-    return std::fabs(a - b) <= kKDTolerance;
-}
-
-static bool KDNear(const Vec2<float>& a, const Vec2<float>& b)
-{
-    return KDNear(a.x, b.x) && KDNear(a.y, b.y);
-}
-
-// A half-size component as a divisor: never below the smallest half-size.
-static float KDDivisor(float v)
-{
-    return std::isfinite(v) && std::fabs(v) >= kKDMinHalfSize ? v : kKDMinHalfSize;
-}
 
 static float KDSign(float v)
 {
@@ -97,13 +76,6 @@ static LMatrix<float> KDTranslation(const Vec2<float>& p)
     m.m30 = p.x;
     m.m31 = p.y;
     return m;
-}
-
-static LBoundingBox2T<float> KDMapBounds(const Mat2<float>& m, const LBoundingBox2T<float>& b)
-{
-    float x0 = b.left, y0 = b.top, x1 = b.right, y1 = b.bottom;
-    TransformBounds(m, x0, y0, x1, y1);
-    return LBoundingBox2T<float>(x0, y0, x1, y1);
 }
 
 static bool KDShowLockIcon()
@@ -375,6 +347,9 @@ void KDTransformUI<Owner>::Draw(KDEditor* editor, LPaintContext& context, const 
 }
 
 template class KDTransformUI<EditFigureOperation>;
+template class KDTransformUI<EditGroupOperation>;
+template class KDTransformUI<SelectFigureOperation>;
+template class KDTransformUI<SelectGroupOperation>;
 
 // --- EditFigureOperation ---
 
@@ -395,6 +370,7 @@ EditFigureOperation::EditFigureOperation(KDFigureNode* node_, unsigned handleMas
 EditFigureOperation::~EditFigureOperation()
 {
     FreeBackups();
+    delete anchorRemoval;
 }
 
 void EditFigureOperation::FreeBackups()
@@ -418,35 +394,7 @@ void EditFigureOperation::GetBox(Vec2<float>& position, Vec2<float>& halfSize, R
 
 bool EditFigureOperation::TestOverlapPoint(const Vec2<float>& screenPoint, const Mat2<float>& view)
 {
-    if (!node) return false;
-    const LBoundingBox2T<float> b = node->ComputeSceneBounds();
-    if (!(b.right > b.left || b.bottom > b.top)) return false;
-    const LBoundingBox2T<float> s = KDMapBounds(view, b);
-    if (screenPoint.x < s.left || screenPoint.x > s.right || screenPoint.y < s.top || screenPoint.y > s.bottom)
-        return false;
-    return node->TestOverlapPoint(screenPoint, view, nullptr);
-}
-
-static void KDMarkMoved(KDDocumentManager* document, KDFigure* figure)
-{
-    figure->nStates |= kKDStateChanged;
-    figure->nFigureStates |= kKDFigureStateMoved;
-    if (document) document->bSaved = false;
-}
-
-static void KDMarkResized(KDDocumentManager* document, KDFigure* figure)
-{
-    figure->nStates |= kKDStateChanged | kKDStateTextChanged;
-    figure->nFigureStates |= kKDFigureStateResized;
-    figure->bTextBoundsStale = true;
-    if (document) document->bSaved = false;
-}
-
-static void KDMarkRotated(KDDocumentManager* document, KDFigure* figure)
-{
-    figure->nStates |= kKDStateChanged;
-    figure->nFigureStates |= kKDFigureStateRotated;
-    if (document) document->bSaved = false;
+    return node && KDTestNodeOverlap(node, node->ComputeSceneBounds(), screenPoint, view);
 }
 
 void EditFigureOperation::ApplyMove(KDEditor* editor, const Vec2<float>& centre)
@@ -497,15 +445,12 @@ void EditFigureOperation::UpdateHandles(KDEditor* editor)
 
 void EditFigureOperation::ShowHint(KDEditor* editor, const char* text)
 {
-    if (editor->mainWindow && editor->mainWindow->nativeWindow) editor->mainWindow->ShowHints(text);
+    KDShowOperationHint(editor, text);
 }
 
 void EditFigureOperation::SetArrowCursor(KDEditor* editor)
 {
-    if (!editor->view) return;
-    editor->view->cursorKind = kKDCursorArrow;
-    editor->view->cursorResource = -1;
-    editor->view->RestoreCursor();
+    KDSetArrowCursor(editor);
 }
 
 void EditFigureOperation::CaptureConnectors(KDEditor* editor)
@@ -544,13 +489,7 @@ KDOperationState EditFigureOperation::Moving(KDEditor* editor, const Vec2<float>
         if (std::fabs(point.x - pressPoint.x) <= 3 && std::fabs(point.y - pressPoint.y) <= 3) return kKDOperationKeep;
         stillAtPressPoint = false;
     }
-    if (point.x < 0) {
-        dropToDelete = handles.currentHandle == kKDHandleBody;
-        editor->view->SetCursorResource(dropToDelete ? kKDCursorDropDelete : kKDCursorPanning);
-    } else {
-        dropToDelete = false;
-        editor->view->SetCursorResource(kKDCursorPanning);
-    }
+    dropToDelete = KDDragCursor(editor, point, handles.currentHandle);
     UpdateHandles(editor);
     Vec2<float> reference = savedPosition;
     handles.Drag(editor, point, reference, view);
@@ -705,6 +644,7 @@ KDOperationState EditFigureOperation::EndMove(KDEditor* editor)
     KDCommand* command = new EditFigureCommand(figure, oldPosition, oldHalfSize,
                                                Vec2<float>(oldRotation.c, oldRotation.s), editor->document,
                                                capturedConnectors);
+    bool withText = false;
     if (textChanged) {
         const uint64_t n = 1 + children.size;
         LSizedArray<KDObject*> objects(n, n);
@@ -729,23 +669,25 @@ KDOperationState EditFigureOperation::EndMove(KDEditor* editor)
         } else {
             text = KDApplyTextStyleUndo(editor->document, objects, styles);
         }
-        if (text) command = new CompositeCommand(text, command);
+        if (text) {
+            command = new CompositeCommand(text, command);
+            withText = true;
+        }
         textChanged = false;
+    }
+    if (figure->IsAutoAnchorEnabled() && KDAddsAnchorsOnResize()) {
+        KDFigureInfo old;
+        old.pFigure = figure;
+        old.vPosition = oldPosition;
+        old.vHalfSize = oldHalfSize;
+        old.vRotation = Vec2<float>(oldRotation.c, oldRotation.s);
+        (void)AdjustAnchorPoints(editor, old);
+        if (KDCommand* anchors = TakeAnchorCommand(editor))
+            command = withText ? new CompositeCommand(command, anchors) : new CompositeCommand(anchors, command);
     }
     editor->commands.Add(command);
     if (editor->mainWindow) editor->mainWindow->EnableControls();
     return kKDOperationKeep;
-}
-
-static bool KDArrowStep(LKey key, Vec2<float>& step)
-{
-    switch (uint32_t(key.GetCode() & 0xFFFFFFFFu)) {
-    case 0x7B000000u: step = Vec2<float>(-1, 0); return true;
-    case 0x7C000000u: step = Vec2<float>(1, 0); return true;
-    case 0x7D000000u: step = Vec2<float>(0, 1); return true;
-    case 0x7E000000u: step = Vec2<float>(0, -1); return true;
-    default: return false;
-    }
 }
 
 KDOperationState EditFigureOperation::Input(KDEditor* editor, LKey key)
@@ -855,14 +797,7 @@ void EditFigureOperation::Update(KDEditor* editor)
 {
     if (!figure || !editor->view || !node) return;
     UpdateHandles(editor);
-    const Mat2<float> view = ViewMatrix(editor);
-    const float m = figure->pStroke ? figure->pStroke->fWidth * view.a + 5 : 5;
-    LBoundingBox2T<float> b = KDMapBounds(view, node->ComputeSceneBounds());
-    b.left -= m;
-    b.top -= m;
-    b.right += m;
-    b.bottom += m;
-    editor->view->UpdateScreenRect(b);
+    KDUpdateFigureArea(editor, node, ViewMatrix(editor));
     editor->UpdateTransformObjectPropertiesDialog();
 }
 

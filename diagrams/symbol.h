@@ -12,6 +12,7 @@ class LInputStreamBuffer;
 
 class KDNode;
 class KDSymbol;
+struct GraphData;
 class LPaintContext;
 class LOutputStreamByteArray;
 class LImageBuffer;
@@ -71,6 +72,13 @@ public:
     virtual KDNode* CreateNode(KDSymbol* symbol) = 0;
     // The picture of a bitmap kind (not owned), null for the others.
     virtual const LImageBuffer* GetImageBuffer() const { return nullptr; }
+    // Bitmap kinds keep the palette picture they are handed (not owned); others ignore it.
+    virtual void SaveImageBuffer(LImageBuffer*) {}
+
+    // --- Chart data ---
+    // A chart kind takes a table (rows with their count, header row included) that its next new
+    // symbol is built from; null forgets it. Other kinds ignore it.
+    virtual void LoadGraphData(GraphData*, uint64_t) {}
 
 protected:
     virtual KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>&) { return CreateSymbol(); }
@@ -121,4 +129,9 @@ public:
     int nEvenSpacingExempt = 0;
     // How a newly placed symbol takes part in automatic connection; set by the kind's constructor.
     KDConnectionMethod nConnectionMethod = kKDConnectionNone;
+
+    // --- Composite parts ---
+    // 1 on a composite whose children a press picks one by one (charts), 2 on a child that is
+    // never picked out of its parent; set by the kind's constructor.
+    int nChildSelectionMode = 0;
 };

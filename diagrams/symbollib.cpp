@@ -8,6 +8,7 @@
 #include "catalogues/symbol_block.h"
 #include "catalogues/symbol_brainstorm.h"
 #include "catalogues/symbol_flowchart.h"
+#include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_orgchart.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
@@ -60,7 +61,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Windows", 21, nullptr},
     {"Icons", 61, nullptr},
     {"General", 58, nullptr},
-    {"Graph Types", 6, nullptr},
+    {"Graph Types", 6, KDMakeGraphFactory},
     {"Chemistry Drawing", 33, nullptr},
 };
 

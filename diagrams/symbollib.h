@@ -81,8 +81,9 @@ public:
     KDSymbol* CreateSymbol() override;
     KDNode* CreateNode(KDSymbol* symbol) override;
     // The palette picture, not owned.
-    void SaveImageBuffer(LImageBuffer* image) { pImage = image; }
+    void SaveImageBuffer(LImageBuffer* image) override { pImage = image; }
     LImageBuffer* GetImageBuffer() { return pImage; }
+    const LImageBuffer* GetImageBuffer() const override { return pImage; }
 
     unsigned nHomeCatalogue;
     unsigned nHomeIndex;

@@ -32,6 +32,11 @@ packages=(
   # the launch tests trace the programs started, the reveal tests run a private message bus,
   # and the scheduler tests verify their timer units
   strace dbus-daemon systemd
+  # components are unpacked with unzip; the desktop entry and document type are checked and registered
+  unzip
+  desktop-file-utils
+  xdg-utils
+  shared-mime-info
 )
 
 missing=()

@@ -128,4 +128,32 @@ TEST(ConnectorGui, DrawnConnectorsAndADraggedEndUndoToTheFirstDocument)
     rmdir(folder);
 }
 
+TEST(ConnectorGui, AHeldArrowKeyMovesPerRepeatAndRecordsOneCommandOnRelease)
+{
+    VG_REQUIRE_GTK();
+    // The keys go to the view's widget itself: neither the pointer nor the focus takes part.
+    VGPaintWindow window{10, 10, 300, 200};
+    ConnectorFixture f{"", false};
+    ASSERT_TRUE(window.WaitMapped());
+    f.editor->view->Init(window.window, 100);
+    ASSERT_NE(f.editor->view->hView, nullptr);
+    KDConnector* k = f.Free(kKDConnectorStraight, {{10, 10}, {40, 20}});
+    // The window's view is a plain one: the node is found from its root.
+    KDConnectorNode* node = static_cast<KDConnectorNode*>(NodeOf(f.editor->view->root, k));
+    ASSERT_NE(node, nullptr);
+    KDNode* n = node;
+    f.editor->SetSelection(&n, 1);
+    f.editor->InstallOperation(node->CreateEditOperation(), true);
+    ASSERT_NE(dynamic_cast<EditConnectorOperation*>(f.editor->operation), nullptr);
+    // The toolkit's own key events: a press, two auto-repeats of the same key, the release.
+    GtkWidget* paint = window.PaintView();
+    for (int i = 0; i < 3; ++i) VGTestSendKey(paint, GDK_KEY_PRESS, kEvdevLeft, 0);
+    EXPECT_NEAR(k->arPoints[0].x, 7, 1e-4);
+    EXPECT_TRUE(f.Stack().empty());
+    VGTestSendKey(paint, GDK_KEY_RELEASE, kEvdevLeft, 0);
+    EXPECT_EQ(f.Stack(), (std::vector<std::string>{"Move Connector"}));
+    f.editor->Undo();
+    EXPECT_NEAR(k->arPoints[0].x, 10, 1e-4);
+}
+
 }  // namespace

@@ -243,11 +243,15 @@ TEST(ConnectorEdit, ArrowKeysNudgeOnlyAFreeTopLevelConnector)
     KDConnector* k = f.Free(kKDConnectorStraight, {{0, 0}, {40, 0}});
     EditConnectorOperation* op = Edit(f, k);
     KDEditor* e = f.editor.get();
-    EXPECT_EQ(op->Input(e, LKey(LKeySpecial(kLVKRightArrow), false)), kKDOperationKeep);
+    const LKey right(LKeySpecial(kLVKRightArrow), false), up(LKeySpecial(kLVKUpArrow), false);
+    EXPECT_EQ(op->Input(e, right), kKDOperationKeep);
     EXPECT_EQ(PointsOf(k), (Points{{1, 0}, {41, 0}}));
+    EXPECT_EQ(op->InputEnd(e, right), kKDOperationKeep);
     EXPECT_EQ(f.Stack(), (std::vector<std::string>{"Move Connector"}));
     EXPECT_EQ(op->Input(e, LKey(LKeySpecial(kLVKRightArrow) | kLKeyShift, false)), kKDOperationNotHandled);
-    EXPECT_EQ(op->Input(e, LKey(LKeySpecial(kLVKUpArrow), false)), kKDOperationKeep);
+    EXPECT_EQ(op->Input(e, LKey(LKeySpecial(kLVKRightArrow) | kLKeyCommand, false)), kKDOperationNotHandled);
+    EXPECT_EQ(op->Input(e, up), kKDOperationKeep);
+    EXPECT_EQ(op->InputEnd(e, up), kKDOperationKeep);
     EXPECT_EQ(PointsOf(k), (Points{{1, -1}, {41, -1}}));
     f.editor->Undo();
     EXPECT_EQ(PointsOf(k), (Points{{1, 0}, {41, 0}}));
@@ -259,9 +263,94 @@ TEST(ConnectorEdit, ArrowKeysNudgeOnlyAFreeTopLevelConnector)
     op = Edit(f, joined);
     const Points before = PointsOf(joined);
     const size_t commands = f.Stack().size();
-    EXPECT_EQ(op->Input(e, LKey(LKeySpecial(kLVKLeftArrow), false)), kKDOperationKeep);
+    const LKey left(LKeySpecial(kLVKLeftArrow), false);
+    EXPECT_EQ(op->Input(e, left), kKDOperationKeep);
+    EXPECT_EQ(op->InputEnd(e, left), kKDOperationNotHandled);
     EXPECT_EQ(PointsOf(joined), before);
     EXPECT_EQ(f.Stack().size(), commands);
+}
+
+TEST(ConnectorEdit, AHeldArrowKeyRecordsOneCommandWhenReleased)
+{
+    ConnectorFixture f;
+    KDConnector* k = f.Free(kKDConnectorOrthogonal, {{0, 0}, {20, 0}, {20, 30}, {40, 30}});
+    Edit(f, k);
+    KDDocumentView* view = f.editor->view;
+    const LKey right(LKeySpecial(kLVKRightArrow), false), down(LKeySpecial(kLVKDownArrow), false);
+    // The press and four repeats move it once each; nothing is recorded while the key is down.
+    EXPECT_TRUE(view->EvKeyDown(right));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(view->EvKeyRepeat(right));
+    EXPECT_EQ(PointsOf(k), (Points{{5, 0}, {25, 0}, {25, 30}, {45, 30}}));
+    EXPECT_TRUE(f.Stack().empty());
+    // A second arrow pressed and released meanwhile joins the same nudge.
+    EXPECT_TRUE(view->EvKeyDown(down));
+    (void)view->EvKeyUp(down);
+    EXPECT_TRUE(f.Stack().empty());
+    EXPECT_TRUE(view->EvKeyUp(right));
+    EXPECT_EQ(f.Stack(), (std::vector<std::string>{"Move Connector"}));
+    EXPECT_EQ(PointsOf(k), (Points{{5, 1}, {25, 1}, {25, 31}, {45, 31}}));
+    // Releasing again records nothing more; the next press starts a new nudge.
+    (void)view->EvKeyUp(right);
+    EXPECT_EQ(f.Stack().size(), 1u);
+    EXPECT_TRUE(view->EvKeyDown(right));
+    EXPECT_TRUE(view->EvKeyUp(right));
+    EXPECT_EQ(f.Stack().size(), 2u);
+    f.editor->Undo();
+    f.editor->Undo();
+    EXPECT_EQ(PointsOf(k), (Points{{0, 0}, {20, 0}, {20, 30}, {40, 30}}));
+}
+
+TEST(ConnectorEdit, ANudgeStillHeldIsRecordedOnFinishAndPutBackOnCancel)
+{
+    struct Case {
+        const char* what;
+        bool cancel;
+        Points after;
+        size_t commands;
+    };
+    const Case cases[] = {
+        {"finish records the nudge", false, {{0, 2}, {40, 2}}, 1},
+        {"cancel puts it back", true, {{0, 0}, {40, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConnectorFixture f;
+        KDConnector* k = f.Free(kKDConnectorStraight, {{0, 0}, {40, 0}});
+        Edit(f, k);
+        const LKey down(LKeySpecial(kLVKDownArrow), false);
+        EXPECT_TRUE(f.editor->view->EvKeyDown(down));
+        EXPECT_TRUE(f.editor->view->EvKeyRepeat(down));
+        if (c.cancel)
+            f.editor->CancelOperation();
+        else
+            f.editor->FinishOperation();
+        EXPECT_EQ(PointsOf(k), c.after);
+        EXPECT_EQ(f.Stack().size(), c.commands);
+        // The release after the operation ended records nothing.
+        (void)f.editor->view->EvKeyUp(down);
+        EXPECT_EQ(f.Stack().size(), c.commands);
+    }
+}
+
+TEST(ConnectorEdit, APressWhileAnArrowIsHeldRecordsTheNudgeFirst)
+{
+    ConnectorFixture f;
+    KDConnector* k = f.Free(kKDConnectorStraight, {{0, 0}, {40, 0}});
+    EditConnectorOperation* op = Edit(f, k);
+    KDEditor* e = f.editor.get();
+    const LKey right(LKeySpecial(kLVKRightArrow), false);
+    EXPECT_EQ(op->Input(e, right), kKDOperationKeep);
+    op->Moving(e, EditorFixture::At(41, 0));
+    ASSERT_EQ(op->BeginMove(e, EditorFixture::At(41, 0)), kKDOperationKeep);
+    op->Moving(e, EditorFixture::At(50, 20));
+    (void)op->EndMove(e);
+    EXPECT_EQ(f.Stack(), (std::vector<std::string>{"Move Connector", "Move Connector"}));
+    EXPECT_EQ(op->InputEnd(e, right), kKDOperationNotHandled);
+    EXPECT_EQ(f.Stack().size(), 2u);
+    f.editor->Undo();
+    EXPECT_EQ(PointsOf(k), (Points{{1, 0}, {41, 0}}));
+    f.editor->Undo();
+    EXPECT_EQ(PointsOf(k), (Points{{0, 0}, {40, 0}}));
 }
 
 TEST(ConnectorEdit, APressAndReleaseWithoutMovementRecordsNothing)

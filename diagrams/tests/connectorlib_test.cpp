@@ -61,13 +61,36 @@ TEST_F(ConnectorLibraryTest, EveryTypeHasOneEntryWithItsPair)
         unsigned catalogue, index;
         const char* name;
     };
+    // Every name byte for byte: two spaces before the parenthesis, three after Generalization.
     const Pair pairs[] = {
         {1, 0, 0, "Straight Connector  (Shift + S)"},
+        {2, 0, 1, "Orthogonal Connector  (Shift + O)"},
+        {3, 0, 2, "Curved Connector  (Shift + C)"},
+        {4, 0, 3, "Rounded Orthogonal Connector  (Shift + R)"},
+        {5, 0, 4, "Straight Yes Connector  (Shift + Y)"},
+        {6, 0, 5, "Straight No Connector  (Shift + N)"},
+        {7, 0, 6, "Orthogonal Yes Connector  (Shift + T)"},
+        {8, 0, 7, "Orthogonal No Connector  (Shift + H)"},
+        {9, 0, 8, "Family Tree Married  (Shift + M)"},
         {10, 0, 9, "Family Tree Divorced  (Shift + D)"},
         {11, 0, 11, "One Connector  (Shift + E)"},
+        {12, 0, 12, "Many Connector  (Shift + A)"},
         {13, 0, 12, "Participation  Connector  (Shift + P)"},
         {14, 2, 13, "Found Message 1  (Alt + F)"},
+        {15, 2, 14, "Found Message 2  (Alt + O)"},
+        {16, 2, 15, "Return  (Alt + R)"},
+        {17, 2, 16, "Association 1  (Alt + A)"},
+        {18, 2, 17, "Aggregation 1  (Alt + E)"},
+        {19, 2, 18, "Composition 1  (Alt + C)"},
+        {20, 2, 19, "Dependency  (Alt + D)"},
         {21, 2, 20, "Generalization   (Alt + G)"},
+        {22, 2, 21, "Association 2  (Alt + S)"},
+        {23, 2, 22, "Inner Class  (Alt + I)"},
+        {24, 2, 23, "Implementation  (Alt + M)"},
+        {25, 2, 24, "Aggregation 2  (Alt + T)"},
+        {26, 2, 25, "Composition 2  (Alt + P)"},
+        {27, 2, 26, "Association 3  (Alt + L)"},
+        {28, 19, 27, "Manual Information  (Shift + U)"},
         {29, 19, 28, "Electronic Information  (Shift + V)"},
     };
     for (const Pair& p : pairs) {

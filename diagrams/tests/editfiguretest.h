@@ -3,6 +3,7 @@
 
 #include "editortest.h"
 #include "operationtypes.h"
+#include "vgdtest.h"
 
 class EditFigureFixture : public EditorFixture {
 public:
@@ -20,6 +21,17 @@ public:
     // The view point of a document point at the fixture's zoom (4 pixels per millimetre).
     Vec2<float> P(float x, float y) const { return editor->view->GetViewTransform().Transform(Vec2<float>(x, y)); }
     static constexpr float kZoom = 4;
+    // The anchor adjustment after a resize runs only where a test turns it on; the variants a
+    // test set before making the fixture stay as they are.
+    static std::string WithAnchorsOff()
+    {
+        char old[4096];
+        _LUserSettingGetString("Software", "SVar", "", old);
+        std::string record = old;
+        if (record.find("VELLUMGRAPHAddanchors") == std::string::npos) record += "VELLUMGRAPHAddanchorsoff";
+        return record;
+    }
+    VgdVariantRecord variants{WithAnchorsOff().c_str()};
     // Selects the figure, which installs its edit operation.
     EditFigureOperation* Edit(KDObject* figure)
     {

@@ -3,6 +3,8 @@
 // replaced by recorders, and an editor over a fixed-size test view.
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,13 +23,19 @@ public:
     void ShowHints(const char* text) override { hints.push_back(text); }
     void ShowInfoBar(const char* text) override { infoBar.push_back(text); }
     void HideNewStatusBar() override { ++statusBarHidden; }
-    void EnableControls() override { ++controlRefreshes; }
+    void EnableControls() override
+    {
+        ++controlRefreshes;
+        if (onEnableControls) onEnableControls();
+    }
     void CloseModeless() override { ++modelessClosed; }
     void RepaintRulers() override { ++rulerRepaints; }
     void ShowContextMenu(int x, int y) override { contextMenus.push_back(std::to_string(x) + "," + std::to_string(y)); }
     void ShowGuideContextMenu() override { ++guideMenus; }
 
     std::vector<std::string> hints, infoBar, contextMenus;
+    // Runs inside EnableControls: what a nested event loop could deliver there.
+    std::function<void()> onEnableControls;
     int statusBarHidden = 0, controlRefreshes = 0, modelessClosed = 0, rulerRepaints = 0, guideMenus = 0;
 };
 

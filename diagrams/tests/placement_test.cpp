@@ -144,6 +144,30 @@ TEST_F(PlacementTest, ShiftClickKeepsTheToolAndEachDropIsOneStep)
     EXPECT_TRUE(f.Objects().empty());
 }
 
+// Enabling the controls after a drop may wait on the clipboard, whose nested loop can deliver the
+// pointer's exit: the dropped symbol stays, with its one undo step.
+TEST_F(PlacementTest, PointerExitWhileTheDropEnablesControlsKeepsTheSymbol)
+{
+    CreateSymbolOperation* op = Start(SceneSymbolFactory::Get());
+    f.editor->Moving(f.At(0, 0));
+    bool exited = false;
+    f.main.onEnableControls = [&] {
+        if (exited) return;
+        exited = true;
+        f.editor->HandleCursorOut();
+    };
+    f.Release(f.At(0, 0), kLKeyShift);
+    f.main.onEnableControls = nullptr;
+    ASSERT_TRUE(exited);
+    EXPECT_EQ(op->symbol, nullptr);
+    EXPECT_EQ(f.Objects().size(), 1u);
+    EXPECT_EQ(f.Stack(), std::vector<std::string>{"Create Symbol (Scene Rectangle)"});
+    f.editor->Undo();
+    EXPECT_TRUE(f.Objects().empty());
+    f.editor->Redo();
+    EXPECT_EQ(f.Objects().size(), 1u);
+}
+
 TEST_F(PlacementTest, LeavingTheViewTakesThePaletteSymbolAndItsPictureAway)
 {
     CreateSymbolOperation* op = Start(PaletteFactory());

@@ -89,7 +89,7 @@ TEST_F(SymbolLibraryTest, SharedEntriesHoldTheKindOfTheirHome)
 TEST_F(SymbolLibraryTest, EveryEntryKeepsTheContract)
 {
     std::set<const KDSymbolFactory*> seen;
-    unsigned shared = 0;
+    unsigned shared = 0, storedElsewhere = 0;
     for (unsigned c = 0; c < kKDCatalogueCount; ++c) {
         for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c); ++i) {
             SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(i));
@@ -110,7 +110,12 @@ TEST_F(SymbolLibraryTest, EveryEntryKeepsTheContract)
 
             KDSymbol* s = f->CreateSymbol();
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->GetFactory(), home);
+            // Stored under its home, or (a bar chart, kept as a column chart with switched
+            // axes) under another home entry.
+            const KDSymbolFactory* stored = s->GetFactory();
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(KDSymbolLibrary::GetFactory(stored->GetCatalogueIndex(), stored->GetIndexInCatalogue()), stored);
+            if (stored != home) ++storedElsewhere;
             for (unsigned a = 0; a < s->GetAnchorCount(); ++a) {
                 EXPECT_LE(std::abs(s->GetAnchorPosition(a).x), 1.0f);
                 EXPECT_LE(std::abs(s->GetAnchorPosition(a).y), 1.0f);
@@ -124,6 +129,7 @@ TEST_F(SymbolLibraryTest, EveryEntryKeepsTheContract)
     }
     EXPECT_EQ(seen.size(), 914u);
     EXPECT_EQ(shared, 1u + 5u + 45u + 58u);
+    EXPECT_EQ(storedElsewhere, 1u);
 }
 
 TEST_F(SymbolLibraryTest, GeneralEntryFiveIsStoredAsIOSFive)

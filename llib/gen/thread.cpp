@@ -521,13 +521,7 @@ static void LThreadRunCommand(ProcessRunData& data)
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, short(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    LSpawnAttributesInitDefaultSignals(attributes);
 
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, arguments.items[0], &actions, &attributes, arguments.items, environ);
@@ -655,4 +649,15 @@ uint64_t LDebugThreadDataGetCount()
     const uint64_t count = gDebugThreadDataCount;
     lock.Unlock();
     return count;
+}
+
+void LSpawnAttributesInitDefaultSignals(posix_spawnattr_t& attributes)
+{
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, short(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
 }

@@ -66,7 +66,9 @@ GtkWidget* LCaptionToolbarCocoaViewAdd(int id, LWindow& window)
         g_signal_connect(native, "notify::title", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
                              const char* title = gtk_window_get_title(GTK_WINDOW(object));
                              GtkHeaderBar* header = GTK_HEADER_BAR(data);
-                             if (title && *title && !gtk_header_bar_get_custom_title(header))
+                             // Only a new title is passed on: setting an equal one notifies again.
+                             if (title && *title && !gtk_header_bar_get_custom_title(header) &&
+                                 g_strcmp0(gtk_header_bar_get_title(header), title) != 0)
                                  gtk_header_bar_set_title(header, title);
                          }),
                          bar);

@@ -22,6 +22,7 @@
 #include "llib/gtk/mainwindowpipe.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/openwebpage.h"
+#include "llib/gtk/qnvsuitedialog.h"
 #include "llib/gui/mainwindowutil.h"
 #include "llib/gui/monitorinfo.h"
 #include "llib/qnv/webaddresses.h"
@@ -496,8 +497,10 @@ void LQNVSuiteLaunch(GtkWidget* parentView, const char* tab)
     char text[32];
     snprintf(text, sizeof text, "%d", LUserSettingGet<int>("SuiteUsage", counter, 0) + 1);
     (void)LUserSettingSetString("SuiteUsage", counter, text);
-    if (LMW_SERVICE(suiteDialog) && LMainWindow::pInstance)
+    if (gLMainWindowServices.suiteDialog && LMainWindow::pInstance)
         gLMainWindowServices.suiteDialog(*LMainWindow::pInstance, parentView, tab);
+    else
+        LQNVSuiteDialogRun(parentView, tab);
 }
 
 // --- Showing and quitting ---
@@ -587,6 +590,26 @@ void LMainWindow::SetCaptionDefaultDocument(const char* document, bool)
     char caption[260];
     LMainWindowCaptionForDocument(caption, document);
     SetCaption(caption);
+}
+
+bool LMainWindow::IsWindowMiniaturized() const
+{
+    LCocoaWindowImpl* native = pNativeWindow ? LCocoaWindowImplGet(pNativeWindow) : nullptr;
+    return native && native->iconified;
+}
+
+bool LMainWindow::IsWindowKey() const
+{
+    if (!pNativeWindow) return false;
+    if (gtk_window_is_active(GTK_WINDOW(pNativeWindow))) return true;
+    bool other = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* window = GTK_WIDGET(l->data);
+        if (window != pNativeWindow && LIsCocoaWindowImpl(window) && gtk_window_is_active(GTK_WINDOW(window))) other = true;
+    }
+    g_list_free(windows);
+    return !other;
 }
 
 void LMainWindow::WindowSizeSettingsStore(const char* section)

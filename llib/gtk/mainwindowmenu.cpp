@@ -233,3 +233,18 @@ void LMainWindowMenuServicesSet(LMainWindowServices& services)
     services.recentFileListLoad = [](LMainWindow& window) { window.RecentFileListLoad(); };
     services.recentFileOpen = [](LMainWindow& window, int index) { window.LRecentFileList::EvRecentFileOpen(index); };
 }
+
+void LMainWindow::PlaceMenuBarInTitleBar()
+{
+    GtkWidget* bar = LMainMenu::GetMenuBar();
+    if (!bar || !pNativeWindow || !GTK_IS_WINDOW(pNativeWindow)) return;
+    GtkWidget* title = gtk_window_get_titlebar(GTK_WINDOW(pNativeWindow));
+    if (!title || !GTK_IS_HEADER_BAR(title)) return;
+    if (GtkWidget* parent = gtk_widget_get_parent(bar)) {
+        if (parent == title) return;
+        gtk_container_remove(GTK_CONTAINER(parent), bar);
+    }
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(title), bar);
+    gtk_container_child_set(GTK_CONTAINER(title), bar, "position", 0, nullptr);
+    gtk_widget_show(bar);
+}

@@ -741,13 +741,79 @@ void LPaintSurface::FillEllipseAA(LPaintContext& ctx, LGuiColorRef colour, float
 
 // --- Images and clearing ---
 
+namespace {
+
+// On a PDF a picture drawn on many pages (a photo across page tiles) is embedded once: the
+// surface made for a buffer is kept with the PDF surface and given to cairo again, which
+// writes one image object per surface. A kept surface is used again only for the same pixel
+// memory, sizes and sampled contents.
+struct LPDFImageCacheEntry {
+    const uint8_t* data;
+    int32_t width, height;
+    uint64_t rowBytes;
+    uint64_t sample;
+    cairo_surface_t* surface;
+};
+
+struct LPDFImageCache {
+    std::vector<LPDFImageCacheEntry> entries;
+    ~LPDFImageCache()
+    {
+        for (LPDFImageCacheEntry& e : entries) cairo_surface_destroy(e.surface);
+    }
+};
+
+const cairo_user_data_key_t kLPDFImageCacheKey = {};
+
+// FNV-1a over up to 4,096 bytes spread over the pixels.
+uint64_t LSampleImageBytes(const uint8_t* data, uint64_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const uint64_t step = size > 4096 ? size / 4096 : 1;
+    for (uint64_t i = 0; i < size; i += step) hash = (hash ^ data[i]) * 1099511628211ull;
+    if (size) hash = (hash ^ data[size - 1]) * 1099511628211ull;
+    return hash;
+}
+
+// The surface to draw buffer with, owned by the caller (one more reference when kept).
+cairo_surface_t* LImageSurfaceForTarget(cairo_t* cg, const LImageBuffer& buffer)
+{
+    LCGImageRefReader reader;
+    cairo_surface_t* target = cairo_get_target(cg);
+    const uint8_t* data = buffer.GetData();
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_PDF || !data || !buffer.IsValid())
+        return reader.CreateImageRefFromImageBuffer(buffer, false);
+    auto* cache = static_cast<LPDFImageCache*>(cairo_surface_get_user_data(target, &kLPDFImageCacheKey));
+    if (!cache) {
+        cache = new LPDFImageCache;
+        if (cairo_surface_set_user_data(target, &kLPDFImageCacheKey, cache,
+                                        [](void* p) { delete static_cast<LPDFImageCache*>(p); }) !=
+            CAIRO_STATUS_SUCCESS) {
+            delete cache;
+            return reader.CreateImageRefFromImageBuffer(buffer, false);
+        }
+    }
+    const uint64_t size = uint64_t(buffer.rowBytes) * uint64_t(buffer.heightPixels);
+    const uint64_t sample = LSampleImageBytes(data, size);
+    for (const LPDFImageCacheEntry& e : cache->entries)
+        if (e.data == data && e.width == buffer.widthPixels && e.height == buffer.heightPixels &&
+            e.rowBytes == uint64_t(buffer.rowBytes) && e.sample == sample)
+            return cairo_surface_reference(e.surface);
+    cairo_surface_t* image = reader.CreateImageRefFromImageBuffer(buffer, false);
+    if (!image) return nullptr;
+    cache->entries.push_back({data, buffer.widthPixels, buffer.heightPixels, uint64_t(buffer.rowBytes), sample,
+                              cairo_surface_reference(image)});
+    return image;
+}
+
+}  // namespace
+
 void LPaintSurface::DrawImage(LPaintContext& ctx, const LImageBuffer& buffer, float x, float y, float w, float h,
                               float opacity, LImageInterpolationMode)
 {
     if (!ctx.cg) return;
     if (!(w != 0) || !(h != 0) || !std::isfinite(w) || !std::isfinite(h)) return;
-    LCGImageRefReader reader;
-    cairo_surface_t* image = reader.CreateImageRefFromImageBuffer(buffer, false);
+    cairo_surface_t* image = LImageSurfaceForTarget(ctx.cg, buffer);
     if (!image) return;
     float oldAlpha = ctx.globalAlpha;
     ctx.globalAlpha = opacity;

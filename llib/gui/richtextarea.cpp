@@ -402,6 +402,14 @@ void LRichTextArea::SetHyperlinkURL(const char* url, uint64_t from, uint64_t to)
     if (to > length) to = length < from ? from : length;
     const LRichTextAreaSegment* segment = GetSegment(from);
     const int32_t existing = segment ? segment->state.hyperlink : -1;
+    // Clearing a range where no link starts, runs or goes on changes nothing: leaving the
+    // commands as they are keeps every rewritten word from adding two more.
+    if (!(url && *url) && existing < 0 && StateAt(from).hyperlink < 0) {
+        bool linked = false;
+        for (const LTextFormatCommand* c = text.commands.head; c && c->position <= to && !linked; c = c->next)
+            linked = c->type == LTextFormatHyperlink && c->position >= from && c->value >= 0;
+        if (!linked) return;
+    }
     (void)RemoveCommands(LTextFormatHyperlink, from, to);
     // The entry is rewritten in place only while no other run still points at it.
     bool shared = false;

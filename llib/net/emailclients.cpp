@@ -1,6 +1,8 @@
 // The e-mail job: the route from the settings, the system mail program and the sendmail tool.
 #include "llib/net/emailclients.h"
 
+#include "llib/gen/thread.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -73,13 +75,7 @@ public:
             posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         else
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, short(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+        LSpawnAttributesInitDefaultSignals(attributes);
         const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,10 +19,24 @@ namespace {
 // A scratch folder removed with everything in it.
 struct Scratch {
     std::string path;
+    // Inside one small folder of this process: a chooser asked to select a sibling loads the
+    // parent, which must not be a crowded /tmp.
     Scratch()
     {
-        char pattern[] = "/tmp/vg-panels-XXXXXX";
-        path = mkdtemp(pattern);
+        static const std::string parent = [] {
+            char pattern[] = "/tmp/vg-panels-XXXXXX";
+            const char* made = mkdtemp(pattern);
+            std::string folder = made ? made : "/tmp";
+            if (made) {
+                static std::string removeAtExit;
+                removeAtExit = folder;
+                atexit([] { (void)rmdir(removeAtExit.c_str()); });
+            }
+            return folder;
+        }();
+        std::string pattern = parent + "/s-XXXXXX";
+        const char* made = mkdtemp(&pattern[0]);
+        path = made ? made : parent;
     }
     ~Scratch() { (void)LFile::DeleteFolderTreeAlways(path.c_str()); }
     std::string File(const char* name, const char* text = "x") const

@@ -290,3 +290,49 @@ TEST(PdfWriter, DestructorCompletesTheDocument)
 }
 
 }  // namespace
+
+// A picture drawn on several pages (a photo over page tiles) is one image object of the file;
+// another picture, or the same memory with other pixels, is one more.
+TEST(PdfWriter, PictureDrawnOnManyPagesIsEmbeddedOnce)
+{
+    if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+    const std::string dir = TempDir();
+    const std::string path = dir + "/pictures.pdf";
+    LImageBuffer photo, other;
+    photo.AllocateNewBuffer(LImageFormat(B8G8R8A8, 64, 32, false));
+    other.AllocateNewBuffer(LImageFormat(B8G8R8A8, 64, 32, false));
+    ASSERT_TRUE(photo.IsValid() && other.IsValid());
+    // Opaque grey pixels, so that no soft mask joins the image objects.
+    auto fill = [](LImageBuffer& b, uint8_t v) {
+        for (int y = 0; y < b.heightPixels; ++y)
+            for (int x = 0; x < b.widthPixels; ++x) {
+                uint8_t* p = b.GetData() + uint64_t(y) * b.rowBytes + 4 * uint64_t(x);
+                p[0] = p[1] = p[2] = v;
+                p[3] = 255;
+            }
+    };
+    fill(photo, 0x80);
+    fill(other, 0x40);
+    {
+        LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);
+        ASSERT_TRUE(writer.IsOpen());
+        for (int page = 0; page < 4; ++page) {
+            writer.BeginPage();
+            LPaintSurface::DrawImage(writer.paintContext, photo, -100.0f * page, 0, 400, 200, 1.0f,
+                                     LImageInterpolationLow);
+            if (page == 3) LPaintSurface::DrawImage(writer.paintContext, other, 0, 300, 64, 32, 1.0f,
+                                                    LImageInterpolationLow);
+            writer.EndPage();
+            // The same memory with new pixels is not the picture drawn before.
+            if (page == 1) fill(photo, 0x20);
+        }
+        ASSERT_TRUE(writer.Close());
+    }
+    int status = 0;
+    const std::string text = Capture({"qpdf", "--qdf", "--object-streams=disable", path.c_str(), "-"}, status);
+    ASSERT_EQ(status, 0);
+    size_t images = 0;
+    for (size_t at = text.find("/Subtype /Image"); at != std::string::npos; at = text.find("/Subtype /Image", at + 1))
+        ++images;
+    EXPECT_EQ(images, 3u);
+}

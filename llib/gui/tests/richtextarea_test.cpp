@@ -584,3 +584,20 @@ TEST(RichTextArea, RtfIsReadableByUnrtf)
     EXPECT_NE(html.find("plain <b>Bold</b> caf&eacute;"), std::string::npos) << html;
     EXPECT_NE(html.find("<font color=\"#ff0000\">Red</font>"), std::string::npos) << html;
 }
+
+// Rewriting plain words (a label retyped on every layout) leaves no commands behind; a link
+// cleared by an edit still ends where it did.
+TEST(RichTextArea, RewritingPlainTextAddsNoCommands)
+{
+    LRichTextArea area;
+    area.AlterText(0, 0, "Hello world");
+    area.SetBold(true, 0, 5);
+    area.AlterText(6, 5, "there");
+    const std::vector<Cmd> once = CommandsOf(area);
+    for (int i = 0; i < 50; ++i) {
+        area.AlterText(6, 5, i % 2 ? "there" : "where");
+        area.AlterText(0, 5, "Howdy");
+    }
+    EXPECT_EQ(CommandsOf(area), once) << Dump(CommandsOf(area));
+    EXPECT_EQ(TextOf(area.text), "Howdy there");
+}

@@ -258,9 +258,13 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:_dl_init\n"
            // The file chooser's sort keys, kept by GTK's own file model.
            "leak:g_utf8_collate_key_for_filename\n"
+           // GIO's content-type cache, filled once when the first picture file is identified.
+           "leak:g_content_type_guess\n"
            // The strings the file chooser's cell renderers are given for its rows, which GTK
            // does not free when the dialog goes.
            "leak:gtk_cell_area_apply_attributes\n"
+           // The clipboard's target list that GTK caches while a wait for it runs.
+           "leak:gtk_clipboard_wait_for_targets\n"
            // The print backend keeps the page surface that snapshots our recorded pages.
            "leak:LPrintDrawPage\n"
            "leak:LPrintSurface::EndDocument\n";

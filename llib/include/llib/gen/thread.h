@@ -4,6 +4,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <spawn.h>
 
 #include <atomic>
 #include <cstdint>
@@ -239,3 +240,7 @@ void LDebugThreadSetName(const char* name);
 [[nodiscard]] bool LDebugThreadGetName(char* name);
 // Records in use.
 uint64_t LDebugThreadDataGetCount();
+
+// Spawn attributes for a child that starts with the default signal dispositions and an empty
+// signal mask, whatever the calling thread has; posix_spawnattr_destroy frees them.
+void LSpawnAttributesInitDefaultSignals(posix_spawnattr_t& attributes);

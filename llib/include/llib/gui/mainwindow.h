@@ -229,11 +229,17 @@ public:
     void InsertMenuItemSeparator(int before) override;
     void InsertMenuItemSeparator(int before, int) override;
     void SetMenuItemToolTipText(int id, const char* text);
+    // The menu bar at the start of the window's title bar, once the title bar exists.
+    void PlaceMenuBarInTitleBar();
 
     // --- Caption and size ---
 
     void SetCaptionDefaultDocument(const char* document, bool unused);
     void WindowSizeSettingsStore(const char* section) override;
+    // The native window is iconified.
+    [[nodiscard]] bool IsWindowMiniaturized() const;
+    // The window takes the keys: it is the active one, or no window of the program is.
+    [[nodiscard]] bool IsWindowKey() const;
 
     // --- Required of the application ---
 

@@ -1,0 +1,262 @@
+// Export of a generated diagram of 1,000 shapes, 500 connectors and 20 photos: raster drawing
+// and encoding apart (PNG, JPEG, TIFF at 72, 300 and 600 dpi, with the image's bytes and the
+// process's peak memory), PDF pages per second over 20 x 20 tiles with a photo across many of
+// them (the count of image objects in the file shows that it is embedded once), SVG, and
+// rsvg-convert rendering our SVG to PNG at the same size, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../../llib/gen/tests/toolrun.h"
+#include "brush.h"
+#include "connector.h"
+#include "dialogs/exportimagedialog.h"
+#include "documentmanager.h"
+#include "documentwindow.h"
+#include "imagesymbol.h"
+#include "llib/graphics/imagecontainer.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "painter.h"
+#include "stroke.h"
+#include "symbollib.h"
+#include "ui_export.h"
+
+namespace {
+
+// Runs every export without dialogs: the resolution is the host's, jobs run at once.
+class BenchHost : public KDExportHost {
+public:
+    KDDocumentWindow* ExportDocumentWindow() override { return window; }
+    void ExportTabText(char* text) override { text[0] = 0; }
+    void ExportShowDone(bool) override {}
+    bool ExportRunImageDialog(KDExportImageDialog&) override;
+    void ExportAlert(const char* text, const char*, int64_t) override { fprintf(stderr, "alert: %s\n", text); }
+    LProcessResult ExportRunJob(const char*, const std::function<LProcessResult(LProcessInterface&)>& job) override
+    {
+        LProcessInterfaceVoid silent;
+        return job(silent);
+    }
+    bool ExportVariant(const char*, const char*) override { return false; }
+
+    KDDocumentWindow* window = nullptr;  // not owned
+    int dpi = 72;
+};
+
+bool BenchHost::ExportRunImageDialog(KDExportImageDialog& dialog)
+{
+    dialog.resolution = dpi;
+    dialog.margin = 0;
+    dialog.colourBackground = true;
+    return true;
+}
+
+// The generated diagram: a grid of 40 x 25 rectangles 6 mm apart in 300 x 200 mm, a connector
+// from every other shape to its right-hand neighbour, 20 photos of 400 x 300 pixels, and one
+// photo across the whole diagram.
+struct ExportScene {
+    ExportScene() : window(nullptr)
+    {
+        KDSymbolLibrary::Init();
+        KDDocumentManager& document = *window.editor.document;
+        for (int i = 0; i < 1000; ++i) {
+            KDSymbol* s = KDSymbolLibrary::GetFactory(0, i % 5)->CreateSymbol();
+            s->SetHalfSize(Vec2<float>(2.5f, 2));
+            s->vPosition = Vec2<float>(5 + 7.4f * float(i % 40), 5 + 7.8f * float(i / 40));
+            delete s->pFillBrush;
+            s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(uint16_t((i * 37 % 256) << 8), 0x8000, 0xC000));
+            KDObject* o = s;
+            document.Append(&o, 1, nullptr);
+        }
+        for (int i = 0; i < 500; ++i) {
+            const int from = 2 * i;
+            const Vec2<float> a(7.5f + 7.4f * float(from % 40), 5 + 7.8f * float(from / 40));
+            KDConnector* k = new KDConnector;
+            k->nConnectorType = kKDConnectorStraight;
+            k->pStroke = new KDStroke;
+            k->pStroke->fWidth = 0.3f;
+            k->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0, 255));
+            k->arPoints.SetSize(2);
+            k->arPoints[0] = a;
+            k->arPoints[1] = Vec2<float>(a.x + 2.4f, a.y);
+            KDObject* o = k;
+            document.Append(&o, 1, nullptr);
+        }
+        for (int i = 0; i < 21; ++i) {
+            KDImageResource* photo = document.CreateImageResource();
+            photo->AllocateNewBuffer(LImageFormat(B8G8R8A8, 400, 300, false));
+            uint8_t* p = photo->GetData();
+            for (uint64_t n = 0; p && n < uint64_t(photo->rowBytes) * 300; ++n) p[n] = uint8_t((n * 7 + i * 13) & 0xFF);
+            for (uint64_t n = 3; p && n < uint64_t(photo->rowBytes) * 300; n += 4) p[n] = 0xFF;
+            snprintf(photo->szId, sizeof photo->szId, "photo%d", i);
+            KDImageSymbol* image = new KDImageSymbol;
+            image->imgInstance.pResource = photo;
+            image->imgInstance.bHeld = true;
+            ++photo->nUseCount;
+            if (i < 20) {
+                image->SetHalfSize(Vec2<float>(8, 6));
+                image->vPosition = Vec2<float>(20 + 14 * float(i), 215);
+            }
+            else {
+                image->SetHalfSize(Vec2<float>(150, 110));
+                image->vPosition = Vec2<float>(150, 110);
+            }
+            KDObject* o = image;
+            document.Append(&o, 1, nullptr);
+        }
+        window.editor.UpdateDocument();
+        host.window = &window;
+        char pattern[] = "/tmp/vg-export-bench-XXXXXX";
+        if (mkdtemp(pattern)) folder = pattern;
+    }
+    ~ExportScene()
+    {
+        if (!folder.empty()) VGRunTool({"rm", "-rf", folder});
+    }
+    std::string Path(const char* name) const { return folder + "/" + name; }
+
+    KDDocumentWindow window;
+    BenchHost host;
+    std::string folder;
+};
+
+ExportScene& Scene()
+{
+    static ExportScene* scene = new ExportScene;
+    return *scene;
+}
+
+double PeakMegabytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+const char* const kFormats[] = {".png", ".jpg", ".tif"};
+
+// The picture of the whole diagram at dpi, drawn as the image export draws it.
+void DrawAt(LImageBuffer& image, int dpi)
+{
+    KDEditor& editor = Scene().window.editor;
+    const LBoundingBox2T<float> b = editor.view->GetSceneBounds();
+    const float k = float(dpi * 0.0393700787);
+    const int w = int(std::ceil((b.right - b.left) * k)) + 2, h = int(std::ceil((b.bottom - b.top) * k)) + 2;
+    image.AllocateNewBuffer(LImageFormat(B8G8R8A8, w, h, false));
+    (void)image.Clear(LPixelColour(0xFFFFFFFFu));
+    LImageBufferPainter surface(image);
+    KDSurfacePainter painter(surface.GetPaintContext());
+    editor.view->Draw(editor.view->GetRootNode(), painter, LBoundingBox2T<float>(0, 0, float(w), float(h)),
+                      Mat2<float>(k, 0, 0, k, -k * b.left, -k * b.top), nullptr);
+    surface.Flush();
+}
+
+void BM_RasterDraw(benchmark::State& state)
+{
+    const int dpi = int(state.range(0));
+    LImageBuffer image;
+    for (auto _ : state) DrawAt(image, dpi);
+    state.counters["pixels"] = double(image.GetWidthPixels()) * image.GetHeightPixels();
+    state.counters["imageMB"] = double(image.rowBytes) * image.GetHeightPixels() / 1048576.0;
+    state.counters["peakMB"] = PeakMegabytes();
+}
+BENCHMARK(BM_RasterDraw)->Arg(72)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+void BM_RasterEncode(benchmark::State& state)
+{
+    const int dpi = int(state.range(0));
+    const char* extension = kFormats[state.range(1)];
+    LImageBuffer image;
+    DrawAt(image, dpi);
+    const std::string path = Scene().Path("encode") + extension;
+    LImageEncodeSettings settings;
+    for (auto _ : state) {
+        LProcessInterfaceVoid job;
+        LImageContainerWriterGeneric writer;
+        if (writer.Open(job, path.c_str(), settings) != LProcessResultSuccess || !writer.GetWriter() ||
+            writer.GetWriter()->AddPage(job, image) != LProcessResultSuccess || !writer.Close())
+            state.SkipWithError("encoding failed");
+    }
+    state.SetLabel(extension);
+    state.counters["peakMB"] = PeakMegabytes();
+}
+BENCHMARK(BM_RasterEncode)
+    ->ArgsProduct({{72, 300, 600}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole road: size checks, allocation, drawing, encoding and the move into place.
+void BM_ExportImage(benchmark::State& state)
+{
+    Scene().host.dpi = int(state.range(0));
+    const std::string path = Scene().Path("whole.png");
+    for (auto _ : state)
+        if (!KDExportImage(Scene().host, path.c_str(), "", "")) state.SkipWithError("export failed");
+    state.counters["peakMB"] = PeakMegabytes();
+}
+BENCHMARK(BM_ExportImage)->Arg(72)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Counts the image objects of a PDF file by their dictionaries.
+int ImageObjects(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int n = 0;
+    for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos; at = bytes.find("/Subtype /Image", at + 1))
+        ++n;
+    return n;
+}
+
+void BM_ExportPDFTiles(benchmark::State& state)
+{
+    KDDocumentManager& document = *Scene().window.editor.document;
+    const float savedScale = document.fScale;
+    // About 300 x 220 mm over A4 tiles of 287 x 200 mm: scaled to some 20 columns and 20 rows.
+    document.SetPaperSize(5);
+    document.fScale = 19;
+    Scene().window.editor.UpdateDocument();
+    KDDocumentView& view = *Scene().window.editor.view;
+    const int pages = (view.columnEnd - view.columnBegin) * (view.rowEnd - view.rowBegin);
+    const std::string path = Scene().Path("tiles.pdf");
+    for (auto _ : state) KDExportPDF(Scene().host, path.c_str(), false);
+    state.SetItemsProcessed(state.iterations() * pages);
+    state.counters["pages"] = pages;
+    state.counters["pagesPerSecond"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["imageObjects"] = ImageObjects(path);
+    document.fScale = savedScale;
+    Scene().window.editor.UpdateDocument();
+}
+BENCHMARK(BM_ExportPDFTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportSVG(benchmark::State& state)
+{
+    const std::string path = Scene().Path("scene.svg");
+    for (auto _ : state)
+        if (!KDExportVector(Scene().host, path.c_str())) state.SkipWithError("export failed");
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    state.counters["bytes"] = double(in.tellg());
+}
+BENCHMARK(BM_ExportSVG)->Unit(benchmark::kMillisecond);
+
+// The same SVG rendered by rsvg-convert at the size of our raster export at dpi.
+void BM_RsvgConvert(benchmark::State& state)
+{
+    const std::string svg = Scene().Path("scene.svg");
+    if (!KDExportVector(Scene().host, svg.c_str())) state.SkipWithError("export failed");
+    LImageBuffer image;
+    DrawAt(image, int(state.range(0)));
+    const std::string png = Scene().Path("rsvg.png");
+    const std::vector<std::string> args = {"rsvg-convert", "-w", std::to_string(image.GetWidthPixels()), "-h",
+                                           std::to_string(image.GetHeightPixels()), "-o", png, svg};
+    for (auto _ : state)
+        if (VGRunTool(args) != 0) state.SkipWithError("rsvg-convert failed");
+}
+BENCHMARK(BM_RsvgConvert)->Arg(72)->Arg(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,167 @@
+// What the main window's document tests share: answering the alerts and the file panels as a
+// user would, and small files made on the spot (documents, pictures).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../llib/gtk/tests/gtktest.h"
+#include "llib/gtk/filepanel.h"
+
+namespace uidoc {
+
+// Answers every alert that turns up with the next label of a script (the last label repeats;
+// without a script the first button), noting the caption and the text of each.
+struct AlertAnswers {
+    struct Seen {
+        std::string caption, text;
+        std::vector<std::string> buttons;
+        bool checkBox = false;
+    };
+    std::vector<std::string> labels;
+    std::vector<Seen> seen;
+    guint source = 0;
+
+    explicit AlertAnswers(std::vector<std::string> script = {}) : labels(std::move(script))
+    {
+        source = g_timeout_add(10, &AlertAnswers::Poll, this);
+    }
+    ~AlertAnswers()
+    {
+        if (source) g_source_remove(source);
+    }
+    AlertAnswers(const AlertAnswers&) = delete;
+    AlertAnswers& operator=(const AlertAnswers&) = delete;
+
+    bool Saw(const std::string& caption, const std::string& text) const
+    {
+        for (const Seen& s : seen)
+            if (s.caption == caption && s.text == text) return true;
+        return false;
+    }
+    static gboolean Poll(gpointer data)
+    {
+        AlertAnswers* self = static_cast<AlertAnswers*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+            if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
+            GtkDialog* dialog = GTK_DIALOG(item->data);
+            Seen seen;
+            gchar* text = nullptr;
+            gchar* secondary = nullptr;
+            g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+            seen.caption = text ? text : "";
+            seen.text = secondary ? secondary : "";
+            g_free(text);
+            g_free(secondary);
+            int response = 1;
+            const size_t index = self->seen.size();
+            for (int r = 1; r <= 3; ++r)
+                if (GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, r)) {
+                    const char* label = gtk_button_get_label(GTK_BUTTON(button));
+                    seen.buttons.push_back(label ? label : "");
+                    if (!self->labels.empty() &&
+                        self->labels[std::min(index, self->labels.size() - 1)] == seen.buttons.back())
+                        response = r;
+                }
+            self->seen.push_back(seen);
+            gtk_dialog_response(dialog, response);
+            break;
+        }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// Answers each file panel with the next step; a panel without a step is cancelled. Notes the
+// folder and the name each panel proposed.
+struct PanelAnswers {
+    struct Seen {
+        std::string folder, name, title;
+    };
+    std::vector<std::function<void(GtkFileChooser*)>> steps;
+    std::vector<Seen> seen;
+
+    static void Shown(GtkFileChooser* chooser, void* context)
+    {
+        PanelAnswers* self = static_cast<PanelAnswers*>(context);
+        Seen s;
+        gchar* folder = gtk_file_chooser_get_current_folder(chooser);
+        s.folder = folder ? folder : "";
+        g_free(folder);
+        if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+            gchar* name = gtk_file_chooser_get_current_name(chooser);
+            s.name = name ? name : "";
+            g_free(name);
+        }
+        const char* title = gtk_window_get_title(GTK_WINDOW(chooser));
+        s.title = title ? title : "";
+        const size_t index = self->seen.size();
+        self->seen.push_back(s);
+        if (index < self->steps.size())
+            self->steps[index](chooser);
+        else
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    }
+    PanelAnswers() { LFilePanelSetShownHook(&PanelAnswers::Shown, this); }
+    ~PanelAnswers() { LFilePanelSetShownHook(nullptr, nullptr); }
+    PanelAnswers(const PanelAnswers&) = delete;
+    PanelAnswers& operator=(const PanelAnswers&) = delete;
+};
+
+// A save panel step: the name typed in folder, then Save.
+inline std::function<void(GtkFileChooser*)> SaveAsStep(const std::string& folder, const std::string& name)
+{
+    return [folder, name](GtkFileChooser* chooser) {
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+        gtk_file_chooser_set_current_name(chooser, name.c_str());
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    };
+}
+
+// An open panel step: path selected, then Open.
+inline std::function<void(GtkFileChooser*)> OpenStep(const std::string& path)
+{
+    return [path](GtkFileChooser* chooser) {
+        gtk_file_chooser_select_filename(chooser, path.c_str());
+        int polls = 0;
+        EXPECT_TRUE(VGTestWaitFor([&] {
+            gchar* chosen = gtk_file_chooser_get_filename(chooser);
+            const bool done = chosen && path == chosen;
+            g_free(chosen);
+            // A selection made while the folder still loads can be dropped: ask again.
+            if (!done && ++polls % 50 == 0) gtk_file_chooser_select_filename(chooser, path.c_str());
+            return done;
+        }));
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    };
+}
+
+inline bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+}  // namespace uidoc
