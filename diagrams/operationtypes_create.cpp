@@ -184,8 +184,6 @@ bool CreateSymbolOperation::MakeSymbol(KDEditor* editor, const Vec2<float>& poin
     symbol->nFigureStates |= kKDFigureStateMoved;
     KDMarkUnsaved(document);
     editor->UpdateDocument();
-    KDObject* selected = symbol;
-    editor->SetSelection(&selected, 1);
 
     if (!symbol->pStroke) {
         if (LSVariantApp("VELLUMGRAPHDefaultshapelinesettingson", "VELLUMGRAPHDefaultshapelinesettingsoff")) {
@@ -219,6 +217,10 @@ bool CreateSymbolOperation::MakeSymbol(KDEditor* editor, const Vec2<float>& poin
         symbol->nStates |= kKDStateChanged | kKDStateTextChanged;
         symbol->bTextBoundsStale = true;
     }
+    // Last: enabling the controls for the new selection may wait on the clipboard, whose nested
+    // loop can deliver a pointer exit that takes the symbol away again.
+    KDObject* selected = symbol;
+    editor->SetSelection(&selected, 1);
     return true;
 }
 
@@ -228,6 +230,7 @@ KDOperationState CreateSymbolOperation::Moving(KDEditor* editor, const Vec2<floa
     moved = true;
     if (!editor->document || !editor->view) return kKDOperationCancel;
     if (!symbol && !MakeSymbol(editor, point)) return kKDOperationCancel;
+    if (!symbol) return kKDOperationKeep;  // the pointer left while the symbol was made
 
     const Vec2<float> raw = editor->view->GetViewTransform().InverseTransform(point);
     Vec2<float> p = raw;

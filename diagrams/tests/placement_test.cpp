@@ -168,6 +168,30 @@ TEST_F(PlacementTest, PointerExitWhileTheDropEnablesControlsKeepsTheSymbol)
     EXPECT_EQ(f.Objects().size(), 1u);
 }
 
+// The same exit while the symbol that follows the pointer is being made: it goes, and the next
+// move makes another.
+TEST_F(PlacementTest, PointerExitWhileTheSymbolIsMadeTakesItAway)
+{
+    CreateSymbolOperation* op = Start(SceneSymbolFactory::Get());
+    bool exited = false;
+    f.main.onEnableControls = [&] {
+        if (exited || !op->symbol) return;
+        exited = true;
+        f.editor->HandleCursorOut();
+    };
+    f.editor->Moving(f.At(0, 0));
+    f.main.onEnableControls = nullptr;
+    ASSERT_TRUE(exited);
+    EXPECT_EQ(f.editor->operation, op);
+    EXPECT_EQ(op->symbol, nullptr);
+    EXPECT_TRUE(f.Objects().empty());
+    f.editor->Moving(f.At(5, 5));
+    ASSERT_NE(op->symbol, nullptr);
+    f.Release(f.At(5, 5));
+    EXPECT_EQ(f.Objects().size(), 1u);
+    EXPECT_EQ(f.Stack(), std::vector<std::string>{"Create Symbol (Scene Rectangle)"});
+}
+
 TEST_F(PlacementTest, LeavingTheViewTakesThePaletteSymbolAndItsPictureAway)
 {
     CreateSymbolOperation* op = Start(PaletteFactory());
