@@ -82,21 +82,6 @@ MainDialog::MainDialog()
 
 // Takes a document window out of the list and off its tab and tears it down; its deletion
 // waits for the main window's own.
-static void MainDialogDropDocument(MainDialog& main, KDDocumentWindow* window)
-{
-    main.tabBar.RemoveTabWithDataTag(reinterpret_cast<unsigned long>(window));
-    main.UpdateTabsSuperscript();
-    for (KDDocumentWindow** link = &main.pDocuments; *link; link = &(*link)->next) {
-        if (*link != window) continue;
-        *link = window->next;
-        break;
-    }
-    window->next = nullptr;
-    if (main.currentDocumentWindow == window) main.currentDocumentWindow = nullptr;
-    if (window->hView) window->DestroyCommon();
-    main.DeleteChildWindowSafe(window);
-}
-
 MainDialog::~MainDialog()
 {
     delete pHelpOverlay;
@@ -454,7 +439,7 @@ bool MainDialog::CmCancel()
                 }
             }
         }
-        MainDialogDropDocument(*this, window);
+        RemoveDocumentWindow(window);
         --toVisit;
     }
     SetCurrentDocument(nullptr);

@@ -272,6 +272,8 @@ public:
     [[nodiscard]] bool ExportDocument(const char* extension);
     // True when the user cancelled and the document stays open.
     [[nodiscard]] bool CloseDocument(KDDocumentWindow* window);
+    // Takes a document window out of the tabs and the list and deletes it; no question asked.
+    void RemoveDocumentWindow(KDDocumentWindow* window);
     void CmClose();
     void CmTabClose();
     void CmSaveMenu();

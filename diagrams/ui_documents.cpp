@@ -1038,6 +1038,13 @@ bool MainDialog::CloseDocument(KDDocumentWindow* window)
     }
     if (window == currentDocumentWindow)
         SetCurrentDocument(window->next ? window->next : KDPredecessor(*this, window));
+    RemoveDocumentWindow(window);
+    return false;
+}
+
+void MainDialog::RemoveDocumentWindow(KDDocumentWindow* window)
+{
+    if (currentDocumentWindow == window) currentDocumentWindow = nullptr;
     tabBar.RemoveTabWithDataTag(KDTag(window));
     UpdateTabsSuperscript();
     window->Destroy();
@@ -1048,7 +1055,6 @@ bool MainDialog::CloseDocument(KDDocumentWindow* window)
     }
     window->next = nullptr;
     DeleteChildWindowSafe(window);
-    return false;
 }
 
 void MainDialog::CmClose()
