@@ -104,19 +104,24 @@ public:
     // The main window is the focused top-level window.
     [[nodiscard]] bool IsKeyWindow() const;
 
-    // Handlers whose work is still to come, or that do what the editor already allows.
-    void CmPrint();
-    void CmPrintPreview();
+    // Handlers whose work is still to come: the chart commands and the new-diagram menu.
     void CmCopyChartToClipboard();
+    void CmNewDiagramMenu();
+    void CmChangeGraphBackground();
+    void CmEditGraphTitle();
+    void CmToggleAxisTitles();
+    void CmSwitchGraphAxes();
+    void CmShowGraphFontStyle();
+    void CmToggleGraphKeys();
+    void CmToggleGraphValues();
+    void CmLoadGraphData();
+    void CmEditGraphData();
+    void CmOpenGraphTemplates();
+    void CmChangeGraphType(int type);
+    void EnableGraphToolbarItems();
+
+    // --- Clipboard, property copy and paste, arrange and edit commands, find ---
     void CmSelectAll();
-    void CmDuplicate();
-    void CmCenterObjects();
-    void CmFindSymbolText();
-    void CmCopy();
-    void CmCut();
-    void CmPaste();
-    void CmTextCopy();
-    void Paste(bool atContextPoint, bool plainText, bool fromPasteboard);
     void CmDelete();
     void CmUndo();
     void CmRedo();
@@ -128,6 +133,18 @@ public:
     void CmUnlock();
     void AlignSelectedShapes(int alignment);
     void SpaceSelectedObjects(bool horizontal);
+    void CmCenterObjects();
+    void CmDuplicate();
+    void CmCopy();
+    void CmCut();
+    void CmPaste();
+    void CmTextCopy();
+    void Paste(bool atContextPoint, bool plainText, bool fromPasteboard);
+    void CmPropertiesCopy();
+    void CmPropertiesPaste();
+    void CmFindSymbolText();
+
+    // --- Context menus; view toggles, zoom, guides, snapping; symbol-specific commands ---
     void CmToggleSnapGrid();
     void CmToggleSnapObject();
     void CmToggleGrid();
@@ -145,31 +162,24 @@ public:
     void CmAddSubSymbols();
     void CmTitleTextMenu();
     void CmChangeDefaultText(int choice);
+    // A view toggle's image and tip on its ribbon item.
+    void ApplyToggleLook(int item, bool on);
+
+    // --- Printing, print preview, page setup ---
+    void CmPrint();
+    void CmPrintPreview();
+    void CmPrintMenu();
     void CmPage();
+
+    // --- Style pop-ups and the object properties dialog ---
     void ShowStyleFill(int from);
     void ShowStyleLine(int from);
     void ShowStyleFont(int from);
     void ShowStyleArrow(int from);
     void ShowProperties();
     void ShowTextOptions();
-    void CmPropertiesCopy();
-    void CmPropertiesPaste();
-    void CmChangeGraphBackground();
-    void CmEditGraphTitle();
-    void CmToggleAxisTitles();
-    void CmSwitchGraphAxes();
-    void CmShowGraphFontStyle();
-    void CmToggleGraphKeys();
-    void CmToggleGraphValues();
-    void CmLoadGraphData();
-    void CmEditGraphData();
-    void CmOpenGraphTemplates();
-    void CmChangeGraphType(int type);
-    void EnableGraphToolbarItems();
-    void CmNewDiagramMenu();
-    void CmPrintMenu();
-    // A view toggle's image and tip on its ribbon item.
-    void ApplyToggleLook(int item, bool on);
+
+    // --- Font, arrow and transformation pages; options dialog; rulers ---
 
     // Controls and owned windows.
     LTabBar tabBar;                          // control 1002
@@ -464,3 +474,13 @@ bool KDImageFolderGet(char* folder);
 // Where a pop-up of width opens under an item whose bottom-left corner is (left, bottom) on the
 // screen: moved left when it would end less than 10 pixels inside the window's right edge.
 void KDToolBarPopupPos(int left, int bottom, int windowRight, int width, int& x, int& y);
+
+// --- Clipboard, property copy and paste, arrange and edit commands, find ---
+
+// --- Context menus; view toggles, zoom, guides, snapping; symbol-specific commands ---
+
+// --- Printing, print preview, page setup ---
+
+// --- Style pop-ups and the object properties dialog ---
+
+// --- Font, arrow and transformation pages; options dialog; rulers ---
