@@ -16,6 +16,8 @@ public:
     // 0 or the current count changes nothing; more lanes are appended, surplus ones marked
     // deleted; the symbol is laid out again.
     virtual void UpdateLanes(unsigned long count) = 0;
+    // Gives every lane the same width; the lane count stays.
+    virtual void SetUniformWidth() = 0;
     virtual unsigned long GetLaneCount() const = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -77,7 +78,36 @@ bool IsWholeStream(const unsigned char* data, uint64_t size)
     return reader.Close() && ok;
 }
 
+// Same pixel format, size and pixels, row by row in picture order.
+bool SamePixels(const LImageBuffer& a, const LImageBuffer& b)
+{
+    if (a.GetPixelFormat() != b.GetPixelFormat() || a.GetWidthPixels() != b.GetWidthPixels() ||
+        a.GetHeightPixels() != b.GetHeightPixels())
+        return false;
+    const uint8_t* pa = a.GetData();
+    const uint8_t* pb = b.GetData();
+    if (!pa || !pb) return pa == pb;
+    const uint64_t used = a.GetRowPixelBytes();
+    const int32_t rows = a.GetHeightPixels();
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint8_t* ra = pa + uint64_t(a.bottomUp ? rows - 1 - y : y) * a.rowBytes;
+        const uint8_t* rb = pb + uint64_t(b.bottomUp ? rows - 1 - y : y) * b.rowBytes;
+        if (memcmp(ra, rb, size_t(used)) != 0) return false;
+    }
+    return true;
+}
+
+Vec2<float> FixedOffset(void* user, const KDObject* const*, uint64_t)
+{
+    return *static_cast<const Vec2<float>*>(user);
+}
+
 }  // namespace
+
+void KDMovePastedObject(KDObject* object, const Vec2<float>& offset)
+{
+    Move(object, offset);
+}
 
 // --- Object stream ---
 
@@ -133,6 +163,21 @@ void WriteSelectedObjectsToBuffer(const KDDocumentManager* document, const LSize
 KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsigned char* data, uint64_t size,
                                        const Vec2<float>& offset, LSizedArray<KDObject*>& pasted)
 {
+    Vec2<float> fixed = offset;
+    KDPastePlacement place;
+    place.offset = FixedOffset;
+    place.user = &fixed;
+    return KDPasteObjectsFromBuffer(document, data, size, place, pasted, nullptr);
+}
+
+KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsigned char* data, uint64_t size,
+                                       const KDPastePlacement& place, LSizedArray<KDObject*>& pasted,
+                                       LSizedArray<KDObject*>* all)
+{
+    if (all) {
+        all->SetArrayCapacity(0);
+        all->size = 0;
+    }
     pasted.SetArrayCapacity(0);
     pasted.size = 0;
     if (!document || !data) return kKDPasteNotAStream;
@@ -181,12 +226,14 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
         return kKDPasteNoObjects;
     }
 
+    if (place.beforeAppend) place.beforeAppend(place.user, read.data(), read.size());
     for (size_t done = 0; done < read.size();) {
         const size_t n = std::min<size_t>(read.size() - done, 0x7FFFFFFF);
         document->Append(read.data() + done, unsigned(n), nullptr);
         done += n;
     }
     const std::vector<KDObject*> walk = Walk(read.data(), read.size());
+    const Vec2<float> offset = place.offset ? place.offset(place.user, walk.data(), walk.size()) : Vec2<float>();
     for (KDObject* object : walk) Move(object, offset);
 
     std::vector<KDImageResource*> resolved(images.size(), nullptr);
@@ -204,8 +251,10 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
         if (n < 0 || size_t(n) >= images.size() || !images[size_t(n)]) continue;
         if (!resolved[size_t(n)]) {
             KDImageResource* image = images[size_t(n)];
-            // An empty identifier names no image; matching on it would show another picture.
+            // An empty identifier names no image; matching on it would show another picture, and
+            // so would a same-named image of other pixels (imported from one path elsewhere).
             KDImageResource* own = image->szId[0] ? document->FindImageResource(image->szId) : nullptr;
+            if (own && !SamePixels(*own, *image)) own = nullptr;
             if (own) {
                 resolved[size_t(n)] = own;
             } else {
@@ -224,6 +273,11 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
     pasted.SetArrayCapacity(read.size());
     pasted.size = read.size();
     for (size_t k = 0; k < read.size(); ++k) pasted[k] = read[k];
+    if (all) {
+        all->SetArrayCapacity(walk.size());
+        all->size = walk.size();
+        for (size_t k = 0; k < walk.size(); ++k) (*all)[k] = walk[k];
+    }
     return kKDPasteDone;
 }
 

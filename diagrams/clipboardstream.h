@@ -44,11 +44,30 @@ enum KDPasteResult : int {
 
 // Reads an object stream into the document: the objects are appended to the root, moved by
 // offset, connected among themselves, and their images are taken from the document where it
-// already has one with the same identifier. pasted receives the new first-level objects (for
-// the undo record); it is emptied when nothing is pasted.
+// already has one with the same identifier and pixels. pasted receives the new first-level
+// objects (for the undo record); it is emptied when nothing is pasted.
 [[nodiscard]] KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsigned char* data,
                                                      uint64_t size, const Vec2<float>& offset,
                                                      LSizedArray<KDObject*>& pasted);
+
+// Where a paste lands, asked of the caller while the objects are pasted. beforeAppend (may be
+// null) sees the first-level objects read, just before they join the document; offset (null:
+// none) gets every pasted object with its descendants, depth first, once the objects are in
+// the document, and answers the move they all take.
+struct KDPastePlacement {
+    void (*beforeAppend)(void* user, KDObject* const* objects, uint64_t count) = nullptr;
+    Vec2<float> (*offset)(void* user, const KDObject* const* objects, uint64_t count) = nullptr;
+    void* user = nullptr;
+};
+// As above, with the move asked of place; all (may be null) receives every pasted object with
+// its descendants, depth first. An image replaces a document image of the same identifier only
+// when their pixels are equal too; otherwise it joins the document as an image of its own.
+[[nodiscard]] KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsigned char* data,
+                                                     uint64_t size, const KDPastePlacement& place,
+                                                     LSizedArray<KDObject*>& pasted, LSizedArray<KDObject*>* all);
+// Moves one pasted object by offset (figures by their position, connectors by their route),
+// marked changed; its descendants are not visited.
+void KDMovePastedObject(KDObject* object, const Vec2<float>& offset);
 
 // --- Style stream ---
 

@@ -18,52 +18,8 @@
 
 unsigned KDDocumentWindow::uId = 0;
 
-static const char kKDRulerTip[] = "Click and drag to create a guide line.";
-
 // Every document window alive, so that no two share an autosave file.
 static std::vector<KDDocumentWindow*> gKDDocumentWindows;
-
-// --- The rulers ---
-
-KDDocumentWindowRuler::KDDocumentWindowRuler(KDDocumentWindow& window, bool horizontal_)
-    : owner(window), horizontal(horizontal_)
-{
-}
-
-void KDDocumentWindowRuler::Paint(LPaintContext& context)
-{
-    const float w = float(GetWidth()), h = float(GetHeight());
-    LPaintSurface::TransformReset(context);
-    LPaintSurface::FillRect(context, LGuiSolidBrush(LGuiColorAlpha(0xF000, 0xF000, 0xF000, 255)), 0, 0, w, h);
-    const LGuiSolidBrush edge(LGuiColorAlpha(0xA000, 0xA000, 0xA000, 255));
-    if (horizontal)
-        LPaintSurface::FillRect(context, edge, 0, h - 1, w, 1);
-    else
-        LPaintSurface::FillRect(context, edge, w - 1, 0, 1, h);
-}
-
-void KDDocumentWindowRuler::EvLButtonDown(int, int)
-{
-    KDEditor& editor = owner.editor;
-    editor.FinishOperation();
-    editor.InstallOperation(KDCreateGuideOperation(&editor, horizontal), false);
-    // The toolkit keeps the press's pointer grab on the ruler: the drag is passed on from here.
-    dragging = true;
-    if (hView) SetCapture();
-}
-
-void KDDocumentWindowRuler::EvMouseMove(int x, int y)
-{
-    if (dragging && owner.editor.view) owner.editor.view->EvMouseMove(x + toViewX, y + toViewY);
-}
-
-void KDDocumentWindowRuler::EvLButtonUp(int x, int y)
-{
-    if (!dragging) return;
-    dragging = false;
-    if (hView) ReleaseCapture();
-    if (owner.editor.view) owner.editor.view->EvLButtonUp(x + toViewX, y + toViewY);
-}
 
 // --- Construction ---
 
@@ -76,8 +32,8 @@ KDDocumentWindow::KDDocumentWindow(KDMainWindowOptions* mainDialog_, KDEditorVie
     : LEmbeddedWindow(false, false, false),
       mainDialog(mainDialog_),
       editor(mainDialog_, this, makeView),
-      horizontalRuler(*this, true),
-      verticalRuler(*this, false)
+      horizontalRuler(&editor),
+      verticalRuler(&editor)
 {
     sink.window = this;
     editor.document->pWindow = &sink;
@@ -96,13 +52,10 @@ void KDDocumentWindow::InitDialog()
 {
     LAssociatedData::setData(102, hView, kLHandleCommandActiveWindow);
     LAssociatedData::setData(103, hView, kLHandleCommandDeactiveWindow);
-    LToolTip tip;
     (void)LMacWindowAddPaintControl(*this, kKDDocumentWindowHRuler);
     horizontalRuler.Init(*this, kKDDocumentWindowHRuler);
-    UpdateTool(tip, kKDDocumentWindowHRuler, kKDRulerTip, nullptr, nullptr, 0);
     (void)LMacWindowAddPaintControl(*this, kKDDocumentWindowVRuler);
     verticalRuler.Init(*this, kKDDocumentWindowVRuler);
-    UpdateTool(tip, kKDDocumentWindowVRuler, kKDRulerTip, nullptr, nullptr, 0);
     (void)LMacWindowAddPaintControl(*this, kKDDocumentWindowView);
     editor.view->Init(*this, kKDDocumentWindowView);
     AddHScrollBar(kKDDocumentWindowHScrollBar);
@@ -176,6 +129,7 @@ void KDDocumentWindow::LayoutControls(int x, int y, int w, int h)
     MoveControlPixels(kKDDocumentWindowVRuler, 0, R, R, vh - R);
     verticalRuler.Update();
     MoveControlPixels(kKDDocumentWindowHRuler, R, 0, vw - R, R);
+    horizontalRuler.Update();
     horizontalRuler.UpdateSize();
     verticalRuler.UpdateSize();
     horizontalRuler.toViewX = -x;

@@ -9,6 +9,7 @@
 #include "llib/gtk/paintcontrol.h"
 #include "llib/gtk/timers.h"
 #include "llib/gui/embeddedwindow.h"
+#include "ruler.h"
 
 class KDDocumentWindow;
 
@@ -26,23 +27,6 @@ enum : int {
 constexpr unsigned kKDAutoSaveTickMs = 30000;
 // Posted to the main window once the document is on disk.
 constexpr int kKDCommandDocumentSaved = 10201;
-
-// A ruler strip along the top (horizontal) or the left side of the view. A press starts a new
-// guide; the drag, which the toolkit keeps delivering here, is handed on to the view.
-class KDDocumentWindowRuler : public LPaintControl {
-public:
-    KDDocumentWindowRuler(KDDocumentWindow& window, bool horizontal);
-    void Paint(LPaintContext& context) override;
-    void EvLButtonDown(int x, int y) override;
-    void EvMouseMove(int x, int y) override;
-    void EvLButtonUp(int x, int y) override;
-
-    KDDocumentWindow& owner;
-    bool horizontal;
-    bool dragging = false;
-    // The ruler's origin minus the view's, in pixels: adds a ruler point to reach the view's.
-    int toViewX = 0, toViewY = 0;
-};
 
 class KDDocumentWindow : public LEmbeddedWindow, public LTimerHandler, public LInterWinMessageHandler {
 public:
@@ -88,8 +72,8 @@ public:
     bool zoomToFitPending = true;
     int lastLayoutWidth = 0;
     bool panelAutosaveDone = false;
-    KDDocumentWindowRuler horizontalRuler;
-    KDDocumentWindowRuler verticalRuler;
+    KDHorizotalRulerControl horizontalRuler;
+    KDVerticalRulerControl verticalRuler;
 
     // Numbers the untitled autosave files of this run.
     static unsigned uId;

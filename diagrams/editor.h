@@ -9,6 +9,7 @@
 #include "command.h"
 #include "documentview.h"
 #include "llib/gen/list.h"
+#include "llib/gtk/print.h"
 #include "llib/gtk/timers.h"
 #include "operation.h"
 #include "symbol.h"
@@ -313,6 +314,9 @@ public:
     unsigned closestSite = 0xFFFFFFFF;
     bool siteHighlighting = true;
     bool pointerOutside = false;
+    // The tab's print settings, reset at every print, and whether printing leaves blank tiles out.
+    LPrintSettings printSettings;
+    bool skipBlankPages = false;
 
 private:
     // Handlers run through here: an operation ended inside its own handler is deleted only

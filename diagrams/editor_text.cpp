@@ -167,8 +167,12 @@ void KDPlainFontPage::ToggleStyle(int command)
 
 bool KDIsUniformTextSizeEnabled(const KDMainWindowOptions* mainWindow)
 {
-    return mainWindow && LSVariantApp("VELLUMGRAPHUniformtextsizeon", "VELLUMGRAPHUniformtextsizeoff") &&
-           LUserSettingGet<int>("Settings", "AutoUniformText", 0) != 0;
+    if (!mainWindow || !LSVariantApp("VELLUMGRAPHUniformtextsizeon", "VELLUMGRAPHUniformtextsizeoff")) return false;
+    // Any value whose first character is neither NUL nor "0" is on.
+    LStringLongTemplate<char> value;
+    (void)_LUserSettingGetString("Settings", "AutoUniformText", "", value);
+    const char* text = value.GetBuffer();
+    return text && text[0] && text[0] != '0';
 }
 
 // --- Default styles ---

@@ -255,7 +255,7 @@ void MainDialog::CloseModeless()
 
 void MainDialog::FinishPendingAction()
 {
-    // The pop-ups that keep pending edits are still to come; the editor's operation ends here.
+    FinishStylePopupDrags();
     if (KDEditor* editor = CurrentEditor()) editor->FinishOperation();
 }
 
@@ -370,7 +370,7 @@ void MainDialog::ShowHelpOverlay()
 
 void MainDialog::CmSettings()
 {
-    // The options dialog is still to come; what it writes is read again all the same.
+    if (!KDOpenSettingsDialog(hView, 0)) return;
     ReadSettings();
     autoConnect = MainDialogSettingIsOn("AutoConnect", autoConnect);
     const bool dark = IsDarkThemeOn();

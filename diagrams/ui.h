@@ -143,6 +143,32 @@ public:
     void CmPropertiesCopy();
     void CmPropertiesPaste();
     void CmFindSymbolText();
+    // Writes the objects as the clipboard bytes and promises "VellumgraphClipboardData".
+    void CopyObjectsToClipboard(const LSizedArray<KDObject*>& objects);
+    void TextPaste(bool atContextPoint, bool plainText);
+    void ImagePaste(bool atContextPoint);
+    bool EvClipboardRender(LClipboardFormat format, const char* type) override;
+    void EvClipboardRenderAll() override;
+    // The figures of the selection, in selection order, that are unlocked and not connector
+    // labels; kept in arrangeShapes until the next call.
+    void GetSelectedShapes();
+    LSizedArray<KDObject*> arrangeShapes;  // objects not owned
+    // What the clipboard offers the paste commands, as last seen: the private diagram data
+    // ("VellumgraphClipboardData"), rich text, text, an image. Read again after the clipboard's
+    // owner changes or this process changed it, so that asking does not wait on the clipboard
+    // (and run its nested main loop) every time.
+    [[nodiscard]] bool ClipboardHasDiagramData() const;
+    [[nodiscard]] bool ClipboardHasRTF() const;
+    [[nodiscard]] bool ClipboardHasText() const;
+    [[nodiscard]] bool ClipboardHasImage() const;
+    void EvClipboardChanged() override;
+    struct ClipboardState {
+        bool known = false;  // false: read the clipboard at the next question
+        bool diagramData = false, rtf = false, text = false, image = false;
+        unsigned long localChanges = 0;  // LClipboardLocalChangeCount when read
+    };
+    mutable ClipboardState clipboardState;
+    LCocoaPasteBoard clipboardMonitor{this};  // watches from the first question on
 
     // --- Context menus; view toggles, zoom, guides, snapping; symbol-specific commands ---
     void CmToggleSnapGrid();
@@ -164,6 +190,25 @@ public:
     void CmChangeDefaultText(int choice);
     // A view toggle's image and tip on its ribbon item.
     void ApplyToggleLook(int item, bool on);
+    // The document view's right click at a screen point: the point is kept for the paste and
+    // the pop-ups opened from the menu; with a document, the selection's menu is shown.
+    void ShowContextMenu(int x, int y) override;
+    // The menu of the guide under the pointer.
+    void ShowGuideContextMenu() override;
+    // The menus' items, each into a new menu (for the current document, selection, clipboard
+    // and catalogue).
+    void BuildContextMenu(LPopupMenu& menu);
+    void BuildGuideContextMenu(LPopupMenu& menu);
+    void BuildZoomMenu(LPopupMenu& menu);
+    void BuildTitleTextMenu(LPopupMenu& menu);
+    // The catalogue's own first item ("Add Subtopic", "Add Ancestor") with its separator.
+    void AddCatalogueSpecificItemsToContextMenu(LPopupMenu& menu);
+    // Screen pixels for a pop-up of this size opened from the context menu.
+    void ComputeContextPopupPos(int& x, int& y, int width, int height);
+    [[nodiscard]] bool IsUniformTextSizeEnabled() const;
+    // Test seam: sees every context, guide, zoom and title-text menu before it shows; true
+    // keeps it from showing.
+    bool (*pPopupMenuHook)(MainDialog& window, LPopupMenu& menu) = nullptr;
 
     // --- Printing, print preview, page setup ---
     void CmPrint();
@@ -178,6 +223,17 @@ public:
     void ShowStyleArrow(int from);
     void ShowProperties();
     void ShowTextOptions();
+    // The common steps of the four openers: false, after telling the user why, when the ribbon
+    // item of command is disabled; otherwise the editor to open over.
+    KDEditor* StylePopupEditor(int command);
+    // Replaces the pop-up of a slot (the old one is deleted later) and opens the new one by
+    // origin; load: the page loads after it got the editor.
+    void OpenStylePopup(class KDStylePopup* popup, LModelessDialog*& slot, int command, int from, bool load);
+    // The pending drags of the open style pop-ups and of the properties dialog's pages become
+    // undo commands.
+    void FinishStylePopupDrags();
+    // Test seam: runs in place of the options dialog of the text options (page asked for).
+    bool (*pTextOptionsHook)(MainDialog& window, unsigned long page) = nullptr;
 
     // --- Font, arrow and transformation pages; options dialog; rulers ---
 
@@ -477,10 +533,60 @@ void KDToolBarPopupPos(int left, int bottom, int windowRight, int width, int& x,
 
 // --- Clipboard, property copy and paste, arrange and edit commands, find ---
 
+// Why an edit command (copy, cut, paste, copy text, group, ungroup, lock, unlock, delete, to
+// front, to back, select all) cannot run: situation 0 no document (the alert's text), 1 the
+// document has objects (the ribbon item's bubble tip; "" when there is none), 2 the document is
+// empty (the catalogue's bubble tip). text holds 260 bytes; null for another command.
+const char* KDEditCommandNotEnabledText(int command, int situation, char* text);
+
 // --- Context menus; view toggles, zoom, guides, snapping; symbol-specific commands ---
+
+// Where a pop-up of width x height opens from the context point (cx, cy), with the window's
+// right and bottom edges and its horizontal layout unit: moved back inside those edges.
+void KDContextPopupPos(int cx, int cy, double unitX, int windowRight, int windowBottom, int width, int height,
+                       int& x, int& y);
+// Catalogues and kinds the context menu and the Tab key treat apart.
+constexpr unsigned kKDBrainstormCatalogue = 8;
+constexpr unsigned kKDFamilyTreeCatalogue = 11;
+constexpr unsigned kKDFamilyTreePersonIndex = 8;
+constexpr unsigned kKDGraphCatalogue = 35;
+// The object is a symbol whose factory reports the catalogue and, unless index is 0xFFFFFFFF,
+// that index in it.
+[[nodiscard]] bool KDIsSymbolOfKind(const KDObject* object, unsigned catalogue, unsigned index = 0xFFFFFFFF);
 
 // --- Printing, print preview, page setup ---
 
+class LPrintSurface;
+class KDDocument;
+class KDPrintPreviewView;
+
+// Printer units per scene millimetre at dpi: the points per millimetre cut to four decimals.
+[[nodiscard]] float KDPrintScale(int dpi);
+// The page setup leaves room for a page: paper less twice the bleed on both axes and a scale
+// above 0, every value a number.
+[[nodiscard]] bool KDPrintHasRoom(const KDDocument& document);
+// Columns x rows of the editor's tile grid (after UpdateDocument); 0 when there is no room.
+[[nodiscard]] int KDPrintPageCount(KDEditor& editor);
+// The editor's print settings as every print starts them: orientation from landscape, the
+// document's paper, one copy, pages 1 to 65535.
+void KDPrintResetSettings(KDEditor& editor, bool landscape);
+// The page producers: one page per tile in the settings' range (blank tiles left out when the
+// editor asks), and the whole diagram fitted onto one page. False when a page could not be begun.
+bool PrintingFunction(LPrintSurface& surface, KDEditor* editor);
+bool PrintingFunction(LPrintSurface& surface, KDPrintPreviewView* view);
+// Resets the settings and prints through the print dialog over parent: with fitView the one
+// fitted page, else the tile pages 1 to the page count. True when a job was printed.
+bool KDPrintDocument(KDEditor& editor, bool landscape, KDPrintPreviewView* fitView, GtkWidget* parent);
+
 // --- Style pop-ups and the object properties dialog ---
 
+// The texts that explain a disabled style item (3002 fill, 3003 line, 3004 font, 3006 arrow):
+// situation 0 no document (the alert), 1 an empty document (the catalogue's bubble tip, null
+// for the arrow), 2 objects but no usable selection (the item's bubble tip). Null for other
+// commands.
+const char* KDStyleNotEnabledText(int command, int situation);
+
 // --- Font, arrow and transformation pages; options dialog; rulers ---
+// The options sheet "Vellumgraph Preferences" over parent, page 0 (General) to 2 (Text) in
+// front; true after OK (the settings are written then). A page above 2 opens nothing.
+bool KDOpenSettingsDialog(GtkWidget* parent, unsigned long page);

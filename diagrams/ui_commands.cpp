@@ -436,8 +436,8 @@ void MainDialog::EnableControls()
     EnableMenuItem(1015, true);
     EnableMenuItem(1014, f.anyUnlocked);
     EnableCommand(1110, true, true, f.anyText && f.editable && f.n == 1);
-    const bool paste = LClipboard::HasCustomFormat("VellumgraphClipboardData") || LClipboard::HasImage() ||
-                       (LClipboard::HasText() && f.n <= 1 && !f.anyGroup);
+    const bool paste = ClipboardHasDiagramData() || ClipboardHasImage() ||
+                       (ClipboardHasText() && f.n <= 1 && !f.anyGroup);
     EnableCommand(1103, true, true, paste);
     const KDCommandStack& stack = editor->commands;
     const bool canUndo = stack.nCurrent != -1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brush.h"
+#include "dialogs/setdlg.h"
 #include "documentfile.h"
 #include "documentwindow.h"
 #include "imagesymbol.h"
@@ -393,21 +394,7 @@ void MainDialog::GetNewDocumentName(char* name)
     else
         pattern = "Untitled_%autonumber%";
 
-    std::string out;
-    const char* p = pattern.GetBuffer() ? pattern.GetBuffer() : "";
-    while (*p) {
-        if (*p == '%') {
-            const char* end = strchr(p + 1, '%');
-            if (end) {
-                const std::string key(p + 1, end);
-                if (key == "autonumber" || key == "AUTONUMBER") out += numberText;
-                p = end + 1;
-                continue;
-            }
-        }
-        out += *p++;
-    }
-    KDCopyCut(name, kLFilePathSize, out.c_str());
+    KDGeneralSettingsPage::GetFileName(pattern.GetBuffer() ? pattern.GetBuffer() : "", name, unsigned(number));
 
     ++nNewDocumentCount;
     snprintf(numberText, sizeof numberText, "%d", nNewDocumentCount);

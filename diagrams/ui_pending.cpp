@@ -4,8 +4,6 @@
 
 // TODO: the selected chart as a picture on the clipboard.
 void MainDialog::CmCopyChartToClipboard() {}
-// TODO: the new-diagram and print drop-downs of the ribbon.
-void MainDialog::CmNewDiagramMenu() {}
 // TODO: the chart commands of the "Graph" ribbon tab.
 void MainDialog::CmChangeGraphBackground() {}
 void MainDialog::CmEditGraphTitle() {}

@@ -8,6 +8,7 @@
 #include "llib/gen/file.h"
 #include "llib/gen/settings.h"
 #include "llib/graphics/imagecodec.h"
+#include "llib/gtk/clipartdlg.h"
 #include "llib/gtk/menu.h"
 #include "llib/qnv/usagestats.h"
 #include "llib/unix/file.h"
@@ -94,6 +95,10 @@ const KDToolTexts kToolTexts[] = {
      "Click and drag objects to the diagram to use the Delete Anchor tool"},
     {2006, "Add objects to the diagram to use the Move Anchor tool",
      "Click and drag objects to the diagram to use the Move Anchor tool"},
+    {1007, "Open an existing project or add a new diagram to start using the Quick Print tool",
+     "Click and drag objects to the diagram to use the Quick Print tool"},
+    {1011, "Open an existing project or add a new diagram to start using the Print Preview tool",
+     "Click and drag objects to the diagram to use the Print Preview tool"},
 };
 
 const KDToolTexts* KDToolTextsOf(int command)
@@ -208,8 +213,10 @@ void MainDialog::CmToolImage()
 
 void MainDialog::CmClipArt()
 {
-    // The clipart browser is not part of this build: the item only explains itself.
-    (void)ToolEditor(6001);
+    if (!ToolEditor(6001)) return;
+    LClipartDialog browser;
+    char path[kLFilePathSize] = {};
+    if (browser.Open(hView, path, nullptr)) (void)ImportImage(path);
 }
 
 // --- The default connector ---

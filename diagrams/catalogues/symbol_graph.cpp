@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "brush.h"
+#include "catalogues/symbol_graph_kinds.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "operationtypes.h"
 #include "pathsymbol.h"
+#include "stroke.h"
 
 // --- The data table ---
 
@@ -79,6 +81,22 @@ void KDSymbolGraph::InitChartDefaults()
         arDefaultRows[i].values.Add(kKDGraphDefaultRows[i].value);
     }
     WriteGraphColor(arDefaultGraphColor, kKDGraphColorCount);
+}
+
+void KDSymbolGraph::InitChart(float w, float h)
+{
+    InitChartDefaults();
+    vHalfSize = Vec2<float>(w, h);
+    nChildSelectionMode = 1;
+    nEvenSpacingExempt = 1;
+    pText = CreateGraphDefaultText("Graph Title", 18);
+    nStates |= kKDStateChanged | kKDStateTextChanged;
+}
+
+LBoundingBox2T<float> KDSymbolGraph::TitleBox() const
+{
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    return LBoundingBox2T<float>(-0.75f * W, -H, 0.75f * W, -0.8f * H);
 }
 
 // Unlinks a child of parent and frees it; a child that another object took over is left alone.
@@ -270,6 +288,14 @@ void KDSymbolGraph::FormatScaleValue(int64_t t, char (&out)[32])
     snprintf(out, sizeof out, "%s", text.GetBuffer() ? text.GetBuffer() : "");
 }
 
+KDStroke* KDSymbolGraph::CreateGraphOutline()
+{
+    KDStroke* stroke = new KDStroke;
+    stroke->fWidth = 0.1f;
+    stroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0, 255));
+    return stroke;
+}
+
 // --- Part helpers ---
 
 void KDSymbolGraph::InsertPart(KDSymbolGraph* part)
@@ -332,20 +358,25 @@ static Part* KDGraphNewPart(const char* text, float size)
 
 // --- Shared builders ---
 
+KDSymbolGraphLegend* KDSymbolGraph::NewLegendEntry(const char* name, uint64_t i, uint64_t count)
+{
+    KDSymbolGraphLegend* entry = KDGraphNewPart<KDSymbolGraphLegend>(name ? name : "", 12);
+    entry->CreateDefaultFill(SeriesColor(i));
+    entry->pText->SetFontSize(8, 0, LRichTextArea::kEnd);
+    entry->pText->horizontalAlignment = LAlignmentXLeft;
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    SizePart(entry, std::min(0.1f * W, W / float(count + 1)), 0.04f * H);
+    return entry;
+}
+
 void KDSymbolGraph::InitLegend(GraphData* rows)
 {
     const GraphData* header = rows ? rows : arDefaultRows.data;
     const uint64_t L = arLegendEntries.size;
-    const float W = vHalfSize.x, H = vHalfSize.y;
     for (uint64_t i = 0; i < L; ++i) {
-        const char* name = header ? header[0].values.Get(i) : nullptr;
-        KDSymbolGraphLegend* entry = KDGraphNewPart<KDSymbolGraphLegend>(name ? name : "", 12);
+        KDSymbolGraphLegend* entry = NewLegendEntry(header ? header[0].values.Get(i) : nullptr, i, L);
         arLegendEntries[i] = entry;
-        entry->CreateDefaultFill(SeriesColor(i));
-        entry->pText->SetFontSize(8, 0, LRichTextArea::kEnd);
-        entry->pText->horizontalAlignment = LAlignmentXLeft;
-        const float w = std::min(0.1f * W, W / float(L + 1)), h = 0.04f * H;
-        SizePart(entry, w, h);
+        const float w = entry->vHalfSize.x, h = entry->vHalfSize.y;
         entry->LayoutText();
         const float textWidth = std::ceil(entry->pText->GetWidth());
         if (textWidth < w) SizePart(entry, textWidth, h);
@@ -673,8 +704,7 @@ static const KDSymbolGraph* KDGraphOf(const KDNode& node)
     return static_cast<const KDSymbolGraph*>(node.object);
 }
 
-// The part's own edit operation with the handles of the mask.
-static KDOperation* KDGraphEditOperation(KDFigureNode* node, unsigned mask)
+KDOperation* KDGraphEditOperation(KDFigureNode* node, unsigned mask)
 {
     if (!node->object) return nullptr;
     return gKDFigureOperationFactory.editFigure ? gKDFigureOperationFactory.editFigure(node, mask)
@@ -789,4 +819,14 @@ void KDSymbolGraphFactory::LoadGraphData(GraphData* rows, uint64_t n)
         return;
     }
     KDGraphDataCopyRows(arRows, rows, n);
+}
+
+// --- The kinds' factories ---
+
+void KDSymbolGraphKindFactory::DrawIcon(LPaintContext& context, float width, float height)
+{
+    if (!icon) return;
+    LGraphicsPath strokePath, fillPath;
+    icon(strokePath, fillPath, iconHalfSize);
+    KDDrawPathSymbolIcon(context, width, height, &strokePath, &fillPath, nullptr, 0, LGuiColorAlpha());
 }

@@ -1,8 +1,9 @@
 // The Graph Types catalogue (catalogue 35): the chart base with its data table and series
 // colours, the parts every chart is built from (legend entries, bars, text fields and scale
-// labels), and the column chart with its bar-chart variant. A chart is a composite: each part is
-// a child symbol in its child list, placed by the chart's layout and stored inside the chart's
-// own nested stream.
+// labels), the axis charts (column and its bar-chart variant, line and scatter) and the circular
+// charts (pie and doughnut) with their slices and points. A chart is a composite: each part is a
+// child symbol in its child list, placed by the chart's layout and stored inside the chart's own
+// nested stream.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "node.h"
 #include "symbol.h"
 
+class KDStroke;
+class KDSymbolGraphLegend;
 class LGraphicsPath;
 class LRichTextArea;
 class LInputStreamBuffer;
@@ -51,6 +54,10 @@ public:
 
     // The default table and the twelve default colours, which every new chart starts with.
     void InitChartDefaults();
+    // A new chart of the kind: the defaults above, the half-size, reachable parts and the title.
+    void InitChart(float w, float h);
+    // The band along the top of a chart where its title is laid out.
+    LBoundingBox2T<float> TitleBox() const;
 
     bool IsGraphSymbol() override { return true; }
     bool IsContainingTextOnly() override { return false; }
@@ -99,7 +106,12 @@ public:
     // The scale label text of t: "%d" up to 1000, else thousands with one decimal and "k".
     static void FormatScaleValue(int64_t t, char (&out)[32]);
 
+    // A thin black outline (width 0.1), owned by the caller.
+    static KDStroke* CreateGraphOutline();
+
     // --- Shared builders and layout steps ---
+    // Legend entry i named name, in series colour i, at the legend's starting size.
+    KDSymbolGraphLegend* NewLegendEntry(const char* name, uint64_t i, uint64_t count);
     void InitLegend(GraphData* rows);
     void InitTextLabel(GraphData* rows);
     void InitVerticalText(int maxValue);
@@ -223,15 +235,16 @@ public:
 template <class Part, class Node>
 class KDSymbolGraphPartFactory : public KDSymbolFactory {
 public:
-    explicit KDSymbolGraphPartFactory(const char* name_) : name(name_) {}
+    explicit KDSymbolGraphPartFactory(const char* name_, unsigned index_ = 0) : name(name_), index(index_) {}
     const char* GetName() const override { return name; }
     unsigned GetCatalogueIndex() const override { return 35; }
-    unsigned GetIndexInCatalogue() const override { return 0; }
+    unsigned GetIndexInCatalogue() const override { return index; }
     using KDSymbolFactory::CreateSymbol;
     KDSymbol* CreateSymbol() override { return new Part; }
     KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
 
     const char* name;
+    unsigned index;
 };
 
 KDSymbolFactory* GetGraphLegendFactory();
@@ -262,15 +275,65 @@ public:
     LSizedArray<GraphData> arRows;
 };
 
-// --- Column and bar charts ---
+// --- Chart factories ---
 
-class KDSymbolGraphColumnEditable : public KDSymbolGraph {
+// What the four factories share: the name, the pair, the icon and the kept table.
+class KDSymbolGraphKindFactory : public KDSymbolFactory, public KDSymbolGraphFactory {
 public:
-    KDSymbolGraphColumnEditable();
+    using IconPathMake = void (*)(LGraphicsPath& strokePath, LGraphicsPath& fillPath, const Vec2<float>& halfSize);
+    KDSymbolGraphKindFactory(const char* name_, unsigned index_, IconPathMake icon_, Vec2<float> iconHalfSize_)
+        : name(name_), index(index_), icon(icon_), iconHalfSize(iconHalfSize_)
+    {
+    }
+    const char* GetName() const override { return name; }
+    unsigned GetCatalogueIndex() const override { return 35; }
+    unsigned GetIndexInCatalogue() const override { return index; }
+    // The icon's paths drawn into the box: the first stroked, the second filled.
+    void DrawIcon(LPaintContext& context, float width, float height) override;
+    using KDSymbolFactory::CreateSymbol;
+    void LoadGraphData(GraphData* rows, uint64_t n) override { KDSymbolGraphFactory::LoadGraphData(rows, n); }
+
+protected:
+    GraphData* Rows() { return arRows.size ? arRows.data : nullptr; }
+
+    const char* name;
+    unsigned index;
+    IconPathMake icon;
+    Vec2<float> iconHalfSize;
+};
+
+// A kind's factory: its chart built from the kept table or from a stream, and its node.
+template <class Chart, class Node>
+class KDSymbolGraphChartFactory : public KDSymbolGraphKindFactory {
+public:
+    using KDSymbolGraphKindFactory::KDSymbolGraphKindFactory;
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        Chart* chart = new Chart;
+        chart->Init(Rows(), arRows.size);
+        return chart;
+    }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        Chart* chart = new Chart;
+        chart->Init(reader);
+        return chart;
+    }
+};
+
+// --- Axis charts: what the column, bar, line and scatter charts share ---
+
+// The parts, table, colours and stored form of a chart with a category axis and a value axis;
+// the kinds differ in their value fields, their layout and their painting.
+class KDSymbolGraphAxisChart : public KDSymbolGraph {
+public:
+    KDSymbolGraphAxisChart();
 
     LBoundingBox2T<float> GetTextBox() const override;
-    KDSymbolFactory* GetFactory() const override;
-    void ComputeLayout() override;
     void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
     bool HasDefaultText() const override { return true; }
     void UpdateGraphData(GraphData* rows, uint64_t n) override;
@@ -281,19 +344,44 @@ public:
     // Builds the parts from a nested stream. A stream whose counts are missing, out of order or
     // beyond what it can hold gives a chart without parts.
     void Init(LSDFReader<LInputStreamBuffer>& reader);
-    void InitColumnsFromMemory(uint64_t count);
+    // count bare value fields of the kind.
+    void InitValueFieldsFromMemory(uint64_t count);
     // The bare parts for count value fields and the category count; the number of parts made.
     uint64_t InitChildrenFromMemory(uint64_t count);
-    void ComputeLayoutSwitchedAxes(uint64_t categories, int top, float step, float span);
 
     unsigned nCategoryCount = 5;
     unsigned nScaleLabelCount = 5;
 
-private:
+protected:
+    // A value field of the kind showing text, filled with colour; a bare one for null text.
+    virtual KDSymbolGraph* NewValueField(const char* text, LGuiColorAlpha colour) const = 0;
     // Whether ComputeLayout has what it needs and something asks for it.
     bool LayoutReady() const;
+    // The largest value the value fields' texts begin with, at least 1.
+    int ComputeMaxShown() const;
     // Drops every part (after a refused stream).
     void DropParts();
+};
+
+// The frame, the axes (one L, or two separate lines), the series lines when given, the title
+// and the dash-dot grid at the scale labels of an axis chart.
+void KDGraphPaintAxisChart(KDPainter& painter, const Mat2<float>& view, const KDSymbolGraphAxisChart& chart,
+                           bool withText, const LGraphicsPath* seriesLines, bool joinedAxes);
+
+// --- Column and bar charts ---
+
+class KDSymbolGraphColumnEditable : public KDSymbolGraphAxisChart {
+public:
+    KDSymbolGraphColumnEditable() = default;
+
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+
+    void InitColumnsFromMemory(uint64_t count) { InitValueFieldsFromMemory(count); }
+    void ComputeLayoutSwitchedAxes(uint64_t categories, int top, float step, float span);
+
+protected:
+    KDSymbolGraph* NewValueField(const char* text, LGuiColorAlpha colour) const override;
 };
 
 class KDSymbolGraphColumnEditableNode : public KDSymbolGraphNode {
@@ -302,25 +390,18 @@ public:
     void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
 };
 
-class KDSymbolGraphColumnEditableFactory : public KDSymbolFactory, public KDSymbolGraphFactory {
+class KDSymbolGraphColumnEditableFactory
+    : public KDSymbolGraphChartFactory<KDSymbolGraphColumnEditable, KDSymbolGraphColumnEditableNode> {
 public:
-    const char* GetName() const override { return "Column Graph"; }
-    unsigned GetCatalogueIndex() const override { return 35; }
-    unsigned GetIndexInCatalogue() const override { return 0; }
-    void DrawIcon(LPaintContext& context, float width, float height) override;
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override;
-    KDNode* CreateNode(KDSymbol* symbol) override;
-    void LoadGraphData(GraphData* rows, uint64_t n) override { KDSymbolGraphFactory::LoadGraphData(rows, n); }
+    KDSymbolGraphColumnEditableFactory();
 
 protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override;
+    KDSymbolGraphColumnEditableFactory(const char* name, unsigned index);
 };
 
 class KDSymbolGraphBarFactory : public KDSymbolGraphColumnEditableFactory {
 public:
-    const char* GetName() const override { return "Bar Graph"; }
-    unsigned GetIndexInCatalogue() const override { return 1; }
+    KDSymbolGraphBarFactory() : KDSymbolGraphColumnEditableFactory("Bar Graph", 1) {}
     void DrawIcon(LPaintContext& context, float width, float height) override;
     using KDSymbolFactory::CreateSymbol;
     KDSymbol* CreateSymbol() override;
@@ -331,5 +412,243 @@ void KDSymbolGraphColumnEditablePathMake(LGraphicsPath& path, const Vec2<float>&
 // The bars alone, the part of the column icon that is filled.
 void KDSymbolGraphColumnBarsPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
-// The registry's maker: column (0) and bar (1); null for the kinds not built yet.
+// --- Pie and doughnut charts ---
+
+// A slice: its angles, in degrees from +x turning clockwise on screen, and the box of its label.
+class KDSymbolGraphSliceField : public KDSymbolGraph {
+public:
+    KDSymbolGraphSliceField();
+    LBoundingBox2T<float> GetTextBox() const override { return rcTextBox; }
+    // The text's bounds: the label box cut to the height of the laid-out text.
+    void CustomLayoutText() override;
+    // The slice's outline about the origin at its half-size and angles.
+    virtual void MakeOutline(LGraphicsPath& path) const = 0;
+    // The label box for a slice of the given angles at the current half-size.
+    virtual void UpdateTextBox(float start, float sweep) = 0;
+
+    LBoundingBox2T<float> rcTextBox{-5, -5, 5, 5};
+    float fStartAngle = 0;
+    float fSweepAngle = 0;
+};
+
+class KDSymbolGraphPieSliceField : public KDSymbolGraphSliceField {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void MakeOutline(LGraphicsPath& path) const override;
+    void UpdateTextBox(float start, float sweep) override;
+};
+
+class KDSymbolGraphDoughnutSliceField : public KDSymbolGraphSliceField {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void MakeOutline(LGraphicsPath& path) const override;
+    void UpdateTextBox(float start, float sweep) override;
+};
+
+// Painting, bounds and hit test of a slice from its outline; a slice is never edited by hand.
+class KDSymbolGraphSliceFieldNode : public KDFigureNode {
+public:
+    explicit KDSymbolGraphSliceFieldNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
+    KDOperation* CreateEditOperation() override { return nullptr; }
+    bool IsTextEditable() const override { return false; }
+};
+
+class KDSymbolGraphPieSliceFieldNode : public KDSymbolGraphSliceFieldNode {
+public:
+    explicit KDSymbolGraphPieSliceFieldNode(KDSymbol* symbol) : KDSymbolGraphSliceFieldNode(symbol) {}
+};
+
+class KDSymbolGraphDoughnutSliceFieldNode : public KDSymbolGraphSliceFieldNode {
+public:
+    explicit KDSymbolGraphDoughnutSliceFieldNode(KDSymbol* symbol) : KDSymbolGraphSliceFieldNode(symbol) {}
+};
+
+using KDSymbolGraphPieSliceFieldFactory =
+    KDSymbolGraphPartFactory<KDSymbolGraphPieSliceField, KDSymbolGraphPieSliceFieldNode>;
+using KDSymbolGraphDoughnutSliceFieldFactory =
+    KDSymbolGraphPartFactory<KDSymbolGraphDoughnutSliceField, KDSymbolGraphDoughnutSliceFieldNode>;
+KDSymbolFactory* GetGraphPieSliceFieldFactory();
+KDSymbolFactory* GetGraphDoughnutSliceFieldFactory();
+
+// What the pie and doughnut charts share: one slice and one legend entry per category, from the
+// first value of each category row.
+class KDSymbolGraphCircularChart : public KDSymbolGraph {
+public:
+    KDSymbolGraphCircularChart();
+
+    LBoundingBox2T<float> GetTextBox() const override { return TitleBox(); }
+    bool IsDimensionLocked() const override { return true; }
+    void ComputeLayout() override;
+    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    bool HasDefaultText() const override { return true; }
+    bool HasAxis() override { return false; }
+    void UpdateGraphData(GraphData* rows, uint64_t n) override;
+    void UpdateGraphColor() override;
+
+    // Builds every slice and legend entry from the table (the default table for null).
+    void Init(GraphData* rows, uint64_t n);
+    // Builds them from a nested stream; counts that are missing or beyond what the stream holds
+    // give a chart without parts.
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    // Bare rows, slices and legend entries for the slice count; table gets two empty entries a
+    // category.
+    void InitChildrenFromMemory(LSizedArray<KDObject*>& table);
+    // The first value of category row j + 1: 0 for a row without values or a text that is not
+    // a number.
+    int64_t SliceValue(uint64_t j) const;
+    // The sum of the slice values over the data rows (saturated, never overflowing).
+    int64_t SliceSum() const;
+
+    uint64_t nSliceCount = 5;
+
+protected:
+    // A bare slice of the kind.
+    virtual KDSymbolGraphSliceField* NewSlice() const = 0;
+    // Frees every slice and legend entry that is not a child (after a stream left them out).
+    void DropUnlinkedParts();
+};
+
+class KDSymbolGraphPie : public KDSymbolGraphCircularChart {
+public:
+    KDSymbolFactory* GetFactory() const override;
+
+protected:
+    KDSymbolGraphSliceField* NewSlice() const override;
+};
+
+class KDSymbolGraphDoughnut : public KDSymbolGraphCircularChart {
+public:
+    KDSymbolFactory* GetFactory() const override;
+
+protected:
+    KDSymbolGraphSliceField* NewSlice() const override;
+};
+
+// The chart fills its frame and paints its title; the frame is not outlined.
+class KDSymbolGraphCircularChartNode : public KDSymbolGraphNode {
+public:
+    explicit KDSymbolGraphCircularChartNode(KDSymbol* symbol) : KDSymbolGraphNode(symbol) {}
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+};
+
+class KDSymbolGraphPieNode : public KDSymbolGraphCircularChartNode {
+public:
+    explicit KDSymbolGraphPieNode(KDSymbol* symbol) : KDSymbolGraphCircularChartNode(symbol) {}
+};
+
+class KDSymbolGraphDoughnutNode : public KDSymbolGraphCircularChartNode {
+public:
+    explicit KDSymbolGraphDoughnutNode(KDSymbol* symbol) : KDSymbolGraphCircularChartNode(symbol) {}
+};
+
+class KDSymbolGraphPieFactory : public KDSymbolGraphChartFactory<KDSymbolGraphPie, KDSymbolGraphPieNode> {
+public:
+    KDSymbolGraphPieFactory();
+};
+
+class KDSymbolGraphDoughnutFactory : public KDSymbolGraphChartFactory<KDSymbolGraphDoughnut, KDSymbolGraphDoughnutNode> {
+public:
+    KDSymbolGraphDoughnutFactory();
+};
+
+// Slice outlines about the origin: the pie's wedge, the doughnut's piece of the ring.
+void KDGraphPieSlicePathMake(LGraphicsPath& path, const Vec2<float>& halfSize, float start, float sweep);
+void KDGraphDoughnutSlicePathMake(LGraphicsPath& path, const Vec2<float>& halfSize, float start, float sweep);
+// Palette icons: a pie with a slice pulled out; a ring with a piece missing.
+void KDSymbolGraphPiePathMake(LGraphicsPath& strokePath, LGraphicsPath& fillPath, const Vec2<float>& halfSize);
+void KDSymbolGraphDoughnutPathMake(LGraphicsPath& strokePath, LGraphicsPath& fillPath, const Vec2<float>& halfSize);
+
+// --- Line and scatter charts ---
+
+// A point of a line chart: a small square marker with its value above and to the right.
+class KDSymbolGraphLineField : public KDSymbolGraph {
+public:
+    KDSymbolGraphLineField();
+    LBoundingBox2T<float> GetTextBox() const override;
+    KDSymbolFactory* GetFactory() const override;
+};
+
+// A point of a scatter chart: a round marker.
+class KDSymbolGraphScatterField : public KDSymbolGraph {
+public:
+    KDSymbolGraphScatterField();
+    LBoundingBox2T<float> GetTextBox() const override;
+    KDSymbolFactory* GetFactory() const override;
+};
+
+class KDSymbolGraphLineFieldNode : public KDFigureNode {
+public:
+    explicit KDSymbolGraphLineFieldNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+    KDOperation* CreateEditOperation() override;
+};
+
+class KDSymbolGraphScatterFieldNode : public KDFigureNode {
+public:
+    explicit KDSymbolGraphScatterFieldNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+    KDOperation* CreateEditOperation() override;
+};
+
+using KDSymbolGraphLineFieldFactory = KDSymbolGraphPartFactory<KDSymbolGraphLineField, KDSymbolGraphLineFieldNode>;
+using KDSymbolGraphScatterFieldFactory =
+    KDSymbolGraphPartFactory<KDSymbolGraphScatterField, KDSymbolGraphScatterFieldNode>;
+KDSymbolFactory* GetGraphLineFieldFactory();
+KDSymbolFactory* GetGraphScatterFieldFactory();
+
+class KDSymbolGraphLine : public KDSymbolGraphAxisChart {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+    void ComputeLayoutSwitchedAxes();
+    void InitLineFieldsFromMemory(uint64_t count) { InitValueFieldsFromMemory(count); }
+    // Each point's position in the chart's own frame, in list order; seriesCount becomes the
+    // number of legend entries.
+    void ComputeLineFieldPosition(LSizedArray<Vec2<float>>& positions, uint64_t& seriesCount) const;
+
+protected:
+    KDSymbolGraph* NewValueField(const char* text, LGuiColorAlpha colour) const override;
+};
+
+class KDSymbolGraphScatter : public KDSymbolGraphAxisChart {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+    void ComputeLayoutSwitchedAxes();
+    void InitScatterFieldsFromMemory(uint64_t count) { InitValueFieldsFromMemory(count); }
+
+protected:
+    KDSymbolGraph* NewValueField(const char* text, LGuiColorAlpha colour) const override;
+};
+
+class KDSymbolGraphLineNode : public KDSymbolGraphNode {
+public:
+    explicit KDSymbolGraphLineNode(KDSymbol* symbol) : KDSymbolGraphNode(symbol) {}
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+};
+
+class KDSymbolGraphScatterNode : public KDSymbolGraphNode {
+public:
+    explicit KDSymbolGraphScatterNode(KDSymbol* symbol) : KDSymbolGraphNode(symbol) {}
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+};
+
+class KDSymbolGraphLineFactory : public KDSymbolGraphChartFactory<KDSymbolGraphLine, KDSymbolGraphLineNode> {
+public:
+    KDSymbolGraphLineFactory();
+};
+
+class KDSymbolGraphScatterFactory : public KDSymbolGraphChartFactory<KDSymbolGraphScatter, KDSymbolGraphScatterNode> {
+public:
+    KDSymbolGraphScatterFactory();
+};
+
+// Palette icons: axes with a joined series of square markers; axes with ten round markers.
+void KDSymbolGraphLinePathMake(LGraphicsPath& strokePath, LGraphicsPath& fillPath, const Vec2<float>& halfSize);
+void KDSymbolGraphScatterPathMake(LGraphicsPath& strokePath, LGraphicsPath& fillPath, const Vec2<float>& halfSize);
+
+// The registry's maker: column, bar, pie, doughnut, line and scatter, in catalogue order.
 KDSymbolFactory* KDMakeGraphFactory(unsigned index);

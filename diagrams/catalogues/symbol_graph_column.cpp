@@ -1,5 +1,5 @@
-// The column chart and its bar-chart variant: construction from a table, layout in both
-// orientations, painting, the stored form and the palette icons.
+// The axis charts' shared construction from a table, stored form and painting; then the column
+// chart and its bar-chart variant: layout in both orientations, the palette icons and factories.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "brush.h"
 #include "catalogues/symbol_graph.h"
+#include "catalogues/symbol_graph_kinds.h"
 #include "clipboardstream.h"
 #include "llib/gen/sdf.h"
 #include "llib/gui/graphicspath.h"
@@ -19,15 +20,14 @@
 
 // --- Helpers ---
 
-// The list holds n empty slots.
-static void KDGraphSizeList(LVector<KDSymbolGraph*>& list, uint64_t n)
+void KDGraphSizeList(LVector<KDSymbolGraph*>& list, uint64_t n)
 {
     list.size = 0;
     list.SetSize(n);
     for (uint64_t i = 0; i < n; ++i) list[i] = nullptr;
 }
 
-static void KDGraphSizeArray(LSizedArray<KDSymbolGraph*>& array, uint64_t n)
+void KDGraphSizeArray(LSizedArray<KDSymbolGraph*>& array, uint64_t n)
 {
     array.SetArrayCapacity(n);
     array.size = n;
@@ -36,9 +36,7 @@ static void KDGraphSizeArray(LSizedArray<KDSymbolGraph*>& array, uint64_t n)
 
 static const LGuiColor kKDGraphWhite(0xFF00, 0xFF00, 0xFF00);
 
-// A value text made only of the digits 0 to 9, as a number (clamped to 32 bits); false for
-// anything else, an empty text included.
-[[nodiscard]] static bool KDGraphDigitValue(const LRichTextArea* text, int64_t& value)
+bool KDGraphDigitValue(const LRichTextArea* text, int64_t& value)
 {
     const char* s = text ? text->text.text.GetBuffer() : nullptr;
     if (!s || !*s) return false;
@@ -51,31 +49,25 @@ static const LGuiColor kKDGraphWhite(0xFF00, 0xFF00, 0xFF00);
     return true;
 }
 
-// --- KDSymbolGraphColumnEditable ---
-
-KDSymbolGraphColumnEditable::KDSymbolGraphColumnEditable()
+void KDGraphValueText(const char* value, char (&out)[32])
 {
-    InitChartDefaults();
-    vHalfSize = Vec2<float>(125, 90);
-    nChildSelectionMode = 1;
-    nEvenSpacingExempt = 1;
-    pText = CreateGraphDefaultText("Graph Title", 18);
-    nStates |= kKDStateChanged | kKDStateTextChanged;
+    const long long v = value ? strtoll(value, nullptr, 10) : 0;
+    snprintf(out, sizeof out, "%d", int(std::min<long long>(std::max<long long>(v, INT_MIN), INT_MAX)));
 }
 
-LBoundingBox2T<float> KDSymbolGraphColumnEditable::GetTextBox() const
+// --- Axis charts: construction, data and colours ---
+
+KDSymbolGraphAxisChart::KDSymbolGraphAxisChart()
 {
-    const float W = vHalfSize.x, H = vHalfSize.y;
-    return LBoundingBox2T<float>(-0.75f * W, -H, 0.75f * W, -0.8f * H);
+    InitChart(125, 90);
 }
 
-KDSymbolFactory* KDSymbolGraphColumnEditable::GetFactory() const
+LBoundingBox2T<float> KDSymbolGraphAxisChart::GetTextBox() const
 {
-    // A bar chart is stored as a column chart with its axes switched.
-    return KDSymbolLibrary::GetFactory(35, 0);
+    return TitleBox();
 }
 
-void KDSymbolGraphColumnEditable::Init(GraphData* rows, uint64_t n)
+void KDSymbolGraphAxisChart::Init(GraphData* rows, uint64_t n)
 {
     const uint64_t R = rows ? n : arDefaultRows.size;
     nCategoryCount = unsigned(std::min<uint64_t>(R, UINT_MAX));
@@ -90,17 +82,11 @@ void KDSymbolGraphColumnEditable::Init(GraphData* rows, uint64_t n)
     uint64_t k = 0;
     for (uint64_t r = 1; r < arDataRows.size; ++r) {
         for (uint64_t j = 0; j < table[r].values.GetCount() && k < B; ++j) {
-            const long long v = strtoll(table[r].values.Get(j), nullptr, 10);
             char text[32];
-            snprintf(text, sizeof text, "%d", int(std::min<long long>(std::max<long long>(v, INT_MIN), INT_MAX)));
-            KDSymbolGraphColumnBarField* bar = new KDSymbolGraphColumnBarField;
-            LRichTextArea* area = CreateGraphDefaultText(text, 12);
-            area->SetColor(kKDGraphWhite, 0, LRichTextArea::kEnd);
-            bar->pText = area;
-            bar->nStates |= kKDStateChanged | kKDStateTextChanged;
-            bar->CreateDefaultFill(SeriesColor(j));
-            arValueFields[k++] = bar;
-            InsertPart(bar);
+            KDGraphValueText(table[r].values.Get(j), text);
+            KDSymbolGraph* field = NewValueField(text, SeriesColor(j));
+            arValueFields[k++] = field;
+            InsertPart(field);
         }
     }
     InitTextLabel(table);
@@ -127,18 +113,18 @@ void KDSymbolGraphColumnEditable::Init(GraphData* rows, uint64_t n)
     ShowKeys(bKeysVisible);
 }
 
-void KDSymbolGraphColumnEditable::UpdateGraphData(GraphData* rows, uint64_t n)
+void KDSymbolGraphAxisChart::UpdateGraphData(GraphData* rows, uint64_t n)
 {
     DetachChildSymbols();
     Init(rows, n);
     RestoreChildSymbolProperties();
 }
 
-void KDSymbolGraphColumnEditable::UpdateGraphColor()
+void KDSymbolGraphAxisChart::UpdateGraphColor()
 {
     if (arValueFields.size == 0 || nCategoryCount == 0) return;
-    // Fewer values than categories still colour every bar with the first colour, and a chart
-    // without colours of its own takes the default ones.
+    // Fewer values than categories still colour every value field with the first colour, and a
+    // chart without colours of its own takes the default ones.
     const uint64_t series = std::max<uint64_t>(arValueFields.size / nCategoryCount, 1);
     const LGuiColorAlpha* colours = arSeriesColors.size ? arSeriesColors.data : arDefaultGraphColor;
     const uint64_t count = arSeriesColors.size ? arSeriesColors.size : kKDGraphColorCount;
@@ -149,7 +135,7 @@ void KDSymbolGraphColumnEditable::UpdateGraphColor()
         if (arLegendEntries[i]) arLegendEntries[i]->CreateDefaultFill(colours[i % m]);
 }
 
-bool KDSymbolGraphColumnEditable::LayoutReady() const
+bool KDSymbolGraphAxisChart::LayoutReady() const
 {
     if (!arValueFields.size || !nCategoryCount || !nScaleLabelCount || arScaleLabels.size != nScaleLabelCount ||
         !arLegendEntries.size || arCategoryLabels.size != nCategoryCount || !pXAxisTitle || !pYAxisTitle)
@@ -170,9 +156,20 @@ bool KDSymbolGraphColumnEditable::LayoutReady() const
     return asked;
 }
 
-// How many of the bars belong to category c: the data rows' counts when they account for every
-// bar, else an even share with the rest in the last category.
-static uint64_t KDGraphBarsOfCategory(const KDSymbolGraphColumnEditable& chart, uint64_t c, bool rowsMatch)
+int KDSymbolGraphAxisChart::ComputeMaxShown() const
+{
+    int maxShown = 1;
+    for (uint64_t i = 0; i < arValueFields.size; ++i) {
+        const LRichTextArea* t = arValueFields[i] ? arValueFields[i]->pText : nullptr;
+        if (!t) continue;
+        const char* s = t->text.text.GetBuffer();
+        const long long v = s ? strtoll(s, nullptr, 10) : 0;
+        maxShown = int(std::max<long long>(maxShown, std::min<long long>(v, INT_MAX)));
+    }
+    return maxShown;
+}
+
+uint64_t KDGraphValuesOfCategory(const KDSymbolGraphAxisChart& chart, uint64_t c, bool rowsMatch)
 {
     const uint64_t C = chart.nCategoryCount, B = chart.arValueFields.size;
     if (rowsMatch) return chart.arDataRows[c + 1].values.GetCount();
@@ -180,12 +177,32 @@ static uint64_t KDGraphBarsOfCategory(const KDSymbolGraphColumnEditable& chart, 
     return c + 1 == C ? B - share * (C - 1) : share;
 }
 
-[[nodiscard]] static bool KDGraphRowsMatchBars(const KDSymbolGraphColumnEditable& chart)
+bool KDGraphRowsMatchValues(const KDSymbolGraphAxisChart& chart)
 {
     if (chart.arDataRows.size != uint64_t(chart.nCategoryCount) + 1) return false;
     uint64_t sum = 0;
     for (uint64_t r = 1; r < chart.arDataRows.size; ++r) sum += chart.arDataRows[r].values.GetCount();
     return sum == chart.arValueFields.size;
+}
+
+// --- KDSymbolGraphColumnEditable ---
+
+KDSymbolFactory* KDSymbolGraphColumnEditable::GetFactory() const
+{
+    // A bar chart is stored as a column chart with its axes switched.
+    return KDSymbolLibrary::GetFactory(35, 0);
+}
+
+KDSymbolGraph* KDSymbolGraphColumnEditable::NewValueField(const char* text, LGuiColorAlpha colour) const
+{
+    KDSymbolGraphColumnBarField* bar = new KDSymbolGraphColumnBarField;
+    if (!text) return bar;
+    LRichTextArea* area = CreateGraphDefaultText(text, 12);
+    area->SetColor(kKDGraphWhite, 0, LRichTextArea::kEnd);
+    bar->pText = area;
+    bar->nStates |= kKDStateChanged | kKDStateTextChanged;
+    bar->CreateDefaultFill(colour);
+    return bar;
 }
 
 // A value text wider (or taller) than the room is set again at the size given, white.
@@ -208,15 +225,7 @@ void KDSymbolGraphColumnEditable::ComputeLayout()
     ComputeLegendLayout();
     const uint64_t C = nCategoryCount, B = arValueFields.size, K = nScaleLabelCount;
     const float W = vHalfSize.x, H = vHalfSize.y;
-    int maxShown = 1;
-    for (uint64_t i = 0; i < B; ++i) {
-        const LRichTextArea* t = arValueFields[i]->pText;
-        if (!t) continue;
-        const char* s = t->text.text.GetBuffer();
-        const long long v = s ? strtoll(s, nullptr, 10) : 0;
-        maxShown = std::max<long long>(maxShown, std::min<long long>(v, INT_MAX));
-    }
-    const int top = ComputeStartValue(maxShown);
+    const int top = ComputeStartValue(ComputeMaxShown());
     const float step = float(top) / float(K);
     const float span = float(top) - float(int64_t(step));
     if (bAxesSwitched) {
@@ -231,11 +240,11 @@ void KDSymbolGraphColumnEditable::ComputeLayout()
     }
     ComputeAxesLayout();
     const float u = g / (float(B) / float(C));
-    const bool rowsMatch = KDGraphRowsMatchBars(*this);
+    const bool rowsMatch = KDGraphRowsMatchValues(*this);
     float x = -0.85f * W + g + u;
     uint64_t i = 0;
     for (uint64_t c = 0; c < C; ++c) {
-        const uint64_t count = KDGraphBarsOfCategory(*this, c, rowsMatch);
+        const uint64_t count = KDGraphValuesOfCategory(*this, c, rowsMatch);
         for (uint64_t j = 0; j < count && i < B; ++j, ++i, x += 2 * u) {
             KDSymbolGraph* bar = arValueFields[i];
             bar->SwitchAxes(false);
@@ -262,11 +271,11 @@ void KDSymbolGraphColumnEditable::ComputeLayoutSwitchedAxes(uint64_t C, int top,
     const float e = H / float(2 * C);
     ComputeTextLabelLayoutSwitched();
     const float u = e / (float(B) / float(C));
-    const bool rowsMatch = KDGraphRowsMatchBars(*this);
+    const bool rowsMatch = KDGraphRowsMatchValues(*this);
     float y = -0.775f * H;
     uint64_t i = 0;
     for (uint64_t c = 0; c < C; ++c) {
-        const uint64_t count = KDGraphBarsOfCategory(*this, c, rowsMatch);
+        const uint64_t count = KDGraphValuesOfCategory(*this, c, rowsMatch);
         for (uint64_t j = 0; j < count && i < B; ++j, ++i) {
             KDSymbolGraph* bar = arValueFields[i];
             bar->SwitchAxes(true);
@@ -291,40 +300,78 @@ void KDSymbolGraphColumnEditable::ComputeLayoutSwitchedAxes(uint64_t C, int top,
     ComputeVerticalTextLayoutSwitched(top, step);
 }
 
-// --- Stored form ---
+// --- Stored form: what every chart kind's reader shares ---
 
-enum : uint16_t {
-    kKDGraphCategoryCount = 0x9001,
-    kKDGraphValueIndex = 0x9002,
-    kKDGraphValueRecord = 0x9003,
-    kKDGraphRowLabel = 0x9004,
-    kKDGraphRowValue = 0x9005,
-    kKDGraphCategoryIndex = 0x9006,
-    kKDGraphCategoryRecord = 0x9007,
-    kKDGraphXTitleIndex = 0x9008,
-    kKDGraphXTitleRecord = 0x9009,
-    kKDGraphYTitleIndex = 0x900A,
-    kKDGraphYTitleRecord = 0x900B,
-    kKDGraphScaleIndex = 0x900C,
-    kKDGraphScaleRecord = 0x900D,
-    kKDGraphTitlesVisible = 0x900E,
-    kKDGraphValuesVisible = 0x900F,
-    kKDGraphAxesSwitched = 0x9010,
-    kKDGraphLegendIndex = 0x9011,
-    kKDGraphLegendRecord = 0x9012,
-    kKDGraphLegendShown = 0x9013,
-    kKDGraphValueCount = 0x9014,
-};
-
-static void KDGraphSavePart(LSDFWriter<LOutputStreamByteArray>& writer, const KDSymbolGraph* part, uint16_t index,
-                            uint16_t record)
+void KDGraphSavePart(LSDFWriter<LOutputStreamByteArray>& writer, const KDSymbolGraph* part, uint16_t index,
+                     uint16_t record)
 {
     if (!part) return;
     writer.WriteInt(index, part->nSiblingIndex);
     KDSaveChildSymbol(writer, const_cast<KDSymbolGraph*>(part), record);
 }
 
-void KDSymbolGraphColumnEditable::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
+void KDGraphReadTable::Reset(uint64_t n)
+{
+    entries.SetArrayCapacity(n);
+    entries.size = n;
+    for (uint64_t i = 0; i < n; ++i) entries[i] = nullptr;
+}
+
+void KDGraphReadTable::IndexRecord(LSDFReaderChunk<LInputStreamBuffer>& c, KDGraphReadList& list)
+{
+    // The k-th index record belongs to the k-th part, placed or not; the counters hand each part
+    // one index record, so it is never in two entries.
+    KDSymbolGraph* part = list.Part(list.indexes++);
+    if (!part) return;
+    int32_t index = -1;
+    // Unsigned, so a negative index is past every table.
+    if (!c.ReadInt(index) || uint32_t(index) >= entries.size) return;
+    entries[uint32_t(index)] = part;
+}
+
+void KDGraphReadTable::Record(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunk<LInputStreamBuffer>& c,
+                              KDGraphReadList& list)
+{
+    KDSymbolGraph* part = list.Part(list.records++);
+    // Records beyond the parts made are passed over.
+    if (part) KDLoadChildSymbol(reader, c, part);
+}
+
+void KDGraphReadTable::Attach(KDSymbolGraph& chart) const
+{
+    for (uint64_t i = entries.size; i-- > 0;) {
+        KDSymbolGraph* part = entries[i];
+        // A part is linked once, whatever the entries say.
+        if (part && !part->pParent) chart.InsertPart(part);
+    }
+    chart.RenumberChildren();
+}
+
+void KDGraphReadRowText(LSDFReaderChunk<LInputStreamBuffer>& c, LSizedArray<GraphData>& rows, uint64_t r)
+{
+    if (r >= rows.size) return;
+    LStringLongTemplate<char> text;
+    const bool read = c.ReadString(text);
+    const char* s = read && text.GetBuffer() ? text.GetBuffer() : "";
+    if (c.id == kKDGraphRowValue)
+        rows[r].values.Add(s);
+    else
+        rows[r].SetLabel(s);
+}
+
+void KDGraphDropPart(KDSymbolGraph& chart, KDSymbolGraph* part)
+{
+    if (!part) return;
+    if (part->pParent == &chart) {
+        KDObject* o = part;
+        chart.DetachChildren(&o, 1);
+    }
+    if (!part->pParent) delete part;
+}
+
+// --- Stored form of the axis charts ---
+
+void KDSymbolGraphAxisChart::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
 {
     if (arValueFields.size == 0) return;
     writer.WriteInt(kKDGraphValueCount, int32_t(std::min<uint64_t>(arValueFields.size, INT_MAX)));
@@ -353,13 +400,13 @@ void KDSymbolGraphColumnEditable::Save(LSDFWriter<LOutputStreamByteArray>& write
     }
 }
 
-void KDSymbolGraphColumnEditable::InitColumnsFromMemory(uint64_t count)
+void KDSymbolGraphAxisChart::InitValueFieldsFromMemory(uint64_t count)
 {
     KDGraphSizeList(arValueFields, count);
-    for (uint64_t i = 0; i < count; ++i) arValueFields[i] = new KDSymbolGraphColumnBarField;
+    for (uint64_t i = 0; i < count; ++i) arValueFields[i] = NewValueField(nullptr, LGuiColorAlpha());
 }
 
-uint64_t KDSymbolGraphColumnEditable::InitChildrenFromMemory(uint64_t count)
+uint64_t KDSymbolGraphAxisChart::InitChildrenFromMemory(uint64_t count)
 {
     const uint64_t C = nCategoryCount, K = nScaleLabelCount;
     if (!count || !C || !K) return 0;
@@ -377,19 +424,14 @@ uint64_t KDSymbolGraphColumnEditable::InitChildrenFromMemory(uint64_t count)
     return C + L + K + 2;
 }
 
-void KDSymbolGraphColumnEditable::DropParts()
+void KDSymbolGraphAxisChart::DropParts()
 {
-    auto drop = [this](KDSymbolGraph* part) {
-        if (!part) return;
-        if (part->pParent == this) DetachChildren(reinterpret_cast<KDObject**>(&part), 1);
-        if (!part->pParent) delete part;
-    };
-    for (uint64_t i = 0; i < arValueFields.size; ++i) drop(arValueFields[i]);
-    for (uint64_t i = 0; i < arCategoryLabels.size; ++i) drop(arCategoryLabels[i]);
-    for (uint64_t i = 0; i < arLegendEntries.size; ++i) drop(arLegendEntries[i]);
-    for (uint64_t i = 0; i < arScaleLabels.size; ++i) drop(arScaleLabels[i]);
-    drop(pXAxisTitle);
-    drop(pYAxisTitle);
+    for (uint64_t i = 0; i < arValueFields.size; ++i) KDGraphDropPart(*this, arValueFields[i]);
+    for (uint64_t i = 0; i < arCategoryLabels.size; ++i) KDGraphDropPart(*this, arCategoryLabels[i]);
+    for (uint64_t i = 0; i < arLegendEntries.size; ++i) KDGraphDropPart(*this, arLegendEntries[i]);
+    for (uint64_t i = 0; i < arScaleLabels.size; ++i) KDGraphDropPart(*this, arScaleLabels[i]);
+    KDGraphDropPart(*this, pXAxisTitle);
+    KDGraphDropPart(*this, pYAxisTitle);
     ClearPartLists();
     arDataRows.SetArrayCapacity(0);
     arDataRows.size = 0;
@@ -397,37 +439,24 @@ void KDSymbolGraphColumnEditable::DropParts()
 
 namespace {
 
-// One list of parts as the reader meets its index records and its records.
-struct KDGraphReadList {
-    KDSymbolGraph* Part(uint64_t i) const { return i < count ? parts[i] : nullptr; }
-
-    KDSymbolGraph* const* parts = nullptr;  // not owned
-    uint64_t count = 0;
-    uint64_t indexes = 0;  // index records met
-    uint64_t records = 0;  // records met
-};
-
 // The stream of an axis chart, read in one pass.
-struct KDGraphReader {
-    KDGraphReader(KDSymbolGraphColumnEditable& chart_, LSDFReader<LInputStreamBuffer>& reader_)
+struct KDGraphAxisReader {
+    KDGraphAxisReader(KDSymbolGraphAxisChart& chart_, LSDFReader<LInputStreamBuffer>& reader_)
         : chart(chart_), reader(reader_)
     {
     }
 
     void Run();
-    // The largest count the rest of the stream can hold: every part needs an index record (16
-    // bytes) and a record (at least a chunk header), so a few bytes cannot ask for many parts.
-    uint64_t Room() const { return (reader.GetDataEnd() - std::min(reader.GetDataEnd(), reader.GetPosition())) / 28; }
-    // Reads a count; false when it is missing, not positive or beyond what the stream holds.
+    // Reads a count; false when it is missing, not positive or beyond what the stream holds:
+    // every part needs an index record (16 bytes) and a record (at least a chunk header), so a
+    // few bytes cannot ask for many parts.
     [[nodiscard]] bool ReadCount(LSDFReaderChunk<LInputStreamBuffer>& c, uint64_t& count);
     void PutInTable(LSDFReaderChunk<LInputStreamBuffer>& c, KDSymbolGraph* part, int64_t& slot);
-    void IndexRecord(LSDFReaderChunk<LInputStreamBuffer>& c, KDGraphReadList& list);
-    void Record(LSDFReaderChunk<LInputStreamBuffer>& c, KDGraphReadList& list);
     void Attach();
 
-    KDSymbolGraphColumnEditable& chart;
+    KDSymbolGraphAxisChart& chart;
     LSDFReader<LInputStreamBuffer>& reader;
-    LSizedArray<KDSymbolGraph*> table;  // not owned: the re-attach order
+    KDGraphReadTable table;
     uint64_t B = 0;
     bool haveValues = false, haveCategories = false, refused = false;
     KDGraphReadList values, categories, scales, legend;
@@ -435,45 +464,26 @@ struct KDGraphReader {
     int64_t xSlot = -1, ySlot = -1;  // the titles' entries in the table
 };
 
-bool KDGraphReader::ReadCount(LSDFReaderChunk<LInputStreamBuffer>& c, uint64_t& count)
+bool KDGraphAxisReader::ReadCount(LSDFReaderChunk<LInputStreamBuffer>& c, uint64_t& count)
 {
     int32_t v = 0;
-    if (!c.ReadInt(v) || v <= 0 || uint64_t(v) > Room()) return false;
+    if (!c.ReadInt(v) || v <= 0 || uint64_t(v) > KDGraphStreamRoom(reader, 28)) return false;
     count = uint64_t(v);
     return true;
 }
 
-void KDGraphReader::PutInTable(LSDFReaderChunk<LInputStreamBuffer>& c, KDSymbolGraph* part, int64_t& slot)
+void KDGraphAxisReader::PutInTable(LSDFReaderChunk<LInputStreamBuffer>& c, KDSymbolGraph* part, int64_t& slot)
 {
     int32_t index = -1;
     if (!part || !c.ReadInt(index)) return;
-    // Unsigned, so a negative index is past every table.
-    if (uint32_t(index) >= table.size) return;
+    if (uint32_t(index) >= table.entries.size) return;
     // A title takes one entry: a later index record of it moves it.
-    if (slot >= 0 && table[uint64_t(slot)] == part) table[uint64_t(slot)] = nullptr;
-    table[uint32_t(index)] = part;
+    if (slot >= 0 && table.entries[uint64_t(slot)] == part) table.entries[uint64_t(slot)] = nullptr;
+    table.entries[uint32_t(index)] = part;
     slot = index;
 }
 
-void KDGraphReader::IndexRecord(LSDFReaderChunk<LInputStreamBuffer>& c, KDGraphReadList& list)
-{
-    // The k-th index record belongs to the k-th part, placed or not; the counters hand each part
-    // one index record, so it is never in two entries.
-    KDSymbolGraph* part = list.Part(list.indexes++);
-    if (!part) return;
-    int32_t index = -1;
-    if (!c.ReadInt(index) || uint32_t(index) >= table.size) return;
-    table[uint32_t(index)] = part;
-}
-
-void KDGraphReader::Record(LSDFReaderChunk<LInputStreamBuffer>& c, KDGraphReadList& list)
-{
-    KDSymbolGraph* part = list.Part(list.records++);
-    // Records beyond the parts made are passed over.
-    if (part) KDLoadChildSymbol(reader, c, part);
-}
-
-void KDGraphReader::Run()
+void KDGraphAxisReader::Run()
 {
     for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
         LSDFReaderChunk<LInputStreamBuffer>& c = it.chunk;
@@ -487,12 +497,9 @@ void KDGraphReader::Run()
                 break;
             }
             haveValues = true;
-            chart.InitColumnsFromMemory(B);
-            values.parts = chart.arValueFields.data;
-            values.count = chart.arValueFields.size;
-            table.SetArrayCapacity(B);
-            table.size = B;
-            for (uint64_t i = 0; i < B; ++i) table[i] = nullptr;
+            chart.InitValueFieldsFromMemory(B);
+            values.Bind(chart.arValueFields);
+            table.Reset(B);
             break;
         case kKDGraphCategoryCount: {
             if (!haveValues || haveCategories || refused) break;
@@ -504,48 +511,34 @@ void KDGraphReader::Run()
             haveCategories = true;
             chart.nCategoryCount = unsigned(C);
             const uint64_t made = chart.InitChildrenFromMemory(B);
-            categories.parts = chart.arCategoryLabels.data;
-            categories.count = chart.arCategoryLabels.size;
-            scales.parts = chart.arScaleLabels.data;
-            scales.count = chart.arScaleLabels.size;
-            legend.parts = chart.arLegendEntries.data;
-            legend.count = chart.arLegendEntries.size;
-            table.SetArrayCapacity(B + made);
-            table.size = B + made;
-            for (uint64_t i = 0; i < table.size; ++i) table[i] = nullptr;
+            categories.Bind(chart.arCategoryLabels);
+            scales.Bind(chart.arScaleLabels);
+            legend.Bind(chart.arLegendEntries);
+            table.Reset(B + made);
             break;
         }
-        case kKDGraphValueIndex: IndexRecord(c, values); break;
-        case kKDGraphCategoryIndex: IndexRecord(c, categories); break;
-        case kKDGraphScaleIndex: IndexRecord(c, scales); break;
-        case kKDGraphLegendIndex: IndexRecord(c, legend); break;
+        case kKDGraphValueIndex: table.IndexRecord(c, values); break;
+        case kKDGraphCategoryIndex: table.IndexRecord(c, categories); break;
+        case kKDGraphScaleIndex: table.IndexRecord(c, scales); break;
+        case kKDGraphLegendIndex: table.IndexRecord(c, legend); break;
         case kKDGraphXTitleIndex: PutInTable(c, chart.pXAxisTitle, xSlot); break;
         case kKDGraphYTitleIndex: PutInTable(c, chart.pYAxisTitle, ySlot); break;
-        case kKDGraphValueRecord: Record(c, values); break;
-        case kKDGraphCategoryRecord: Record(c, categories); break;
-        case kKDGraphScaleRecord: Record(c, scales); break;
-        case kKDGraphLegendRecord: Record(c, legend); break;
+        case kKDGraphValueRecord: table.Record(reader, c, values); break;
+        case kKDGraphCategoryRecord: table.Record(reader, c, categories); break;
+        case kKDGraphScaleRecord: table.Record(reader, c, scales); break;
+        case kKDGraphLegendRecord: table.Record(reader, c, legend); break;
         case kKDGraphXTitleRecord:
             if (chart.pXAxisTitle) KDLoadChildSymbol(reader, c, chart.pXAxisTitle);
             break;
         case kKDGraphYTitleRecord:
             if (chart.pYAxisTitle) KDLoadChildSymbol(reader, c, chart.pYAxisTitle);
             break;
+        case kKDGraphRowValue: KDGraphReadRowText(c, chart.arDataRows, row); break;
         case kKDGraphRowLabel:
-        case kKDGraphRowValue: {
-            // Rows beyond those the counts made are passed over.
-            if (row >= chart.arDataRows.size) break;
-            LStringLongTemplate<char> text;
-            const bool read = c.ReadString(text);
-            const char* s = read && text.GetBuffer() ? text.GetBuffer() : "";
-            if (c.id == kKDGraphRowValue) {
-                chart.arDataRows[row].values.Add(s);
-            } else {
-                chart.arDataRows[row].SetLabel(s);
-                ++row;
-            }
+            // A row's values come before its label, which ends the row.
+            KDGraphReadRowText(c, chart.arDataRows, row);
+            ++row;
             break;
-        }
         case kKDGraphTitlesVisible:
             if (!c.ReadBool(flag)) break;
             if (chart.pXAxisTitle) chart.pXAxisTitle->SetTextVisible(flag);
@@ -571,14 +564,9 @@ void KDGraphReader::Run()
     }
 }
 
-void KDGraphReader::Attach()
+void KDGraphAxisReader::Attach()
 {
-    for (uint64_t i = table.size; i-- > 0;) {
-        KDSymbolGraph* part = table[i];
-        // A part is linked once, whatever the entries say.
-        if (part && !part->pParent) chart.InsertPart(part);
-    }
-    chart.RenumberChildren();
+    table.Attach(chart);
     // Parts that no index record placed stay out of the list, owned by the chart.
     auto keep = [this](KDSymbolGraph* part) {
         if (part && !part->pParent) chart.KeepUnlinkedPart(part);
@@ -589,7 +577,7 @@ void KDGraphReader::Attach()
     for (uint64_t i = 0; i < chart.arScaleLabels.size; ++i) keep(chart.arScaleLabels[i]);
     keep(chart.pXAxisTitle);
     keep(chart.pYAxisTitle);
-    // The series colours come back from the first category's bars.
+    // The series colours come back from the first category's value fields.
     const uint64_t series = B / chart.nCategoryCount;
     for (uint64_t i = 0; i < series && i < chart.arValueFields.size && i < chart.arSeriesColors.size; ++i) {
         const KDBrush* fill = chart.arValueFields[i]->pFillBrush;
@@ -600,9 +588,9 @@ void KDGraphReader::Attach()
 
 }  // namespace
 
-void KDSymbolGraphColumnEditable::Init(LSDFReader<LInputStreamBuffer>& reader)
+void KDSymbolGraphAxisChart::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
-    KDGraphReader read(*this, reader);
+    KDGraphAxisReader read(*this, reader);
     read.Run();
     if (read.refused || !read.haveValues || !read.haveCategories) {
         DropParts();
@@ -613,29 +601,36 @@ void KDSymbolGraphColumnEditable::Init(LSDFReader<LInputStreamBuffer>& reader)
 
 // --- Painting ---
 
-void KDSymbolGraphColumnEditableNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
+void KDGraphPaintAxisChart(KDPainter& painter, const Mat2<float>& view, const KDSymbolGraphAxisChart& chart,
+                           bool withText, const LGraphicsPath* seriesLines, bool joinedAxes)
 {
-    const KDSymbolGraphColumnEditable* s = static_cast<const KDSymbolGraphColumnEditable*>(object);
-    if (!s) return;
-    const float W = s->vHalfSize.x, H = s->vHalfSize.y;
-    const bool switched = s->AreAxesSwitched();
+    const float W = chart.vHalfSize.x, H = chart.vHalfSize.y;
+    const bool switched = chart.AreAxesSwitched();
     const float a = switched ? -0.7f * W : -0.825f * W;
     LGraphicsPath frame;
     frame.AddRectangle(-W, -H, 2 * W, 2 * H);
     LGraphicsPath axes;
     axes.AddLine(a, -0.8f * H, a, 0.7f * H);
-    axes.LineTo(LPointTemplate<float>(0.925f * W, 0.7f * H));
-    KDDrawPathSymbol(painter, view, s, &frame, &axes, textVisible && s->IsTextVisible());
+    if (joinedAxes) {
+        axes.LineTo(LPointTemplate<float>(0.925f * W, 0.7f * H));
+    } else {
+        axes.figureOpen = 0;
+        axes.AddLine(a, 0.7f * H, 0.925f * W, 0.7f * H);
+    }
+    if (seriesLines) axes.AddPath(*seriesLines, false);
+    KDDrawPathSymbol(painter, view, &chart, &frame, &axes, withText);
     LSizedArray<Vec2<float>> marks;
-    s->ComputeVerticalTextFieldPosition(marks);
+    chart.ComputeVerticalTextFieldPosition(marks);
     if (marks.size == 0) return;
     LGraphicsPath grid;
     for (uint64_t i = 0; i < marks.size; ++i) {
         grid.figureOpen = 0;  // each line a figure of its own
-        if (switched)
+        if (!switched)
+            grid.AddLine(a, marks[i].y, 0.85f * W, marks[i].y);
+        else if (joinedAxes)
             grid.AddLine(marks[i].x, 0.7f * H, marks[i].x, -0.8f * H);
         else
-            grid.AddLine(a, marks[i].y, 0.85f * W, marks[i].y);
+            grid.AddLine(marks[i].x, -0.8f * H, marks[i].x, 0.7f * H);
     }
     LBrushInfo black;
     black.type = kLBrushInfoSolid;
@@ -644,6 +639,13 @@ void KDSymbolGraphColumnEditableNode::Paint(KDPainter& painter, const Mat2<float
     style.dashStyle = 3;
     style.miterLimit = 10;
     painter.DrawPath(black, grid, 0.1f, &style);
+}
+
+void KDSymbolGraphColumnEditableNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
+{
+    const KDSymbolGraphColumnEditable* s = static_cast<const KDSymbolGraphColumnEditable*>(object);
+    if (!s) return;
+    KDGraphPaintAxisChart(painter, view, *s, textVisible && s->IsTextVisible(), nullptr, true);
 }
 
 // --- Palette icons ---
@@ -665,13 +667,11 @@ void KDSymbolGraphColumnBarsPathMake(LGraphicsPath& path, const Vec2<float>& hal
     for (int k = 0; k < 5; ++k) path.AddRectangle(b + d + 2 * d * float(k), -0.6f * c, d, 1.6f * c);
 }
 
-void KDSymbolGraphColumnEditableFactory::DrawIcon(LPaintContext& context, float width, float height)
+// The column icon: the axes and the bars stroked, the bars filled.
+static void KDGraphColumnIconPaths(LGraphicsPath& strokePath, LGraphicsPath& fillPath, const Vec2<float>& halfSize)
 {
-    // The bars are filled; the axes, an open line, are only stroked.
-    LGraphicsPath outline, bars;
-    KDSymbolGraphColumnEditablePathMake(outline, Vec2<float>(0.65f, 0.6f));
-    KDSymbolGraphColumnBarsPathMake(bars, Vec2<float>(0.65f, 0.6f));
-    KDDrawPathSymbolIcon(context, width, height, &outline, &bars, nullptr, 0, LGuiColorAlpha());
+    KDSymbolGraphColumnEditablePathMake(strokePath, halfSize);
+    KDSymbolGraphColumnBarsPathMake(fillPath, halfSize);
 }
 
 void KDSymbolGraphBarFactory::DrawIcon(LPaintContext& context, float width, float height)
@@ -688,23 +688,14 @@ void KDSymbolGraphBarFactory::DrawIcon(LPaintContext& context, float width, floa
 
 // --- Factories ---
 
-KDSymbol* KDSymbolGraphColumnEditableFactory::CreateSymbol()
+KDSymbolGraphColumnEditableFactory::KDSymbolGraphColumnEditableFactory()
+    : KDSymbolGraphColumnEditableFactory("Column Graph", 0)
 {
-    KDSymbolGraphColumnEditable* chart = new KDSymbolGraphColumnEditable;
-    chart->Init(arRows.size ? arRows.data : nullptr, arRows.size);
-    return chart;
 }
 
-KDSymbol* KDSymbolGraphColumnEditableFactory::CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader)
+KDSymbolGraphColumnEditableFactory::KDSymbolGraphColumnEditableFactory(const char* name, unsigned index)
+    : KDSymbolGraphChartFactory(name, index, KDGraphColumnIconPaths, Vec2<float>(0.65f, 0.6f))
 {
-    KDSymbolGraphColumnEditable* chart = new KDSymbolGraphColumnEditable;
-    chart->Init(reader);
-    return chart;
-}
-
-KDNode* KDSymbolGraphColumnEditableFactory::CreateNode(KDSymbol* symbol)
-{
-    return symbol ? new KDSymbolGraphColumnEditableNode(symbol) : nullptr;
 }
 
 KDSymbol* KDSymbolGraphBarFactory::CreateSymbol()
@@ -724,6 +715,10 @@ KDSymbolFactory* KDMakeGraphFactory(unsigned index)
     switch (index) {
     case 0: return new KDSymbolGraphColumnEditableFactory;
     case 1: return new KDSymbolGraphBarFactory;
-    default: return nullptr;  // pie, doughnut, line and scatter are not built yet
+    case 2: return new KDSymbolGraphPieFactory;
+    case 3: return new KDSymbolGraphDoughnutFactory;
+    case 4: return new KDSymbolGraphLineFactory;
+    case 5: return new KDSymbolGraphScatterFactory;
+    default: return nullptr;
     }
 }

@@ -116,7 +116,7 @@ void KDExportImageDialog::InitDialog()
     AddRadioButton(kKDExportImageColour, "Color:");
     (void)LMacWindowAddPaintControl(*this, kKDExportImageSwatch);
     swatch.Init(*this, kKDExportImageSwatch);
-    swatch.colour = LGuiColorAlpha(colour[0], colour[1], colour[2]);
+    swatch.colour = LGuiColor(colour[0], colour[1], colour[2]);
     LToolTip tip;
     UpdateTool(tip, kKDExportImageSwatch, "Background Color", nullptr, nullptr, 0);
     AddOkCancel(okText[0] ? okText : "Export");

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "llib/gtk/dialog.h"
-#include "llib/gui/colorpicker.h"
+#include "colorcontrols.h"
 
 // Control ids.
 enum : int {
@@ -51,7 +51,7 @@ public:
     int margin = 0;
     bool colourBackground = true;
     uint16_t colour[3] = {0xFF00, 0xFF00, 0xFF00};
-    LColorSwatchControl swatch;  // stands in for the colour box: shows the colour, posts 106 on a click
+    KDColorBoxControl swatch{kKDExportImageSwatch};  // the background colour; sends 106 when it changed
     char caption[260] = {};
     char okText[260] = {};
     bool transparencyAllowed = false;

@@ -52,6 +52,7 @@ public:
         nStates |= kKDStateChanged;
     }
     unsigned long GetLaneCount() const override { return lanes; }
+    void SetUniformWidth() override {}
     void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override { writer.WriteInt(0x3000, int32_t(lanes)); }
     KDSymbolFactory* factory;  // not owned
     unsigned long lanes = 2;

@@ -57,6 +57,7 @@ LClipboardOffer* gLClipboardOffer = nullptr;
 // The offer whose request is being answered; its flavours are filled, never added to.
 LClipboardOffer* gLClipboardServing = nullptr;
 LClipboardRenderHandler* gLClipboardRenderHandler = nullptr;  // not owned
+unsigned long gLClipboardLocalChanges = 0;
 
 GtkClipboard* LClipboardGet()
 {
@@ -96,6 +97,7 @@ void LClipboardClearData(GtkClipboard*, gpointer user)
 {
     LClipboardOffer* offer = static_cast<LClipboardOffer*>(user);
     if (gLClipboardOffer == offer) gLClipboardOffer = nullptr;
+    ++gLClipboardLocalChanges;
     delete offer;
 }
 
@@ -113,6 +115,7 @@ void LClipboardSetOffer(GtkClipboard* clipboard, LClipboardOffer* offer)
     gint count = 0;
     GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
     gtk_target_list_unref(list);
+    ++gLClipboardLocalChanges;
     if (gtk_clipboard_set_with_data(clipboard, targets, guint(count), LClipboardGetData, LClipboardClearData, offer)) {
         gLClipboardOffer = offer;
         // A clipboard manager may keep the data once the program has quit.
@@ -269,6 +272,11 @@ bool LClipboard::HasText()
 bool LClipboardHasText()
 {
     return LClipboard::HasText();
+}
+
+unsigned long LClipboardLocalChangeCount()
+{
+    return gLClipboardLocalChanges;
 }
 
 bool LClipboard::HasImage()

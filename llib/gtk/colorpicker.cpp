@@ -11,6 +11,7 @@
 #include "llib/gtk/eventqueue.h"
 #include "llib/gtk/paintcontrolview.h"
 #include "llib/gtk/window.h"
+#include "llib/gui/colorpickerdlg.h"
 
 // --- Conversions ---
 

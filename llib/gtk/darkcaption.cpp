@@ -244,5 +244,8 @@ void LMacWindow::ResizeCaptionFrame()
         w = std::min(tw, W - bw - 65);
     }
     LDarkCaptionSetFrame(pDarkCaptionView, x, y, w, h);
-    gtk_widget_set_size_request(pDarkCaptionView, w > 0 ? int(w) : 0, -1);
+    // The request asks for the text only: a request of the frame's width, which follows the
+    // window's, would widen the title bar with it and never let the window settle.
+    const double request = std::min(w, tw + 2);
+    gtk_widget_set_size_request(pDarkCaptionView, request > 0 ? int(request) : 0, -1);
 }

@@ -30,8 +30,11 @@ static GdkMonitor* LMonitorMain(GdkDisplay* display)
     return primary ? primary : gdk_display_get_monitor(display, 0);
 }
 
+int (*gLMonitorScreensGetHook)(LMonitorScreen* screens, int capacity) = nullptr;
+
 int LMonitorScreensGet(LMonitorScreen* screens, int capacity)
 {
+    if (gLMonitorScreensGetHook) return gLMonitorScreensGetHook(screens, capacity);
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !screens || capacity <= 0) return 0;
     GdkMonitor* main = LMonitorMain(display);

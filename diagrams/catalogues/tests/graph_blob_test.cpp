@@ -172,31 +172,6 @@ TEST_F(GraphTest, HiddenLegendReloadsHidden)
 
 // --- Damaged streams ---
 
-// A stream of the default chart's chunks with some changed: edit sees each chunk and writes
-// what goes in its place (nothing, itself, or something else).
-using GraphEdit = std::function<void(VgdWriter& w, const LSDFUnknownChunk& chunk, unsigned index)>;
-
-std::vector<unsigned char> EditedBlob(const std::vector<unsigned char>& blob, const GraphEdit& edit)
-{
-    // The placeholder keeps every top-level chunk as it was read.
-    KDPlaceholderSymbol kept(35, 0);
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    EXPECT_TRUE(reader.Open(stream, kKDStreamApplicationId));
-    EXPECT_TRUE(kept.Load(reader));
-    return VgdStream([&](VgdWriter& w) {
-        unsigned i = 0;
-        for (const LSDFUnknownChunk* c = kept.keptChunks.head; c; c = c->next) edit(w, *c, i++);
-    });
-}
-
-void Put(VgdWriter& w, const LSDFUnknownChunk& c)
-{
-    w.StartChunk(c.id, c.type);
-    w.WriteData(c.data, c.length);
-    w.EndChunk(c.id);
-}
-
 int32_t IntOf(const LSDFUnknownChunk& c)
 {
     int32_t v = 0;
@@ -215,76 +190,43 @@ TEST_F(GraphTest, DamagedBlobsGiveAChartOrNoneOfItsParts)
     GraphDoc source;
     const std::vector<unsigned char> blob = GraphBlob(*source.chart);
     const DamageCase cases[] = {
-        {"untouched", [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) { Put(w, c); }, true},
-        {"huge value count",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             c.id == 0x9014 ? w.WriteInt(0x9014, 0x7FFFFFFF) : Put(w, c);
-         },
-         false},
-        {"value count beyond what the stream holds",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             c.id == 0x9014 ? w.WriteInt(0x9014, 20000) : Put(w, c);
-         },
-         false},
-        {"negative value count",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             c.id == 0x9014 ? w.WriteInt(0x9014, -3) : Put(w, c);
-         },
-         false},
-        {"huge category count",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             c.id == 0x9001 ? w.WriteInt(0x9001, 100000000) : Put(w, c);
-         },
-         false},
-        {"negative category count",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             c.id == 0x9001 ? w.WriteInt(0x9001, -1) : Put(w, c);
-         },
-         false},
+        {"untouched", GraphKeepAll(), true},
+        {"huge value count", GraphSetInt(0x9014, 0x7FFFFFFF), false},
+        {"value count beyond what the stream holds", GraphSetInt(0x9014, 20000), false},
+        {"negative value count", GraphSetInt(0x9014, -3), false},
+        {"huge category count", GraphSetInt(0x9001, 100000000), false},
+        {"negative category count", GraphSetInt(0x9001, -1), false},
         {"counts reordered",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned i) {
              if (i == 0) w.WriteInt(0x9001, 12);
-             if (c.id != 0x9001) Put(w, c);
+             if (c.id != 0x9001) GraphPutChunk(w, c);
          },
          false},
-        {"no counts",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             if (c.id != 0x9014 && c.id != 0x9001) Put(w, c);
-         },
-         false},
+        {"no counts", GraphDropIds({0x9014, 0x9001}), false},
         {"counts twice",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             Put(w, c);
-             if (c.id == 0x9014 || c.id == 0x9001) Put(w, c);
+             GraphPutChunk(w, c);
+             if (c.id == 0x9014 || c.id == 0x9001) GraphPutChunk(w, c);
          },
          true},
         {"negative and outside indexes",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned i) {
              if (c.id == 0x9002 && i % 4 == 0) w.WriteInt(0x9002, i % 8 ? -1 : 5000);
-             else Put(w, c);
+             else GraphPutChunk(w, c);
          },
          true},
         {"duplicate indexes",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
              if (c.id == 0x9002 || c.id == 0x9006 || c.id == 0x9008 || c.id == 0x900A) w.WriteInt(c.id, 3);
-             else Put(w, c);
+             else GraphPutChunk(w, c);
          },
          true},
-        {"truncated int and bools",
-         [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             if (c.type == kLSDFTypeInt || c.type == kLSDFTypeBool) {
-                 w.StartChunk(c.id, c.type);
-                 w.EndChunk(c.id);
-             } else {
-                 Put(w, c);
-             }
-         },
-         false},
+        {"truncated int and bools", GraphEmptyScalars(), false},
         {"extra records, rows and unknown ids",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-             Put(w, c);
+             GraphPutChunk(w, c);
              if (c.id == 0x9003 || c.id == 0x9007 || c.id == 0x900D || c.id == 0x9012 || c.id == 0x9009) {
-                 Put(w, c);
+                 GraphPutChunk(w, c);
                  w.WriteInt(0x9002, 1);
                  w.WriteInt(0x9011, 2);
              }
@@ -303,13 +245,13 @@ TEST_F(GraphTest, DamagedBlobsGiveAChartOrNoneOfItsParts)
                  w.WriteBool(0x900F, true);
                  w.WriteString(0x9004, "early");
              }
-             Put(w, c);
+             GraphPutChunk(w, c);
          },
          true},
     };
     for (const DamageCase& k : cases) {
         SCOPED_TRACE(k.what);
-        const std::vector<unsigned char> damaged = EditedBlob(blob, k.edit);
+        const std::vector<unsigned char> damaged = GraphEditedBlob(blob, k.edit);
         GraphDoc d(GraphRead(damaged));
         ASSERT_NE(d.chart, nullptr);
         KDSymbolGraphColumnEditable& c = *d.chart;
@@ -321,12 +263,7 @@ TEST_F(GraphTest, DamagedBlobsGiveAChartOrNoneOfItsParts)
             EXPECT_EQ(c.arDataRows.size, 0u);
         }
         // No part is linked twice, and the chart lays out, paints and saves.
-        std::vector<KDObject*> seen;
-        for (KDObject* o = c.pFirstChild; o; o = o->pNextSibling) {
-            EXPECT_EQ(std::count(seen.begin(), seen.end(), o), 0);
-            EXPECT_EQ(o->pParent, &c);
-            seen.push_back(o);
-        }
+        GraphExpectChildrenOnce(c);
         c.nStates |= kKDStateChanged;
         d.Sync();
         (void)GraphBlob(c);
@@ -344,8 +281,8 @@ TEST_F(GraphTest, MissingIndexRecordsLeavePartsOutButOwned)
     GraphDoc source;
     const std::vector<unsigned char> blob = GraphBlob(*source.chart);
     const std::vector<unsigned char> damaged =
-        EditedBlob(blob, [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-            if (c.id != 0x9002 || IntOf(c) % 2) Put(w, c);
+        GraphEditedBlob(blob, [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
+            if (c.id != 0x9002 || IntOf(c) % 2) GraphPutChunk(w, c);
         });
     GraphDoc d(GraphRead(damaged));
     ASSERT_NE(d.chart, nullptr);

@@ -7,14 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "graph_fixture.h"
-#include "llib/gtk/imagebufferpainter.h"
-#include "node.h"
-#include "painter.h"
+#include "graph_kinds_fixture.h"
 #include "stroke.h"
-
-#include "../../tests/testobjects.h"
-#include "../../../llib/gtk/tests/golden.h"
 
 namespace {
 
@@ -671,30 +665,6 @@ TEST_F(GraphTest, AxisTitlesShowAndCopy)
 
 // --- Pictures ---
 
-// The chart and its parts painted as the scene draws them: the chart, then its children in
-// list order, each through its own node.
-void PaintChart(KDSymbolGraphColumnEditable& chart, int scale, LImageBuffer& picture)
-{
-    const int w = picture.widthPixels, h = picture.heightPixels;
-    LImageBufferPainterDirect surface(picture);
-    KDSurfacePainter painter(surface.context);
-    const Mat2<float> view = Mat2<float>::FromScaleTranslation(float(scale), float(scale), w / 2.0f, h / 2.0f);
-    KDNode* node = chart.GetFactory()->CreateNode(&chart);
-    node->Paint(painter, view, nullptr);
-    delete node;
-    for (KDObject* o = chart.pFirstChild; o; o = o->pNextSibling) {
-        KDSymbol* part = static_cast<KDSymbol*>(o);
-        KDNode* n = part->GetFactory()->CreateNode(part);
-        n->Paint(painter, view, nullptr);
-        delete n;
-    }
-}
-
-std::string GraphGolden(const std::string& name)
-{
-    return "../../../catalogues/tests/data/graph/" + name;
-}
-
 TEST_F(GraphTest, ChartsMatchTheirPictures)
 {
     for (unsigned index : {0u, 1u}) {
@@ -706,37 +676,13 @@ TEST_F(GraphTest, ChartsMatchTheirPictures)
         c.pStroke->pBrush = new KDSolidBrush(GraphColour(0, 0, 0));
         c.ShowValues(true);
         d.Sync();
-        for (int scale : {1, 2}) {
-            const std::string name =
-                std::string(index ? "bar" : "column") + "-chart-x" + std::to_string(scale);
-            SCOPED_TRACE(name);
-            LImageBuffer picture(LImageFormat(B8G8R8A8, 280 * scale, 200 * scale, false), true);
-            picture.ClearBlackTransparent();
-            PaintChart(c, scale, picture);
-            const int pixels = picture.widthPixels * picture.heightPixels;
-            EXPECT_TRUE(VGGoldenMatches(picture, GraphGolden(name).c_str(), 32, pixels / 100));
-        }
+        GraphExpectPictures(c, "graph/", index ? "bar-chart" : "column-chart", 280, 200);
     }
 }
 
 TEST_F(GraphTest, PaletteIconsMatchTheirPictures)
 {
-    for (int scale : {1, 2}) {
-        const int w = 32 * scale, h = 24 * scale;
-        LImageBuffer sheet(LImageFormat(B8G8R8A8, 2 * w, h, false), true);
-        sheet.ClearBlackTransparent();
-        {
-            LImageBufferPainterDirect surface(sheet);
-            for (unsigned i = 0; i < 2; ++i) {
-                LMatrix<float> cell;
-                cell.m30 = float(i * w);
-                LPaintSurface::TransformReset(surface.context, cell);
-                KDSymbolLibrary::GetFactory(35, i)->DrawIcon(surface.context, float(w), float(h));
-            }
-        }
-        const std::string name = "icons-x" + std::to_string(scale);
-        EXPECT_TRUE(VGGoldenMatches(sheet, GraphGolden(name).c_str(), 24, 4)) << name;
-    }
+    GraphExpectIcons(0, 2, "graph/");
 }
 
 TEST_F(GraphTest, ColumnIconPath)

@@ -80,7 +80,7 @@ TEST_F(ExportImageDialogTest, OkStoresTheSettings)
         dialog.script = [chooseColour](ScriptedExport& d) {
             d.UDSetInt(kKDExportImageResolution, 150);
             d.UDSetInt(kKDExportImageMargin, 12);
-            d.swatch.colour = LGuiColorAlpha(0x0100, 0x8000, 0xFF00);
+            d.swatch.colour = LGuiColor(0x0100, 0x8000, 0xFF00);
             if (chooseColour) gtk_button_clicked(GTK_BUTTON(d.Control(kKDExportImageColour)));
             d.PostCommand(kCmdOk);
         };

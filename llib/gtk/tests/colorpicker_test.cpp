@@ -16,6 +16,7 @@
 #include "gtktest.h"
 #include "llib/gtk/timers.h"
 #include "llib/gui/colorpicker.h"
+#include "llib/gui/colorpickerdlg.h"
 #include "paintcontrol_fixture.h"
 
 namespace {

@@ -155,6 +155,13 @@ TEST_F(EmailSettingsTest, OpeningRuleAndEnabledControls)
             EXPECT_TRUE(d.GetCheck(c.method));
             EXPECT_EQ(d.GetCheck(kLEmailIdFallback), c.fallback);
             ExpectEnabledFor(d, c.method);
+            // The layout's points fit the dialog at any scale: OK ends just inside its right edge.
+            int x = 0, y = 0, w = 0, h = 0;
+            d.GetControlPixels(kCmdOk, x, y, w, h);
+            int width = 0, height = 0;
+            d.GetClientSize(width, height);
+            EXPECT_LE(x + w, width);
+            EXPECT_GT(x + w, width - 30 * d.GetBackingScaleFactor());
             // Choosing another method enables its controls.
             const int other = c.method == kLEmailIdSMTP ? kLEmailIdDirect : kLEmailIdSMTP;
             d.Click(other);

@@ -75,6 +75,9 @@ void LClipboardRenderText(const char* text);
 // One copy holding both the RTF and the plain text.
 void LClipboardCopyRTF(const char* rtf, const char* plainText);
 [[nodiscard]] bool LClipboardHasText();
+// Counts the changes this process made to the clipboard (offers put, offers cleared); a reader
+// that keeps what the clipboard holds can tell its copy is stale without asking the clipboard.
+[[nodiscard]] unsigned long LClipboardLocalChangeCount();
 
 // The mix-in of a main window that makes promised data when a reader asks for it. One handler
 // is installed at a time.

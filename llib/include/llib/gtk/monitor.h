@@ -21,6 +21,8 @@ struct LMonitorScreen {
 // Fills at most capacity screens of the default display, the main screen first; the number
 // written.
 int LMonitorScreensGet(LMonitorScreen* screens, int capacity);
+// Tests put screens of their own in place of the display's; null: the display's.
+extern int (*gLMonitorScreensGetHook)(LMonitorScreen* screens, int capacity);
 
 void LMonitorResolutionOf(const LMonitorScreen* screens, int count, int n, int& width, int& height);
 void LMonitorRectOf(const LMonitorScreen* screens, int count, int n, LRectangle& rect);

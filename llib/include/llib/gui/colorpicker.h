@@ -11,14 +11,8 @@
 struct _GtkWidget;
 typedef struct _GtkWidget GtkWidget;
 
-// The colour dialog; here only its conversions.
-class LColorPickerDialogAdvanced {
-public:
-    // h and s in 0..1, v 0..255.
-    static void RGBtoHSV(unsigned char r, unsigned char g, unsigned char b, float& h, float& s, unsigned char& v);
-    // h, s and v in 0..1; hue 1 counts as 0.
-    static LGuiColor HSVtoRGB(float h, float s, float v);
-};
+// The colour dialog, with the conversions RGBtoHSV and HSVtoRGB: llib/gui/colorpickerdlg.h.
+class LColorPickerDialogAdvanced;
 
 // The mode ids: the dialog's radio buttons.
 enum : int {
