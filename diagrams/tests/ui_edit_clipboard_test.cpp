@@ -14,6 +14,7 @@
 #include "stroke.h"
 #include "testobjects.h"
 #include "ui_documents_testing.h"
+#include "../../llib/gtk/tests/keys_testing.h"
 #include "ui_edit_testing.h"
 
 namespace {
@@ -137,6 +138,8 @@ TEST_F(EditTest, AutoConnectJoinsThePasteToTheLastSymbolInOneUndo)
 
 TEST_F(EditTest, OtherProgramsSeeTheCopyAndItsBytesPasteElsewhere)
 {
+    // Another program holds the clipboard here: no other test program may take it meanwhile.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     MainDialog* w = StartWithDocument();
     VG_EDIT_REQUIRE_CLIPBOARD(w);
     if (!VGHaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
@@ -185,6 +188,8 @@ TEST_F(EditTest, OtherProgramsSeeTheCopyAndItsBytesPasteElsewhere)
 
 TEST_F(EditTest, AnImagePutByAnotherProgramPastesAtOnePlaceTwice)
 {
+    // Another program holds the clipboard here: no other test program may take it meanwhile.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     MainDialog* w = StartWithDocument();
     VG_EDIT_REQUIRE_CLIPBOARD(w);
     if (!VGHaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
@@ -207,6 +212,8 @@ TEST_F(EditTest, AnImagePutByAnotherProgramPastesAtOnePlaceTwice)
 
 TEST_F(EditTest, PastedTextBecomesATextOrReplacesTheCharactersOfOneShape)
 {
+    // Another program holds the clipboard here: no other test program may take it meanwhile.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     MainDialog* w = StartWithDocument();
     VG_EDIT_REQUIRE_CLIPBOARD(w);
     if (!VGHaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
@@ -378,6 +385,8 @@ TEST(EditPasteReferences, AnObjectOfNoKnownKindIsSkipped)
 
 TEST_F(EditTest, TheClipboardStateFollowsCopiesHereAndElsewhere)
 {
+    // Another program holds the clipboard here: no other test program may take it meanwhile.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     MainDialog* w = StartWithDocument();
     VG_EDIT_REQUIRE_CLIPBOARD(w);
     if (!VGHaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
