@@ -49,33 +49,21 @@ struct AlertAnswers {
     static gboolean Poll(gpointer data)
     {
         AlertAnswers* self = static_cast<AlertAnswers*>(data);
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item; item = item->next) {
-            if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
-            GtkDialog* dialog = GTK_DIALOG(item->data);
-            Seen seen;
-            gchar* text = nullptr;
-            gchar* secondary = nullptr;
-            g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
-            seen.caption = text ? text : "";
-            seen.text = secondary ? secondary : "";
-            g_free(text);
-            g_free(secondary);
-            int response = 1;
-            const size_t index = self->seen.size();
-            for (int r = 1; r <= 3; ++r)
-                if (GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, r)) {
-                    const char* label = gtk_button_get_label(GTK_BUTTON(button));
-                    seen.buttons.push_back(label ? label : "");
-                    if (!self->labels.empty() &&
-                        self->labels[std::min(index, self->labels.size() - 1)] == seen.buttons.back())
-                        response = r;
-                }
-            self->seen.push_back(seen);
-            gtk_dialog_response(dialog, response);
-            break;
-        }
-        g_list_free(windows);
+        VGMessageDialogTexts texts;
+        GtkDialog* dialog = VGShownMessageDialog(texts);
+        if (!dialog) return G_SOURCE_CONTINUE;
+        Seen seen;
+        seen.caption = texts.headline;
+        seen.text = texts.message;
+        seen.buttons = texts.buttons;
+        int response = 1;
+        const size_t index = self->seen.size();
+        if (!self->labels.empty())
+            for (size_t b = 0; b < texts.buttons.size(); ++b)
+                if (self->labels[std::min(index, self->labels.size() - 1)] == texts.buttons[b])
+                    response = texts.responses[b];
+        self->seen.push_back(seen);
+        gtk_dialog_response(dialog, response);
         return G_SOURCE_CONTINUE;
     }
 };

@@ -91,30 +91,19 @@ struct MessageAnswers {
     static gboolean Poll(gpointer data)
     {
         MessageAnswers* self = static_cast<MessageAnswers*>(data);
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item; item = item->next) {
-            if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
-            GtkDialog* dialog = GTK_DIALOG(item->data);
-            Seen seen;
-            gchar* text = nullptr;
-            gchar* secondary = nullptr;
-            g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
-            seen.headline = text ? text : "";
-            seen.message = secondary ? secondary : "";
-            g_free(text);
-            g_free(secondary);
-            // Alerts answer 1, 2, 3 in the order their buttons are shown.
-            for (int response = 1; response <= 3; ++response)
-                if (GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response))
-                    seen.buttons.push_back(gtk_button_get_label(GTK_BUTTON(button)));
-            const size_t index = self->seen.size();
-            self->seen.push_back(seen);
-            const int response = self->responses.empty() ? GTK_RESPONSE_CANCEL
-                                                          : self->responses[std::min(index, self->responses.size() - 1)];
-            gtk_dialog_response(dialog, response);
-            break;
-        }
-        g_list_free(windows);
+        VGMessageDialogTexts texts;
+        GtkDialog* dialog = VGShownMessageDialog(texts);
+        if (!dialog) return G_SOURCE_CONTINUE;
+        // Alerts answer 1, 2, 3 in the order their buttons are shown.
+        Seen seen;
+        seen.headline = texts.headline;
+        seen.message = texts.message;
+        seen.buttons = texts.buttons;
+        const size_t index = self->seen.size();
+        self->seen.push_back(seen);
+        const int response = self->responses.empty() ? GTK_RESPONSE_CANCEL
+                                                      : self->responses[std::min(index, self->responses.size() - 1)];
+        gtk_dialog_response(dialog, response);
         return G_SOURCE_CONTINUE;
     }
 };

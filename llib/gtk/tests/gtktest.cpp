@@ -172,3 +172,29 @@ bool VGTestWaitPlaced(GtkWidget* window)
     }
     return false;
 }
+
+GtkDialog* VGShownMessageDialog(VGMessageDialogTexts& texts)
+{
+    texts = VGMessageDialogTexts();
+    GtkDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item && !found; item = item->next) {
+        if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
+        found = GTK_DIALOG(item->data);
+        gchar* text = nullptr;
+        gchar* secondary = nullptr;
+        g_object_get(found, "text", &text, "secondary-text", &secondary, nullptr);
+        texts.headline = text ? text : "";
+        texts.message = secondary ? secondary : "";
+        g_free(text);
+        g_free(secondary);
+        for (int response = 1; response <= 3; ++response)
+            if (GtkWidget* button = gtk_dialog_get_widget_for_response(found, response)) {
+                const char* label = gtk_button_get_label(GTK_BUTTON(button));
+                texts.buttons.push_back(label ? label : "");
+                texts.responses.push_back(response);
+            }
+    }
+    g_list_free(windows);
+    return found;
+}

@@ -74,6 +74,16 @@ private:
 
 #include "llib/gtk/dialog.h"
 
+// A shown message dialog's headline and message, and the labels of its buttons with the
+// responses (1 to 3) they give, in that order.
+struct VGMessageDialogTexts {
+    std::string headline, message;
+    std::vector<std::string> buttons;
+    std::vector<int> responses;
+};
+// The first mapped message dialog among the top-level windows, with its texts; null when none.
+GtkDialog* VGShownMessageDialog(VGMessageDialogTexts& texts);
+
 // A dialog that records its hooks and runs scripted actions from them.
 class VGTestDialog : public LDialog {
 public:
