@@ -102,6 +102,7 @@ MainDialog::~MainDialog()
         delete window;
     }
     currentDocumentWindow = nullptr;
+    DeleteChartPanel();
     DeleteSidePanel();
     DeleteQueuedChildren();
     if (KDMainWindowOptions::pInstance == this) KDMainWindowOptions::pInstance = nullptr;
@@ -184,6 +185,7 @@ void MainDialog::InitDialog()
     KDConnectorLibrary::Init();
     // 12. The side panel, then the anchor of the bubble tips that point at the catalogue.
     InitSidePanel();
+    InitChartPanel();
     LMacWindowAddPaintControl(*this, kMainCatalogueAnchor);
     ShowControl(kMainCatalogueAnchor, false);
     // 13.
@@ -453,6 +455,7 @@ void MainDialog::DestroyDialog()
     // Documents still open at this point lose their views with the window's.
     for (KDDocumentWindow* window = pDocuments; window; window = window->next)
         if (window->hView) window->DestroyCommon();
+    DestroyChartPanel();
     DestroySidePanel();
     TimerDestroy(*this);
     DragDropDestroy(*this);

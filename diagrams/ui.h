@@ -104,9 +104,10 @@ public:
     // The main window is the focused top-level window.
     [[nodiscard]] bool IsKeyWindow() const;
 
-    // Handlers whose work is still to come: the chart commands and the new-diagram menu.
-    void CmCopyChartToClipboard();
     void CmNewDiagramMenu();
+
+    // --- Chart commands of the "Graph" tab and the template chooser's openers (ui_graph.cpp) ---
+    void CmCopyChartToClipboard();
     void CmChangeGraphBackground();
     void CmEditGraphTitle();
     void CmToggleAxisTitles();
@@ -119,6 +120,23 @@ public:
     void CmOpenGraphTemplates();
     void CmChangeGraphType(int type);
     void EnableGraphToolbarItems();
+    void UpdateGraphToolbarItemImage();
+    void SelectLastCreatedGraph();
+    // Closes the chart data pop-up when its chart or document has gone; run after every command.
+    void CloseGraphDataDialogIfChartGone();
+
+    // --- The chart panel in the side panel's place (ui_graphpanel.cpp) ---
+    // Built, hidden, with the side panel; its window goes with the window's contents, the
+    // object with the window.
+    void InitChartPanel();
+    void DestroyChartPanel();
+    void DeleteChartPanel();
+    // Shows or hides the panel's window.
+    void ShowChartPanel(bool show);
+    // Places the panel in the side panel's rectangle (client pixels).
+    void LayoutChartPanel(int x, int y, int width, int height);
+    // The "Graph" tab became current with a document: catalogue 35, nothing selected.
+    void SelectChartPanelCatalogue();
 
     // --- Clipboard, property copy and paste, arrange and edit commands, find ---
     void CmSelectAll();

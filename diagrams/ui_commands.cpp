@@ -276,19 +276,6 @@ void MainDialog::Command(int id, int detail)
     LMainWindow::Command(id, detail);
 }
 
-void MainDialog::CmRibbonTab(int id)
-{
-    if (id == 10005) {
-        // The chart panel is still to come: the side panel stays.
-        return;
-    }
-    if (!currentDocumentWindow) {
-        RedrawWindow();
-        return;
-    }
-    RedrawWindow();
-}
-
 void MainDialog::OpenHelpOrWebPage(int id)
 {
     if (id == 8000) {
@@ -405,6 +392,7 @@ void MainDialog::EnableCommand(int command, bool menu, bool ribbon, bool on)
 
 void MainDialog::EnableControls()
 {
+    CloseGraphDataDialogIfChartGone();
     for (int id : {4002, 4003, 4000, 1109, 1114}) EnableToolBarItem(id, true);
     EnableMenuItem(1404, true);
     CheckMenuItem(1404, autoConnect);

@@ -145,6 +145,7 @@ static void KDShowSidePanel(MainDialog& w, bool show)
 static void KDShowChartPanel(MainDialog& w, bool show)
 {
     w.chartPanelShown = show;
+    w.ShowChartPanel(show);
 }
 
 static int KDSidePanelWidth(const MainDialog& w)
@@ -302,6 +303,7 @@ void MainDialog::LayoutControls(int width, int height)
         sidePanelRect[3] = r;
         MoveControlPixels(kMainCatalogueAnchor, x, y, p, KDUnitsY(*this, 7.05f));
         if (KDSymbolPanel* panel = SidePanel()) panel->MovePixels(x, y, p, r);
+        LayoutChartPanel(x, y, p, r);
         x += p;
         MoveControlPixels(kMainPanelSplitter, x, y, 1, r);
         if (pPanelSplitter) pPanelSplitter->Update();
@@ -510,12 +512,6 @@ void MainDialog::CmNewBlank()
     char name[kLFilePathSize];
     GetNewDocumentName(name);
     KDMakeNewDocumentCurrent(*this, CreateDocument(name));
-}
-
-void MainDialog::CmNew()
-{
-    // Until templates can be chosen, New makes the chooser's blank diagram.
-    CmNewBlank();
 }
 
 void MainDialog::CmOpen()

@@ -1,6 +1,13 @@
-// Handlers of the command table whose components are still to come: each does nothing yet,
-// and a line says what it will do.
+// The chart commands of the "Graph" ribbon tab and the menus, and the template chooser's two
+// openers: New and the graph templates.
+#include "dialogs/templatedialog.h"
 #include "ui.h"
+
+void MainDialog::CmNew()
+{
+    // Until templates can be chosen, New makes the chooser's blank diagram.
+    CmNewBlank();
+}
 
 // TODO: the selected chart as a picture on the clipboard.
 void MainDialog::CmCopyChartToClipboard() {}
@@ -18,3 +25,6 @@ void MainDialog::CmOpenGraphTemplates() {}
 void MainDialog::CmChangeGraphType(int) {}
 // TODO: enable the "Graph" tab's items from the selected chart.
 void MainDialog::EnableGraphToolbarItems() {}
+void MainDialog::UpdateGraphToolbarItemImage() {}
+void MainDialog::SelectLastCreatedGraph() {}
+void MainDialog::CloseGraphDataDialogIfChartGone() {}
