@@ -161,6 +161,8 @@ public:
 
     // --- The main window's documents ---
     int32_t nCatalogueType = 0;  // the side panel's catalogue shown with this document
+    // A change made outside these operations: clears the saved flag and tells the window.
+    void MarkUnsaved() { Post(); }
 
 private:
     // Clears the saved flag and tells the window.

@@ -22,12 +22,12 @@
 
 // --- Helpers ---
 
-static LGuiColorAlpha KDPanelRGB(int r, int g, int b)
+LGuiColorAlpha KDPanelRGB(int r, int g, int b)
 {
     return LGuiColorAlpha(uint16_t(r << 8), uint16_t(g << 8), uint16_t(b << 8));
 }
 
-static void KDPanelFill(LPaintContext& context, const LGuiColorAlpha& colour)
+void KDPanelFill(LPaintContext& context, const LGuiColorAlpha& colour)
 {
     LPaintSurface::TransformReset(context);
     LPaintSurface::FillRect(context, LGuiSolidBrush(colour), float(context.paintX), float(context.paintY),
@@ -50,7 +50,7 @@ static unsigned KDPanelCatalogueIndex(int index)
     return index >= 0 && index <= 36 ? unsigned(index) : kKDPanelNoCatalogue;
 }
 
-static bool KDPanelHasCatalogue(unsigned catalogue)
+bool KDPanelHasCatalogue(unsigned catalogue)
 {
     return catalogue <= 36 && KDSymbolLibrary::pInst && KDSymbolLibrary::pInst->arFactories[catalogue];
 }
@@ -105,6 +105,8 @@ void KDPanelTitleFont(LPaintContext& context, LPaintControl& control, int extra,
     context.font.CreateFromDialog(view, offset, true, false);
 }
 
+}  // namespace
+
 void KDPanelTitleText(LPaintContext& context, LPaintControl& control, const char* text, int shiftLeft, bool dark)
 {
     const int x = control.MapCharacterUnitsToPixelsX(2.17f) - shiftLeft;
@@ -115,8 +117,6 @@ void KDPanelTitleText(LPaintContext& context, LPaintControl& control, const char
                             LAlignmentXLeft, LAlignmentYTop, LTextWrappingNone, LTextTrimmingNone);
     LPaintSurface::SetAntialias(context, true);
 }
-
-}  // namespace
 
 void KDSymbolTitle::Prepaint(LPaintContext& context)
 {
@@ -233,12 +233,12 @@ void KDConnectorTitle::EvMouseOut()
 
 int KDPanelGrid::CellWidth() const
 {
-    return KDPanelX(owner, kKDPanelCellWidthUnits);
+    return KDPanelX(owner, cellWidthUnits);
 }
 
 int KDPanelGrid::CellHeight() const
 {
-    return KDPanelY(owner, kKDPanelCellHeightUnits);
+    return KDPanelY(owner, cellHeightUnits);
 }
 
 void KDPanelGrid::SetCatalogue(int index)
@@ -333,8 +333,22 @@ void KDPanelGrid::EvLButtonDown(int, int)
     // The press acts on the hovered cell, as the pointer last left it.
     selected = hovered;
     Update();
-    owner.MakeCatalogueObject(nControlId);
+    Arm();
 }
+
+void KDSymbolList::Arm()
+{
+    panel.MakeCatalogueObject(nControlId);
+}
+
+void KDConnectorList::Arm()
+{
+    panel.MakeCatalogueObject(nControlId);
+}
+
+KDSymbolList::KDSymbolList(KDSymbolPanel& panel_) : KDPanelGrid(panel_, kKDPanelSymbolList), panel(panel_) {}
+
+KDConnectorList::KDConnectorList(KDSymbolPanel& panel_) : KDPanelGrid(panel_, kKDPanelConnectorList), panel(panel_) {}
 
 unsigned KDSymbolList::SlotCount() const
 {
@@ -543,14 +557,7 @@ void KDSymbolPanel::MakeCatalogueObject(int controlId)
         KDSymbolFactory* factory = p >= 0 && KDPanelHasCatalogue(symbols.catalogue)
                                        ? KDSymbolLibrary::GetFactory(symbols.catalogue, unsigned(p))
                                        : nullptr;
-        if (factory && factory->GetType() == 1) {
-            editor.SetTool(kKDToolSymbol);
-            editor.Terminate();
-            KDOperation* op = KDCreateSymbolOperation(factory);
-            editor.FinishOperation();
-            editor.InstallOperation(op, false);
-            editor.SetTool(kKDToolSymbol);
-        }
+        if (factory && factory->GetType() == 1) KDPanelArmSymbolTool(editor, factory);
     } else if (controlId == kKDPanelConnectorList) {
         const int p = connectors.selected;
         KDCatalogueConnector* entry = p >= 0 && KDConnectorLibrary::pInst
@@ -572,6 +579,16 @@ void KDSymbolPanel::MakeCatalogueObject(int controlId)
         (void)document->AutoSave();
         document->panelAutosaveDone = true;
     }
+}
+
+void KDPanelArmSymbolTool(KDEditor& editor, KDSymbolFactory* factory)
+{
+    editor.SetTool(kKDToolSymbol);
+    editor.Terminate();
+    KDOperation* op = KDCreateSymbolOperation(factory);
+    editor.FinishOperation();
+    editor.InstallOperation(op, false);
+    editor.SetTool(kKDToolSymbol);
 }
 
 // --- Palette pictures of the bitmap kinds ---

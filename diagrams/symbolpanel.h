@@ -35,6 +35,19 @@ constexpr unsigned kKDPanelColumns = 3;
 // The grids' catalogue before the first SetCatalogue.
 constexpr unsigned kKDPanelNoCatalogue = 37;
 
+// What the panels' painting shares: an opaque colour of 8-bit values; the control's area filled
+// with one; a title's text in the title colour at (2.17, 0.8 / 2) units, left and top aligned.
+LGuiColorAlpha KDPanelRGB(int r, int g, int b);
+void KDPanelFill(LPaintContext& context, const LGuiColorAlpha& colour);
+void KDPanelTitleText(LPaintContext& context, LPaintControl& control, const char* text, int shiftLeft, bool dark);
+// Whether the registry holds catalogue (0 ... 36).
+bool KDPanelHasCatalogue(unsigned catalogue);
+// Arms an editor's create tool with a symbol factory: the running operation ends without an
+// undo entry, then the next press on the page places a new symbol of the factory.
+class KDEditor;
+class KDSymbolFactory;
+void KDPanelArmSymbolTool(KDEditor& editor, KDSymbolFactory* factory);
+
 // The number of connector palette slots a catalogue's grid looks at.
 unsigned KDPanelConnectorBound(unsigned catalogue);
 // The grid position that holds a library connector slot in a catalogue's grid; -1 when none.
@@ -69,11 +82,17 @@ public:
     bool hover = false;
 };
 
-// What the two grids share: three columns of equal cells, hover, selection and scrolling. An
-// entry is a symbol factory or a connector palette entry; both answer GetName and DrawIcon.
+// What the panels' grids share: columns of equal cells, hover, selection and scrolling. An
+// entry is a symbol factory or a connector palette entry; both answer GetName and DrawIcon. A
+// press selects the hovered cell, then Arm acts on it.
 class KDPanelGrid : public LPaintControlPrePaint {
 public:
-    KDPanelGrid(KDSymbolPanel& panel, int controlId) : owner(panel), nControlId(controlId) {}
+    KDPanelGrid(LMacWindow& panel, int controlId, float cellWidth = kKDPanelCellWidthUnits,
+                float cellHeight = kKDPanelCellHeightUnits, unsigned columns = kKDPanelColumns)
+        : columnCount(columns), owner(panel), nControlId(controlId), cellWidthUnits(cellWidth),
+          cellHeightUnits(cellHeight)
+    {
+    }
 
     void Prepaint(LPaintContext& context) override;
     void EvMouseMove(int x, int y) override;
@@ -95,6 +114,8 @@ public:
     virtual void DrawEntry(unsigned slot, LPaintContext& context, float width, float height) const = 0;
     // The slot shown at a grid position (positions count the non-empty slots).
     [[nodiscard]] int SlotOfPosition(int position) const;
+    // Acts on the selected cell after a press.
+    virtual void Arm() = 0;
 
     uint32_t entryCount = 0;
     uint32_t columnCount = kKDPanelColumns;
@@ -102,30 +123,38 @@ public:
     int32_t hovered = -1;
     int32_t scrollOffset = 0;
     uint32_t catalogue = kKDPanelNoCatalogue;
-    KDSymbolPanel& owner;
+    LMacWindow& owner;
     LMacWindow::LToolTip tooltip;
     int nControlId;
+    float cellWidthUnits;
+    float cellHeightUnits;
 };
 
 class KDSymbolList : public KDPanelGrid {
 public:
-    explicit KDSymbolList(KDSymbolPanel& panel) : KDPanelGrid(panel, kKDPanelSymbolList) {}
+    explicit KDSymbolList(KDSymbolPanel& panel_);
     void EvLButtonDown(int x, int y) override;
+    void Arm() override;
     unsigned SlotCount() const override;
     bool HasEntry(unsigned slot) const override;
     const char* EntryName(unsigned slot) const override;
     void DrawEntry(unsigned slot, LPaintContext& context, float width, float height) const override;
+
+    KDSymbolPanel& panel;
 };
 
 class KDConnectorList : public KDPanelGrid {
 public:
-    explicit KDConnectorList(KDSymbolPanel& panel) : KDPanelGrid(panel, kKDPanelConnectorList) {}
+    explicit KDConnectorList(KDSymbolPanel& panel_);
+    void Arm() override;
     unsigned SlotCount() const override;
     bool HasEntry(unsigned slot) const override;
     const char* EntryName(unsigned slot) const override;
     void DrawEntry(unsigned slot, LPaintContext& context, float width, float height) const override;
     // After the default connector changed: highlights the library slot when this grid holds it.
     void SyncSelection(int slot);
+
+    KDSymbolPanel& panel;
 };
 
 class KDSymbolPanel : public LEmbeddedWindow {

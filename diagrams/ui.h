@@ -137,6 +137,8 @@ public:
     void LayoutChartPanel(int x, int y, int width, int height);
     // The "Graph" tab became current with a document: catalogue 35, nothing selected.
     void SelectChartPanelCatalogue();
+    // Shows or hides the side panel, noting it (ui_documents.cpp).
+    void ShowSidePanel(bool show);
 
     // --- Clipboard, property copy and paste, arrange and edit commands, find ---
     void CmSelectAll();
@@ -504,6 +506,9 @@ LProcessResult Process(LProcessInterface& job, KDLoadVectorData& data);
 
 // The save panel for one document window, as ExportDocument does for the current one.
 [[nodiscard]] bool KDExportDocument(MainDialog& window, KDDocumentWindow* document, const char* extension);
+// The shared end of New and New Blank once the document exists: its catalogue type from
+// "CurrentCatalogType", made current, Full Screen enabled, the splitter shown.
+void KDMakeNewDocumentCurrent(MainDialog& window, KDDocumentWindow* document);
 // The unsaved mark of one document's tab.
 void KDMarkTabSaved(MainDialog& window, KDDocumentWindow* document);
 void KDMarkTabUnsaved(MainDialog& window, KDDocumentWindow* document);
@@ -552,10 +557,14 @@ void KDToolBarPopupPos(int left, int bottom, int windowRight, int width, int& x,
 // --- Clipboard, property copy and paste, arrange and edit commands, find ---
 
 // Why an edit command (copy, cut, paste, copy text, group, ungroup, lock, unlock, delete, to
-// front, to back, select all) cannot run: situation 0 no document (the alert's text), 1 the
-// document has objects (the ribbon item's bubble tip; "" when there is none), 2 the document is
-// empty (the catalogue's bubble tip). text holds 260 bytes; null for another command.
+// front, to back, select all) or a chart command of the "Graph" tab cannot run: situation 0 no
+// document (the alert's text), 1 the document has objects (the ribbon item's bubble tip; "" when
+// there is none), 2 the document is empty (the catalogue's bubble tip). text holds 260 bytes;
+// null for another command.
 const char* KDEditCommandNotEnabledText(int command, int situation, char* text);
+// The editor of a command of that table whose ribbon item is enabled; otherwise the command
+// explains itself by its texts and the answer is null.
+KDEditor* MainDialogEnabledEditor(MainDialog& main, int command);
 
 // --- Context menus; view toggles, zoom, guides, snapping; symbol-specific commands ---
 

@@ -136,10 +136,15 @@ static bool KDRibbonItemDisabled(const MainDialog& w, int command)
 }
 
 // The side panel and the chart panel: their shown state and the side panel's catalogue.
+void MainDialog::ShowSidePanel(bool show)
+{
+    sidePanelShown = show;
+    if (KDSymbolPanel* panel = SidePanel()) panel->ShowWindow(show);
+}
+
 static void KDShowSidePanel(MainDialog& w, bool show)
 {
-    w.sidePanelShown = show;
-    if (KDSymbolPanel* panel = w.SidePanel()) panel->ShowWindow(show);
+    w.ShowSidePanel(show);
 }
 
 static void KDShowChartPanel(MainDialog& w, bool show)
@@ -453,6 +458,7 @@ void MainDialog::SetCurrentDocument(KDDocumentWindow* window)
         KDShowChartPanel(*this, false);
     } else if (KDGraphTabCurrent(*this)) {
         KDShowSidePanel(*this, false);
+        SelectChartPanelCatalogue();
         KDShowChartPanel(*this, true);
     } else {
         KDShowChartPanel(*this, false);
@@ -497,8 +503,7 @@ void MainDialog::UpdateTabsSuperscript()
     }
 }
 
-// The shared end of New and New Blank once the document exists.
-static void KDMakeNewDocumentCurrent(MainDialog& w, KDDocumentWindow* window)
+void KDMakeNewDocumentCurrent(MainDialog& w, KDDocumentWindow* window)
 {
     window->editor.document->nCatalogueType = LUserSettingGet<int>(kKDSettings, "CurrentCatalogType", 0);
     w.SetCurrentDocument(window);

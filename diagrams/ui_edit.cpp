@@ -32,6 +32,7 @@ struct MainDialogEditText {
     int command;
     const char* tool;         // the tool's name in the texts
     const char* withObjects;  // the bubble tip at the ribbon item when the document has objects
+    const char* placed = nullptr;  // what the empty document's tip asks to drag in; null: "objects"
 };
 
 const MainDialogEditText kMainDialogEditTexts[] = {
@@ -47,6 +48,15 @@ const MainDialogEditText kMainDialogEditTexts[] = {
     {1107, "To Front", "Add more or select multiple objects to use the To Front tool"},
     {1108, "To Back", "Add more or select multiple objects to use the To Back tool"},
     {1010, "Select All", nullptr},
+    // The chart commands of the "Graph" tab.
+    {5013, "Edit Data", "Add or select a graph from the diagram to use the Edit Data tool", "the graph"},
+    {5011, "Value", "Add or select a graph from the diagram to use the Value tool", "the graph"},
+    {5010, "Key", "Add or select a graph from the diagram to use the Key tool", "the graph"},
+    {5007, "Axis", "Add or select a graph from the diagram to use the Axis tool", "the graph"},
+    {5006, "Title", "Add or select a graph from the diagram to use the Title tool", "the graph"},
+    {5008, "Switch", "Add or select a graph from the diagram to use the Switch tool", "the graph"},
+    {5009, "Font", "Add or select a graph from the diagram to use the Font tool", "the graph"},
+    {5005, "Background", "Add or select a graph to the diagram to use the Background tool", "the graph"},
 };
 
 }  // namespace
@@ -61,15 +71,14 @@ const char* KDEditCommandNotEnabledText(int command, int situation, char* text)
         else if (situation == 1)
             snprintf(text, 260, "%s", t.withObjects ? t.withObjects : "");
         else
-            snprintf(text, 260, "Click and drag objects to the diagram to use the %s tool", t.tool);
+            snprintf(text, 260, "Click and drag %s to the diagram to use the %s tool", t.placed ? t.placed : "objects",
+                     t.tool);
         return text;
     }
     return nullptr;
 }
 
-// The editor of a command whose ribbon item is enabled; otherwise the command explains why and
-// the answer is null.
-static KDEditor* MainDialogEnabledEditor(MainDialog& main, int command)
+KDEditor* MainDialogEnabledEditor(MainDialog& main, int command)
 {
     KDEditor* editor = main.CurrentEditor();
     if (editor && main.IsToolBarItemEnabled(command)) return editor;

@@ -33,6 +33,10 @@ const MainDialogToggle kMainDialogToggles[] = {
     {1114, 436, 436, "Turn off Snap to object", 435, 435, "Turn on Snap to object"},
     {4003, 434, 596, "Turn off page view", 433, 597, "Turn on page view"},
     {4002, 427, 590, "Turn off auto connect new symbols", 428, 591, "Turn on auto connect new symbols"},
+    // The chart toggles of the "Graph" tab.
+    {5007, 526, 536, "Hide axis titles", 527, 537, "Show axis titles"},
+    {5010, 531, 541, "Hide keys", 532, 542, "Show keys"},
+    {5011, 533, 543, "Hide Values", 534, 544, "Show Values"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "catalogues/symbol_graph.h"
 #include "documentmanager.h"
 #include "fuzzprocess.h"
+#include "fuzzsync.h"
 #include "llib/gen/sdf.h"
 #include "llib/gui/graphicspath.h"
 #include "node.h"
@@ -50,11 +51,7 @@ static void GraphFuzzOne(unsigned kind, const uint8_t* data, size_t size)
     KDSymbol* chart = GraphFuzzRead(kind, data, size);
     if (!chart) return;
     KDDocumentManager document;
-    KDObject* o = chart;
-    document.Append(&o, 1, nullptr);
-    chart->nStates |= kKDStateChanged;
-    document.BeginSync();
-    KDDocumentManager::DetachMarkedRecursive(&document);
+    VgdFuzzAppendAndSync(document, chart);
     // The chart and its parts paint.
     GraphFuzzPainter painter;
     for (KDObject* p = chart; p; p = p == chart ? chart->pFirstChild : p->pNextSibling) {

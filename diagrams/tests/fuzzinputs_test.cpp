@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/csvimportfuzz.h"
 #include "clipboardstream.h"
 #include "documentfile.h"
 #include "documentmanager.h"
@@ -104,6 +105,18 @@ TEST(FuzzInputs, ClipboardDataPastesOrIsRefused)
                 (void)reader.Close();
             }
         }
+    }
+}
+
+TEST(FuzzInputs, ChartFilesImportOrAreRefused)
+{
+    KDSymbolLibrary::Init();
+    VgdSymbolLibraryScope library;
+    const std::vector<std::string> files = FilesIn(std::string(VG_TEST_DATA) + "/graphingpanel");
+    EXPECT_FALSE(files.empty());
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(KDCSVImportFuzzFile(path.c_str()));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "llib/graphics/imagebuffer.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/menu.h"
+#include "panel_testing.h"
 #include "panelsplitter.h"
 #include "symbollib.h"
 #include "symbolpanel.h"
@@ -66,22 +67,11 @@ struct PanelHost {
         panel.Destroy();
         host.DestroyCommon();
     }
-    int X(float v) const { return int(v * panel.fCharWidthPixels + 0.5f); }
-    int Y(float v) const { return int(v * panel.fCharHeightPixels + 0.5f); }
+    int X(float v) const { return vgpanel::UnitsX(panel, v); }
+    int Y(float v) const { return vgpanel::UnitsY(panel, v); }
     void Control(int id, int& x, int& y, int& w, int& h) const { panel.GetControlPixels(id, x, y, w, h); }
-    bool Shown(int id) const
-    {
-        GtkWidget* control = LMacWindow::GetControlHandle(panel.hView, id);
-        return control && gtk_widget_get_visible(control);
-    }
-    std::string Tooltip(int id) const
-    {
-        GtkWidget* control = LMacWindow::GetControlHandle(panel.hView, id);
-        gchar* text = control ? gtk_widget_get_tooltip_text(control) : nullptr;
-        std::string out = text ? text : "";
-        g_free(text);
-        return out;
-    }
+    bool Shown(int id) const { return vgpanel::Shown(panel, id); }
+    std::string Tooltip(int id) const { return vgpanel::Tooltip(panel, id); }
 };
 
 }  // namespace
@@ -398,52 +388,20 @@ TEST(SymbolPanel, EveryBitmapKindGetsItsPictureOnce)
 
 namespace {
 
-// A control's paint into a picture of its size.
-template <class Control>
-void PaintInto(Control& control, LImageBuffer& picture)
-{
-    control.UpdateSize();
-    ASSERT_GT(control.GetWidth(), 0);
-    ASSERT_GT(control.GetHeight(), 0);
-    picture.Destroy();
-    picture.AllocateNewBuffer(LImageFormat(B8G8R8A8, control.GetWidth(), control.GetHeight(), false));
-    (void)picture.Clear(LPixelColour(0xFF000000u));
-    LImageBufferPainterDirect surface(picture);
-    surface.context.paintWidth = control.GetWidth();
-    surface.context.paintHeight = control.GetHeight();
-    control.Prepaint(surface.context);
-}
-
-struct RGB {
-    int r, g, b;
-    bool operator==(const RGB& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& out, const RGB& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-RGB At(const LImageBuffer& picture, int x, int y)
-{
-    const int row = picture.bottomUp ? picture.heightPixels - 1 - y : y;
-    const uint8_t* p = picture.GetData() + uint64_t(row) * picture.rowBytes + 4 * uint64_t(x);
-    return RGB{p[2], p[1], p[0]};
-}
+using vgpanel::At;
+using vgpanel::PaintInto;
+using vgpanel::RGB;
 
 const char* kDarkVariable = "VG_TEST_PANEL_DARK";
 
 bool Dark()
 {
-    return getenv(kDarkVariable) != nullptr;
+    return vgpanel::Dark(kDarkVariable);
 }
 
-// Light cases also run in the one child with the dark look, after this program's cases.
 void AlsoDark()
 {
-    if (Dark()) {
-        LDarkThemeSetVariantReader([] { return true; });
-        return;
-    }
-    VGTestDeferToChild(kDarkVariable, "1", true);
+    vgpanel::AlsoDark(kDarkVariable);
 }
 
 std::string GoldenName(const char* name)

@@ -331,6 +331,8 @@ TEST_F(MainDialogTest, EnablesNothingOfADocumentWithoutOne)
 
 TEST_F(MainDialogTest, EnablesBySelection)
 {
+    // The clipboard cases need a display whose clipboard no other test program takes.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(true);
     MainDialog* w = Start({"VELLUMGRAPHFindsymboltexton"});
     if (!w) GTEST_SKIP() << "no display";
     KDDocumentWindow* d = w->CreateDocument("Enable");
@@ -399,5 +401,4 @@ TEST_F(MainDialogTest, EnablesBySelection)
         gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
         ASSERT_TRUE(VGTestWaitFor([] { return !LClipboard::HasText(); }));
     }
-    VGRunAtScaleTwo();
 }

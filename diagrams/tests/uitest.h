@@ -24,6 +24,7 @@
 #include "llib/gen/settings.h"
 #include "llib/gtk/menu.h"
 #include "llib/gui/helpoverlay.h"
+#include "dialogs/templatedialog.h"
 #include "llib/gui/mainwindow.h"
 #include "ui.h"
 
@@ -91,6 +92,11 @@ inline int VGMainDialogDiscardAll(MainDialog&, const char*, bool, bool& checked)
 
 class MainDialogTest : public ::testing::Test {
 protected:
+    static bool BlankTemplateChoice(bool, KDDiagramType, char* path, size_t size)
+    {
+        if (path && size) path[0] = 0;
+        return true;
+    }
     void SetUp() override
     {
         savedServices = gLMainWindowServices;
@@ -110,11 +116,14 @@ protected:
             (void)LUserSettingDeleteItem("MainWindow", name);
         (void)LUserSettingSetString("Settings", "Welcome", "0");
         (void)LUserSettingSetString("Settings", "MainWindowShownAtStartup", "1");
+        // New answers with the blank entry unless a case answers the chooser itself.
+        gKDTemplateChooserHook = BlankTemplateChoice;
     }
 
     void TearDown() override
     {
         Stop();
+        gKDTemplateChooserHook = nullptr;
         gLMainWindowServices = savedServices;
         gLMacWindowServices = savedWindowServices;
         SetArguments("diagrams_tests");

@@ -280,6 +280,7 @@ extern "C" const char* __tsan_default_suppressions()
            "race:libgdk-3.so\n"
            "race:libfontconfig.so\n"
            "race:libpango-1.0.so\n"
+           "race:libharfbuzz.so\n"
            "race:libcairo.so\n";
 }
 
