@@ -271,8 +271,8 @@ void KDGraphingPanel::LayoutControls(int x, int y, int width, int height)
 
 void KDGraphingPanel::ShowGraphCatalogue()
 {
-    title.catalogue = int(kKDGraphingCatalogue);
-    list.SetCatalogue(int(kKDGraphingCatalogue));
+    title.catalogue = int(kKDGraphCatalogue);
+    list.SetCatalogue(int(kKDGraphCatalogue));
     if (!hView) return;
     UpdateTool(list.tooltip, kKDGraphingListId, "", nullptr, nullptr, 0);
     RelayoutWindow();

@@ -26,8 +26,6 @@ enum : int {
 constexpr float kKDGraphingTitleHeightUnits = 2.0f;
 constexpr float kKDGraphingCellWidthUnits = 28.0f;
 constexpr float kKDGraphingCellHeightUnits = 6.1f;
-// The chart kinds' catalogue.
-constexpr unsigned kKDGraphingCatalogue = 35;
 
 // Limits of a chart file: rows (the categories row included) and cells of the categories row.
 constexpr unsigned kKDGraphCSVMaxRows = 12;

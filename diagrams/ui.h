@@ -226,8 +226,8 @@ public:
     // Screen pixels for a pop-up of this size opened from the context menu.
     void ComputeContextPopupPos(int& x, int& y, int width, int height);
     [[nodiscard]] bool IsUniformTextSizeEnabled() const;
-    // Test seam: sees every context, guide, zoom and title-text menu before it shows; true
-    // keeps it from showing.
+    // Test seam: sees every context menu and every menu under a ribbon item before it shows;
+    // true keeps it from showing.
     bool (*pPopupMenuHook)(MainDialog& window, LPopupMenu& menu) = nullptr;
 
     // --- Printing, print preview, page setup ---
@@ -387,7 +387,8 @@ public:
     bool TabbedToolBarToolTipGet(char* text, int command) override;
     // Screen pixels for a pop-up of width under the item of command.
     void ComputeToolBarPopupPos(unsigned short command, int& x, int& y, int width);
-    // Shows the menu with its left edge at the bottom-left corner of the item of command.
+    // Shows the menu with its left edge at the bottom-left corner of the item of command, unless
+    // the pop-up hook takes it.
     void DisplayPopUpMenuAtToolBarControlLeftAlign(class LPopupMenu& menu, int command);
 
     // Tools.
@@ -576,7 +577,6 @@ void KDContextPopupPos(int cx, int cy, double unitX, int windowRight, int window
 constexpr unsigned kKDBrainstormCatalogue = 8;
 constexpr unsigned kKDFamilyTreeCatalogue = 11;
 constexpr unsigned kKDFamilyTreePersonIndex = 8;
-constexpr unsigned kKDGraphCatalogue = 35;
 // The object is a symbol whose factory reports the catalogue and, unless index is 0xFFFFFFFF,
 // that index in it.
 [[nodiscard]] bool KDIsSymbolOfKind(const KDObject* object, unsigned catalogue, unsigned index = 0xFFFFFFFF);

@@ -1,5 +1,6 @@
 // The chart panel in the side panel's place while the "Graph" tab is current, and the ribbon
 // tabs' switching between the two panels.
+#include "catalogues/symbol_graph.h"
 #include "graphingpanel.h"
 #include "symbolpanel.h"
 #include "ui.h"
@@ -52,7 +53,7 @@ void MainDialog::CmRibbonTab(int id)
             ShowChartPanel(false);
             ShowSidePanel(true);
             if (id != 10002)
-                if (KDSymbolPanel* panel = SidePanel(); panel && panel->GetCatalogue() == int(kKDGraphingCatalogue))
+                if (KDSymbolPanel* panel = SidePanel(); panel && panel->GetCatalogue() == int(kKDGraphCatalogue))
                     panel->SetCatalogue(0);
         }
     }

@@ -162,7 +162,7 @@ void MainDialog::CmPrintMenu()
     menu.nKeyMapCount = kKeyMapCount;
     menu.AppendMenuItem(1011, "Preview and Print");
     menu.AppendMenuItem(1007, "Quick Print");
-    if (!pPopupMenuHook || !pPopupMenuHook(*this, menu)) DisplayPopUpMenuAtToolBarControlLeftAlign(menu, 1011);
+    DisplayPopUpMenuAtToolBarControlLeftAlign(menu, 1011);
     menu.Release();
 }
 

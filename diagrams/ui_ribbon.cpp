@@ -261,6 +261,7 @@ void MainDialog::ComputeToolBarPopupPos(unsigned short command, int& x, int& y, 
 
 void MainDialog::DisplayPopUpMenuAtToolBarControlLeftAlign(LPopupMenu& menu, int command)
 {
+    if (pPopupMenuHook && pPopupMenuHook(*this, menu)) return;
     int x = 0, y = 0, w = 0, h = 0;
     if (!GetTabbedToolBarControlBounds(command, x, y, w, h)) return;
     DisplayPopupMenuAtPointLeftAlign(menu, LPoint(x, y + h));

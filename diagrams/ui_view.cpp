@@ -476,7 +476,7 @@ void MainDialog::CmNewDiagramMenu()
     menu.nKeyMapCount = kKeyMapCount;
     menu.AppendMenuItem(1001, "New Diagram");
     menu.AppendMenuItem(1002, "New Blank");
-    if (!pPopupMenuHook || !pPopupMenuHook(*this, menu)) DisplayPopUpMenuAtToolBarControlLeftAlign(menu, 1001);
+    DisplayPopUpMenuAtToolBarControlLeftAlign(menu, 1001);
     menu.Release();
 }
 
@@ -494,7 +494,7 @@ void MainDialog::CmTitleTextMenu()
     LPopupMenu menu;
     menu.Create(this, "");
     BuildTitleTextMenu(menu);
-    if (!pPopupMenuHook || !pPopupMenuHook(*this, menu)) DisplayPopUpMenuAtToolBarControlLeftAlign(menu, 2002);
+    DisplayPopUpMenuAtToolBarControlLeftAlign(menu, 2002);
     menu.Release();
 }
 

@@ -21,6 +21,9 @@ class LInputStreamBuffer;
 template <class S>
 class LSDFReader;
 
+// The Graph Types catalogue: the chart kinds' factories.
+constexpr unsigned kKDGraphCatalogue = 35;
+
 // --- The data table ---
 
 // One row of a chart's table. Row 0 is the header ("Categories", then the series names); rows 1
@@ -237,7 +240,7 @@ class KDSymbolGraphPartFactory : public KDSymbolFactory {
 public:
     explicit KDSymbolGraphPartFactory(const char* name_, unsigned index_ = 0) : name(name_), index(index_) {}
     const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return 35; }
+    unsigned GetCatalogueIndex() const override { return kKDGraphCatalogue; }
     unsigned GetIndexInCatalogue() const override { return index; }
     using KDSymbolFactory::CreateSymbol;
     KDSymbol* CreateSymbol() override { return new Part; }
@@ -286,7 +289,7 @@ public:
     {
     }
     const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return 35; }
+    unsigned GetCatalogueIndex() const override { return kKDGraphCatalogue; }
     unsigned GetIndexInCatalogue() const override { return index; }
     // The icon's paths drawn into the box: the first stroked, the second filled.
     void DrawIcon(LPaintContext& context, float width, float height) override;

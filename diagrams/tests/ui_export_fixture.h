@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,45 @@ public:
 
 // Every folder of the program inside the scratch folder, a document window over a fresh
 // document, and the host bound to it.
+// The pixels of one rendered PDF page (RGB, 8 bits).
+struct PageImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // "r,g,b" at a pixel; empty outside.
+    std::string At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height) return "";
+        const unsigned char* p = &rgb[size_t(y * width + x) * 3];
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+    // How many pixels are clearly of one primary colour (0 red, 1 green, 2 blue).
+    int Count(int channel) const
+    {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            bool match = true;
+            for (int c = 0; c < 3; ++c) match = match && ((c == channel) == (rgb[i + c] > 100));
+            n += match;
+        }
+        return n;
+    }
+    // The longest run of blue pixels along a row, in pixels.
+    int LongestBlueRun() const
+    {
+        int best = 0;
+        for (int y = 0; y < height; ++y) {
+            int run = 0;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = &rgb[size_t(y * width + x) * 3];
+                run = p[2] > 150 && p[0] < 100 && p[1] < 100 ? run + 1 : 0;
+                if (run > best) best = run;
+            }
+        }
+        return best;
+    }
+};
+
 class ExportTest : public ScratchFolderTest {
 protected:
     void SetUp() override
@@ -218,6 +259,37 @@ protected:
     {
         std::string out;
         return VGRunTool(args, &out) == 0 ? out : std::string();
+    }
+    // Page n (from 1) rendered by pdftoppm at dpi.
+    PageImage Render(const std::string& pdf, int page, int dpi)
+    {
+        PageImage image;
+        const std::string base = Path("page");
+        if (VGRunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l", std::to_string(page),
+                       "-singlefile", pdf, base}) != 0)
+            return image;
+        std::ifstream in(base + ".ppm", std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> image.width >> image.height >> maxValue;
+        in.get();
+        if (magic != "P6" || maxValue != 255) return PageImage();
+        image.rgb.resize(size_t(image.width) * image.height * 3);
+        in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size()));
+        return image;
+    }
+    // A field of pdfinfo's report ("Pages", "Page size").
+    std::string Info(const std::string& pdf, const std::string& field)
+    {
+        std::istringstream lines(Tool({"pdfinfo", pdf}));
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind(field + ":", 0) == 0) {
+                std::string value = line.substr(field.size() + 1);
+                value.erase(0, value.find_first_not_of(' '));
+                return value;
+            }
+        return "";
     }
     // "width height" of an image file as ImageMagick reads it (first frame).
     static std::string ImageSize(const std::string& path)

@@ -51,44 +51,6 @@ struct PrintAnswers {
     PrintAnswers& operator=(const PrintAnswers&) = delete;
 };
 
-// One page of a PDF as RGB pixels.
-struct Page {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    // The longest run of blue pixels along a row, in pixels.
-    int LongestBlueRun() const
-    {
-        int best = 0;
-        for (int y = 0; y < height; ++y) {
-            int run = 0;
-            for (int x = 0; x < width; ++x) {
-                const unsigned char* p = &rgb[size_t(y * width + x) * 3];
-                run = p[2] > 150 && p[0] < 100 && p[1] < 100 ? run + 1 : 0;
-                if (run > best) best = run;
-            }
-        }
-        return best;
-    }
-};
-
-inline Page RenderPage(const std::string& pdf, int page, int dpi, const std::string& base)
-{
-    Page image;
-    if (VGRunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l", std::to_string(page),
-                   "-singlefile", pdf, base}) != 0)
-        return image;
-    std::ifstream in(base + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> image.width >> image.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255) return Page();
-    image.rgb.resize(size_t(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size()));
-    return image;
-}
-
 }  // namespace vgprint
 
 // A document of 2 x 3 tiles (Letter landscape, bleed 5: tiles of 269 x 206 mm); tile (c, r)
@@ -127,21 +89,12 @@ protected:
         const std::string count = Info(pdf, "Pages");
         const int pages = count.empty() ? 0 : std::stoi(count);
         for (int page = 1; page <= pages; ++page) {
-            const vgprint::Page image = vgprint::RenderPage(pdf, page, 36, Path("page"));
+            const PageImage image = Render(pdf, page, 36);
             const int run = image.LongestBlueRun();
             const int k = int(run / (kBarUnit * 36 / 25.4f) + 0.5f) - 1;
             tiles.push_back(k < 0 ? "blank" : "c" + std::to_string(k / 3) + " r" + std::to_string(k % 3));
         }
         return tiles;
-    }
-    std::string Info(const std::string& pdf, const std::string& field)
-    {
-        std::string out;
-        if (VGRunTool({"pdfinfo", pdf}, &out) != 0) return "";
-        const size_t at = out.find(field + ":");
-        if (at == std::string::npos) return "";
-        size_t start = out.find_first_not_of(' ', at + field.size() + 1);
-        return out.substr(start, out.find('\n', start) - start);
     }
     // Waits until the print job has left its file.
     bool WaitForFile(const std::string& pdf)

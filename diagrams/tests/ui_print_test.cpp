@@ -88,7 +88,7 @@ TEST_F(PrintTest, FittedPrintIsOnePageWhateverTheRange)
         ASSERT_TRUE(WaitForFile(pdf));
         EXPECT_EQ(Info(pdf, "Pages"), "1");
         // Every bar is on the page, the longest scaled down with the diagram.
-        const vgprint::Page page = vgprint::RenderPage(pdf, 1, 36, Path("page"));
+        const PageImage page = Render(pdf, 1, 36);
         const int run = page.LongestBlueRun();
         EXPECT_GT(run, 0);
         EXPECT_LT(run, int(48 * 36 / 25.4f));

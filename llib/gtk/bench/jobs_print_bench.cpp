@@ -18,6 +18,7 @@
 #include "llib/gen/thread.h"
 #include "llib/gtk/print.h"
 #include "llib/gtk/processdialog.h"
+#include "../tests/print_testing.h"
 
 namespace {
 
@@ -143,13 +144,7 @@ void AnswerPrintDialog(GtkPrintUnixDialog* dialog, void*)
     GtkDialog* d = reinterpret_cast<GtkDialog*>(dialog);
     const gint64 end = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
     for (;;) {
-        GObject* printer = nullptr;
-        g_object_get(d, "selected-printer", &printer, nullptr);
-        gchar* name = nullptr;
-        if (printer) g_object_get(printer, "name", &name, nullptr);
-        const bool ready = g_strcmp0(name, "Print to File") == 0;
-        g_free(name);
-        if (printer) g_object_unref(printer);
+        const bool ready = VGPrintDialogOnFilePrinter(dialog);
         if (ready || g_get_monotonic_time() > end) {
             gtk_dialog_response(d, ready ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
             return;
@@ -175,12 +170,7 @@ static void BM_PrintPathFiftyPages(benchmark::State& state)
         return;
     }
     const std::string file = ScratchFile("spooled.pdf");
-    GtkPrintSettings* settings = LPrintSharedSettings();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
+    VGPrintToFile(file);
     LPrintSetDialogShownHook(&AnswerPrintDialog, nullptr);
     for (auto _ : state) {
         FixedPages pages;

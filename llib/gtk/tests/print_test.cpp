@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gtktest.h"
+#include "print_testing.h"
 #include "llib/gen/file.h"
 #include "llib/gtk/print.h"
 
@@ -66,37 +67,13 @@ struct DialogScript {
         DialogScript* self = static_cast<DialogScript*>(context);
         ++self->shown;
         GtkDialog* d = reinterpret_cast<GtkDialog*>(dialog);
-        self->printerReady = VGTestWaitFor([&] {
-            GObject* printer = nullptr;
-            g_object_get(d, "selected-printer", &printer, nullptr);
-            bool ready = false;
-            if (printer) {
-                gchar* name = nullptr;
-                g_object_get(printer, "name", &name, nullptr);
-                ready = g_strcmp0(name, "Print to File") == 0;
-                g_free(name);
-                g_object_unref(printer);
-            }
-            return ready;
-        });
+        self->printerReady = VGTestWaitFor([&] { return VGPrintDialogOnFilePrinter(dialog); });
         if (self->change) self->change(d);
         gtk_dialog_response(d, self->printerReady ? self->response : GTK_RESPONSE_CANCEL);
     }
     DialogScript() { LPrintSetDialogShownHook(&DialogScript::Shown, this); }
     ~DialogScript() { LPrintSetDialogShownHook(nullptr, nullptr); }
 };
-
-// Points the shared settings at a PDF file through the print-to-file printer.
-void PrintToFile(const std::string& file)
-{
-    GtkPrintSettings* settings = LPrintSharedSettings();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
-    gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
-}
 
 // Draws count pages, each a framed box and a line of text; notes the surface's counts.
 class BoxPages : public LPrintFunction {
@@ -153,7 +130,7 @@ TEST(PrintSession, LetterPagesReachTheFile)
     VG_REQUIRE_GTK();
     Scratch scratch;
     const std::string file = scratch.path + "/out.pdf";
-    PrintToFile(file);
+    VGPrintToFile(file);
     DialogScript script;
     BoxPages pages;
     LPrintSettings settings = LetterSettings();
@@ -188,7 +165,7 @@ TEST(PrintSession, LandscapeChosenInTheDialogIsWrittenBack)
     VG_REQUIRE_GTK();
     Scratch scratch;
     const std::string file = scratch.path + "/landscape.pdf";
-    PrintToFile(file);
+    VGPrintToFile(file);
     DialogScript script;
     script.change = [](GtkDialog* dialog) {
         GtkPageSetup* setup = nullptr;
@@ -237,7 +214,7 @@ TEST(PrintSession, NothingIsPrintedWhenItCannotOrMustNot)
         SCOPED_TRACE(c.what);
         Scratch scratch;
         const std::string file = scratch.path + "/never.pdf";
-        PrintToFile(file);
+        VGPrintToFile(file);
         DialogScript script;
         script.response = c.response;
         BoxPages pages;
