@@ -8,7 +8,10 @@ export CCACHE_BASEDIR="$PWD"
 # The toolkit's precompiled GTK headers are cached too.
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_C_FLAGS="-O1 -g" \
+# The libraries at -O1 with line tables (enough for the sanitizers' file and line), the cases'
+# own code at -O0: generating sanitized code at -O1 was most of the build's time.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" -DVG_TEST_COMPILE_OPTIONS="-O0" \
   -DVG_SANITIZE=ON -DVG_BENCH=OFF
 cmake --build build/test -j"$jobs"
 # Most tests wait on the display: twice as many at once as there are cores.

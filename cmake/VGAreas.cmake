@@ -1,15 +1,17 @@
 # Helpers shared by the area folders: every area is one static library built from the
 # sources of its folder, with its tests, fuzz harnesses and benchmarks in subfolders.
 
-# vg_area_tests(<area> [SHARDS <n>] <libraries...>): one test program from <folder>/tests/*.cpp,
-# registered with CTest as <n> entries that each run one GoogleTest shard of its cases (label
-# <area>): GTK, the display connection and the sanitizers start once per shard, not per case.
+# vg_area_tests(<area> [SHARDS <n>] [COST <s>] <libraries...>): one test program from
+# <folder>/tests/*.cpp, registered with CTest as <n> entries that each run one GoogleTest shard of
+# its cases (label <area>): GTK, the display connection and the sanitizers start once per shard,
+# not per case. COST, a shard's rough seconds, lets a first run (no timings kept yet) start the
+# longest shards first.
 # Every program has the shared main: a bound on each case's time and the deferred child runs.
 function(vg_area_tests area)
   if(NOT VG_TESTS)
     return()
   endif()
-  cmake_parse_arguments(_t "" "SHARDS" "" ${ARGN})
+  cmake_parse_arguments(_t "" "SHARDS;COST" "" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT _tests)
     return()
@@ -22,6 +24,12 @@ function(vg_area_tests area)
   add_executable(${_target} ${_tests} "${PROJECT_SOURCE_DIR}/llib/gen/tests/support/testmain.cpp")
   target_link_libraries(${_target} PRIVATE ${_t_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock Threads::Threads)
   target_compile_definitions(${_target} PRIVATE VG_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # The test build compiles the cases' own code with its own options (-O0: the sanitizers'
+  # code generation at -O1 is most of the build), the libraries they test as configured.
+  target_compile_options(${_target} PRIVATE ${VG_TEST_COMPILE_OPTIONS})
+  # GoogleTest and the standard headers are parsed once per program.
+  target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional>
+    <algorithm> <cmath> <memory>)
   math(EXPR _last "${_shards} - 1")
   foreach(_i RANGE ${_last})
     math(EXPR _n "${_i} + 1")
@@ -30,6 +38,9 @@ function(vg_area_tests area)
     # The bound of each case (the shared main's watchdog) names a hang long before this one.
     set_tests_properties(${_name} PROPERTIES LABELS ${area} TIMEOUT 1800
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+    if(_t_COST)
+      set_tests_properties(${_name} PROPERTIES COST ${_t_COST})
+    endif()
   endforeach()
 endfunction()
 
@@ -62,11 +73,12 @@ function(vg_area_benchmarks area)
   target_link_libraries(bench_${area} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# vg_area(<area> [DEPS <libraries...>] [EXTRA <sources...>] [EXCLUDE <file names...>] [SHARDS <n>]):
+# vg_area(<area> [DEPS <libraries...>] [EXTRA <sources...>] [EXCLUDE <file names...>] [SHARDS <n>]
+#         [COST <s>]):
 # the static library llib_<area> from the .cpp files of the current folder (less EXCLUDE, plus
 # EXTRA), then its tests (in n shards), fuzz harnesses and benchmarks.
 function(vg_area area)
-  cmake_parse_arguments(_a "" "SHARDS" "DEPS;EXTRA;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(_a "" "SHARDS;COST" "DEPS;EXTRA;EXCLUDE" ${ARGN})
   if(NOT _a_SHARDS)
     set(_a_SHARDS 1)
   endif()
@@ -85,7 +97,11 @@ function(vg_area area)
     target_include_directories(${_lib} INTERFACE "${PROJECT_SOURCE_DIR}/llib/include")
     target_link_libraries(${_lib} INTERFACE ${_a_DEPS})
   endif()
-  vg_area_tests(${area} SHARDS ${_a_SHARDS} ${_lib})
+  set(_cost)
+  if(_a_COST)
+    set(_cost COST ${_a_COST})
+  endif()
+  vg_area_tests(${area} SHARDS ${_a_SHARDS} ${_cost} ${_lib})
   vg_area_fuzzers(${area} ${_lib})
   vg_area_benchmarks(${area} ${_lib})
 endfunction()
