@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../llib/gtk/tests/clipboard_tools.h"
+#include "../../llib/gtk/tests/keys_testing.h"
 #include "connector.h"
 #include "documentmanager.h"
 #include "documentview.h"
@@ -116,8 +117,10 @@ inline const char* LastCommandName(KDEditor& editor)
     return s.nCurrent >= 0 ? s.ppCommands[s.nCurrent]->GetName() : "";
 }
 
-// A case that uses the shared clipboard: its lock for the case, and a started window w.
+// A case that uses the clipboard: run in the program's private display, where no other test
+// program copies in between, with the lock for the case and a started window w.
 #define VG_EDIT_REQUIRE_CLIPBOARD(w)                                                   \
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay();               \
     EditClipboardCase clipboardCase;                                                   \
     if (!clipboardCase.lock.locked()) GTEST_SKIP() << "the clipboard lock is held";   \
     ASSERT_NE(w, nullptr)
