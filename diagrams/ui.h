@@ -510,6 +510,8 @@ LProcessResult Process(LProcessInterface& job, KDLoadVectorData& data);
 // The shared end of New and New Blank once the document exists: its catalogue type from
 // "CurrentCatalogType", made current, Full Screen enabled, the splitter shown.
 void KDMakeNewDocumentCurrent(MainDialog& window, KDDocumentWindow* document);
+// The "Warning" question asked before a file of a later version is read; true for Continue.
+[[nodiscard]] bool KDContinueLaterVersion(GtkWidget* parent, const char* path);
 // The unsaved mark of one document's tab.
 void KDMarkTabSaved(MainDialog& window, KDDocumentWindow* document);
 void KDMarkTabUnsaved(MainDialog& window, KDDocumentWindow* document);

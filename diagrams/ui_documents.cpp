@@ -547,6 +547,16 @@ struct KDFileDescriptor {
     }
 };
 
+bool KDContinueLaterVersion(GtkWidget* parent, const char* path)
+{
+    char line[1024];
+    snprintf(line, sizeof line,
+             "File \"%s\" was created by a later version of Vellumgraph. It may not be loaded correctly. Do you "
+             "want to continue?",
+             path ? path : "");
+    return KDAsk(parent, line, "Warning", "Continue", "Cancel", nullptr) == 1;
+}
+
 bool MainDialog::LoadDocument(const char* path)
 {
     if (!path || !path[0] || strlen(path) >= kLFilePathSize) return false;
@@ -567,14 +577,7 @@ bool MainDialog::LoadDocument(const char* path)
     stream.SetDescriptor(file.fd);
     LSDFReader<LInputStreamFile> reader;
     if (!reader.Open(stream, kKDStreamApplicationId)) return false;
-    if (reader.nApplicationVersion >= 6) {
-        char line[1024];
-        snprintf(line, sizeof line,
-                 "File \"%s\" was created by a later version of Vellumgraph. It may not be loaded correctly. Do you "
-                 "want to continue?",
-                 path);
-        if (KDAsk(hView, line, "Warning", "Continue", "Cancel", nullptr) != 1) return false;
-    }
+    if (reader.nApplicationVersion >= 6 && !KDContinueLaterVersion(hView, path)) return false;
 
     char name[kLFilePathSize];
     if (!LFile::_GetFileNameFromPath(name, path)) name[0] = 0;

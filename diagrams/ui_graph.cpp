@@ -244,18 +244,20 @@ void MainDialog::CmLoadGraphData()
 }
 
 namespace {
-// Templates of a later version are read all the same, as the chooser shows them.
-struct MainGraphReadLaterVersions : KDLoadVersionQuestion {
-    bool ContinueLaterVersion(const char*, int) override { return true; }
+// A template of a later version asks first, as opening such a document does.
+struct MainGraphAskLaterVersions : KDLoadVersionQuestion {
+    explicit MainGraphAskLaterVersions(GtkWidget* parent_) : parent(parent_) {}
+    bool ContinueLaterVersion(const char* path, int) override { return KDContinueLaterVersion(parent, path); }
+    GtkWidget* parent;  // not owned
 };
 }  // namespace
 
 // Reads a template file into a new document's editor; the "Error" alert when it cannot be read
-// (the document stays as it was).
+// or a later version is not to be read (the document stays as it was).
 static void MainGraphLoadTemplate(MainDialog& main, KDEditor& editor, const char* path)
 {
-    MainGraphReadLaterVersions anyVersion;
-    if (KDLoadDocumentFile(path, editor.document, editor.view, &anyVersion)) {
+    MainGraphAskLaterVersions ask(main.hView);
+    if (KDLoadDocumentFile(path, editor.document, editor.view, &ask)) {
         // The file's catalogue type is the page setup's stored integer.
         editor.document->nCatalogueType = editor.document->nPageReserved;
         editor.UpdateDocument();

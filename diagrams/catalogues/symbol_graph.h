@@ -344,8 +344,9 @@ public:
 
     // Builds every part from the table (the default table for null).
     void Init(GraphData* rows, uint64_t n);
-    // Builds the parts from a nested stream. A stream whose counts are missing, out of order or
-    // beyond what it can hold gives a chart without parts.
+    // Builds the parts from a nested stream. A stream without a value count, or with a count
+    // beyond what it can hold, gives a chart without parts; one without a category count gives
+    // the value fields alone.
     void Init(LSDFReader<LInputStreamBuffer>& reader);
     // count bare value fields of the kind.
     void InitValueFieldsFromMemory(uint64_t count);

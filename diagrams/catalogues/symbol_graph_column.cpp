@@ -592,7 +592,8 @@ void KDSymbolGraphAxisChart::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
     KDGraphAxisReader read(*this, reader);
     read.Run();
-    if (read.refused || !read.haveValues || !read.haveCategories) {
+    // Without the category count the value fields are kept as their records give them.
+    if (read.refused || !read.haveValues) {
         DropParts();
         return;
     }

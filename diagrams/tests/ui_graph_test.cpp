@@ -646,3 +646,41 @@ TEST_F(GraphCommandsTest, NewAsksTheChooserAndLoadsTheTemplateUnderTheNewName)
     const std::string name = tab->text.GetBuffer() ? tab->text.GetBuffer() : "";
     EXPECT_NE(name.find("Untitled_"), std::string::npos) << name;
 }
+
+TEST_F(GraphCommandsTest, ATemplateOfALaterVersionAsksFirstAndCancelKeepsTheBlankDocument)
+{
+    if (!Open(false)) GTEST_SKIP() << "no display";
+    struct Case {
+        int command;
+        int version;
+        const char* answer;
+        bool loads;
+    };
+    const Case cases[] = {
+        {1001, 5, "Continue", true}, {1001, 6, "Continue", true}, {1001, 6, "Cancel", false}, {5014, 7, "Cancel", false}};
+    GraphChooserAnswer chooser;
+    chooser.ok = true;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " version " + std::to_string(c.version) + " " + c.answer);
+        chooser.path = WriteTemplate(("Later" + std::to_string(n++) + "_1.0.vgd").c_str(), 35, {kGraphColumn});
+        std::string bytes = uidoc::ReadFile(chooser.path);
+        ASSERT_GT(bytes.size(), 12u);
+        bytes[10] = char(c.version & 0xFF);  // the header's application version, little endian
+        bytes[11] = char(c.version >> 8);
+        ASSERT_TRUE(uidoc::WriteFile(chooser.path, bytes));
+        const int tabs = TabCount(*w);
+        uidoc::AlertAnswers answers({c.answer});
+        w->Command(c.command, 0);
+        const std::string question = "File \"" + chooser.path +
+                                     "\" was created by a later version of Vellumgraph. It may not be loaded "
+                                     "correctly. Do you want to continue?";
+        EXPECT_EQ(answers.Saw("Warning", question), c.version >= 6);
+        // Cancel counts as a template that cannot be read: the alert, and the new document stays empty.
+        EXPECT_EQ(answers.Saw("Error", "File " + chooser.path + " can not be opened."), !c.loads);
+        EXPECT_EQ(TabCount(*w), tabs + 1);
+        ASSERT_NE(w->currentDocumentWindow, nullptr);
+        editor = &w->currentDocumentWindow->editor;
+        EXPECT_EQ(TopLevel().size(), c.loads ? 1u : 0u);
+    }
+}

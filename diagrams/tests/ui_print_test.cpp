@@ -63,7 +63,7 @@ TEST_F(PrintTest, RangeOfOnlySkippedPagesPrintsNothing)
     VGPrintToFile(pdf);
     vgprint::PrintAnswers answers;
     answers.first = answers.last = 2;
-    (void)KDPrintDocument(editor, true, nullptr, nullptr);
+    EXPECT_FALSE(KDPrintDocument(editor, true, nullptr, nullptr)) << "nothing was printed";
     EXPECT_EQ(answers.shown, 1);
     // No sheet comes out: the file is never written.
     EXPECT_FALSE(Exists(pdf));

@@ -93,7 +93,6 @@ struct LPrintRun {
     int pageOffset = 0;                    // the first recorded page's index in the operation
     bool refused = false;
     bool failed = false;
-    bool empty = false;
     bool previewed = false;
 };
 
@@ -192,14 +191,10 @@ void LPrintBegin(GtkPrintOperation* operation, GtkPrintContext* context, gpointe
     run.pageOffset = chosen && gtk_print_settings_get_print_pages(chosen) == GTK_PRINT_PAGES_RANGES && run.settings->firstPage > 0
                          ? run.settings->firstPage - 1
                          : 0;
-    // A document whose drawing failed is not sent; one without pages has nothing to send.
-    if (!run.function->Print(surface) || surface.openPageCount != 0) {
+    // A document whose drawing failed is not sent; one without pages has nothing to send, and
+    // so nothing was printed.
+    if (!run.function->Print(surface) || surface.openPageCount != 0 || run.pages->empty()) {
         run.failed = true;
-        gtk_print_operation_cancel(operation);
-        return;
-    }
-    if (run.pages->empty()) {
-        run.empty = true;
         gtk_print_operation_cancel(operation);
         return;
     }
@@ -387,7 +382,7 @@ bool LPrintSurface::DoPrint(GtkWidget* view, LPrintFunction& function, LPrintTo,
     g_object_unref(operation);
     EndDocument();
     if (run.refused || run.failed || run.previewed || pageFailed) return false;
-    return result == GTK_PRINT_OPERATION_RESULT_APPLY || run.empty;
+    return result == GTK_PRINT_OPERATION_RESULT_APPLY;
 }
 
 bool LPrinter::PrintToPrinterWithSettingsV(GtkWidget* view, LPrintSettings& settings, LPrintFunction& function)

@@ -142,8 +142,6 @@ bool LSSLSocketTCP::InitSSL()
     // The system trust store (SSL_CERT_FILE and SSL_CERT_DIR point elsewhere when set).
     SSL_CTX_set_default_verify_paths(settings);
     SSL_CTX_set_verify(settings, SSL_VERIFY_PEER, nullptr);
-    // Many servers end the stream without the close alert; their close counts as the end.
-    SSL_CTX_set_options(settings, SSL_OP_IGNORE_UNEXPECTED_EOF);
     ssl_st* created = SSL_new(settings);
     SSL_CTX_free(settings);  // the session holds its own reference
     if (!created) return false;
@@ -228,6 +226,9 @@ static int64_t LSSLFailure(LSSLSocketTCP& s, int result)
     s.sessionConnected = false;
     if (error == SSL_ERROR_ZERO_RETURN) return kLSSLStatusClosedGraceful;
     if (error == SSL_ERROR_SYSCALL && (errno == ECONNRESET || errno == EPIPE)) return kLSSLStatusClosedAbort;
+    // A close without the close alert: what came may have been cut short.
+    if (error == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
+        return kLSSLStatusClosedAbort;
     return -1;
 }
 
@@ -373,7 +374,8 @@ LProcessResult ProcessWaitForDataOrClose(LProcessInterface& job, LSSLSocketTCP& 
     return ProcessWaitForDataOrClose(job, LIPSocketTCPRef(socket.socket), ms);
 }
 
-// One wait and one read through the session; closeIsEnd tells whether the peer's close is 0 or 2.
+// One wait and one read through the session; closeIsEnd tells whether the peer's close alert is 0
+// or 2. A close without the alert is 2 either way.
 static LProcessResult LSSLRecvOnce(LProcessInterface& job, LSSLSocketTCP& socket, void* buffer, uint64_t size,
                                    uint64_t& received, unsigned int ms, bool closeIsEnd)
 {

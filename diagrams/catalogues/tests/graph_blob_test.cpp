@@ -196,12 +196,14 @@ TEST_F(GraphTest, DamagedBlobsGiveAChartOrNoneOfItsParts)
         {"negative value count", GraphSetInt(0x9014, -3), false},
         {"huge category count", GraphSetInt(0x9001, 100000000), false},
         {"negative category count", GraphSetInt(0x9001, -1), false},
+        // A category count before the value count counts for nothing, as if it were missing.
         {"counts reordered",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned i) {
              if (i == 0) w.WriteInt(0x9001, 12);
              if (c.id != 0x9001) GraphPutChunk(w, c);
          },
-         false},
+         true},
+        {"no category count", GraphDropIds({0x9001}), true},
         {"no counts", GraphDropIds({0x9014, 0x9001}), false},
         {"counts twice",
          [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
@@ -274,6 +276,50 @@ TEST_F(GraphTest, DamagedBlobsGiveAChartOrNoneOfItsParts)
             EXPECT_EQ(c.arValueFields.size, 4u);
         }
     }
+}
+
+// The bars keep what their records hold and go out again with the next save; the parts the
+// category count would have made are all that is lost.
+TEST_F(GraphTest, MissingCategoryCountKeepsTheBars)
+{
+    GraphTable t = GraphTable::Grid(4, 3, [](unsigned c, unsigned s) { return 4 * c + s + 1; });
+    GraphDoc source(0, &t);
+    source.Sync();
+    const KDSymbolGraphColumnEditable& s = *source.chart;
+    ASSERT_EQ(s.arValueFields.size, 12u);
+    const std::vector<unsigned char> damaged = GraphEditedBlob(GraphBlob(s), GraphDropIds({0x9001}));
+    GraphDoc d(GraphRead(damaged));
+    ASSERT_NE(d.chart, nullptr);
+    KDSymbolGraphColumnEditable& c = *d.chart;
+    d.Sync();
+    ASSERT_EQ(c.arValueFields.size, 12u);
+    for (uint64_t i = 0; i < c.arValueFields.size; ++i) {
+        SCOPED_TRACE(i);
+        const KDSymbolGraph* bar = c.arValueFields[i];
+        const KDSymbolGraph* was = s.arValueFields[i];
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->vPosition.x, was->vPosition.x);
+        EXPECT_EQ(bar->vPosition.y, was->vPosition.y);
+        EXPECT_EQ(bar->vHalfSize.x, was->vHalfSize.x);
+        EXPECT_EQ(bar->vHalfSize.y, was->vHalfSize.y);
+        EXPECT_EQ(GraphText(bar), GraphText(was));
+        EXPECT_EQ(GraphFill(bar), GraphFill(was));
+    }
+    EXPECT_EQ(c.arCategoryLabels.size + c.arLegendEntries.size + c.arScaleLabels.size, 0u);
+    EXPECT_EQ(c.pXAxisTitle, nullptr);
+    EXPECT_EQ(c.arDataRows.size, 0u);
+    GraphExpectChildrenOnce(c);
+    // Saved again, the bars go with it.
+    GraphDoc again(GraphRead(GraphBlob(c)));
+    ASSERT_NE(again.chart, nullptr);
+    again.Sync();
+    ASSERT_EQ(again.chart->arValueFields.size, 12u);
+    for (uint64_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(GraphText(again.chart->arValueFields[i]), GraphText(s.arValueFields[i]));
+        EXPECT_EQ(GraphFill(again.chart->arValueFields[i]), GraphFill(s.arValueFields[i]));
+    }
+    GraphExpectChildrenOnce(*again.chart);
 }
 
 TEST_F(GraphTest, MissingIndexRecordsLeavePartsOutButOwned)

@@ -201,14 +201,16 @@ TEST(PrintSession, NothingIsPrintedWhenItCannotOrMustNot)
         int response;
         bool canPrint;
         bool printAnswer;
+        int pages;
         bool dialogShown;
         bool settingsRewritten;
     };
     static const RefusalCase kCases[] = {
-        {"paper id 0 without a set size", 0, GTK_RESPONSE_OK, true, true, false, false},
-        {"dialog cancelled", kLPaperSizeLetter, GTK_RESPONSE_CANCEL, true, true, true, false},
-        {"refused after the dialog", kLPaperSizeLetter, GTK_RESPONSE_OK, false, true, true, true},
-        {"drawing failed", kLPaperSizeLetter, GTK_RESPONSE_OK, true, false, true, true},
+        {"paper id 0 without a set size", 0, GTK_RESPONSE_OK, true, true, 2, false, false},
+        {"dialog cancelled", kLPaperSizeLetter, GTK_RESPONSE_CANCEL, true, true, 2, true, false},
+        {"refused after the dialog", kLPaperSizeLetter, GTK_RESPONSE_OK, false, true, 2, true, true},
+        {"drawing failed", kLPaperSizeLetter, GTK_RESPONSE_OK, true, false, 2, true, true},
+        {"no page drawn", kLPaperSizeLetter, GTK_RESPONSE_OK, true, true, 0, true, true},
     };
     for (const RefusalCase& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +222,7 @@ TEST(PrintSession, NothingIsPrintedWhenItCannotOrMustNot)
         BoxPages pages;
         pages.canPrint = c.canPrint;
         pages.answer = c.printAnswer;
+        pages.count = c.pages;
         LPrintSettings settings = LetterSettings();
         settings.paperSize = c.paper;
         EXPECT_FALSE(LPrinter::PrintToPrinterWithSettingsV(nullptr, settings, pages));

@@ -275,6 +275,9 @@ TEST_F(HTTPServerTest, Downloads)
         {"200 over TLS", true, "/data", 0},
         {"200 over TLS without a declared length", true, "/nolen", 0},
         {"302 over TLS stays on TLS", true, "/abs", 0},
+        {"a whole declared body closed without the close alert", true, "/noalert/data", 0},
+        {"a body without a declared length cut without the close alert fails", true, "/noalert/nolen", 2},
+        {"a body shorter than declared cut without the close alert fails", true, "/noalert/short", 2},
         {"a second 302 fails", false, "/twice", 2},
         {"302 from https to http fails", true, "/tohttp", 2},
         {"404 fails", false, "/missing", 2},
@@ -469,7 +472,8 @@ TEST_F(HTTPServerTest, RequestOverTLS)
     EXPECT_EQ(text, "{\"method\": \"PUT\", \"body\": \"payload=1\"}");
     EXPECT_EQ(reply.data[reply.size], 0);
 
-    for (const char* path : {"/big/500000", "/bignolen/70000", "/empty"}) {
+    // A declared length that has all arrived needs no close alert after it.
+    for (const char* path : {"/big/500000", "/bignolen/70000", "/empty", "/noalert/big/500000"}) {
         SCOPED_TRACE(path);
         ASSERT_EQ(ProcessHTTPSRequest(job, "GET", (https + path).c_str(), nullptr, nullptr, 0, status, reply, 5000,
                                       5000),
@@ -478,7 +482,9 @@ TEST_F(HTTPServerTest, RequestOverTLS)
         EXPECT_TRUE(std::string(reinterpret_cast<const char*>(reply.data), reply.size) == Curl(https + path))
             << reply.size << " bytes";
     }
-    for (const char* path : {"/negative", "/huge", "/short", "/nostatus"}) {
+    // Without the close alert a reply read to the close may have been cut short.
+    for (const char* path :
+         {"/negative", "/huge", "/short", "/nostatus", "/noalert/short", "/noalert/bignolen/70000"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(ProcessHTTPSRequest(job, "GET", (https + path).c_str(), nullptr, nullptr, 0, status, reply, 5000,
                                       5000),

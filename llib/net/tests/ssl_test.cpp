@@ -220,4 +220,34 @@ TEST(TLSSocket, SendAndReceiveAreExact)
     EXPECT_EQ(got, data);
 }
 
+// A read to the close: the close alert ends the stream, a bare close is a failure (the stream
+// may have been cut).
+TEST(TLSSocket, OnlyTheCloseAlertEndsTheStream)
+{
+    for (const bool alert : {true, false}) {
+        SCOPED_TRACE(alert ? "close alert" : "bare close");
+        ScriptedServer server(
+            [&](ServerConnection& c) {
+                c.Send("hello");
+                // A quiet shutdown sends nothing before the server closes the socket.
+                if (!alert) SSL_set_quiet_shutdown(c.ssl, 1);
+            },
+            MakeServerContext(Material().server));
+        TestJob job;
+        LSSLSocketTCP socket;
+        ASSERT_EQ(ProcessHTTPSConnect(job, socket, server.HostText("localhost").c_str(), 5000), 0);
+        std::string got;
+        LProcessResult result = LProcessResultSuccess;
+        for (;;) {
+            char buffer[64];
+            uint64_t received = 0;
+            result = ProcessRecvReadyOrClose(job, socket, buffer, sizeof buffer, received, 5000);
+            if (result != LProcessResultSuccess || received == 0) break;
+            got.append(buffer, received);
+        }
+        EXPECT_EQ(got, "hello");
+        EXPECT_EQ(result, alert ? LProcessResultSuccess : LProcessResultFailure);
+    }
+}
+
 }  // namespace

@@ -63,7 +63,8 @@ public:
     // The whole session: settings into the dialog, the dialog, the choices back into settings,
     // CanPrint, then one print job through function. True when the job was printed; false for
     // paper id 0 without a set paper size (no dialog), a cancelled dialog, a refusal, a failed
-    // Print, a page that could not be begun or ended, or a job that could not be made or sent.
+    // Print, a Print that made no page, a page that could not be begun or ended, or a job that
+    // could not be made or sent.
     [[nodiscard]] bool DoPrint(GtkWidget* view, LPrintFunction& function, LPrintTo destination, LPrintSettings& settings);
 
     // Begins a page; 0 on success, else the failing status (the page is not begun).

@@ -4,7 +4,8 @@
 Usage: httpserver.py CERT_AND_KEY_PEM OUT_FOLDER
 Prints "PORTS <http> <https>" once both listeners are up. Replies are written byte by byte as
 the route asks, so that lengths, redirections and early closes are exactly what a test needs.
-Uploads and form posts are recorded in OUT_FOLDER.
+Uploads and form posts are recorded in OUT_FOLDER. A TLS reply ends with the close alert, except
+under "/noalert/", where the same route's reply is followed by a bare close.
 """
 import email.parser
 import email.policy
@@ -138,10 +139,15 @@ def serve(connection, secure):
             if not chunk:
                 break
             body += chunk
+        alert = secure and not path.startswith("/noalert/")
+        if path.startswith("/noalert/"):
+            path = path[len("/noalert"):]
         if path == "/upload":
             UPLOAD_HEADERS.clear()
             UPLOAD_HEADERS.update(headers)
         connection.sendall(route(method, path, body, secure))
+        if alert:
+            connection = connection.unwrap()
     except (OSError, ssl.SSLError, ValueError):
         pass
     finally:
