@@ -423,6 +423,8 @@ TEST_F(GraphCommandsTest, FontAndFillOpenUnderTheirItemsAtTheirSizes)
         EXPECT_EQ(ch, page->ComputeHeightPixels());
         int ex = 0, ey = 0, x = 0, y = 0;
         w->ComputeToolBarPopupPos(item, ex, ey, cw);
+        // The window manager places the pop-up before it shows it.
+        ASSERT_TRUE(VGTestWaitShown(popup->pNativeWindow));
         popup->GetWindowPosition(x, y);
         // Windows stand on whole toolkit pixels: at scale 2 an odd pixel moves by one.
         EXPECT_NEAR(x, ex, s - 1);

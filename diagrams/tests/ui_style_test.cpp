@@ -107,6 +107,8 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     EXPECT_EQ(ch, height);
     int ex = 0, ey = 0, x = 0, y = 0;
     w->ComputeToolBarPopupPos(3002, ex, ey, width);
+    // The window manager places the pop-up before it shows it.
+    ASSERT_TRUE(VGTestWaitShown(first->pNativeWindow));
     first->GetWindowPosition(x, y);
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);
@@ -119,6 +121,7 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     // The first one is closed and waits for the main window's deferred deletion.
     EXPECT_FALSE(first->IsWindowValid());
     w->ComputeContextPopupPos(ex, ey, width, height);
+    ASSERT_TRUE(VGTestWaitShown(w->pFillDialog->pNativeWindow));
     w->pFillDialog->GetWindowPosition(x, y);
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);
