@@ -185,7 +185,8 @@ bool VGTestWaitPlaced(GtkWidget* window)
         gdk_window_get_origin(native, &x0, &y0);
         if (!VGTestSettle()) return false;
         gdk_window_get_origin(native, &x1, &y1);
-        if (x0 == x1 && y0 == y1) return true;
+        // The layout that follows the window manager's last change is that of the next frame.
+        if (x0 == x1 && y0 == y1) return VGTestNextFrame(window);
     }
     return false;
 }
