@@ -283,7 +283,6 @@ public:
     Rot2<float> savedRotation;
     Vec2<float> pressPoint;
     bool stillAtPressPoint = false;
-    Vec2<float> hoverPoint;  // view, the last pointer point while not dragging
     LSizedArray<KDConnectorInfo> capturedConnectors;
     LRichTextArea* backupText = nullptr;                           // owned
     LSizedArray<KDObject*> children;                               // a chart symbol's, not owned

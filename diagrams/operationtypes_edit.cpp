@@ -474,7 +474,6 @@ KDOperationState EditFigureOperation::Moving(KDEditor* editor, const Vec2<float>
     const Mat2<float> view = ViewMatrix(editor);
     if (!dragging) {
         const int code = handles.HitTest(point, view);
-        hoverPoint = point;
         if (code != handles.currentHandle) {
             ShowHint(editor, KDHandleHint(code));
             UpdateHandles(editor);

@@ -22,6 +22,8 @@ packages=(
   xvfb xauth openbox x11-xserver-utils x11-xkb-utils xdotool
   # clipboard targets set and read from outside, file events watched
   xclip inotify-tools
+  # load beside the tests, for the cases that must not depend on timing
+  stress-ng
   # outside tools the tests check our files with
   imagemagick netpbm pngcheck libjpeg-turbo-progs libtiff-tools libopenjp2-tools libheif-examples
   librsvg2-bin libxml2-utils poppler-utils qpdf unrtf libreoffice-writer-nogui pandoc

@@ -3,13 +3,21 @@
 # display of its own, after building it:
 #   scripts/test-case.sh gtk_tests --gtest_filter='Button.*'
 #   scripts/test-case.sh diagrams_tests --gtest_filter=DocumentFile.SaveThenLoad
-# The build folder is build/test (the test command's); BUILD=<folder> picks another.
+# The build folder is build/test (the test command's sanitizer build); BUILD=<folder> picks
+# another. BUILD=build/opt runs the optimised build (RelWithDebInfo, no sanitizers), configured
+# here on first use:
+#   BUILD=build/opt scripts/test-case.sh graphics_tests --gtest_filter='ImageBuffer.*'
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build/test}"
 program="$1"; shift
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  if [ "$build" != "build/opt" ]; then echo "$build is not configured: run ./test.sh first" >&2; exit 2; fi
+  cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE=OFF -DVG_BENCH=OFF >/dev/null ||
+    exit $?
+fi
 cmake --build "$build" --target "$program" || exit $?
 path=$(find "$build" -name "$program" -type f -perm -u+x | head -n 1)
 if [ -z "$path" ]; then echo "no program $program in $build" >&2; exit 2; fi

@@ -62,9 +62,9 @@ void KDTransformationDialogEm::InitDialog()
 {
     const int unit = Unit();
     const char* name = KDDisplayUnitName(unit);
-    // The length limits: 10000 mm and a step of 25 mm, given in the unit.
-    const double maximum = double(float(KDRulerFromMillimetres(unit, 10000)));
-    const double step = double(float(KDRulerFromMillimetres(unit, 25)));
+    // The length limits, single-precision values: 10000 mm and a step of 25 mm, given in the unit.
+    const float maximum = float(KDRulerFromMillimetres(unit, 10000));
+    const float step = float(KDRulerFromMillimetres(unit, 25));
     LStaticFlags label;
     LInputFlags plain;
     char text[64];
@@ -73,7 +73,9 @@ void KDTransformationDialogEm::InitDialog()
         const char* format;
         int fieldId;
         LDecimalInputControl* field;
-        double minimum, maximum, step;
+        // Floats, widened only when passed on: GCC 12 at -O2 vectorises the stores of a row and
+        // loses the rounding of a double taken through float.
+        float minimum, maximum, step;
         int decimals;
     };
     const Row rows[] = {

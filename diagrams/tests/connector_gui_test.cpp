@@ -26,30 +26,14 @@ struct ConnectorWindow {
     {
         if (!placement.Ready(*f.editor->view)) return false;
         f.editor->UpdateDocument();
-        // Where the pointer really is over the view (the window's frame may shift the screen).
-        GtkWidget* paint = placement.window.PaintView();
-        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(paint)));
-        double px = 0, py = 0;
-        (void)gdk_window_get_device_position_double(gtk_widget_get_window(paint), pointer, &px, &py, nullptr);
-        if (!gtk_widget_get_has_window(paint)) {
-            GtkAllocation box;
-            gtk_widget_get_allocation(paint, &box);
-            px -= box.x;
-            py -= box.y;
-        }
-        scale = float(gtk_widget_get_scale_factor(paint));
-        middleView = Vec2<float>(float(px) * scale, float(py) * scale);
-        middle = f.editor->view->GetViewTransform().InverseTransform(middleView);
+        middle = f.editor->view->GetViewTransform().InverseTransform(placement.middleView);
         return true;
     }
-    // The pointer over a document point given relative to the middle.
+    // The pointer over a document point given relative to the middle (the view may have
+    // scrolled since: the window's middle stays where it is).
     bool MoveTo(const Vec2<float>& offset)
     {
-        const Mat2<float> v = f.editor->view->GetViewTransform();
-        // The view may have scrolled since: the window's middle stays where it is.
-        const Vec2<float> at = v.Transform(middle + offset), m = middleView;
-        const double k = placement.pixelsPerPoint / scale;
-        return placement.MoveBy(int(std::lround((at.x - m.x) * k)), int(std::lround((at.y - m.y) * k)));
+        return placement.MoveToView(f.editor->view->GetViewTransform().Transform(middle + offset));
     }
     // Press over from, move over to in two steps, release.
     bool Drag(const Vec2<float>& from, const Vec2<float>& to)
@@ -61,9 +45,6 @@ struct ConnectorWindow {
     {
         return VGTestWaitFor([&] { return f.Stack().size() == n && !f.editor->autoScroll; });
     }
-
-    float scale = 1;
-    Vec2<float> middleView;  // the window's middle in view pixels
 };
 
 std::string Bytes(const std::string& path)

@@ -34,7 +34,7 @@ struct FigureWindow {
         box = f.Rect(middle.x, middle.y, 10, 10);
         KDNode* n = NodeOf(f.editor->view->root, box);
         f.editor->Select(&n, 1, kKDSelectReplace);
-        return f.editor->operation && f.editor->operation->GetOperationType() == kKDOperationEditFigure && Calibrate();
+        return f.editor->operation && f.editor->operation->GetOperationType() == kKDOperationEditFigure;
     }
     int Handle() const
     {
@@ -43,26 +43,12 @@ struct FigureWindow {
                    ? static_cast<EditFigureOperation*>(op)->handles.currentHandle
                    : -1;
     }
-    // The offset from the view's middle of a point of the box's local frame (millimetres).
+    // The pointer over a point of the box's local frame (millimetres), screenDy pixels lower.
     bool MoveTo(float lx, float ly, float screenDy = 0)
     {
         const Vec2<float> p = f.editor->view->GetViewTransform().Transform(box->MapToDocument(Vec2<float>(lx, ly)));
-        return placement.MoveBy(int(std::lround(p.x - middle.x)), int(std::lround(p.y - middle.y + screenDy)));
+        return placement.MoveToView(p + Vec2<float>(0, screenDy));
     }
-    // The view point the operation sees for the window's middle.
-    bool Calibrate()
-    {
-        auto* op = static_cast<EditFigureOperation*>(f.editor->operation);
-        const Vec2<float> none(-1e6f, -1e6f);
-        auto seen = [&] { return op->hoverPoint.x != none.x; };
-        op->hoverPoint = none;
-        if (!placement.MoveBy(1, 1) || !VGTestWaitFor(seen)) return false;
-        op->hoverPoint = none;
-        if (!placement.MoveBy(0, 0) || !VGTestWaitFor(seen)) return false;
-        middle = op->hoverPoint;
-        return true;
-    }
-    Vec2<float> middle;
 };
 
 }  // namespace

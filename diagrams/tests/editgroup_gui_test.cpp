@@ -44,19 +44,10 @@ struct GroupWindow {
         KDOperation* op = f.editor->operation;
         return op && op->GetOperationType() == kKDOperationEditGroup ? static_cast<EditGroupOperation*>(op) : nullptr;
     }
-    // Puts the pointer on a document point, through the paint widget's origin on the screen.
+    // Puts the pointer on a document point.
     bool PointAt(float x, float y)
     {
-        const Vec2<float> v = f.editor->view->GetViewTransform().Transform(Vec2<float>(x, y));
-        GtkWidget* paint = placement.window.PaintView();
-        GtkWidget* top = gtk_widget_get_toplevel(paint);
-        int tx = 0, ty = 0, ox = 0, oy = 0;
-        if (!gtk_widget_translate_coordinates(paint, top, int(std::lround(v.x)), int(std::lround(v.y)), &tx, &ty))
-            return false;
-        gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-        const double s = placement.pixelsPerPoint;
-        return Xdo({"mousemove", "--sync", std::to_string(int(std::lround((ox + tx) * s))),
-                    std::to_string(int(std::lround((oy + ty) * s)))});
+        return placement.MoveToView(f.editor->view->GetViewTransform().Transform(Vec2<float>(x, y)));
     }
     int Handle() const { return Op() ? Op()->handles.currentHandle : -1; }
 };

@@ -63,13 +63,18 @@ TEST(EditorStateMachine, CheckOperationActsOnEachCode)
         EditorFixture f;
         KDNode* a = f.Node(f.Rect(0, 0));
         f.editor->Select(&a, 1, kKDSelectReplace);
-        KDOperation* before = f.editor->operation;
-        ASSERT_NE(before, nullptr);
+        // Told apart by serial: a rebuilt operation may take the old one's address.
+        auto serial = [&f] {
+            auto* op = dynamic_cast<LoggingOperation*>(f.editor->operation);
+            return op ? op->serial : 0;
+        };
+        const int before = serial();
+        ASSERT_NE(before, 0);
         f.log.calls.clear();
         EXPECT_EQ(f.editor->CheckOperation(c.state), c.consumed);
         if (c.ending) EXPECT_TRUE(f.log.Has(c.ending));
         else EXPECT_TRUE(f.log.calls.empty()) << f.log.calls[0];
-        EXPECT_EQ(f.editor->operation == before, c.stillCurrent);
+        EXPECT_EQ(serial() == before, c.stillCurrent);
         if (c.rebuilt) {
             EXPECT_TRUE(f.log.Has("edit A Update"));
             EXPECT_EQ(f.OperationName(), "edit A");

@@ -43,6 +43,7 @@ public:
 struct OperationLog {
     std::vector<std::string> calls;
     int alive = 0;
+    int made = 0;  // operations made so far; each one's serial
     bool Has(const std::string& c) const
     {
         for (const std::string& s : calls)
@@ -62,7 +63,7 @@ struct OperationLog {
 class LoggingOperation : public KDOperation {
 public:
     LoggingOperation(OperationLog* log_, std::string name_, int type_ = kKDOperationEditFigure)
-        : log(log_), name(std::move(name_)), type(type_)
+        : log(log_), name(std::move(name_)), type(type_), serial(++log_->made)
     {
         ++log->alive;
     }
@@ -97,6 +98,8 @@ public:
     OperationLog* log;  // not owned
     std::string name;
     int type;
+    // Tells this operation from a later one, which may be given the same address.
+    int serial;
     bool capturing = false;
     int onBeginMove = kKDOperationNotHandled, onMoving = kKDOperationNotHandled, onEndMove = kKDOperationNotHandled;
     int onPopup = kKDOperationNotHandled, onInput = kKDOperationNotHandled, onCommand = kKDOperationNotHandled;

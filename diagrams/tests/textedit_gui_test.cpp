@@ -44,15 +44,10 @@ struct TextWindow {
     }
     // Escape ends the edit; true once it has.
     bool EndEdit() { return Xdo({"key", "Escape"}) && VGTestWaitFor([&] { return f.editor->operation == nullptr; }); }
-    // The document point under the pointer (the window's middle after Ready).
+    // The document point under the window's middle, where Ready leaves the pointer.
     Vec2<float> UnderPointer()
     {
-        GtkWidget* paint = placement.window.PaintView();
-        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(paint));
-        int px = 0, py = 0;
-        (void)gdk_window_get_device_position(gtk_widget_get_window(paint), gdk_seat_get_pointer(seat), &px, &py, nullptr);
-        const float scale = float(gtk_widget_get_scale_factor(paint));
-        return f.editor->view->GetViewTransform().InverseTransform(Vec2<float>(px * scale, py * scale));
+        return f.editor->view->GetViewTransform().InverseTransform(placement.middleView);
     }
 };
 

@@ -432,6 +432,7 @@ TEST_F(UIDocumentsTest, RecoverReopensAutosavedWorkUntitledAndUnsaved)
         (void)LUserSettingDeleteItem("Settings", "AutoSaveAutoOpen");
         AlertAnswers alerts({answer});
         window->TryRecoverAutoSave();
+        alerts.Stop();
         ASSERT_EQ(alerts.seen.size(), 1u);
         EXPECT_EQ(alerts.seen[0].caption, "Recover work from last time?");
         EXPECT_FALSE(LFile::TestFileExists(files[2].c_str()));

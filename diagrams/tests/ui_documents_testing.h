@@ -33,9 +33,12 @@ struct AlertAnswers {
     {
         source = g_timeout_add(10, &AlertAnswers::Poll, this);
     }
-    ~AlertAnswers()
+    ~AlertAnswers() { Stop(); }
+    // Answers no more alerts: another answerer's script takes the next ones.
+    void Stop()
     {
         if (source) g_source_remove(source);
+        source = 0;
     }
     AlertAnswers(const AlertAnswers&) = delete;
     AlertAnswers& operator=(const AlertAnswers&) = delete;

@@ -107,7 +107,14 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     EXPECT_EQ(ch, height);
     int ex = 0, ey = 0, x = 0, y = 0;
     w->ComputeToolBarPopupPos(3002, ex, ey, width);
-    first->GetWindowPosition(x, y);
+    // The window manager moves the pop-up there when it comes to it.
+    auto placedAt = [&](LModelessDialog* popup) {
+        return VGTestWaitFor([&] {
+            popup->GetWindowPosition(x, y);
+            return x == ex && y == ey;
+        });
+    };
+    (void)placedAt(first);
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);
 
@@ -119,7 +126,7 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     // The first one is closed and waits for the main window's deferred deletion.
     EXPECT_FALSE(first->IsWindowValid());
     w->ComputeContextPopupPos(ex, ey, width, height);
-    w->pFillDialog->GetWindowPosition(x, y);
+    (void)placedAt(w->pFillDialog);
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);
     // The page edits the selection it found.

@@ -4,8 +4,7 @@
 
 #include <gdk/gdkx.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,7 @@ struct ViewWindowPlacement {
     VGPaintWindow window{10, 10, 300, 200};
     int screenX = 0, screenY = 0;  // the window's middle on the screen, in X pixels
     double pixelsPerPoint = 1;     // X pixels per GTK point
+    Vec2<float> middleView;        // the window's middle in view pixels
     std::string xid;
 
     bool Ready(KDDocumentView& view)
@@ -45,26 +45,21 @@ struct ViewWindowPlacement {
         GtkWidget* paint = window.PaintView();
         gtk_widget_grab_focus(paint);
         GtkWidget* top = gtk_widget_get_toplevel(paint);
+        // Placed from the origin of the window's content: the window manager's frame around it
+        // is not part of it.
+        if (!VGTestWaitPlaced(top)) return false;
         // The window's middle: the view covers it, and a drag of 40 pixels stays inside both.
-        int px = 0, py = 0;
-        if (!gtk_widget_translate_coordinates(top, paint, gtk_widget_get_allocated_width(top) / 2,
-                                              gtk_widget_get_allocated_height(top) / 2, &px, &py) ||
-            px < 0 || py < 0)
-            return false;
         const int tx = gtk_widget_get_allocated_width(top) / 2, ty = gtk_widget_get_allocated_height(top) / 2;
-        xid = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(top)));
-        // The X window's own size gives the pixels per point, whatever the scale factor.
-        std::string geometry;
-        if (VGRunTool({"xdotool", "getwindowgeometry", "--shell", xid}, &geometry) != 0) return false;
-        auto field = [&](const char* name) {
-            const size_t at = geometry.find(std::string("\n") + name + "=");
-            return at == std::string::npos ? -1.0 : atof(geometry.c_str() + at + strlen(name) + 2);
-        };
-        const double x = field("X"), y = field("Y"), width = field("WIDTH"), height = field("HEIGHT");
-        if (width <= 0 || height <= 0) return false;
-        pixelsPerPoint = width / gtk_widget_get_allocated_width(top);
-        screenX = int(x + tx * width / gtk_widget_get_allocated_width(top));
-        screenY = int(y + ty * height / gtk_widget_get_allocated_height(top));
+        int px = 0, py = 0;
+        if (!gtk_widget_translate_coordinates(top, paint, tx, ty, &px, &py) || px < 0 || py < 0) return false;
+        GdkWindow* native = gtk_widget_get_window(top);
+        int ox = 0, oy = 0;
+        gdk_window_get_origin(native, &ox, &oy);
+        pixelsPerPoint = gdk_window_get_scale_factor(native);
+        screenX = int((ox + tx) * pixelsPerPoint);
+        screenY = int((oy + ty) * pixelsPerPoint);
+        middleView = Vec2<float>(float(px * pixelsPerPoint), float(py * pixelsPerPoint));
+        xid = std::to_string(gdk_x11_window_get_xid(native));
         (void)Xdo({"windowfocus", xid});
         // Away first: a synchronous move to where the pointer already is would wait for ever.
         (void)Xdo({"mousemove", "0", "0"});
@@ -74,5 +69,10 @@ struct ViewWindowPlacement {
     bool MoveBy(int dx, int dy)
     {
         return Xdo({"mousemove", "--sync", std::to_string(screenX + dx), std::to_string(screenY + dy)});
+    }
+    // The pointer over a point of the view, in view pixels (X pixels at either scale factor).
+    bool MoveToView(const Vec2<float>& v)
+    {
+        return MoveBy(int(std::lround(v.x - middleView.x)), int(std::lround(v.y - middleView.y)));
     }
 };

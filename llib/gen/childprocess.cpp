@@ -85,7 +85,7 @@ void LProcessAsExeInterface::SetStatus(const char* text, int level)
 
 void LProcessAsExeInterface::SetProgress(double fraction)
 {
-    const uint32_t now = NowMs();
+    const uint32_t now = clock();
     // "Reached" in wrapping arithmetic: the difference read as signed.
     const bool due = !progressSent || int32_t(now - nextProgressTime) >= 0;
     if (!(fraction >= 1.0) && !due) return;
@@ -111,7 +111,7 @@ void LProcessAsExeInterface::SetProgressIndeterminateOff()
 
 bool LProcessAsExeInterface::IsToStop()
 {
-    const uint32_t now = NowMs();
+    const uint32_t now = clock();
     if (!keepAliveSent || now - lastKeepAliveTime >= kLProcessAsExeKeepAliveMs) {
         const unsigned char tag = kLProcessAsExeTagKeepAlive;
         WriteAll(&tag, 1);

@@ -830,7 +830,11 @@ LProcessResult LFileDeleteOldTreeAt(LProcessInterface& job, int parentFd, const 
 
 time_t LFileCutoff(uint64_t minimumAgeSeconds)
 {
-    const time_t now = time(nullptr);
+    // The fine clock: time() reads a coarse one that lags the file system's time stamps by up
+    // to a tick, so a file written just after a second began would count as from the future.
+    struct timespec fine;
+    clock_gettime(CLOCK_REALTIME, &fine);
+    const time_t now = fine.tv_sec;
     if (minimumAgeSeconds > uint64_t(now)) return 0;
     return now - time_t(minimumAgeSeconds);
 }

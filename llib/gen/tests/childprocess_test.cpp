@@ -84,14 +84,23 @@ LProcessResult JobReport(LProcessAsExeInterface& iface)
     return LProcessResultSuccess;
 }
 
-// Progress and keep-alives spaced beyond their throttles are all sent.
+// The clock of the spaced job, moved on by the job itself.
+uint32_t gSpacedNowMs = 0xFFFFFF00u;  // wraps on the way
+
+uint32_t SpacedNowMs()
+{
+    return gSpacedNowMs;
+}
+
+// Progress and keep-alives spaced exactly by their throttles are all sent.
 LProcessResult JobSpaced(LProcessAsExeInterface& iface)
 {
+    iface.SetClock(SpacedNowMs);
     iface.SetProgress(0.1);
-    SleepMs(300);
+    gSpacedNowMs += 250;
     iface.SetProgress(0.2);
     (void)iface.IsToStop();
-    SleepMs(1100);
+    gSpacedNowMs += 1000;
     (void)iface.IsToStop();
     iface.SetResultCode(LProcessResultSuccess, nullptr, 0);
     return LProcessResultSuccess;

@@ -238,7 +238,11 @@ TEST(ImageBuffer, CopyBetweenOppositeOrientationsKeepsThePictureUpright)
 
     LImageBuffer back(LImageFormat(B8G8R8, 3, 4, false), true);
     ASSERT_TRUE(LImageBufferCopy(back, down));
-    EXPECT_EQ(memcmp(back.GetData(), up.GetData(), 4 * 12), 0);
+    // Row by row, the pixels only: fresh pixel memory is never cleared, so the padding of
+    // up and back was never written.
+    const size_t pixels = size_t(up.GetRowPixelBytes());  // 9 of the 12 row bytes
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(memcmp(back.GetData() + r * back.rowBytes, up.GetData() + r * up.rowBytes, pixels), 0) << "row " << r;
 }
 
 TEST(ImageBuffer, CopyRefusesDifferentFormatsOrSizes)

@@ -90,11 +90,17 @@ inline VGToolRun VGXclipRead(const char* target)
 }
 
 // Another program takes the clipboard with bytes under target; it serves them until someone
-// else takes the clipboard.
+// else takes the clipboard. True once the clipboard serves them: xclip's first process ends
+// before the one it leaves behind has taken the clipboard.
 inline bool VGXclipWrite(const std::string& bytes, const char* target)
 {
     const VGToolRun run = VGRunToolLooping({"xclip", "-selection", "clipboard", "-i", "-t", target}, &bytes, false);
-    return run.status == 0;
+    if (run.status != 0) return false;
+    const gint64 end = g_get_monotonic_time() + gint64(30) * G_USEC_PER_SEC;
+    do {
+        if (VGXclipRead(target).out == bytes) return true;
+    } while (g_get_monotonic_time() < end);
+    return false;
 }
 
 // The target names another program sees on the clipboard.

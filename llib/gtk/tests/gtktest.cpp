@@ -1,5 +1,7 @@
 #include "gtktest.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -84,11 +86,26 @@ void VGTestClipboardRoundTrip()
     VGTestSettle();
 }
 
+// Whether the display server shows the window. GDK reports a top-level shown as soon as it
+// asks for the map; under a window manager the server maps it only once the manager has framed
+// and placed it.
+static bool VGTestServerMapped(GdkWindow* window)
+{
+    if (!GDK_IS_X11_WINDOW(window)) return true;
+    GdkDisplay* display = gdk_window_get_display(window);
+    XWindowAttributes attributes;
+    gdk_x11_display_error_trap_push(display);
+    const Status got = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), &attributes);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return got && attributes.map_state == IsViewable;
+}
+
 bool VGTestWaitShown(GtkWidget* window, unsigned int ms)
 {
     const bool shown = VGTestWaitFor([window] {
         GdkWindow* w = gtk_widget_get_window(window);
-        return w && gtk_widget_get_mapped(window) && !(gdk_window_get_state(w) & GDK_WINDOW_STATE_WITHDRAWN);
+        return w && gtk_widget_get_mapped(window) && !(gdk_window_get_state(w) & GDK_WINDOW_STATE_WITHDRAWN) &&
+               VGTestServerMapped(w);
     }, ms);
     return VGTestSettle(ms) && shown;
 }
@@ -168,7 +185,8 @@ bool VGTestWaitPlaced(GtkWidget* window)
         gdk_window_get_origin(native, &x0, &y0);
         if (!VGTestSettle()) return false;
         gdk_window_get_origin(native, &x1, &y1);
-        if (x0 == x1 && y0 == y1) return true;
+        // The layout that follows the window manager's last change is that of the next frame.
+        if (x0 == x1 && y0 == y1) return VGTestNextFrame(window);
     }
     return false;
 }

@@ -39,14 +39,15 @@ struct InfoFixture {
     {
         return VGTestWaitFor([&] { return ClientHeight() == h; }, 5000);
     }
-    // Paints the bar once so that the buttons have their rectangles.
+    // Paints the bar once so that the buttons have their rectangles. The bar shown again keeps
+    // its old size until the next frame lays it out: the picture is taken after that frame.
     void PaintOnce()
     {
         ASSERT_TRUE(VGTestWaitFor([this] {
             GtkWidget* v = View();
             return v && gtk_widget_get_mapped(v) && gtk_widget_get_allocated_width(v) > 1;
         }));
-        ASSERT_TRUE(VGTestSettle());
+        ASSERT_TRUE(VGTestNextFrame(View()));
         VGDarkRendering picture(View(), scale);
     }
     void Button(GdkEventType type, int x, int y)

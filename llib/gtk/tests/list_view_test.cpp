@@ -552,7 +552,8 @@ TEST(ListView, HoverReportsTheCellUnderThePointer)
     for (const char* t : {"a", "b"}) l.w.LVAddRow(kList, t, "x", nullptr);
     l.Settle();
     ASSERT_TRUE(l.Realized());
-    ASSERT_TRUE(VGTestSettle());
+    // The columns get their widths in the frame's layout: the cell is measured after it.
+    ASSERT_TRUE(VGTestNextFrame(l.view->widget()));
     RecordingHover hover;
     l.view->setMouseHoverHandler(&hover);
     GdkRectangle cell;

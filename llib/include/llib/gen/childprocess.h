@@ -63,13 +63,19 @@ public:
     // The tag, the 16-bit length and the text, cut at 65,535 bytes.
     void WriteControlString(unsigned char tag, const char* text);
 
+    // Milliseconds in wrapping 32-bit arithmetic; only differences are used.
+    typedef uint32_t (*Clock)();
+    // The clock the progress and keep-alive spacing reads; null restores the steady clock.
+    void SetClock(Clock clockMs) { clock = clockMs ? clockMs : &NowMs; }
+
 protected:
     void WriteAll(const void* data, unsigned long length);
-    // Milliseconds of a steady clock in wrapping 32-bit arithmetic; only differences are used.
+    // A steady clock, the default.
     static uint32_t NowMs();
 
     int output;  // not owned
     int input;   // not owned
+    Clock clock = &NowMs;
     uint32_t lastKeepAliveTime = 0;
     uint32_t nextProgressTime = 0;
     bool keepAliveSent = false;
