@@ -310,6 +310,8 @@ KDSymbolUMLObject::KDSymbolUMLObject()
 void KDSymbolUMLObject::CustomLayoutText()
 {
     const float h = KDCompartmentTextHeight(*this) / 2 + 0.5f;
+    // The connectors on its anchors follow only a figure marked as moved.
+    if (h != vHalfSize.y) nFigureStates |= kKDFigureStateMoved;
     vPosition.y += h - vHalfSize.y;
     KDCompartmentFit(*this, h);
     nStates |= kKDStateChanged;

@@ -275,8 +275,7 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     // Away first: a move to where the pointer already is sends no motion.
     (void)Xdo({"mousemove", "--sync", "1", "1"});
 
-    // The kinds in a grid of cells as large as the largest kind, the view zoomed out to hold
-    // them all.
+    // The kinds in a square grid of cells as large as the largest kind.
     float cellW = 0, cellH = 0;
     for (unsigned k : kinds) {
         KDSymbolFactory* f = KDSymbolLibrary::GetFactory(catalogue, k);
@@ -287,24 +286,36 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         cellH = std::max(cellH, 2 * s->vHalfSize.y + 40);
         delete s;
     }
-    const unsigned columns = std::max(1u, std::min(unsigned(kinds.size()), 4u));
+    unsigned columns = 1;
+    while (columns * columns < kinds.size()) ++columns;
     const unsigned rows = unsigned((kinds.size() + columns - 1) / columns);
-    const Vec2<float> origin = editor.view->GetViewTransform().InverseTransform(Vec2<float>(40, 40));
+    // Zoomed in (through the zoom menu's command) as far as the grid fits the view: anchors then
+    // stand well apart from the texts.
+    const int canvasW = int(gtk_widget_get_allocated_width(canvas) * scale);
+    const int canvasH = int(gtk_widget_get_allocated_height(canvas) * scale);
+    bool fits = false;
+    for (int percent : {200, 175, 150, 125, 100, 75, 50, 25}) {
+        w->CmZoom(percent);
+        const Mat2<float> v = editor.view->GetViewTransform();
+        fits = v.a * (cellW * float(columns)) + 60 < float(canvasW) && v.a * (cellH * float(rows)) + 60 < float(canvasH);
+        if (fits) break;
+    }
+    ASSERT_TRUE(fits) << "the kinds do not fit the view: " << rows << " rows";
+    ASSERT_TRUE(VGTestSettle());
+    const Vec2<float> origin = editor.view->GetViewTransform().InverseTransform(Vec2<float>(30, 30));
     auto place = [&](unsigned i) {
         return origin + Vec2<float>(cellW * (float(i % columns) + 0.5f), cellH * (float(i / columns) + 0.5f));
     };
-    const Vec2<float> far = place(unsigned(kinds.size() - 1)) + Vec2<float>(cellW, cellH);
-    ASSERT_LT(editor.view->GetViewTransform().Transform(far).y, gtk_widget_get_allocated_height(canvas) * scale)
-        << "the kinds do not fit the page area: " << rows << " rows";
+    const Vec2<float> far = place(unsigned(kinds.size() - 1)) + Vec2<float>(cellW / 2, cellH / 2);
 
     std::vector<KDSymbol*> placed;
     for (size_t i = 0; i < kinds.size(); ++i) {
         const unsigned k = kinds[i];
         SCOPED_TRACE("kind " + std::to_string(k));
-        int position = -1;
-        for (int p = 0; p < int(panel->symbols.entryCount); ++p)
-            if (panel->symbols.SlotOfPosition(p) == int(k)) position = p;
-        ASSERT_GE(position, 0);
+        // Positions count the slots that hold an entry.
+        ASSERT_TRUE(panel->symbols.HasEntry(k));
+        int position = 0;
+        for (unsigned slot = 0; slot < k; ++slot) position += panel->symbols.HasEntry(slot) ? 1 : 0;
         ASSERT_TRUE(ClickCell(panel->symbols, position));
         ASSERT_TRUE(VGTestWaitFor([&] {
             const CreateSymbolOperation* armed = dynamic_cast<const CreateSymbolOperation*>(editor.operation);
@@ -341,9 +352,26 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         ASSERT_NE(top, nullptr);
         KDNode* target = CatalogueTextTarget(top);
         if (!target) continue;
+        // Inside the text's figure, as far as can be from every anchor of the symbol: a press
+        // near an anchor starts a connector instead.
         const KDFigure* f = static_cast<const KDFigure*>(target->object);
+        const float offsets[][2] = {{0.35f, 0}, {-0.35f, 0}, {0, 0.3f}, {0, -0.3f}, {0.35f, 0.3f}, {-0.35f, -0.3f}};
+        Vec2<float> at = f->vPosition;
+        float best = -1;
+        for (const auto& o : offsets) {
+            const Vec2<float> p = f->MapToDocument(Vec2<float>(o[0], o[1]));
+            float nearest = FLT_MAX;
+            for (unsigned n = 0; n < placed[i]->GetAnchorCount(); ++n) {
+                const Vec2<float> d = placed[i]->GetSceneAnchor(n) - p;
+                nearest = std::min(nearest, d.x * d.x + d.y * d.y);
+            }
+            if (nearest > best) {
+                best = nearest;
+                at = p;
+            }
+        }
         int sx = 0, sy = 0;
-        ASSERT_TRUE(ScreenOf(editor, f->vPosition, sx, sy));
+        ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
         ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
         ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
             << "no text edit at " << sx << "," << sy;

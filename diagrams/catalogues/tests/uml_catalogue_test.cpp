@@ -18,6 +18,7 @@
 #include "catalogues/symbol_er.h"
 #include "catalogues/symbol_uml.h"
 #include "blob_fixture.h"
+#include "connector.h"
 #include "catalogue_checks.h"
 #include "documentfile.h"
 #include "operationtypes.h"
@@ -865,6 +866,32 @@ TEST_F(UMLClassTest, ObjectSecondLineMakesItOneLineTallerAndKeepsItsTopEdge)
     EXPECT_FLOAT_EQ(o.vHalfSize.x, 20);
 }
 
+TEST_F(UMLClassTest, ConnectorsFollowTheAnchorsOfAGrowingBox)
+{
+    for (unsigned index : {0u, 2u}) {
+        SCOPED_TRACE(index);
+        UMLDoc<KDSymbol> d(index);
+        d.Sync();
+        KDConnector* k = new KDConnector;
+        d.doc.SetConnectorType(k, kKDConnectorStraight);
+        KDObject* o = k;
+        d.doc.Append(&o, 1, nullptr);
+        // The middle of the left side in both anchor sets: it moves down as the box grows.
+        const unsigned anchor = 7;
+        d.doc.SetConnectionA(k, d.symbol, anchor);
+        d.Sync();
+        ASSERT_GE(k->arPoints.size, 2u);
+        const Vec2<float> before = k->arPoints[0];
+        EXPECT_NEAR(before.y, d.symbol->GetSceneAnchor(anchor).y, 1e-4);
+        KDSymbol* grown = index == 0 ? d.symbol : static_cast<KDSymbolUMLClass*>(d.symbol)->pAttributes;
+        AppendText(*grown, "\nanother line");
+        d.Sync();
+        EXPECT_GT(k->arPoints[0].y, before.y + 1);
+        EXPECT_NEAR(k->arPoints[0].x, d.symbol->GetSceneAnchor(anchor).x, 1e-4);
+        EXPECT_NEAR(k->arPoints[0].y, d.symbol->GetSceneAnchor(anchor).y, 1e-4);
+    }
+}
+
 TEST_F(UMLClassTest, ObjectWithAttributesStacksNameOverAttributesAlsoAfterSaveAndLoad)
 {
     UMLDoc<KDSymbolUMLObject2> d(1);
@@ -1113,4 +1140,13 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
     }
     closedir(dir);
     EXPECT_GT(read, 0u);
+}
+
+// --- In the main window ---
+
+using UMLUserPath = CatalogueUserPath;
+
+TEST_F(UMLUserPath, EveryKindPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(2, {0, 1, 2, 3}, "uml");
 }
