@@ -541,29 +541,9 @@ void KDDrawUMLLifeLineText(KDPainter& painter, const Mat2<float>& view, const KD
 class KDSymbolUMLObjectFactory final
     : public KDPathKindFactory<KDSymbolUMLObject, KDSymbolUMLObjectNode, kKDUMLCatalogue, kKDUMLKinds, 0> {};
 
-class KDSymbolUMLObject2Factory final
-    : public KDPathKindFactory<KDSymbolUMLObject2, KDSymbolUMLObject2Node, kKDUMLCatalogue, kKDUMLKinds, 1> {
-public:
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        KDSymbolUMLObject2* s = new KDSymbolUMLObject2;
-        s->Init();
-        return s;
-    }
-
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        KDSymbolUMLObject2* s = new KDSymbolUMLObject2;
-        s->Init(reader);
-        return s;
-    }
-};
-
-// Class and Template build their compartments right after the constructor.
+// The composites build their compartments right after the constructor.
 template <class Symbol, class Node, unsigned Index>
-class KDSymbolUMLClassFactoryOf
+class KDSymbolUMLCompositeFactory
     : public KDPathKindFactory<Symbol, Node, kKDUMLCatalogue, kKDUMLKinds, Index> {
 public:
     using KDSymbolFactory::CreateSymbol;
@@ -583,11 +563,14 @@ protected:
     }
 };
 
-class KDSymbolUMLClassFactory final : public KDSymbolUMLClassFactoryOf<KDSymbolUMLClass, KDSymbolUMLClassNode, 2> {};
+class KDSymbolUMLObject2Factory final
+    : public KDSymbolUMLCompositeFactory<KDSymbolUMLObject2, KDSymbolUMLObject2Node, 1> {};
+
+class KDSymbolUMLClassFactory final : public KDSymbolUMLCompositeFactory<KDSymbolUMLClass, KDSymbolUMLClassNode, 2> {};
 
 // The box, the name's lines and the parameters box filled over the top right corner.
 class KDSymbolUMLTemplateFactory final
-    : public KDSymbolUMLClassFactoryOf<KDSymbolUMLTemplate, KDSymbolUMLTemplateNode, 3> {
+    : public KDSymbolUMLCompositeFactory<KDSymbolUMLTemplate, KDSymbolUMLTemplateNode, 3> {
 public:
     void DrawIcon(LPaintContext& context, float width, float height) override
     {

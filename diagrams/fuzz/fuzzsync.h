@@ -11,6 +11,7 @@
 #include "node.h"
 #include "painter.h"
 #include "serialize.h"
+#include "symbol.h"
 
 // The document owns the symbol from then on; a sync lays it out.
 inline void VgdFuzzAppendAndSync(KDDocumentManager& document, KDSymbol* symbol)

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "llib/gen/sdf.h"
@@ -15,6 +23,40 @@
 #include "symbollib.h"
 
 #include "../../tests/vgdtest.h"
+
+// --- Kept fuzz inputs ---
+
+// With VG_UPDATE_GOLDEN=1 the tests write their references and seeds.
+inline bool GraphWritingReferences()
+{
+    const char* update = getenv("VG_UPDATE_GOLDEN");
+    return update && strcmp(update, "1") == 0;
+}
+
+inline void GraphWriteInput(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Every file a fuzzer kept in the folder (name and bytes), hidden ones left out.
+inline std::vector<std::pair<std::string, std::vector<unsigned char>>> GraphKeptInputs(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> out;
+    DIR* dir = opendir(folder.c_str());
+    EXPECT_NE(dir, nullptr) << folder;
+    if (!dir) return out;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
+        out.emplace_back(e->d_name, std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                                               std::istreambuf_iterator<char>()));
+    }
+    closedir(dir);
+    return out;
+}
+
+// --- Damaged streams ---
 
 // A stream of a symbol's chunks with some changed: edit sees each top-level chunk and writes what
 // goes in its place (nothing, itself, or something else).

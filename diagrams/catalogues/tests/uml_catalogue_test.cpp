@@ -5,8 +5,6 @@
 // included), the kept fuzz inputs and the palette icons. Heights come from the measured text.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -219,6 +217,13 @@ std::vector<KDObject*> Children(const KDObject& o)
     std::vector<KDObject*> out;
     for (KDObject* c = o.pFirstChild; c; c = c->pNextSibling) out.push_back(c);
     return out;
+}
+
+// The composite's child list is exactly these, in this order, numbered along it.
+void ExpectChildren(const KDObject& o, const std::vector<KDObject*>& expected)
+{
+    EXPECT_EQ(Children(o), expected);
+    GraphExpectChildrenOnce(o);
 }
 
 }  // namespace
@@ -571,15 +576,7 @@ TEST_F(UMLClassTest, NewClassStacksItsCompartmentsDownFromItsTopEdge)
     ASSERT_NE(d.s, nullptr);
     KDSymbolUMLClass& c = *d.s;
     // Operations first: each compartment went to the head of the list.
-    const std::vector<KDObject*> order = Children(c);
-    ASSERT_EQ(order.size(), 3u);
-    EXPECT_EQ(order[0], c.pOperations);
-    EXPECT_EQ(order[1], c.pAttributes);
-    EXPECT_EQ(order[2], c.pName);
-    EXPECT_EQ(c.pOperations->nSiblingIndex, 0);
-    EXPECT_EQ(c.pAttributes->nSiblingIndex, 1);
-    EXPECT_EQ(c.pName->nSiblingIndex, 2);
-    GraphExpectChildrenOnce(c);
+    ExpectChildren(c, {c.pOperations, c.pAttributes, c.pName});
     EXPECT_EQ(TextOf(c.pName), "Class");
     EXPECT_EQ(TextOf(c.pAttributes), "Attribute");
     EXPECT_EQ(TextOf(c.pOperations), "Operation");
@@ -764,13 +761,7 @@ TEST_F(UMLClassTest, TemplateParametersBoxSitsOverTheTopRightCorner)
     UMLDoc<KDSymbolUMLTemplate> d(3);
     ASSERT_NE(d.s, nullptr);
     KDSymbolUMLTemplate& t = *d.s;
-    const std::vector<KDObject*> order = Children(t);
-    ASSERT_EQ(order.size(), 4u);
-    EXPECT_EQ(order[0], t.pOperations);
-    EXPECT_EQ(order[1], t.pAttributes);
-    EXPECT_EQ(order[2], t.pName);
-    EXPECT_EQ(order[3], t.pParameters);
-    EXPECT_EQ(t.pParameters->nSiblingIndex, 3);
+    ExpectChildren(t, {t.pOperations, t.pAttributes, t.pName, t.pParameters});
     EXPECT_EQ(TextOf(t.pName), "Template");
     EXPECT_EQ(t.pName->pText->GetStateIndependent(0).bold, 1);
     EXPECT_EQ(TextOf(t.pParameters), "Parameters");
@@ -822,13 +813,7 @@ TEST_F(UMLClassTest, TemplateSurvivesSaveAndLoad)
     ASSERT_NE(back.s, nullptr);
     back.s->vPosition = t.vPosition;
     back.s->vHalfSize = t.vHalfSize;
-    GraphExpectChildrenOnce(*back.s);
-    const std::vector<KDObject*> order = Children(*back.s);
-    ASSERT_EQ(order.size(), 4u);
-    EXPECT_EQ(order[0], back.s->pOperations);
-    EXPECT_EQ(order[1], back.s->pAttributes);
-    EXPECT_EQ(order[2], back.s->pName);
-    EXPECT_EQ(order[3], back.s->pParameters);
+    ExpectChildren(*back.s, {back.s->pOperations, back.s->pAttributes, back.s->pName, back.s->pParameters});
     EXPECT_FLOAT_EQ(back.s->pName->fExtraHeight, 0.5f);
     const KDSymbol* const before[] = {t.pName, t.pAttributes, t.pOperations, t.pParameters};
     const KDSymbol* const after[] = {back.s->pName, back.s->pAttributes, back.s->pOperations, back.s->pParameters};
@@ -897,10 +882,7 @@ TEST_F(UMLClassTest, ObjectWithAttributesStacksNameOverAttributesAlsoAfterSaveAn
     UMLDoc<KDSymbolUMLObject2> d(1);
     ASSERT_NE(d.s, nullptr);
     KDSymbolUMLObject2& o = *d.s;
-    std::vector<KDObject*> order = Children(o);
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], o.pAttributes);
-    EXPECT_EQ(order[1], o.pName);
+    ExpectChildren(o, {o.pAttributes, o.pName});
     EXPECT_EQ(TextOf(o.pName), "Object");
     EXPECT_EQ(o.pName->pText->GetStateIndependent(0).underline, 1);
     EXPECT_EQ(o.pName->pText->verticalAlignment, LAlignmentYMiddle);
@@ -921,12 +903,8 @@ TEST_F(UMLClassTest, ObjectWithAttributesStacksNameOverAttributesAlsoAfterSaveAn
     EXPECT_EQ(ChunkIds(blob), (std::vector<uint16_t>{0x8001, 0x8011, 0x8002, 0x8000, 0x8010}));
     UMLDoc<KDSymbolUMLObject2> back(Made{Read(1, blob)});
     ASSERT_NE(back.s, nullptr);
-    order = Children(*back.s);
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], back.s->pAttributes);
-    EXPECT_EQ(order[1], back.s->pName);
+    ExpectChildren(*back.s, {back.s->pAttributes, back.s->pName});
     EXPECT_EQ(TextOf(back.s->pAttributes), "Attribute\nmore");
-    GraphExpectChildrenOnce(*back.s);
 }
 
 // --- Files ---
@@ -1110,36 +1088,26 @@ TEST_F(UMLBlobs, DamagedBlobsLinkEveryChildOnceAndKeepThemAll)
 TEST_F(UMLBlobs, KeptFuzzInputsRead)
 {
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
-    const char* update = getenv("VG_UPDATE_GOLDEN");
-    if (update && strcmp(update, "1") == 0) {
+    if (GraphWritingReferences()) {
         // The seeds of the composites' fuzzer: each composite as a new one is stored.
         for (unsigned index : {1u, 2u, 3u}) {
             UMLDoc<KDSymbol> seed(index);
             seed.Sync();
-            const std::vector<unsigned char> blob = Blob(*seed.symbol);
-            std::ofstream out(folder + "/default-" + std::to_string(index) + ".blob", std::ios::binary);
-            out.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
+            GraphWriteInput(folder + "/default-" + std::to_string(index) + ".blob", Blob(*seed.symbol));
         }
     }
-    DIR* dir = opendir(folder.c_str());
-    ASSERT_NE(dir, nullptr);
-    unsigned read = 0;
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        SCOPED_TRACE(e->d_name);
-        std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto inputs = GraphKeptInputs(folder);
+    for (const auto& input : inputs) {
         for (unsigned index : {1u, 2u, 3u}) {
-            UMLDoc<KDSymbol> d(Made{Read(index, bytes)});
+            SCOPED_TRACE(input.first + " as " + std::to_string(index));
+            UMLDoc<KDSymbol> d(Made{Read(index, input.second)});
             if (!d.symbol) continue;
             GraphExpectChildrenOnce(*d.symbol);
             d.Sync();
             (void)Blob(*d.symbol);
         }
-        ++read;
     }
-    closedir(dir);
-    EXPECT_GT(read, 0u);
+    EXPECT_GE(inputs.size(), 3u);
 }
 
 // --- In the main window ---
