@@ -7,9 +7,12 @@
 #include "catalogues/symbol_basic.h"
 #include "catalogues/symbol_block.h"
 #include "catalogues/symbol_brainstorm.h"
+#include "catalogues/symbol_dfd.h"
+#include "catalogues/symbol_er.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_orgchart.h"
+#include "catalogues/symbol_uml.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
@@ -28,9 +31,9 @@ struct KDCatalogueRow {
 constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"General Shapes", 15, KDMakeBasicFactory},
     {"Flowchart", 32, KDMakeFlowchartFactory},
-    {"UML Diagram", 34, nullptr},
-    {"ER Diagram", 8, nullptr},
-    {"Data Flow Diagram", 13, nullptr},
+    {"UML Diagram", 34, KDMakeUMLFactory},
+    {"ER Diagram", 8, KDMakeERFactory},
+    {"Data Flow Diagram", 13, KDMakeDFDFactory},
     {"Arrows", 4, KDMakeArrowFactory},
     {"Organizational Chart", 3, KDMakeOrgchartFactory},
     {"Block Diagram", 6, KDMakeBlockFactory},

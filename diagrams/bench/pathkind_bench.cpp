@@ -1,14 +1,19 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
-// Brainstorming Diagram and Annotations kinds, their paths rebuilt at every call, against
-// replaying the same paths built once. Painting goes to a painter that draws nothing, so that the
-// cost measured is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2,
-// against their outlines built once.
+// Brainstorming Diagram and Annotations kinds and the 4 UML kinds built so far (composites laid
+// out in a document, their compartments painted with them), their paths rebuilt at every call,
+// against replaying the same paths built once; then the same paint kind by kind, and the spread
+// of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
+// is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
+// outlines built once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "brush.h"
+#include "documentmanager.h"
 #include "llib/graphics/image.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/paintsurface.h"
@@ -46,7 +51,7 @@ struct Pair {
     unsigned catalogue, count;
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}};
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -58,10 +63,13 @@ std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
     return factories;
 }
 
+const Mat2<float> kView = Mat2<float>::FromScaleTranslation(2, 2, 0, 0);
+
 // 10,000 filled and stroked symbols cycling through the kinds, each with its paths built once
-// in the document frame (for bounds) and in its own frame (for paint and hit test).
+// in the document frame (for bounds) and in its own frame (for paint and hit test). The symbols
+// sit in a document, laid out once, so that composites have their children placed.
 struct Scene {
-    explicit Scene(const std::vector<KDSymbolFactory*>& factories)
+    explicit Scene(const std::vector<KDSymbolFactory*>& factories) : kinds(factories.size())
     {
         for (int n = 0; n < 10000; ++n) {
             KDSymbolFactory* f = factories[size_t(n) % factories.size()];
@@ -70,8 +78,20 @@ struct Scene {
             s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
             s->pStroke = new KDStroke;
             s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+            KDObject* o = s;
+            doc.Append(&o, 1, nullptr);
             symbols.push_back(s);
             nodes.push_back(static_cast<KDFigureNode*>(f->CreateNode(s)));
+        }
+        doc.BeginSync();
+        KDDocumentManager::ClearStatesRecursive(&doc);
+        for (KDSymbol* s : symbols) {
+            std::vector<KDFigureNode*> parts;
+            for (KDObject* c = s->pFirstChild; c; c = c->pNextSibling) {
+                KDSymbol* child = static_cast<KDSymbol*>(c);
+                parts.push_back(static_cast<KDFigureNode*>(child->GetFactory()->CreateNode(child)));
+            }
+            childNodes.push_back(parts);
         }
         // What the nodes build at every call, built once: the outline each node strokes, caught
         // on its way to the painter.
@@ -89,15 +109,24 @@ struct Scene {
     {
         for (size_t i = 0; i < symbols.size(); ++i) {
             delete nodes[i];
-            delete symbols[i];
+            for (KDFigureNode* c : childNodes[i]) delete c;
             delete localPaths[i];
             delete documentPaths[i];
         }
         KDSymbolLibrary::Shutdown();
     }
+    // The node of symbol i and those of its children.
+    void PaintOne(KDPainter& painter, size_t i) const
+    {
+        nodes[i]->Paint(painter, kView, nullptr);
+        for (KDFigureNode* c : childNodes[i]) c->Paint(painter, kView, nullptr);
+    }
 
+    size_t kinds;
+    KDDocumentManager doc;  // owns the symbols
     std::vector<KDSymbol*> symbols;
     std::vector<KDFigureNode*> nodes;
+    std::vector<std::vector<KDFigureNode*>> childNodes;
     std::vector<LGraphicsPath*> localPaths;
     std::vector<LGraphicsPath*> documentPaths;
 };
@@ -113,8 +142,6 @@ Scene& TheMoreScene()
     static Scene* scene = new Scene(Factories(kMoreCatalogues));
     return *scene;
 }
-
-const Mat2<float> kView = Mat2<float>::FromScaleTranslation(2, 2, 0, 0);
 
 void BM_RebuiltBounds(benchmark::State& state)
 {
@@ -137,19 +164,65 @@ void RebuiltPaint(benchmark::State& state, Scene& scene)
 {
     NullPainter painter;
     for (auto _ : state)
-        for (KDFigureNode* node : scene.nodes) node->Paint(painter, kView, nullptr);
+        for (size_t i = 0; i < scene.nodes.size(); ++i) scene.PaintOne(painter, i);
     benchmark::DoNotOptimize(painter.calls);
     state.SetItemsProcessed(state.iterations() * int64_t(scene.nodes.size()));
 }
 
+// The children of composites are painted by their nodes here too.
 void ReplayedPaint(benchmark::State& state, Scene& scene)
 {
     NullPainter painter;
     for (auto _ : state)
-        for (size_t i = 0; i < scene.symbols.size(); ++i)
+        for (size_t i = 0; i < scene.symbols.size(); ++i) {
             KDDrawPathSymbol(painter, kView, scene.symbols[i], scene.localPaths[i], scene.localPaths[i], true);
+            for (KDFigureNode* c : scene.childNodes[i]) c->Paint(painter, kView, nullptr);
+        }
     benchmark::DoNotOptimize(painter.calls);
     state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
+}
+
+// Painting the symbols of one kind of the mix (its index the argument), children included.
+void BM_MoreKindsPaintByKind(benchmark::State& state)
+{
+    Scene& scene = TheMoreScene();
+    const size_t kind = size_t(state.range(0));
+    NullPainter painter;
+    int64_t painted = 0;
+    for (auto _ : state)
+        for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds) {
+            scene.PaintOne(painter, i);
+            ++painted;
+        }
+    benchmark::DoNotOptimize(painter.calls);
+    state.SetItemsProcessed(painted);
+}
+
+// The spread of the per-kind paint figures of the mix: the median and the slowest kind's time per
+// symbol, and their ratio, which should stay at most 3.
+void BM_MoreKindsPaintSpread(benchmark::State& state)
+{
+    Scene& scene = TheMoreScene();
+    NullPainter painter;
+    std::vector<double> perKind(scene.kinds);
+    for (auto _ : state) {
+        for (size_t kind = 0; kind < scene.kinds; ++kind) {
+            const auto start = std::chrono::steady_clock::now();
+            int n = 0;
+            for (int round = 0; round < 20; ++round)
+                for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds, ++n) scene.PaintOne(painter, i);
+            perKind[kind] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+        }
+    }
+    std::vector<double> sorted = perKind;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const size_t worst = size_t(std::max_element(perKind.begin(), perKind.end()) - perKind.begin());
+    state.counters["median_ns"] = median;
+    state.counters["max_ns"] = perKind[worst];
+    state.counters["max_over_median"] = perKind[worst] / median;
+    state.counters["slowest_kind"] = double(worst);
+    benchmark::DoNotOptimize(painter.calls);
 }
 
 // Each symbol tested at its own centre, the hit the view's point test meets most.
@@ -247,6 +320,8 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);
 

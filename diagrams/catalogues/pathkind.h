@@ -42,6 +42,9 @@ struct KDPathKind {
 
 // An anchor array and its count, for a row.
 #define KD_ANCHOR_LIST(array) array, unsigned(sizeof array / sizeof array[0])
+// The row of a kind not built yet: its name alone, no maker, so the registry keeps its
+// placeholder.
+#define KD_PATH_KIND_LATER(name) {name, 0, 0, nullptr, 0, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr}
 
 template <class T>
 KDSymbolFactory* KDFactoryNew()

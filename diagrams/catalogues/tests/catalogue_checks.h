@@ -1,14 +1,29 @@
-// Checks the Flowchart, Brainstorming Diagram and Annotations tests share beyond the per-kind
-// fixture: the icon sheets in both themes and a save and load of every kind of a table.
+// Checks every catalogue's tests share beyond the per-kind fixture: the icon sheets in both
+// themes, a save and load of every kind of a table, and the user's road through a catalogue in
+// the main window.
 #pragma once
 
+#include <cfloat>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
+#include "connector.h"
+#include "documentfile.h"
+#include "documentwindow.h"
 #include "llib/gen/darktheme.h"
+#include "llib/gtk/screencapture.h"
+#include "operationtypes.h"
 #include "pathkind_fixture.h"
+#include "symbolpanel.h"
 
 #include "../../../llib/gen/tests/support/testsupport.h"
+#include "../../../llib/gen/tests/toolrun.h"
+#include "../../../llib/gtk/tests/keys_testing.h"
+#include "../../tests/ui_documents_testing.h"
+#include "../../tests/uitest.h"
 #include "../../tests/vgdtest.h"
+#include "../../tests/viewwindow.h"
 
 // The theme is decided once a process: this one checks the light icons and runs the test named
 // again in a child for the dark ones; check(dark) compares the sheets.
@@ -31,9 +46,37 @@ void ExpectIconsInBothThemes(const char* test, Check check)
     check(dark);
 }
 
+// Geometry, styles (a stroke's colour with its alpha), text and anchors of a figure read back.
+inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
+{
+    EXPECT_EQ(after.vHalfSize, before.vHalfSize);
+    EXPECT_EQ(after.vPosition, before.vPosition);
+    ASSERT_EQ(after.pFillBrush != nullptr, before.pFillBrush != nullptr);
+    if (after.pFillBrush) {
+        EXPECT_EQ(after.pFillBrush->GetBrushType(), before.pFillBrush->GetBrushType());
+    }
+    ASSERT_EQ(after.pStroke != nullptr, before.pStroke != nullptr);
+    if (after.pStroke) {
+        ASSERT_EQ(after.pStroke->pBrush->GetBrushType(), kKDBrushSolid);
+        EXPECT_EQ(static_cast<const KDSolidBrush*>(after.pStroke->pBrush)->colour,
+                  static_cast<const KDSolidBrush*>(before.pStroke->pBrush)->colour);
+        EXPECT_FLOAT_EQ(after.pStroke->fWidth, before.pStroke->fWidth);
+        EXPECT_EQ(after.pStroke->nDash, before.pStroke->nDash);
+    }
+    ASSERT_EQ(after.pText != nullptr, before.pText != nullptr);
+    if (after.pText) {
+        EXPECT_STREQ(after.pText->text.text.GetBuffer(), before.pText->text.text.GetBuffer());
+    }
+    ASSERT_EQ(after.GetAnchorCount(), before.GetAnchorCount());
+    for (unsigned i = 0; i < after.GetAnchorCount(); ++i) {
+        EXPECT_EQ(after.GetAnchorPosition(i), before.GetAnchorPosition(i));
+        EXPECT_EQ(after.GetAnchorDirection(i), before.GetAnchorDirection(i));
+    }
+}
+
 // One symbol of each kind, resized, placed and given its default fill, saved and read back:
-// pair, geometry, anchors, styles (a stroke's colour with its alpha) and text survive, and saving
-// what was read gives the same bytes.
+// pair, geometry, anchors, styles (a stroke's colour with its alpha), text and a composite's
+// children one by one survive, and saving what was read gives the same bytes.
 class CatalogueFiles : public VgdFiles {
 protected:
     void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds);
@@ -68,27 +111,24 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
         ASSERT_NE(after->GetFactory(), nullptr);
         EXPECT_EQ(after->GetFactory()->GetCatalogueIndex(), k->catalogue);
         EXPECT_EQ(after->GetFactory()->GetIndexInCatalogue(), k->index);
-        EXPECT_EQ(after->vHalfSize, before->vHalfSize);
-        EXPECT_EQ(after->vPosition, before->vPosition);
-        ASSERT_EQ(after->pFillBrush != nullptr, before->pFillBrush != nullptr);
-        if (after->pFillBrush) {
-            EXPECT_EQ(after->pFillBrush->GetBrushType(), before->pFillBrush->GetBrushType());
-        }
-        ASSERT_EQ(after->pStroke != nullptr, before->pStroke != nullptr);
-        if (after->pStroke) {
-            ASSERT_EQ(after->pStroke->pBrush->GetBrushType(), kKDBrushSolid);
-            EXPECT_EQ(static_cast<const KDSolidBrush*>(after->pStroke->pBrush)->colour,
-                      static_cast<const KDSolidBrush*>(before->pStroke->pBrush)->colour);
-            EXPECT_FLOAT_EQ(after->pStroke->fWidth, before->pStroke->fWidth);
-        }
-        ASSERT_EQ(after->pText != nullptr, before->pText != nullptr);
-        if (after->pText) {
-            EXPECT_STREQ(after->pText->text.text.GetBuffer(), before->pText->text.text.GetBuffer());
-        }
-        ASSERT_EQ(after->GetAnchorCount(), before->GetAnchorCount());
-        for (unsigned i = 0; i < after->GetAnchorCount(); ++i) {
-            EXPECT_EQ(after->GetAnchorPosition(i), before->GetAnchorPosition(i));
-            EXPECT_EQ(after->GetAnchorDirection(i), before->GetAnchorDirection(i));
+        ExpectSameFigure(*before, *after);
+        // A composite's children, one by one.
+        const KDObject* x = before->pFirstChild;
+        const KDObject* y = after->pFirstChild;
+        for (unsigned i = 0; x || y; ++i, x = x->pNextSibling, y = y->pNextSibling) {
+            SCOPED_TRACE("child " + std::to_string(i));
+            ASSERT_TRUE(x && y) << (x ? "a child is missing" : "a child too many");
+            ASSERT_EQ(y->GetObjectType(), x->GetObjectType());
+            ASSERT_EQ(y->GetObjectType(), kKDObjectTypeSymbol);
+            const KDSymbol* cx = static_cast<const KDSymbol*>(x);
+            const KDSymbol* cy = static_cast<const KDSymbol*>(y);
+            ASSERT_TRUE(cx->GetFactory() && cy->GetFactory());
+            EXPECT_EQ(cy->GetFactory(), cx->GetFactory());
+            EXPECT_EQ(cy->nSiblingIndex, cx->nSiblingIndex);
+            EXPECT_EQ(cy->pParent, after);
+            EXPECT_EQ(cy->rRotation.c, cx->rRotation.c);
+            EXPECT_EQ(cy->rRotation.s, cx->rRotation.s);
+            ExpectSameFigure(*cx, *cy);
         }
         a = a->pNextSibling;
         b = b->pNextSibling;
@@ -96,4 +136,371 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
     EXPECT_EQ(b, nullptr);
     ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), &loaded, nullptr));
     EXPECT_TRUE(ReadFile(path) == ReadFile(again));
+}
+
+// --- The user's road through a catalogue ---
+
+// The screen point (X pixels) of a point of a widget given in GTK points; false while the widget
+// is not on the screen.
+inline bool CatalogueScreenPoint(GtkWidget* widget, double x, double y, int& sx, int& sy)
+{
+    if (!widget || !gtk_widget_get_window(widget)) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int tx = 0, ty = 0;
+    if (!gtk_widget_translate_coordinates(widget, top, int(std::lround(x)), int(std::lround(y)), &tx, &ty)) return false;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    const int scale = gtk_widget_get_scale_factor(top);
+    sx = (ox + tx) * scale;
+    sy = (oy + ty) * scale;
+    return true;
+}
+
+inline bool CatalogueClickAt(int sx, int sy, int clicks = 1)
+{
+    if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)})) return false;
+    return clicks == 1 ? Xdo({"click", "1"}) : Xdo({"click", "--repeat", std::to_string(clicks), "1"});
+}
+
+// The started main window driven through the pointer and the keyboard on a display of its own
+// (xdotool), as a user goes through a catalogue.
+class CatalogueUserPath : public MainDialogTest {
+protected:
+    void TearDown() override
+    {
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        MainDialogTest::TearDown();
+    }
+
+    // For every kind of the list, in the catalogue's panel: a click on its cell and one on the
+    // page places it; a double click on its text (its own, or a child's where the kind keeps its
+    // texts there) and a few keys type into it; where it has anchors, the connector tool joins
+    // it to the next kind with anchors. Then the page is compared with the reference picture
+    // "catalogue-<picture>-user" (within a tolerance), the document is saved, closed, opened
+    // again and compared with what was saved, and exported to PDF and SVG.
+    void ExpectUserPath(unsigned catalogue, const std::vector<unsigned>& kinds, const char* picture);
+
+    // The document point's screen point.
+    bool ScreenOf(KDEditor& editor, const Vec2<float>& p, int& sx, int& sy) const
+    {
+        const Vec2<float> v = editor.view->GetViewTransform().Transform(p);
+        return CatalogueScreenPoint(editor.view->GetPaintView(), v.x / scale, v.y / scale, sx, sy);
+    }
+    // A click on the cell of a grid position, scrolled into sight first with the wheel.
+    bool ClickCell(KDPanelGrid& grid, int position)
+    {
+        GtkWidget* view = grid.GetPaintView();
+        const int w = grid.CellWidth(), h = grid.CellHeight();
+        const int column = position % int(grid.columnCount), row = position / int(grid.columnCount);
+        for (int turns = 0; turns < 200; ++turns) {
+            const int top = row * h - grid.scrollOffset;
+            if (top >= 0 && top + h <= gtk_widget_get_allocated_height(view) * scale) break;
+            int sx = 0, sy = 0;
+            if (!CatalogueScreenPoint(view, w / 2.0 / scale, h / 2.0 / scale, sx, sy)) return false;
+            const int before = grid.scrollOffset;
+            if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
+                !Xdo({"click", top < 0 ? "4" : "5"}))
+                return false;
+            if (!VGTestWaitFor([&] { return grid.scrollOffset != before; }, 3000)) return false;
+        }
+        int sx = 0, sy = 0;
+        if (!CatalogueScreenPoint(view, (column + 0.5) * w / scale, (row + 0.5) * h / scale - grid.scrollOffset / scale,
+                                  sx, sy))
+            return false;
+        return CatalogueClickAt(sx, sy);
+    }
+
+    double scale = 1;
+    std::string folder;
+};
+
+// The symbol of the object or of the first of its children with a text that the editor would
+// edit, from the node tree of the view; null when none.
+inline KDNode* CatalogueTextTarget(KDSceneNode* node)
+{
+    KDNode* n = static_cast<KDNode*>(node);
+    if (n->object && n->object->pText && n->IsTextEditable()) return n;
+    for (KDSceneNode* c = node->firstChild; c; c = c->next)
+        if (KDNode* t = CatalogueTextTarget(c)) return t;
+    return nullptr;
+}
+
+inline std::string CatalogueText(const KDObject* o)
+{
+    return o && o->pText && o->pText->text.text.GetBuffer() ? o->pText->text.text.GetBuffer() : std::string();
+}
+
+// The typed text anywhere in the object or its children.
+inline bool CatalogueHasText(const KDObject* o, const std::string& typed)
+{
+    if (!o) return false;
+    if (CatalogueText(o).find(typed) != std::string::npos) return true;
+    for (const KDObject* c = o->pFirstChild; c; c = c->pNextSibling)
+        if (CatalogueHasText(c, typed)) return true;
+    return false;
+}
+
+inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<unsigned>& kinds,
+                                              const char* picture)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    char pattern[] = "/tmp/vg-catalogue-user-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    // Only what the user does here joins symbols.
+    ASSERT_TRUE(LUserSettingSetString("Settings", "AutoConnect", "0"));
+    ReleaseInput release;
+    MainDialog* w = Start();
+    ASSERT_NE(w, nullptr);
+    w->CmNewBlank();
+    ASSERT_NE(w->CurrentDocument(), nullptr);
+    KDDocumentWindow* d = w->CurrentDocument();
+    KDEditor& editor = d->editor;
+    KDSymbolPanel* panel = w->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->Command(kKDCommandCatalogueFirst + int(catalogue), 0);
+    GtkWidget* grid = panel->symbols.GetPaintView();
+    GtkWidget* canvas = editor.view->GetPaintView();
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        return gtk_widget_get_mapped(grid) && gtk_widget_get_mapped(canvas) && gtk_widget_get_allocated_width(canvas) > 300 &&
+               gtk_widget_get_allocated_height(canvas) > 300 && panel->symbols.catalogue == catalogue;
+    }));
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    scale = w->GetBackingScaleFactor();
+    // Away first: a move to where the pointer already is sends no motion.
+    (void)Xdo({"mousemove", "--sync", "1", "1"});
+
+    // The kinds in a square grid of cells as large as the largest kind.
+    float cellW = 0, cellH = 0;
+    for (unsigned k : kinds) {
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(catalogue, k);
+        ASSERT_NE(f, nullptr) << k;
+        KDSymbol* s = f->CreateSymbol();
+        ASSERT_NE(s, nullptr) << k;
+        cellW = std::max(cellW, 2 * s->vHalfSize.x + 30);
+        cellH = std::max(cellH, 2 * s->vHalfSize.y + 40);
+        delete s;
+    }
+    unsigned columns = 1;
+    while (columns * columns < kinds.size()) ++columns;
+    const unsigned rows = unsigned((kinds.size() + columns - 1) / columns);
+    // Zoomed in (through the zoom menu's command) as far as the grid fits the view: anchors then
+    // stand well apart from the texts.
+    const int canvasW = int(gtk_widget_get_allocated_width(canvas) * scale);
+    const int canvasH = int(gtk_widget_get_allocated_height(canvas) * scale);
+    bool fits = false;
+    for (int percent : {200, 175, 150, 125, 100, 75, 50, 25}) {
+        w->CmZoom(percent);
+        const Mat2<float> v = editor.view->GetViewTransform();
+        fits = v.a * (cellW * float(columns)) + 60 < float(canvasW) && v.a * (cellH * float(rows)) + 60 < float(canvasH);
+        if (fits) break;
+    }
+    ASSERT_TRUE(fits) << "the kinds do not fit the view: " << rows << " rows";
+    ASSERT_TRUE(VGTestSettle());
+    const Vec2<float> origin = editor.view->GetViewTransform().InverseTransform(Vec2<float>(30, 30));
+    auto place = [&](unsigned i) {
+        return origin + Vec2<float>(cellW * (float(i % columns) + 0.5f), cellH * (float(i / columns) + 0.5f));
+    };
+    const Vec2<float> far = place(unsigned(kinds.size() - 1)) + Vec2<float>(cellW / 2, cellH / 2);
+
+    std::vector<KDSymbol*> placed;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const unsigned k = kinds[i];
+        SCOPED_TRACE("kind " + std::to_string(k));
+        // Positions count the slots that hold an entry.
+        ASSERT_TRUE(panel->symbols.HasEntry(k));
+        int position = 0;
+        for (unsigned slot = 0; slot < k; ++slot) position += panel->symbols.HasEntry(slot) ? 1 : 0;
+        ASSERT_TRUE(ClickCell(panel->symbols, position));
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            const CreateSymbolOperation* armed = dynamic_cast<const CreateSymbolOperation*>(editor.operation);
+            return armed && armed->factory == KDSymbolLibrary::GetFactory(catalogue, k);
+        }));
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(ScreenOf(editor, place(unsigned(i)), sx, sy));
+        // Over the page the new symbol follows the pointer; the click leaves it there.
+        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(sx - 3), std::to_string(sy - 3)}));
+        ASSERT_TRUE(CatalogueClickAt(sx, sy));
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            size_t n = 0;
+            for (KDObject* o = editor.document->pFirstChild; o; o = o->pNextSibling) ++n;
+            return n == i + 1 && !(editor.operation && editor.operation->GetOperationType() == kKDOperationCreateSymbol &&
+                                   static_cast<CreateSymbolOperation*>(editor.operation)->symbol);
+        })) << "nothing placed";
+        KDObject* last = editor.document->pLastChild;
+        ASSERT_EQ(last->GetObjectType(), kKDObjectTypeSymbol);
+        KDSymbol* s = static_cast<KDSymbol*>(last);
+        ASSERT_NE(s->GetFactory(), nullptr);
+        EXPECT_EQ(s->GetFactory()->GetCatalogueIndex(), catalogue);
+        EXPECT_EQ(s->GetFactory()->GetIndexInCatalogue(), k);
+        placed.push_back(s);
+        w->CmToolPointer();
+    }
+
+    // Typed into, where the kind has text.
+    std::vector<std::string> typed(kinds.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE("kind " + std::to_string(kinds[i]));
+        KDNode* top = nullptr;
+        for (KDSceneNode* c = editor.view->root->firstChild; c; c = c->next)
+            if (static_cast<KDNode*>(c)->object == placed[i]) top = static_cast<KDNode*>(c);
+        ASSERT_NE(top, nullptr);
+        KDNode* target = CatalogueTextTarget(top);
+        if (!target) continue;
+        // Inside the text's figure, as far as can be from every anchor of the symbol: a press
+        // near an anchor starts a connector instead.
+        const KDFigure* f = static_cast<const KDFigure*>(target->object);
+        const float offsets[][2] = {{0.35f, 0}, {-0.35f, 0}, {0, 0.3f}, {0, -0.3f}, {0.35f, 0.3f}, {-0.35f, -0.3f}};
+        Vec2<float> at = f->vPosition;
+        float best = -1;
+        for (const auto& o : offsets) {
+            const Vec2<float> p = f->MapToDocument(Vec2<float>(o[0], o[1]));
+            float nearest = FLT_MAX;
+            for (unsigned n = 0; n < placed[i]->GetAnchorCount(); ++n) {
+                const Vec2<float> d = placed[i]->GetSceneAnchor(n) - p;
+                nearest = std::min(nearest, d.x * d.x + d.y * d.y);
+            }
+            if (nearest > best) {
+                best = nearest;
+                at = p;
+            }
+        }
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
+        ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
+        ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
+            << "no text edit at " << sx << "," << sy;
+        typed[i] = "Zq" + std::to_string(i);
+        ASSERT_TRUE(Xdo({"type", typed[i]}));
+        ASSERT_TRUE(Xdo({"key", "Escape"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return !editor.operation || !editor.operation->IsCapturingKeys(); }));
+        ASSERT_TRUE(VGTestWaitFor([&] { return CatalogueHasText(placed[i], typed[i]); }));
+    }
+
+    // Joined, where the kind has anchors: from the anchor nearest the next kind with anchors to
+    // that kind's anchor nearest it.
+    std::vector<size_t> anchored;
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (placed[i]->GetAnchorCount() > 0) anchored.push_back(i);
+    std::vector<std::pair<size_t, size_t>> joined;
+    for (size_t j = 0; anchored.size() > 1 && j < anchored.size(); ++j) {
+        KDSymbol* a = placed[anchored[j]];
+        KDSymbol* b = placed[anchored[(j + 1) % anchored.size()]];
+        SCOPED_TRACE("joining kind " + std::to_string(kinds[anchored[j]]));
+        auto nearest = [](KDSymbol* s, const Vec2<float>& to) {
+            unsigned best = 0;
+            float d = FLT_MAX;
+            for (unsigned n = 0; n < s->GetAnchorCount(); ++n) {
+                const Vec2<float> p = s->GetSceneAnchor(n) - to;
+                if (p.x * p.x + p.y * p.y < d) {
+                    d = p.x * p.x + p.y * p.y;
+                    best = n;
+                }
+            }
+            return s->GetSceneAnchor(best);
+        };
+        const Vec2<float> from = nearest(a, b->vPosition), to = nearest(b, a->vPosition);
+        ASSERT_TRUE(ClickCell(panel->connectors, 0));
+        ASSERT_TRUE(VGTestWaitFor([&] { return dynamic_cast<CreateConnectorOperation*>(editor.operation) != nullptr; }));
+        size_t before = 0;
+        for (KDObject* o = editor.document->pFirstChild; o; o = o->pNextSibling) before += o->GetObjectType() == kKDObjectTypeConnector;
+        int fx = 0, fy = 0, tx = 0, ty = 0, mx = 0, my = 0;
+        ASSERT_TRUE(ScreenOf(editor, from, fx, fy) && ScreenOf(editor, to, tx, ty) &&
+                    ScreenOf(editor, (from + to) * 0.5f, mx, my));
+        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(fx), std::to_string(fy)}) && Xdo({"mousedown", "1"}) &&
+                    Xdo({"mousemove", "--sync", std::to_string(mx), std::to_string(my)}) &&
+                    Xdo({"mousemove", "--sync", std::to_string(tx), std::to_string(ty)}) && Xdo({"mouseup", "1"}));
+        KDConnector* made = nullptr;
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            size_t n = 0;
+            for (KDObject* o = editor.document->pFirstChild; o; o = o->pNextSibling)
+                if (o->GetObjectType() == kKDObjectTypeConnector && ++n > before) made = static_cast<KDConnector*>(o);
+            return made != nullptr;
+        })) << "no connector from " << fx << "," << fy << " to " << tx << "," << ty;
+        EXPECT_EQ(made->pSymbolA, a);
+        EXPECT_EQ(made->pSymbolB, b);
+        joined.emplace_back(anchored[j], anchored[(j + 1) % anchored.size()]);
+        w->CmToolPointer();
+    }
+
+    // The page as the user sees it, nothing selected and the pointer away.
+    editor.ClearSelection();
+    editor.UpdateDocument();
+    (void)Xdo({"mousemove", "--sync", "1", "1"});
+    ASSERT_TRUE(VGTestSettle());
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const Vec2<float> corner = editor.view->GetViewTransform().InverseTransform(Vec2<float>(0, 0));
+        ASSERT_TRUE(ScreenOf(editor, corner, x0, y0));
+        const int width = int(std::min<double>(gtk_widget_get_allocated_width(canvas) * scale,
+                                               editor.view->GetViewTransform().Transform(far).x + 20));
+        const int height = int(editor.view->GetViewTransform().Transform(far).y + 20);
+        x1 = x0 + width;
+        y1 = y0 + height;
+        LImageBuffer shot;
+        ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
+        const std::string name = std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
+        EXPECT_TRUE(VGGoldenMatches(shot, name.c_str(), 48, width * height / 100));
+    }
+
+    // Saved, closed, opened again: the same document.
+    const std::string path = folder + "/user.vgd", again = folder + "/again.vgd";
+    {
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(folder, "user.vgd"));
+        ASSERT_TRUE(w->SaveDocument(nullptr));
+    }
+    const std::string saved = uidoc::ReadFile(path);
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(w->CloseDocument(d));
+    ASSERT_EQ(w->CurrentDocument(), nullptr);
+    ASSERT_TRUE(w->LoadDocument(path.c_str()));
+    KDDocumentWindow* opened = w->CurrentDocument();
+    ASSERT_NE(opened, nullptr);
+    KDDocumentManager* doc = opened->editor.document;
+    std::vector<KDSymbol*> symbols;
+    std::vector<KDConnector*> connectors;
+    for (KDObject* o = doc->pFirstChild; o; o = o->pNextSibling) {
+        if (o->GetObjectType() == kKDObjectTypeSymbol) symbols.push_back(static_cast<KDSymbol*>(o));
+        if (o->GetObjectType() == kKDObjectTypeConnector) connectors.push_back(static_cast<KDConnector*>(o));
+    }
+    ASSERT_EQ(symbols.size(), kinds.size());
+    ASSERT_EQ(connectors.size(), joined.size());
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        SCOPED_TRACE("kind " + std::to_string(kinds[i]));
+        ASSERT_NE(symbols[i]->GetFactory(), nullptr);
+        EXPECT_EQ(symbols[i]->GetFactory()->GetCatalogueIndex(), catalogue);
+        EXPECT_EQ(symbols[i]->GetFactory()->GetIndexInCatalogue(), kinds[i]);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbol*>(symbols[i]), nullptr);
+        if (!typed[i].empty()) {
+            EXPECT_TRUE(CatalogueHasText(symbols[i], typed[i]));
+        }
+    }
+    for (size_t j = 0; j < joined.size(); ++j) {
+        EXPECT_EQ(connectors[j]->pSymbolA, symbols[joined[j].first]);
+        EXPECT_EQ(connectors[j]->pSymbolB, symbols[joined[j].second]);
+    }
+    ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), doc, opened->editor.view));
+    EXPECT_TRUE(uidoc::ReadFile(again) == saved) << "what was opened saves as it was saved";
+
+    // Exported: a PDF page with the typed texts on it, an SVG that draws.
+    const std::string pdf = folder + "/user.pdf", svg = folder + "/user.svg", png = folder + "/svg.png";
+    w->ExportPDF(pdf.c_str(), false);
+    std::string text;
+    ASSERT_EQ(VGRunTool({"pdftotext", pdf, "-"}, &text, true), 0);
+    for (const std::string& t : typed) {
+        if (!t.empty()) {
+            EXPECT_NE(text.find(t), std::string::npos) << t << " not in the PDF:\n" << text;
+        }
+    }
+    ASSERT_TRUE(w->ExportImage(svg.c_str(), "", ""));
+    EXPECT_EQ(VGRunTool({"xmllint", "--noout", "--nonet", svg}), 0);
+    EXPECT_EQ(VGRunTool({"rsvg-convert", "-o", png, svg}), 0);
+    EXPECT_GT(uidoc::ReadFile(png).size(), 100u);
+    for (KDDocumentWindow* x = w->pDocuments; x; x = x->next) x->DeleteAutoSave();
 }

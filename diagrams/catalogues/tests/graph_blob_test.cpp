@@ -343,31 +343,21 @@ TEST_F(GraphTest, MissingIndexRecordsLeavePartsOutButOwned)
 TEST_F(GraphTest, KeptFuzzInputsRead)
 {
     const std::string folder = GraphDataPath("fuzz");
-    const char* update = getenv("VG_UPDATE_GOLDEN");
-    if (update && strcmp(update, "1") == 0) {
+    if (GraphWritingReferences()) {
         // The seed of the reader's fuzzer: the default chart.
         GraphDoc seed;
-        const std::vector<unsigned char> blob = GraphBlob(*seed.chart);
-        std::ofstream out(folder + "/default-column.blob", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
+        GraphWriteInput(folder + "/default-column.blob", GraphBlob(*seed.chart));
     }
-    DIR* dir = opendir(folder.c_str());
-    ASSERT_NE(dir, nullptr);
-    unsigned read = 0;
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        SCOPED_TRACE(e->d_name);
-        std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GraphDoc d(GraphRead(bytes));
+    const auto inputs = GraphKeptInputs(folder);
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.first);
+        GraphDoc d(GraphRead(input.second));
         if (d.chart) {
             d.Sync();
             (void)GraphBlob(*d.chart);
         }
-        ++read;
     }
-    closedir(dir);
-    EXPECT_GT(read, 0u);
+    EXPECT_GT(inputs.size(), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "symbollib.h"
 
 #include "../../tests/vgdtest.h"
+#include "blob_fixture.h"
 
 // A table from rows of texts: the label first, then the values.
 struct GraphTable {
@@ -121,77 +121,6 @@ inline KDSymbol* GraphRead(const std::vector<unsigned char>& blob)
     KDSymbol* s = KDSymbolLibrary::GetFactory(35, 0)->CreateSymbol(reader);
     reader.Close();
     return s;
-}
-
-// A stream of a chart's chunks with some changed: edit sees each top-level chunk and writes what
-// goes in its place (nothing, itself, or something else).
-using GraphEdit = std::function<void(VgdWriter& w, const LSDFUnknownChunk& chunk, unsigned index)>;
-
-inline std::vector<unsigned char> GraphEditedBlob(const std::vector<unsigned char>& blob, const GraphEdit& edit)
-{
-    // The placeholder keeps every top-level chunk as it was read.
-    KDPlaceholderSymbol kept(35, 0);
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    EXPECT_TRUE(reader.Open(stream, kKDStreamApplicationId));
-    EXPECT_TRUE(kept.Load(reader));
-    return VgdStream([&](VgdWriter& w) {
-        unsigned i = 0;
-        for (const LSDFUnknownChunk* c = kept.keptChunks.head; c; c = c->next) edit(w, *c, i++);
-    });
-}
-
-// A kept chunk written back as it was.
-inline void GraphPutChunk(VgdWriter& w, const LSDFUnknownChunk& c)
-{
-    w.StartChunk(c.id, c.type);
-    w.WriteData(c.data, c.length);
-    w.EndChunk(c.id);
-}
-
-// Edits of damaged-stream cases: every chunk as it was; the int chunk id holding value instead;
-// the chunks of the ids left out.
-inline GraphEdit GraphKeepAll()
-{
-    return [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) { GraphPutChunk(w, c); };
-}
-
-inline GraphEdit GraphSetInt(uint16_t id, int32_t value)
-{
-    return [id, value](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-        c.id == id ? w.WriteInt(id, value) : GraphPutChunk(w, c);
-    };
-}
-
-inline GraphEdit GraphDropIds(std::vector<uint16_t> ids)
-{
-    return [ids](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-        if (std::find(ids.begin(), ids.end(), c.id) == ids.end()) GraphPutChunk(w, c);
-    };
-}
-
-// Every int and bool chunk written with an empty payload.
-inline GraphEdit GraphEmptyScalars()
-{
-    return [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
-        if (c.type == kLSDFTypeInt || c.type == kLSDFTypeBool) {
-            w.StartChunk(c.id, c.type);
-            w.EndChunk(c.id);
-        } else {
-            GraphPutChunk(w, c);
-        }
-    };
-}
-
-// Every child of the chart is in its child list once and names it as its parent.
-inline void GraphExpectChildrenOnce(const KDObject& chart)
-{
-    std::vector<const KDObject*> seen;
-    for (const KDObject* o = chart.pFirstChild; o; o = o->pNextSibling) {
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), o), 0);
-        EXPECT_EQ(o->pParent, &chart);
-        seen.push_back(o);
-    }
 }
 
 // The point of a part in the chart's own frame.

@@ -442,28 +442,20 @@ namespace {
 TEST_F(GraphTest, KeptFuzzInputsReadByEveryKind)
 {
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/graph/fuzz";
-    const char* update = getenv("VG_UPDATE_GOLDEN");
-    if (update && strcmp(update, "1") == 0) {
+    if (GraphWritingReferences()) {
         const char* names[] = {"default-pie.blob", "default-doughnut.blob", "default-line.blob",
                                "default-scatter.blob"};
         for (unsigned i = 0; i < 4; ++i) {
             KDSymbol* seed = KDSymbolLibrary::GetFactory(35, 2 + i)->CreateSymbol();
-            const std::vector<unsigned char> blob = GraphBlob(*seed);
+            GraphWriteInput(folder + "/" + names[i], GraphBlob(*seed));
             delete seed;
-            std::ofstream out(folder + "/" + names[i], std::ios::binary);
-            out.write(reinterpret_cast<const char*>(blob.data()), std::streamsize(blob.size()));
         }
     }
-    DIR* dir = opendir(folder.c_str());
-    ASSERT_NE(dir, nullptr);
-    unsigned read = 0;
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto inputs = GraphKeptInputs(folder);
+    for (const auto& input : inputs) {
         for (unsigned index = 2; index <= 5; ++index) {
-            SCOPED_TRACE(std::string(e->d_name) + " as " + std::to_string(index));
-            KDSymbol* s = GraphReadKind(index, bytes);
+            SCOPED_TRACE(input.first + " as " + std::to_string(index));
+            KDSymbol* s = GraphReadKind(index, input.second);
             if (!s) continue;
             GraphKindDoc<KDSymbol> d(s);
             s->nStates |= kKDStateChanged;
@@ -472,10 +464,8 @@ TEST_F(GraphTest, KeptFuzzInputsReadByEveryKind)
             GraphPaintScene(*s, p, Mat2<float>());
             (void)GraphBlob(*s);
         }
-        ++read;
     }
-    closedir(dir);
-    EXPECT_GE(read, 5u);
+    EXPECT_GE(inputs.size(), 5u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brush.h"
+#include "documentmanager.h"
 #include "llib/graphics/image.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gui/graphicspath.h"
@@ -104,11 +105,14 @@ protected:
     void TearDown() override { KDSymbolLibrary::Shutdown(); }
 };
 
-// A new symbol of the kind and its node; both owned by the caller.
+// A new symbol of the kind (or of a factory outside the registry, a child kind's) and its node;
+// both owned by the caller.
 struct PathKindObject {
-    explicit PathKindObject(const PathKindExpect& k)
+    explicit PathKindObject(const PathKindExpect& k) : PathKindObject(KDSymbolLibrary::GetFactory(k.catalogue, k.index))
     {
-        factory = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
+    }
+    explicit PathKindObject(KDSymbolFactory* factory_) : factory(factory_)
+    {
         if (!factory) return;
         symbol = factory->CreateSymbol();
         if (symbol) node = static_cast<KDFigureNode*>(factory->CreateNode(symbol));
@@ -435,56 +439,94 @@ inline void PaintNode(KDFigureNode& node, PathKindCanvas& canvas, const Mat2<flo
 constexpr const char* kOverflowingText =
     "Overflowing label WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW with\nmany\nlines\nof\ntext\nbelow\nit\nand\nmore";
 
-// No pixel painted outside the scene bounds (one pixel of margin), with fill and stroke present,
-// absent and mixed, without text, with a short one and with one overflowing its box, at 0 and 30
-// degrees.
-inline void ExpectBoundsCoverPaint(const PathKindExpect& k)
+// The pixels the node paints alone, each inside its scene bounds (one pixel of margin); some
+// painted when expected.
+inline void ExpectPaintInsideBounds(KDFigureNode& node, bool expectPainted)
 {
-    SCOPED_TRACE(KindName(k));
     const int size = 400;
     const float scale = 3;
-    const Mat2<float> view = Mat2<float>::FromScaleTranslation(scale, scale, size / 2.0f, size / 2.0f);
-    const char* const texts[] = {nullptr, "label", kOverflowingText};
-    for (int fill = 0; fill < 2; ++fill) {
-        for (int stroke = 0; stroke < 2; ++stroke) {
-            for (const char* text : texts) {
-                for (float angle : {0.0f, 30.0f}) {
-                    SCOPED_TRACE(std::string(fill ? "fill " : "") + (stroke ? "stroke " : "") +
-                                 (text ? (text == kOverflowingText ? "overflowing text " : "text ") : "") + "angle " +
-                                 std::to_string(int(angle)));
-                    PathKindObject o(k);
-                    ASSERT_NE(o.node, nullptr);
-                    KDSymbol& s = *o.symbol;
-                    PathKindBare(s);
-                    const float rad = angle * float(M_PI) / 180;
-                    ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(rad), std::sin(rad))));
-                    if (fill) s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
-                    if (stroke) s.pStroke = PathKindStroke(1.5f);
-                    if (text) PathKindSetText(s, text);
-                    PathKindCanvas canvas(size, size);
-                    PaintNode(*o.node, canvas, view);
-                    const LBoundingBox2T<float> b = KDTransformBox(view, o.node->ComputeSceneBounds());
-                    const int x0 = int(std::floor(b.left)) - 1, x1 = int(std::ceil(b.right));
-                    const int y0 = int(std::floor(b.top)) - 1, y1 = int(std::ceil(b.bottom));
-                    int outside = 0, painted = 0;
-                    std::string at;
-                    for (int y = 0; y < size; ++y) {
-                        for (int x = 0; x < size; ++x) {
-                            if (!canvas.Alpha(x, y)) continue;
-                            ++painted;
-                            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) continue;
-                            if (outside++ == 0) at = std::to_string(x) + "," + std::to_string(y);
-                        }
-                    }
-                    EXPECT_EQ(outside, 0) << "first at " << at << ", bounds " << b.left << "," << b.top << " - "
-                                          << b.right << "," << b.bottom;
-                    if (stroke || text) {
-                        EXPECT_GT(painted, 0);
-                    }
-                }
-            }
+    // The bounds' middle at the canvas' middle: a child may stand far from the origin.
+    const LBoundingBox2T<float> own = node.ComputeSceneBounds();
+    const float cx = KDIsValidBox(own) ? (own.left + own.right) / 2 : 0;
+    const float cy = KDIsValidBox(own) ? (own.top + own.bottom) / 2 : 0;
+    const Mat2<float> view =
+        Mat2<float>::FromScaleTranslation(scale, scale, size / 2.0f - scale * cx, size / 2.0f - scale * cy);
+    PathKindCanvas canvas(size, size);
+    PaintNode(node, canvas, view);
+    const LBoundingBox2T<float> b = KDTransformBox(view, own);
+    const int x0 = int(std::floor(b.left)) - 1, x1 = int(std::ceil(b.right));
+    const int y0 = int(std::floor(b.top)) - 1, y1 = int(std::ceil(b.bottom));
+    int outside = 0, painted = 0;
+    std::string at;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (!canvas.Alpha(x, y)) continue;
+            ++painted;
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) continue;
+            if (outside++ == 0) at = std::to_string(x) + "," + std::to_string(y);
         }
     }
+    EXPECT_EQ(outside, 0) << "first at " << at << ", bounds " << b.left << "," << b.top << " - " << b.right << ","
+                          << b.bottom;
+    if (expectPainted) {
+        EXPECT_GT(painted, 0);
+    }
+}
+
+// The styles the painted-pixel checks go through: fill and stroke present, absent and mixed,
+// without text, with a short one and with one overflowing its box, at 0 and 30 degrees.
+struct PaintStyle {
+    bool fill, stroke;
+    int text;  // 0 none, 1 a short one, 2 one overflowing its box
+    float angle;
+
+    const char* Text() const { return text == 1 ? "label" : text == 2 ? kOverflowingText : nullptr; }
+    std::string Name() const
+    {
+        return std::string(fill ? "fill " : "") + (stroke ? "stroke " : "") +
+               (text == 2 ? "overflowing text " : text == 1 ? "text " : "") + "angle " + std::to_string(int(angle));
+    }
+    // Gives the symbol this style (and the rotation, unless it is a child placed by its parent).
+    void Apply(KDSymbol& s, bool rotate) const
+    {
+        PathKindBare(s);
+        const float rad = angle * float(M_PI) / 180;
+        if (rotate) {
+            EXPECT_TRUE(s.SetRotation(Rot2<float>(std::cos(rad), std::sin(rad))));
+        }
+        if (fill) s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+        if (stroke) s.pStroke = PathKindStroke(1.5f);
+        if (text) PathKindSetText(s, Text());
+        s.nStates |= kKDStateChanged | kKDStateTextChanged;
+    }
+};
+
+inline std::vector<PaintStyle> PaintStyles()
+{
+    std::vector<PaintStyle> out;
+    for (int fill = 0; fill < 2; ++fill)
+        for (int stroke = 0; stroke < 2; ++stroke)
+            for (int text = 0; text < 3; ++text)
+                for (float angle : {0.0f, 30.0f}) out.push_back({fill != 0, stroke != 0, text, angle});
+    return out;
+}
+
+// No pixel of a symbol of the factory painted outside its scene bounds, in every paint style.
+inline void ExpectBoundsCoverPaint(const std::string& name, KDSymbolFactory* factory)
+{
+    SCOPED_TRACE(name);
+    for (const PaintStyle& style : PaintStyles()) {
+        SCOPED_TRACE(style.Name());
+        PathKindObject o(factory);
+        ASSERT_NE(o.node, nullptr);
+        style.Apply(*o.symbol, true);
+        ExpectPaintInsideBounds(*o.node, style.stroke || style.text != 0);
+    }
+}
+
+inline void ExpectBoundsCoverPaint(const PathKindExpect& k)
+{
+    ExpectBoundsCoverPaint(KindName(k), KDSymbolLibrary::GetFactory(k.catalogue, k.index));
 }
 
 // At a half-size of 0 on one or both axes: finite bounds, finite paint, a hit test that answers.
@@ -525,28 +567,132 @@ inline void ExpectFiniteWhenDegenerate(const PathKindExpect& k)
     }
 }
 
-// Each paint draws the label once, whatever paths it paints: as many text runs as the label
-// painted alone gives.
-inline void ExpectOneTextPaint(const PathKindExpect& k)
+// The node paints its symbol's label once, whatever paths it paints: as many text runs as the
+// label painted alone gives; none while the text is edited in place (not visible).
+inline void ExpectNodePaintsTextOnce(KDFigureNode& node)
 {
-    SCOPED_TRACE(KindName(k));
-    PathKindObject o(k);
+    const KDSymbol& s = *static_cast<const KDSymbol*>(node.object);
+    ASSERT_NE(s.pText, nullptr);
+    RecordingPainter alone;
+    s.pText->Paint(alone, s.GetTextBoundsWithRotation());
+    ASSERT_GT(alone.Count("DrawText"), 0);
+    RecordingPainter recorder;
+    node.Paint(recorder, Mat2<float>(), nullptr);
+    EXPECT_EQ(recorder.Count("DrawText"), alone.Count("DrawText"));
+    node.textVisible = false;
+    RecordingPainter hidden;
+    node.Paint(hidden, Mat2<float>(), nullptr);
+    EXPECT_EQ(hidden.Count("DrawText"), 0);
+    node.textVisible = true;
+}
+
+inline void ExpectOneTextPaint(const std::string& name, KDSymbolFactory* factory)
+{
+    SCOPED_TRACE(name);
+    PathKindObject o(factory);
     ASSERT_NE(o.node, nullptr);
     PathKindBare(*o.symbol);
     o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
     o.symbol->pStroke = PathKindStroke(1);
     PathKindSetText(*o.symbol, "label");
-    RecordingPainter alone;
-    o.symbol->pText->Paint(alone, o.symbol->GetTextBoundsWithRotation());
-    ASSERT_GT(alone.Count("DrawText"), 0);
-    RecordingPainter recorder;
-    o.node->Paint(recorder, Mat2<float>(), nullptr);
-    EXPECT_EQ(recorder.Count("DrawText"), alone.Count("DrawText"));
-    // Without the text visible (edited in place) nothing of it is painted.
-    o.node->textVisible = false;
-    RecordingPainter hidden;
-    o.node->Paint(hidden, Mat2<float>(), nullptr);
-    EXPECT_EQ(hidden.Count("DrawText"), 0);
+    ExpectNodePaintsTextOnce(*o.node);
+}
+
+inline void ExpectOneTextPaint(const PathKindExpect& k)
+{
+    ExpectOneTextPaint(KindName(k), KDSymbolLibrary::GetFactory(k.catalogue, k.index));
+}
+
+// --- Composites ---
+
+// A composite of a factory, top-level in a document of its own and synced as the editor's
+// document update does, with a node for it and for each of its children.
+struct CompositeObject {
+    explicit CompositeObject(KDSymbolFactory* factory)
+    {
+        symbol = factory ? factory->CreateSymbol() : nullptr;
+        if (!symbol) return;
+        KDObject* o = symbol;
+        doc.Append(&o, 1, nullptr);
+    }
+    ~CompositeObject() { DropNodes(); }
+    CompositeObject(const CompositeObject&) = delete;
+    CompositeObject& operator=(const CompositeObject&) = delete;
+
+    // Text layout and layout, unlinking what was marked deleted, every mark cleared; then the
+    // nodes made afresh.
+    void Sync()
+    {
+        doc.BeginSync();
+        KDDocumentManager::DetachMarkedRecursive(&doc);
+        KDDocumentManager::ClearStatesRecursive(&doc);
+        DropNodes();
+        for (KDSymbol* s : Objects()) {
+            KDSymbolFactory* f = s->GetFactory();
+            nodes.push_back(f ? static_cast<KDFigureNode*>(f->CreateNode(s)) : nullptr);
+        }
+    }
+    // The composite, then its children in list order.
+    std::vector<KDSymbol*> Objects() const
+    {
+        std::vector<KDSymbol*> out;
+        if (!symbol) return out;
+        out.push_back(symbol);
+        for (KDObject* c = symbol->pFirstChild; c; c = c->pNextSibling) out.push_back(static_cast<KDSymbol*>(c));
+        return out;
+    }
+    void DropNodes()
+    {
+        for (KDFigureNode* n : nodes) delete n;
+        nodes.clear();
+    }
+
+    KDDocumentManager doc;
+    KDSymbol* symbol = nullptr;        // owned by the document
+    std::vector<KDFigureNode*> nodes;  // owned, one for each of Objects()
+};
+
+// The composite form of the painted-pixel check: the composite and each child take the style (the
+// composite the rotation, which its layout hands on) and every node is checked after a sync.
+inline void ExpectCompositeBoundsCoverPaint(const std::string& name, KDSymbolFactory* factory)
+{
+    SCOPED_TRACE(name);
+    for (const PaintStyle& style : PaintStyles()) {
+        SCOPED_TRACE(style.Name());
+        CompositeObject o(factory);
+        ASSERT_NE(o.symbol, nullptr);
+        o.symbol->vPosition = Vec2<float>(5, 8);
+        for (KDSymbol* s : o.Objects()) style.Apply(*s, s == o.symbol);
+        o.Sync();
+        ASSERT_EQ(o.nodes.size(), o.Objects().size());
+        for (size_t i = 0; i < o.nodes.size(); ++i) {
+            SCOPED_TRACE("node " + std::to_string(i));
+            ASSERT_NE(o.nodes[i], nullptr);
+            ExpectPaintInsideBounds(*o.nodes[i], style.stroke || style.text != 0);
+        }
+    }
+}
+
+// The composite form of the label check: every node of the synced composite paints its label once.
+inline void ExpectCompositeOneTextPaint(const std::string& name, KDSymbolFactory* factory)
+{
+    SCOPED_TRACE(name);
+    CompositeObject o(factory);
+    ASSERT_NE(o.symbol, nullptr);
+    for (KDSymbol* s : o.Objects()) {
+        PathKindBare(*s);
+        s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+        s->pStroke = PathKindStroke(1);
+        PathKindSetText(*s, "label");
+        s->nStates |= kKDStateChanged | kKDStateTextChanged;
+    }
+    o.Sync();
+    ASSERT_EQ(o.nodes.size(), o.Objects().size());
+    for (size_t i = 0; i < o.nodes.size(); ++i) {
+        SCOPED_TRACE("node " + std::to_string(i));
+        ASSERT_NE(o.nodes[i], nullptr);
+        ExpectNodePaintsTextOnce(*o.nodes[i]);
+    }
 }
 
 // --- Icons ---

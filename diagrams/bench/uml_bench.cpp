@@ -1,0 +1,130 @@
+// The UML composites at scale: one document update after an edit that touches none of them, and
+// a save and a load, of a document of 5,000 Classes (15,000 compartments) against one of 5,000
+// General Shapes rectangles. An update should cost little more than its walk, since a Class whose
+// marks are clear lays nothing out.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "benchsymbol.h"
+#include "documentfile.h"
+#include "documentmanager.h"
+#include "symbollib.h"
+
+namespace {
+
+constexpr int kCount = 5000;
+
+// kCount symbols of the kind in a grid and one bench rectangle, laid out once and their marks
+// cleared, as after the editor's document update.
+struct KindDocument {
+    KindDocument(unsigned catalogue, unsigned index)
+    {
+        KDSymbolLibrary::Init();
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(catalogue, index);
+        for (int n = 0; n < kCount; ++n) {
+            KDSymbol* s = f->CreateSymbol();
+            s->vPosition = Vec2<float>(float(n % 100) * 60, float(n / 100) * 50);
+            KDObject* o = s;
+            doc.Append(&o, 1, nullptr);
+        }
+        other = new VGBenchRectangle;
+        KDObject* o = other;
+        doc.Append(&o, 1, nullptr);
+        Update();
+        char templ[] = "/tmp/vgdumlbenchXXXXXX";
+        const char* dir = mkdtemp(templ);
+        folder = dir ? dir : "";
+        path = folder + "/kinds.vgd";
+    }
+    ~KindDocument()
+    {
+        if (!folder.empty()) {
+            unlink(path.c_str());
+            rmdir(folder.c_str());
+        }
+    }
+    void Update()
+    {
+        doc.BeginSync();
+        KDDocumentManager::DetachMarkedRecursive(&doc);
+        KDDocumentManager::ClearStatesRecursive(&doc);
+    }
+
+    KDDocumentManager doc;
+    KDSymbol* other = nullptr;  // owned by the document
+    std::string folder, path;
+};
+
+void UpdateAfterAnUnrelatedEdit(benchmark::State& state, unsigned catalogue, unsigned index)
+{
+    KindDocument d(catalogue, index);
+    for (auto _ : state) {
+        d.other->vPosition.x += 1;
+        d.other->nStates |= kKDStateChanged;
+        d.other->nFigureStates |= kKDFigureStateMoved;
+        d.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void Save(benchmark::State& state, unsigned catalogue, unsigned index)
+{
+    KindDocument d(catalogue, index);
+    for (auto _ : state)
+        if (!KDSaveDocumentFile(d.path.c_str(), &d.doc, nullptr)) state.SkipWithError("not saved");
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void Load(benchmark::State& state, unsigned catalogue, unsigned index)
+{
+    KindDocument d(catalogue, index);
+    if (!KDSaveDocumentFile(d.path.c_str(), &d.doc, nullptr)) state.SkipWithError("not saved");
+    for (auto _ : state) {
+        KDDocumentManager loaded;
+        if (!KDLoadDocumentFile(d.path.c_str(), &loaded, nullptr, nullptr)) state.SkipWithError("not loaded");
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_ClassesUpdate(benchmark::State& state)
+{
+    UpdateAfterAnUnrelatedEdit(state, 2, 2);
+}
+
+void BM_RectanglesUpdate(benchmark::State& state)
+{
+    UpdateAfterAnUnrelatedEdit(state, 0, 0);
+}
+
+void BM_ClassesSave(benchmark::State& state)
+{
+    Save(state, 2, 2);
+}
+
+void BM_RectanglesSave(benchmark::State& state)
+{
+    Save(state, 0, 0);
+}
+
+void BM_ClassesLoad(benchmark::State& state)
+{
+    Load(state, 2, 2);
+}
+
+void BM_RectanglesLoad(benchmark::State& state)
+{
+    Load(state, 0, 0);
+}
+
+BENCHMARK(BM_ClassesUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectanglesUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassesSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectanglesSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassesLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectanglesLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The UML Diagram catalogue (catalogue 2) and what the software-engineering catalogues share:
+// the named anchor sets, composite symbols whose texts live in child symbols (child records with
+// order slots, masked edit operations, child factories), the UML text compartments, the object
+// and class boxes, and the lifeline header text. Kinds not built yet have no maker in the table,
+// so the registry keeps their placeholders.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogues/pathkind.h"
+
+class KDOperation;
+class KDPainter;
+class LInputStreamBuffer;
+class LOutputStreamByteArray;
+template <class S>
+class LSDFReader;
+template <class S>
+class LSDFWriter;
+
+constexpr unsigned kKDUMLCatalogue = 2;
+constexpr unsigned kKDUMLKindCount = 34;
+
+// --- Named anchor sets ---
+
+// The other named sets are shared with the basic catalogues: the nine-point set is
+// kKDAnchorSet9, the five-point set kKDPathKindCentreAnchors, the four-point edge set
+// kKDPathKindSideAnchors and the six-point set the first six of kKDAnchorSet8.
+// Three on each side, from the top edge's left.
+extern const KDAnchor kKDTwelvePointAnchors[12];
+// Bottom, top, right, left.
+extern const KDAnchor kKDCircleAnchors[4];
+// The sides' middles, then the top and bottom left of the head.
+extern const KDAnchor kKDFigureHeadAnchors[4];
+
+// --- Composite symbols ---
+
+// A locked figure only shows as selected; otherwise the handles of mask.
+KDOperation* KDCompositeEditOperation(KDFigureNode* node, unsigned mask);
+
+// Links a child into a composite with the attached mark (at the head of the list, or after its
+// last child) and marks the composite changed.
+void KDCompositeAdopt(KDSymbol& parent, KDSymbol* child, bool atHead);
+// A child's half-size as a layout sets it: at least the minimum, marked resized and for layout.
+void KDCompositeSize(KDSymbol& child, float w, float h);
+// A child centred at the point (x, y) of the parent's frame, with the parent's rotation.
+void KDCompositePlace(const KDSymbol& parent, KDSymbol& child, float x, float y);
+
+// One child role in a composite's nested stream: the child, the tag of its record, the tag of
+// its order value (its sibling index; 0 for a role without one) and the tag of an extra float
+// of the child (0 for none).
+struct KDCompositeRole {
+    KDSymbol* child = nullptr;  // not owned
+    uint16_t record = 0;
+    uint16_t order = 0;
+    uint16_t extraTag = 0;
+    float* extra = nullptr;  // not owned; the extra value
+};
+constexpr unsigned kKDCompositeMaxRoles = 8;
+
+// Writes the order values, then the extra floats, then the records, each in role order.
+void KDCompositeSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDCompositeRole* roles, unsigned count);
+// Reads the chunks of a nested stream into the roles' children (made bare by the caller) and
+// links every child once into the parent's child list: first those that a readable order value
+// in range placed, by slot (a later value moves a child, or takes its slot from another), then
+// the rest in role order; the siblings are then numbered. Unknown chunks are passed over; an
+// extra float that is not finite keeps its value.
+void KDCompositeLoad(LSDFReader<LInputStreamBuffer>& reader, KDSymbol& parent, const KDCompositeRole* roles,
+                     unsigned count);
+
+// The factory of a child kind: a single object no catalogue lists, with a fixed pair.
+template <class Child, class Node>
+class KDChildSymbolFactory final : public KDSymbolFactory {
+public:
+    KDChildSymbolFactory(const char* name_, unsigned catalogue_, unsigned index_)
+        : name(name_), catalogue(catalogue_), index(index_)
+    {
+    }
+    const char* GetName() const override { return name; }
+    unsigned GetCatalogueIndex() const override { return catalogue; }
+    unsigned GetIndexInCatalogue() const override { return index; }
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override { return new Child; }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+
+    const char* name;
+    unsigned catalogue, index;
+};
+
+// The figure's scene bounds widened by its text where a line is wider than the text box (a word
+// that does not break, in a narrow box).
+LBoundingBox2T<float> KDCompositeTextCover(const KDFigureNode& node, const LBoundingBox2T<float>& bounds);
+
+// The node of a composite or a child: the default figure drawing, the handles of Mask, and text
+// editing on the symbol itself or not.
+template <unsigned Mask, bool TextEditable>
+class KDCompositeNode : public KDFigureNode {
+public:
+    explicit KDCompositeNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    LBoundingBox2T<float> ComputeSceneBounds() override
+    {
+        return KDCompositeTextCover(*this, KDFigureNode::ComputeSceneBounds());
+    }
+    KDOperation* CreateEditOperation() override { return KDCompositeEditOperation(this, Mask); }
+    bool IsTextEditable() const override { return TextEditable; }
+};
+
+// --- UML text compartments ---
+
+// A compartment's height follows its text: after each layout of the text it sets its own
+// half-height so that the text just fits, and asks its parent to lay itself out again.
+class KDSymbolUMLField : public KDSymbol {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void CustomLayoutText() override;
+};
+
+// A name compartment keeps its extra height free above its text.
+class KDSymbolUMLName : public KDSymbol {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    LBoundingBox2T<float> GetTextBox() const override;
+    void CustomLayoutText() override;
+
+    float fExtraHeight = 0;
+};
+
+// A label child: grows straight down in document coordinates and lays itself out again.
+class KDSymbolUMLChild : public KDSymbol {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void CustomLayoutText() override;
+};
+
+// The parameters box of a template.
+class KDSymbolUMLParameters : public KDSymbol {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void CustomLayoutText() override;
+};
+
+class KDSymbolUMLFieldNode final : public KDCompositeNode<0, true> {
+public:
+    explicit KDSymbolUMLFieldNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
+};
+
+class KDSymbolUMLChildNode final : public KDCompositeNode<0x18, true> {
+public:
+    explicit KDSymbolUMLChildNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
+};
+
+class KDSymbolUMLParametersNode final : public KDCompositeNode<0x10, true> {
+public:
+    explicit KDSymbolUMLParametersNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
+};
+
+KDSymbolFactory* GetUMLNameFactory();
+KDSymbolFactory* GetUMLFieldFactory();
+KDSymbolFactory* GetUMLChildFactory();
+KDSymbolFactory* GetUMLParametersFactory();
+
+// --- The catalogue ---
+
+extern const KDPathKind kKDUMLKinds[kKDUMLKindCount];
+
+// --- Object and Object With Attributes ---
+
+// A box whose own underlined text names the object; its height follows the text.
+class KDSymbolUMLObject : public KDPathKindSymbol<kKDUMLCatalogue, kKDUMLKinds, 0> {
+public:
+    KDSymbolUMLObject();
+    void CustomLayoutText() override;
+    void ComputeLayout() override;
+    bool HasDefaultText() const override { return true; }
+};
+
+// An underlined name over the attributes.
+class KDSymbolUMLObject2 : public KDPathKindSymbol<kKDUMLCatalogue, kKDUMLKinds, 1> {
+public:
+    // The default compartments of a new symbol.
+    void Init();
+    // The compartments from a nested stream.
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    void ComputeLayout() override;
+    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+
+    KDSymbolUMLName* pName = nullptr;         // not owned (a child)
+    KDSymbolUMLField* pAttributes = nullptr;  // not owned (a child)
+
+private:
+    unsigned Roles(KDCompositeRole* roles) const;
+};
+
+class KDSymbolUMLObjectNode final : public KDCompositeNode<0x718, true> {
+public:
+    explicit KDSymbolUMLObjectNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
+};
+
+class KDSymbolUMLObject2Node final : public KDCompositeNode<0x718, false> {
+public:
+    explicit KDSymbolUMLObject2Node(KDSymbol* symbol) : KDCompositeNode(symbol) {}
+};
+
+// --- Class and Template ---
+
+// The name, attributes and operations stacked from the top edge down; the box is exactly as high
+// as they are.
+class KDSymbolUMLClass : public KDPathKindSymbol<kKDUMLCatalogue, kKDUMLKinds, 2> {
+public:
+    KDSymbolUMLClass();
+    void ComputeLayout() override;
+    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    // The default compartments of a new symbol.
+    virtual void Init();
+    // The compartments from a nested stream.
+    virtual void Init(LSDFReader<LInputStreamBuffer>& reader);
+
+    KDSymbolUMLName* pName = nullptr;          // not owned (a child)
+    KDSymbolUMLField* pAttributes = nullptr;   // not owned (a child)
+    KDSymbolUMLField* pOperations = nullptr;   // not owned (a child)
+
+protected:
+    // The stored roles in role order; the number written.
+    virtual unsigned Roles(KDCompositeRole* roles) const;
+    // Whether the symbol or one of its children asks for a layout.
+    virtual bool LayoutAsked() const;
+};
+
+// A class with a dashed parameters box over its top right corner.
+class KDSymbolUMLTemplate : public KDSymbolUMLClass {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+    void Init() override;
+    void Init(LSDFReader<LInputStreamBuffer>& reader) override;
+
+    KDSymbolUMLParameters* pParameters = nullptr;  // not owned (a child)
+
+protected:
+    unsigned Roles(KDCompositeRole* roles) const override;
+    bool LayoutAsked() const override;
+};
+
+class KDSymbolUMLClassNode : public KDCompositeNode<0x718, false> {
+public:
+    explicit KDSymbolUMLClassNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
+};
+
+// The class box's bounds and hit area take in the parameters box's rectangle.
+class KDSymbolUMLTemplateNode final : public KDSymbolUMLClassNode {
+public:
+    explicit KDSymbolUMLTemplateNode(KDSymbol* symbol) : KDSymbolUMLClassNode(symbol) {}
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
+};
+
+// --- Palette icons ---
+
+// The box with the lines under the name and above the operations.
+void MakeUMLClassIconPath(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The box with the line under the name.
+void MakeUMLObject2IconPath(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Lifeline header text ---
+
+// The symbol's text alone, in its rotated text bounds under the symbol's frame times the view;
+// nothing (the painter's transform untouched) for no symbol or no text.
+void KDDrawUMLLifeLineText(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol);
+
+// The registry's maker: the factory of kind index, null for the kinds not built yet.
+KDSymbolFactory* KDMakeUMLFactory(unsigned index);

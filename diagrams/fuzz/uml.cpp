@@ -1,0 +1,43 @@
+// A UML composite's nested stream from outside: any bytes, read by the readers of Object With
+// Attributes, Class and Template, give a composite (or none) whose children are each linked once,
+// that lays out, paints, saves and reads back without a crash, a leak or an unbounded allocation.
+#include <cstdint>
+
+#include "catalogues/symbol_uml.h"
+#include "fuzzprocess.h"
+#include "fuzzsync.h"
+#include "symbollib.h"
+
+static const unsigned kUMLFuzzKinds[] = {1, 2, 3};
+
+// Every child in the list once, naming the composite as its parent and numbered by its place;
+// a fault stops the run.
+static void UMLFuzzCheckChildren(const KDSymbol* composite)
+{
+    if (!composite) return;
+    int32_t index = 0;
+    const KDObject* last = nullptr;
+    for (const KDObject* c = composite->pFirstChild; c; c = c->pNextSibling, ++index) {
+        if (c->pParent != composite || c->nSiblingIndex != index || index > 8) __builtin_trap();
+        last = c;
+    }
+    if (composite->pLastChild != last) __builtin_trap();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialised = [] {
+        KDSymbolLibrary::Init();
+        VgdFuzzSettingsInit();
+        return true;
+    }();
+    (void)initialised;
+    for (unsigned kind : kUMLFuzzKinds) {
+        KDSymbolFactory* factory = KDSymbolLibrary::GetFactory(kKDUMLCatalogue, kind);
+        KDSymbol* read = VgdFuzzReadSymbol(factory, data, size);
+        UMLFuzzCheckChildren(read);
+        delete read;
+        VgdFuzzSymbolStream(factory, data, size);
+    }
+    return 0;
+}
