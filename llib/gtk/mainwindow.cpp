@@ -633,15 +633,16 @@ static bool LMainWindowTextHasFocus(GtkWidget* native)
     return focus && (GTK_IS_ENTRY(focus) || GTK_IS_TEXT_VIEW(focus));
 }
 
-// Runs before the window hands the key to its focus: while a text field has the focus, keys
-// with Ctrl, Alt or Super go to the window's key handler first, so that shortcuts work there.
-// Other keys take the window's ordinary road, which reaches the same handler.
+// Runs before the window hands the key to its focus: every key goes to the window's key handler
+// first, so that a focused control that keeps the keys it does not use (the document view hands
+// them to the running operation) cannot hide the shortcuts. Typing into a text field, keys
+// without Ctrl, Alt or Super, stays with the field. A key the handler leaves goes on to the focus.
 static gboolean LMainWindowKeyMonitor(GtkWidget* native, GdkEventKey* event, gpointer data)
 {
     LMainWindow* window = static_cast<LMainWindow*>(data);
     if (window->AreOtherModalsOpen()) return FALSE;
-    if (!LMainWindowTextHasFocus(native)) return FALSE;
-    if (!(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK))) return FALSE;
+    if (LMainWindowTextHasFocus(native) && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)))
+        return FALSE;
     LKeyHandler* handler = LKeyHandlerForWindow(*window);
     if (!handler) return FALSE;
     bool taken = event->type == GDK_KEY_PRESS ? handler->HandleKeyPress(event) : handler->HandleKeyRelease(event);
