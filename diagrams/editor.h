@@ -50,10 +50,6 @@ enum : int {
     kKDSelectionNone = 2,
 };
 
-// The pointer-gesture modifiers: Shift adds, Ctrl toggles and suspends snapping.
-constexpr unsigned kKDGestureAdd = kLKeyShift;
-constexpr unsigned kKDGestureToggle = kLKeyCommand;
-
 // Cursor images of the tools.
 enum : int {
     kKDCursorSymbol = 733,
