@@ -637,6 +637,31 @@ TEST_F(UIDocumentsTest, TheChosenTypeDecidesWhatIsWritten)
     EXPECT_FALSE(window->ExportDocument(".vgd"));
 }
 
+TEST_F(UIDocumentsTest, TheFormatChosenInThePanelNamesTheFileAndItsWriter)
+{
+    window->CmNewBlank();
+    Edit();
+    {
+        // File > Export Image..., "Scalable Vector Graphics", Save: an SVG under the panel's name.
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::FormatStep(root, "Scalable Vector Graphics", "Untitled_0.svg"));
+        EXPECT_TRUE(window->ExportDocument("png"));
+        ASSERT_EQ(panels.seen.size(), 1u);
+        EXPECT_EQ(panels.seen[0].name, "Untitled_0.png");
+        EXPECT_FALSE(LFile::TestFileExists(Path("Untitled_0.png").c_str()));
+        EXPECT_NE(uidoc::ReadFile(Path("Untitled_0.svg")).find("<svg"), std::string::npos);
+    }
+    {
+        // A name typed after the choice keeps its own extension, and that decides the writer.
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::FormatStep(root, "Scalable Vector Graphics", "Untitled_0.svg", "Typed.pdf"));
+        AlertAnswers alerts;
+        EXPECT_TRUE(window->ExportDocument("png"));
+        EXPECT_EQ(uidoc::ReadFile(Path("Typed.pdf")).substr(0, 5), "%PDF-");
+        EXPECT_FALSE(LFile::TestFileExists(Path("Typed.svg").c_str()));
+    }
+}
+
 TEST_F(UIDocumentsTest, LowDiskSpaceIsAskedBeforeAnythingIsWritten)
 {
     window->CmNewBlank();
