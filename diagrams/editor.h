@@ -159,8 +159,10 @@ public:
 
     // Executes and records the command (taking it).
     void DoCommand(KDCommand* command);
+    // Both mark the document saved again when they come back to the state it was saved in.
     void Undo();
     void Redo();
+    void MarkSavedWhenBack();
     void UpdateDocument();
     // The connector settings the editor gives a connector it makes.
     KDConnectorDefaults GetConnectorDefaults() const;

@@ -474,6 +474,12 @@ void MainDialog::SetCurrentDocument(KDDocumentWindow* window)
         window->editor.ShowHints(nullptr);
     else
         ShowHints(nullptr);
+    // A document shown for the first time fits the print area into the view as the window
+    // finally lays it out: the hint just shown changes the height the first layout gave it.
+    if (window && !window->shownAsCurrent) {
+        window->shownAsCurrent = true;
+        if (window->editor.view->ZoomToPrintArea()) UpdateDocumentWindow();
+    }
 }
 
 void MainDialog::UpdateTabsSuperscript()
@@ -712,6 +718,8 @@ void MainDialog::TryRecoverAutoSave()
                 KDDocumentWindow* d = currentDocumentWindow;
                 d->path[0] = 0;
                 d->editor.document->bSaved = false;
+                // Recovered work was never saved: no undo brings it back to a saved state.
+                d->editor.commands.ForgetSaved();
                 KDCopyCut(d->autosavePath, sizeof d->autosavePath, path);
                 KDMarkTabUnsaved(*this, d);
             }

@@ -256,8 +256,6 @@ static void MainGraphLoadTemplate(MainDialog& main, KDEditor& editor, const char
 {
     MainGraphReadLaterVersions anyVersion;
     if (KDLoadDocumentFile(path, editor.document, editor.view, &anyVersion)) {
-        // The file's catalogue type is the page setup's stored integer.
-        editor.document->nCatalogueType = editor.document->nPageReserved;
         editor.UpdateDocument();
         return;
     }
