@@ -708,6 +708,8 @@ void MainDialog::TryRecoverAutoSave()
                       "Vellumgraph did not shut down properly the last time it was run. Would you like to recover "
                       "the files you were working on last time?",
                       "Recover work from last time?", "Recover", "Discard", nullptr) == 1;
+            // Ended from outside while asking: the copies wait for the next start.
+            if (bEndingWithoutQuestions) return;
             for (const std::string& file : files) {
                 const char* path = file.c_str();
                 if (!recover || strstr(path, "autosave_backup")) {

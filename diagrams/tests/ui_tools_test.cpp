@@ -394,14 +394,24 @@ TEST_F(PanelToolsTest, ClickBesideTheEntriesArmsNothingButAutosavesOnce)
     MainDialog* w = StartWithDocument(0);
     ASSERT_NE(w, nullptr);
     Choose(1);
-    KDDocumentWindow* document = w->currentDocumentWindow;
-    ASSERT_FALSE(document->panelAutosaveDone);
+    KDDocumentWindow* untouched = w->currentDocumentWindow;
     KDPanelGrid& grid = Panel().connectors;
     grid.EvMouseMove(3 * grid.CellWidth() + 4, 3);  // right of the third column
     grid.EvLButtonDown(0, 0);
     EXPECT_EQ(grid.selected, -1);
     EXPECT_EQ(Editor().operation, nullptr);
     EXPECT_EQ(Editor().tool, kKDToolSelect);
+    // An untouched document has nothing to recover: no copy of it is written.
+    EXPECT_TRUE(untouched->panelAutosaveDone);
+    EXPECT_EQ(untouched->autosavePath[0], 0);
+
+    w->CmNewBlank();
+    KDDocumentWindow* document = w->currentDocumentWindow;
+    ASSERT_NE(document, untouched);
+    ASSERT_FALSE(document->panelAutosaveDone);
+    document->editor.document->MarkUnsaved();
+    grid.EvMouseMove(3 * grid.CellWidth() + 4, 3);
+    grid.EvLButtonDown(0, 0);
     EXPECT_TRUE(document->panelAutosaveDone);
     ASSERT_NE(document->autosavePath[0], 0);
     // The copy is written once: a removed one is not written again by the next click.
