@@ -10,32 +10,12 @@
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "documentwindow.h"
 #include "operationtypes.h"
+#include "pointer_testing.h"
 #include "symbollib.h"
 #include "symbolpanel.h"
 #include "uitest.h"
-#include "viewwindow.h"
 
 namespace {
-
-// The screen point (X pixels) of a point of a control, given in GTK points.
-bool PanelScreenPoint(GtkWidget* control, int x, int y, int& sx, int& sy)
-{
-    if (!control || !gtk_widget_get_window(control)) return false;
-    GtkWidget* top = gtk_widget_get_toplevel(control);
-    int tx = 0, ty = 0;
-    if (!gtk_widget_translate_coordinates(control, top, x, y, &tx, &ty)) return false;
-    int ox = 0, oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-    const int scale = gtk_widget_get_scale_factor(top);
-    sx = (ox + tx) * scale;
-    sy = (oy + ty) * scale;
-    return true;
-}
-
-bool ClickAt(int sx, int sy)
-{
-    return Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) && Xdo({"click", "1"});
-}
 
 class PanelClicksTest : public MainDialogTest {};
 
@@ -69,10 +49,10 @@ TEST_F(PanelClicksTest, SymbolAndConnectorCellsArmTheCanvas)
     // The middle of the second symbol cell, in points.
     const int cx = int(panel->symbols.CellWidth() * 1.5 / scale), cy = int(panel->symbols.CellHeight() * 0.5 / scale);
     int sx = 0, sy = 0;
-    ASSERT_TRUE(PanelScreenPoint(symbols, cx, cy, sx, sy));
+    ASSERT_TRUE(VGControlScreenPoint(symbols, cx, cy, sx, sy));
     // Away first: a move to where the pointer already is sends no motion.
     (void)Xdo({"mousemove", "--sync", "1", "1"});
-    ASSERT_TRUE(ClickAt(sx, sy));
+    ASSERT_TRUE(VGClickAt(sx, sy));
     ASSERT_TRUE(VGTestWaitFor([&] { return dynamic_cast<CreateSymbolOperation*>(editor.operation) != nullptr; }))
         << "hovered " << panel->symbols.hovered << " selected " << panel->symbols.selected << " at " << sx << ", "
         << sy << " grid " << gtk_widget_get_allocated_width(symbols) << " x " << gtk_widget_get_allocated_height(symbols);
@@ -80,8 +60,8 @@ TEST_F(PanelClicksTest, SymbolAndConnectorCellsArmTheCanvas)
     // The fifth connector cell: Straight Yes.
     const int kx = int(panel->connectors.CellWidth() * 1.5 / scale);
     const int ky = int(panel->connectors.CellHeight() * 1.5 / scale);
-    ASSERT_TRUE(PanelScreenPoint(connectors, kx, ky, sx, sy));
-    ASSERT_TRUE(ClickAt(sx, sy));
+    ASSERT_TRUE(VGControlScreenPoint(connectors, kx, ky, sx, sy));
+    ASSERT_TRUE(VGClickAt(sx, sy));
     ASSERT_TRUE(VGTestWaitFor([&] { return dynamic_cast<CreateConnectorOperation*>(editor.operation) != nullptr; }));
     EXPECT_EQ(static_cast<CreateConnectorOperation*>(editor.operation)->type, 5);
     EXPECT_EQ(editor.tool, kKDToolConnector);
