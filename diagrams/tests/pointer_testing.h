@@ -8,6 +8,9 @@
 #include <string>
 
 #include "documentview.h"
+#include "documentwindow.h"
+#include "symbolpanel.h"
+#include "uitest.h"
 #include "viewwindow.h"
 
 // The screen point (X pixels) of a point of a control, given in GTK points.
@@ -53,3 +56,40 @@ inline bool VGDragOnScreen(int fromX, int fromY, int toX, int toY, int steps = 4
         if (!VGPointerTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps)) return false;
     return Xdo({"mouseup", "1"});
 }
+
+// The started main window with a new document, its side panel on the flowchart catalogue, laid
+// out and placed on the screen.
+class PanelPointerTest : public MainDialogTest {
+protected:
+    // The side panel, or null (the failure noted) when the window did not come up so.
+    KDSymbolPanel* StartOnFlowchart()
+    {
+        MainDialog* w = Start();
+        if (!w) return nullptr;
+        w->CmNewBlank();
+        KDSymbolPanel* panel = w->currentDocumentWindow ? w->SidePanel() : nullptr;
+        EXPECT_NE(panel, nullptr);
+        if (!panel) return nullptr;
+        panel->Command(kKDCommandCatalogueFirst + 1, 0);
+        GtkWidget* symbols = panel->symbols.GetPaintView();
+        GtkWidget* connectors = panel->connectors.GetPaintView();
+        GtkWidget* canvas = w->currentDocumentWindow->editor.view->GetPaintView();
+        const bool shown = VGTestWaitFor([&] {
+            return gtk_widget_get_mapped(symbols) && gtk_widget_get_mapped(connectors) && gtk_widget_get_mapped(canvas) &&
+                   gtk_widget_get_allocated_height(connectors) > 10 && gtk_widget_get_allocated_width(canvas) > 200;
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+        // Away first: a move to where the pointer already is sends no motion.
+        (void)Xdo({"mousemove", "--sync", "1", "1"});
+        return shown ? panel : nullptr;
+    }
+    // The middle of a cell of a panel grid (positions row by row, three a row), on the screen.
+    bool CellPoint(KDPanelGrid& grid, int position, int& sx, int& sy) const
+    {
+        const double scale = window->GetBackingScaleFactor();
+        const int x = int(grid.CellWidth() * ((position % 3) + 0.5) / scale);
+        const int y = int(grid.CellHeight() * ((position / 3) + 0.5) / scale);
+        return VGControlScreenPoint(grid.GetPaintView(), x, y, sx, sy);
+    }
+};

@@ -23,7 +23,7 @@
 
 namespace {
 
-class UserPathTest : public MainDialogTest {
+class UserPathTest : public PanelPointerTest {
 protected:
     KDEditor& Editor() const { return window->currentDocumentWindow->editor; }
 
@@ -38,14 +38,6 @@ protected:
     bool ScreenPoint(const Vec2<float>& at, int& sx, int& sy) const
     {
         return VGDocumentScreenPoint(*Editor().view, at, sx, sy);
-    }
-    // The middle of a cell of a panel grid, on the screen.
-    bool CellPoint(KDPanelGrid& grid, int position, int& sx, int& sy) const
-    {
-        const double scale = window->GetBackingScaleFactor();
-        const int x = int(grid.CellWidth() * ((position % 3) + 0.5) / scale);
-        const int y = int(grid.CellHeight() * ((position / 3) + 0.5) / scale);
-        return VGControlScreenPoint(grid.GetPaintView(), x, y, sx, sy);
     }
     // A point inside a shape, given in parts of its half-size from its centre.
     static Vec2<float> Inside(const KDSymbol* s, float fx, float fy)
@@ -107,23 +99,11 @@ TEST_F(UserPathTest, AFirstDiagramMadeWithThePointerAndTheKeys)
     // Scale one only: at twice the size the private display leaves the panel's grid no room.
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     ReleaseInput release;
-    MainDialog* w = Start();
-    ASSERT_NE(w, nullptr);
-    w->CmNewBlank();
-    ASSERT_NE(w->currentDocumentWindow, nullptr);
-    KDSymbolPanel* panel = w->SidePanel();
+    KDSymbolPanel* panel = StartOnFlowchart();
     ASSERT_NE(panel, nullptr);
-    panel->Command(kKDCommandCatalogueFirst + 1, 0);  // Flowchart
+    MainDialog* w = window;
     KDEditor& editor = Editor();
-    GtkWidget* canvas = editor.view->GetPaintView();
-    ASSERT_TRUE(VGTestWaitFor([&] {
-        return gtk_widget_get_mapped(panel->symbols.GetPaintView()) &&
-               gtk_widget_get_mapped(panel->connectors.GetPaintView()) && gtk_widget_get_mapped(canvas) &&
-               gtk_widget_get_allocated_width(canvas) > 400;
-    }));
-    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
     ASSERT_TRUE(VGTestWaitFor([w] { return gtk_window_is_active(GTK_WINDOW(w->pNativeWindow)); }));
-    (void)Xdo({"mousemove", "--sync", "1", "1"});
 
     // Three process boxes; with Auto Connect on, each new one is joined to the one before.
     KDSymbol* a = Place(*panel, Vec2<float>(70, 60));
