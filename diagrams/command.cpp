@@ -12,6 +12,8 @@
 
 void KDCommandStack::Add(KDCommand* command)
 {
+    // A saved state among the undone commands goes with them.
+    if (nSavedAt > nCurrent) nSavedAt = kNoSavedPlace;
     ++nCurrent;
     // The redo tail goes.
     for (uint32_t i = uint32_t(nCurrent); i < nCount; ++i) {
@@ -24,6 +26,8 @@ void KDCommandStack::Add(KDCommand* command)
         for (int32_t i = 1; i < nCurrent; ++i) ppCommands[i - 1] = ppCommands[i];
         ppCommands[nCurrent - 1] = nullptr;
         --nCurrent;
+        // The state before the dropped command can no longer be reached.
+        if (nSavedAt != kNoSavedPlace) nSavedAt = nSavedAt > -1 ? nSavedAt - 1 : kNoSavedPlace;
     }
     nCount = uint32_t(nCurrent) + 1;
 
@@ -49,6 +53,7 @@ void KDCommandStack::Reset()
     nCurrent = -1;
     nCount = 0;
     nCapacity = 0;
+    nSavedAt = -1;
 }
 
 // --- CompositeCommand ---

@@ -43,12 +43,22 @@ public:
     void Add(KDCommand* command);
     // Destroys every command and frees the array.
     void Reset();
+    // The document was saved with the commands done up to here; undo and redo report when they
+    // come back to this place.
+    void MarkSaved() { nSavedAt = nCurrent; }
+    // The saved state is none that undo or redo can reach (recovered work, say).
+    void ForgetSaved() { nSavedAt = kNoSavedPlace; }
+    bool IsAtSaved() const { return nSavedAt == nCurrent; }
 
     int32_t nCurrent = -1;           // the command Undo takes back next; -1 when none
     uint32_t nCount = 0;             // done and undone commands
     uint32_t nCapacity = 0;          // slots of the array
     uint32_t nMaxDepth = 0;          // 0: unlimited
     KDCommand** ppCommands = nullptr;  // owned, with every command in it
+
+private:
+    static constexpr int32_t kNoSavedPlace = INT32_MIN;
+    int32_t nSavedAt = -1;  // nCurrent when the document was saved; a new document starts saved
 };
 
 // Several commands recorded as one step.

@@ -19,7 +19,8 @@ public:
     void SetPaperSize(int32_t paperSize);
     bool IsPortrait() const { return !(fPageWidth > fPageHeight); }
 
-    int32_t nPageReserved = 0;
+    // The side panel's catalogue shown with this document, kept in the page setup.
+    int32_t nCatalogueType = 0;
     int32_t nPaperSize = 5;
     float fPageWidth = 0;   // millimetres across
     float fPageHeight = 0;  // millimetres down

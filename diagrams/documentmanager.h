@@ -17,6 +17,8 @@ class LRichTextArea;
 
 // Posted to the document window after every change.
 constexpr int kKDCommandDocumentChanged = 10202;
+// Posted to the main window once the document is on disk, or back in the state it was saved in.
+constexpr int kKDCommandDocumentSaved = 10201;
 
 // Where the document posts its command: the document window implements it and sets itself
 // on the document.
@@ -160,7 +162,6 @@ public:
     KDDocumentCommandSink* pWindow = nullptr;  // not owned; null posts nothing
 
     // --- The main window's documents ---
-    int32_t nCatalogueType = 0;  // the side panel's catalogue shown with this document
     // A change made outside these operations: clears the saved flag and tells the window.
     void MarkUnsaved() { Post(); }
 

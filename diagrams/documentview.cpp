@@ -581,7 +581,7 @@ void KDDocumentView::EvMouseOut()
 
 void KDDocumentView::Wheel(int x, int y, int delta)
 {
-    if (IsModifierHeld(kLKeyControl)) {
+    if (IsModifierHeld(kKDGestureZoom)) {
         const float f = 1 + float(delta) * wheelZoomStep;
         if (f <= 1e-4f) return;
         const Vec2<float> c = GetPrintTransform().InverseTransform(Vec2<float>(float(x), float(y)));

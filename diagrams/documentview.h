@@ -19,6 +19,12 @@ class KDVerticalRulerControl;
 class KDDocumentWindow;
 class KDDocumentViewComposer;
 
+// The pointer-gesture modifiers: Shift adds, Ctrl toggles and suspends snapping, and Ctrl with
+// the wheel zooms.
+constexpr unsigned kKDGestureAdd = kLKeyShift;
+constexpr unsigned kKDGestureToggle = kLKeyCommand;
+constexpr unsigned kKDGestureZoom = kLKeyCommand;
+
 // --- What the view needs of its neighbours ---
 
 // The editor's entry points and overlay as the view calls them.
@@ -207,7 +213,8 @@ public:
     // height, in view pixels. Its candidates appear beside it.
     void ShowCompositionCaret(const Vec2<float>& top, float height);
 
-    // Whether Shift or Control (kLKeyShift, kLKeyControl) is held at the moment of the event.
+    // Whether a gesture modifier (kKDGestureAdd, kKDGestureToggle, kKDGestureZoom) is held at the
+    // moment of the event.
     virtual bool IsModifierHeld(unsigned modifier) const;
     // Whether the space bar is held, by the view's own tracking of its key presses.
     bool IsSpaceHeld() const { return spaceHeld; }

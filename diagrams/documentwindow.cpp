@@ -276,6 +276,7 @@ bool KDDocumentWindow::Save()
         return false;
     }
     editor.document->bSaved = true;
+    editor.commands.MarkSaved();
     if (editor.document->pWindow) editor.document->pWindow->PostCommand(kKDCommandDocumentSaved, 0);
     DeleteAutoSave();
     return true;

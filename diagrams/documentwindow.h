@@ -25,8 +25,6 @@ enum : int {
     kKDDocumentWindowAutoSaveTimer = 20000,
 };
 constexpr unsigned kKDAutoSaveTickMs = 30000;
-// Posted to the main window once the document is on disk.
-constexpr int kKDCommandDocumentSaved = 10201;
 
 class KDDocumentWindow : public LEmbeddedWindow, public LTimerHandler, public LInterWinMessageHandler {
 public:
@@ -70,6 +68,7 @@ public:
     char autosavePath[260] = {};
     unsigned autosaveTicks = 0;
     bool zoomToFitPending = true;
+    bool shownAsCurrent = false;  // the main window has made it its current document once
     int lastLayoutWidth = 0;
     bool panelAutosaveDone = false;
     KDHorizotalRulerControl horizontalRuler;

@@ -448,6 +448,7 @@ void KDEditor::Undo()
     Cancel();
     command->Undo();
     UpdateDocument();
+    MarkSavedWhenBack();
     RefreshControls();
 }
 
@@ -460,7 +461,16 @@ void KDEditor::Redo()
     Cancel();
     command->Execute();
     UpdateDocument();
+    MarkSavedWhenBack();
     RefreshControls();
+}
+
+// Undone or redone to the state the document was saved in: it is saved again.
+void KDEditor::MarkSavedWhenBack()
+{
+    if (!commands.IsAtSaved() || document->bSaved) return;
+    document->bSaved = true;
+    if (document->pWindow) document->pWindow->PostCommand(kKDCommandDocumentSaved, 0);
 }
 
 void KDEditor::UpdateDocument()

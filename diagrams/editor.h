@@ -50,10 +50,6 @@ enum : int {
     kKDSelectionNone = 2,
 };
 
-// The pointer-gesture modifiers: Shift adds, Ctrl toggles and suspends snapping.
-constexpr unsigned kKDGestureAdd = kLKeyShift;
-constexpr unsigned kKDGestureToggle = kLKeyCommand;
-
 // Cursor images of the tools.
 enum : int {
     kKDCursorSymbol = 733,
@@ -163,8 +159,10 @@ public:
 
     // Executes and records the command (taking it).
     void DoCommand(KDCommand* command);
+    // Both mark the document saved again when they come back to the state it was saved in.
     void Undo();
     void Redo();
+    void MarkSavedWhenBack();
     void UpdateDocument();
     // The connector settings the editor gives a connector it makes.
     KDConnectorDefaults GetConnectorDefaults() const;

@@ -63,6 +63,16 @@ void KDForgetSites(KDEditor* editor, LSizedArray<ConnectSite>& sites, LBoundingB
     closest = kKDNone;
 }
 
+// Over a symbol that offers its sites the nearest one is taken, even beyond the closest-site
+// reach: a press or release inside a shape attaches the end to it instead of leaving it free at
+// the pointer. The start symbol keeps the reach, so that the drag out of it stays free.
+void KDTakeNearestSite(KDEditor* editor, const Vec2<float>& point, const LSizedArray<ConnectSite>& sites,
+                       unsigned& closest, const KDSymbol* start)
+{
+    if (closest < sites.size || sites.size == 0 || sites[0].symbol == start) return;
+    closest = FindClosestSite(point, sites, editor->view->GetViewTransform(), FLT_MAX);
+}
+
 // Types 5, 6, 7, 8, 11, 12, 14, 15, 16, 20, 21 and 28 (the editor's list, despite its name).
 bool KDIsLabelType(KDConnectorType type)
 {
@@ -241,6 +251,7 @@ KDOperationState CreateConnectorOperation::BeginMove(KDEditor* editor, const Vec
     editor->SetTool(kKDToolConnector);
     type = editor->mainWindow ? editor->mainWindow->defaultConnectorType : kKDConnectorOrthogonal;
     if (sites->size == 0) editor->HighlightAnchors(point, *sites, siteBounds, closest, true, false, kKDSiteRadius);
+    KDTakeNearestSite(editor, point, *sites, closest, connector ? connector->pSymbolA : nullptr);
     if (!connector) MakeConnector(editor, point);
     editor->SetAutoScroll(true);
     return kKDOperationKeep;
@@ -249,6 +260,7 @@ KDOperationState CreateConnectorOperation::BeginMove(KDEditor* editor, const Vec
 KDOperationState CreateConnectorOperation::Moving(KDEditor* editor, const Vec2<float>& point)
 {
     editor->HighlightAnchors(point, *sites, siteBounds, closest, true, true, kKDSiteRadius);
+    KDTakeNearestSite(editor, point, *sites, closest, connector ? connector->pSymbolA : nullptr);
     if (!connector) return kKDOperationKeep;
     KDDocumentManager* document = editor->document;
     Vec2<float> d = editor->view->GetViewTransform().InverseTransform(point);

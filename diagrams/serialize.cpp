@@ -624,7 +624,7 @@ template <class S>
 void KDWriteDocument(LSDFWriter<S>& writer, const KDDocumentManager* d)
 {
     writer.StartContainer(0x1000);
-    writer.WriteInt(0x1005, d->nPageReserved);
+    writer.WriteInt(0x1005, d->nCatalogueType);
     writer.WriteInt(0x1001, d->nPaperSize);
     writer.WriteFloat(0x1002, d->fPageWidth);
     writer.WriteFloat(0x1003, d->fPageHeight);
@@ -989,7 +989,7 @@ KDImageResource* KDReadImage(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
 template <class S>
 void KDReadDocument(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDDocumentManager* d)
 {
-    int32_t reserved = 0, paper = 18;
+    int32_t catalogue = 0, paper = 18;
     float width = 279.0f, height = 216.0f, bleed = 5.0f, scale = 1.0f;
     bool jumps = false, fit = false;
     const bool onePage = OnePagePdfVariant();
@@ -999,7 +999,7 @@ void KDReadDocument(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDDocument
         case 0x1008:
             if (onePage) ReadBool(c, fit);
             break;
-        case 0x1005: ReadInt(c, reserved); break;
+        case 0x1005: ReadInt(c, catalogue); break;
         case 0x1001: ReadInt(c, paper); break;
         case 0x1002: ReadFloat(c, width); break;
         case 0x1003: ReadFloat(c, height); break;
@@ -1009,7 +1009,7 @@ void KDReadDocument(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, KDDocument
         default: break;
         }
     }
-    d->nPageReserved = reserved;
+    d->nCatalogueType = catalogue;
     d->nPaperSize = paper;
     d->fPageWidth = std::isfinite(width) ? width : 279.0f;
     d->fPageHeight = std::isfinite(height) ? height : 216.0f;

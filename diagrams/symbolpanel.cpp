@@ -574,9 +574,10 @@ void KDSymbolPanel::MakeCatalogueObject(int controlId)
             editor.SetTool(kKDToolConnector);
         }
     }
-    // The first use of the panel saves a recovery copy of the document once.
+    // The first use of the panel saves a recovery copy of the document once; an untouched
+    // document has nothing to recover.
     if (!document->panelAutosaveDone) {
-        (void)document->AutoSave();
+        if (!document->editor.document->bSaved) (void)document->AutoSave();
         document->panelAutosaveDone = true;
     }
 }

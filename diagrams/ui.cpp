@@ -417,7 +417,10 @@ bool MainDialog::CmCancel()
     int repeated = 0;
     while (KDDocumentWindow* window = pDocuments) {
         LTab* tab = tabBar.GetTabWithDataTag(reinterpret_cast<unsigned long>(window));
-        if (tab) {
+        if (tab && bEndingWithoutQuestions) {
+            // Ended from outside: unsaved work is left in an up-to-date recovery copy.
+            if (!window->editor.document->bSaved) (void)window->AutoSave();
+        } else if (tab) {
             SetCurrentDocument(window);
             if (!window->editor.document->bSaved) {
                 int answer = repeated;

@@ -474,6 +474,12 @@ void MainDialog::SetCurrentDocument(KDDocumentWindow* window)
         window->editor.ShowHints(nullptr);
     else
         ShowHints(nullptr);
+    // A document shown for the first time fits the print area into the view as the window
+    // finally lays it out: the hint just shown changes the height the first layout gave it.
+    if (window && !window->shownAsCurrent) {
+        window->shownAsCurrent = true;
+        if (window->editor.view->ZoomToPrintArea()) UpdateDocumentWindow();
+    }
 }
 
 void MainDialog::UpdateTabsSuperscript()
@@ -705,6 +711,8 @@ void MainDialog::TryRecoverAutoSave()
                       "Vellumgraph did not shut down properly the last time it was run. Would you like to recover "
                       "the files you were working on last time?",
                       "Recover work from last time?", "Recover", "Discard", nullptr) == 1;
+            // Ended from outside while asking: the copies wait for the next start.
+            if (bEndingWithoutQuestions) return;
             for (const std::string& file : files) {
                 const char* path = file.c_str();
                 if (!recover || strstr(path, "autosave_backup")) {
@@ -715,6 +723,8 @@ void MainDialog::TryRecoverAutoSave()
                 KDDocumentWindow* d = currentDocumentWindow;
                 d->path[0] = 0;
                 d->editor.document->bSaved = false;
+                // Recovered work was never saved: no undo brings it back to a saved state.
+                d->editor.commands.ForgetSaved();
                 KDCopyCut(d->autosavePath, sizeof d->autosavePath, path);
                 KDMarkTabUnsaved(*this, d);
             }

@@ -258,8 +258,6 @@ static void MainGraphLoadTemplate(MainDialog& main, KDEditor& editor, const char
 {
     MainGraphAskLaterVersions ask(main.hView);
     if (KDLoadDocumentFile(path, editor.document, editor.view, &ask)) {
-        // The file's catalogue type is the page setup's stored integer.
-        editor.document->nCatalogueType = editor.document->nPageReserved;
         editor.UpdateDocument();
         return;
     }

@@ -191,7 +191,7 @@ TEST(DocumentViewWheel, ControlWheelZoomsAboutThePointer)
     view.zoom = 4;
     view.panX = -13;
     view.panY = 7;
-    view.heldModifiers = kLKeyControl;
+    view.heldModifiers = kKDGestureZoom;
     const Vec2<float> pointer(123, 77);
     const Vec2<float> under = view.GetPrintTransform().InverseTransform(pointer);
     view.EvMouseWheel(123, 77, -500);
@@ -217,7 +217,7 @@ TEST(DocumentViewWheel, ZoomStaysWithinTenToEightHundredPercent)
         EXPECT_FLOAT_EQ(view.minZoom, 0.1f * unit);
         EXPECT_FLOAT_EQ(view.maxZoom, 8 * unit);
         view.zoom = unit;
-        view.heldModifiers = kLKeyControl;
+        view.heldModifiers = kKDGestureZoom;
         for (int i = 0; i < 20; ++i) view.EvMouseWheel(0, 0, 900);
         EXPECT_FLOAT_EQ(view.zoom, view.maxZoom);
         for (int i = 0; i < 20; ++i) view.EvMouseWheel(0, 0, -900);

@@ -9,28 +9,9 @@
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "documentwindow.h"
 #include "operationtypes.h"
+#include "pointer_testing.h"
 #include "scenetest.h"
 #include "viewwindow.h"
-
-namespace {
-
-// The screen point (X pixels) of a point of a control, given in GTK points.
-bool ScreenPoint(GtkWidget* control, int x, int y, int& sx, int& sy)
-{
-    GdkWindow* window = gtk_widget_get_window(control);
-    if (!window) return false;
-    GtkWidget* top = gtk_widget_get_toplevel(control);
-    int tx = 0, ty = 0;
-    if (!gtk_widget_translate_coordinates(control, top, x, y, &tx, &ty)) return false;
-    int ox = 0, oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-    const int scale = gtk_widget_get_scale_factor(top);
-    sx = (ox + tx) * scale;
-    sy = (oy + ty) * scale;
-    return true;
-}
-
-}  // namespace
 
 TEST(DocumentWindowGui, GuideDraggedOutOfTheTopRuler)
 {
@@ -55,8 +36,8 @@ TEST(DocumentWindowGui, GuideDraggedOutOfTheTopRuler)
                gtk_widget_get_allocated_height(view) > 60;
     }));
     int rx = 0, ry = 0, vx = 0, vy = 0;
-    ASSERT_TRUE(ScreenPoint(ruler, 60, gtk_widget_get_allocated_height(ruler) / 2, rx, ry));
-    ASSERT_TRUE(ScreenPoint(view, 60, 50, vx, vy));
+    ASSERT_TRUE(VGControlScreenPoint(ruler, 60, gtk_widget_get_allocated_height(ruler) / 2, rx, ry));
+    ASSERT_TRUE(VGControlScreenPoint(view, 60, 50, vx, vy));
 
     // Away first: a synchronous move to where the pointer already is would wait for ever.
     ASSERT_TRUE(Xdo({"mousemove", "0", "0"}));

@@ -14,6 +14,7 @@
 
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "commandfactory.h"
 #include "documentfile.h"
 #include "documentwindow.h"
 #include "imagesymbol.h"
@@ -23,6 +24,7 @@
 #include "llib/unix/file.h"
 #include "operationtypes.h"
 #include "symbollib.h"
+#include "symbolpanel.h"
 #include "ui.h"
 #include "stroke.h"
 #include "ui_documents_testing.h"
@@ -636,6 +638,126 @@ TEST_F(UIDocumentsTest, TheChosenTypeDecidesWhatIsWritten)
     }
     EXPECT_FALSE(window->ExportDocument(""));
     EXPECT_FALSE(window->ExportDocument(".vgd"));
+}
+
+TEST_F(UIDocumentsTest, TheFormatChosenInThePanelNamesTheFileAndItsWriter)
+{
+    window->CmNewBlank();
+    Edit();
+    {
+        // File > Export Image..., "Scalable Vector Graphics", Save: an SVG under the panel's name.
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::FormatStep(root, "Scalable Vector Graphics", "Untitled_0.svg"));
+        EXPECT_TRUE(window->ExportDocument("png"));
+        ASSERT_EQ(panels.seen.size(), 1u);
+        EXPECT_EQ(panels.seen[0].name, "Untitled_0.png");
+        EXPECT_FALSE(LFile::TestFileExists(Path("Untitled_0.png").c_str()));
+        EXPECT_NE(uidoc::ReadFile(Path("Untitled_0.svg")).find("<svg"), std::string::npos);
+    }
+    {
+        // A name typed after the choice keeps its own extension, and that decides the writer.
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::FormatStep(root, "Scalable Vector Graphics", "Untitled_0.svg", "Typed.pdf"));
+        AlertAnswers alerts;
+        EXPECT_TRUE(window->ExportDocument("png"));
+        EXPECT_EQ(uidoc::ReadFile(Path("Typed.pdf")).substr(0, 5), "%PDF-");
+        EXPECT_FALSE(LFile::TestFileExists(Path("Typed.svg").c_str()));
+    }
+}
+
+TEST_F(UIDocumentsTest, AReopenedDiagramShowsTheCatalogueItWasSavedWith)
+{
+    window->CmNewBlank();
+    KDSymbolPanel* panel = window->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetCatalogue(3);
+    ASSERT_EQ(Current()->editor.document->nCatalogueType, 3);
+    Edit();
+    PanelAnswers panels;
+    panels.steps.push_back(uidoc::SaveAsStep(root, "Catalogue.vgd"));
+    ASSERT_TRUE(window->SaveDocument(nullptr));
+    window->CmClose();
+    ASSERT_EQ(window->currentDocumentWindow, nullptr);
+    // Another catalogue in between, as a new document takes it.
+    (void)LUserSettingSetString("Settings", "CurrentCatalogType", "0");
+    window->CmNewBlank();
+    ASSERT_EQ(panel->GetCatalogue(), 0);
+
+    ASSERT_TRUE(window->LoadDocument(Path("Catalogue.vgd").c_str()));
+    EXPECT_EQ(Current()->editor.document->nCatalogueType, 3);
+    EXPECT_EQ(panel->GetCatalogue(), 3);
+    EXPECT_EQ(window->sidePanelCatalogue, 3);
+}
+
+TEST_F(UIDocumentsTest, EveryDocumentOpensFittedToTheSameView)
+{
+    // The first document of the run, one after it, and a saved one opened again: one zoom.
+    window->CmNewBlank();
+    VGTestSettle();
+    const float first = Current()->editor.view->zoom;
+    Edit();
+    PanelAnswers panels;
+    panels.steps.push_back(uidoc::SaveAsStep(root, "Zoom.vgd"));
+    ASSERT_TRUE(window->SaveDocument(nullptr));
+    window->CmNewBlank();
+    VGTestSettle();
+    const float second = Current()->editor.view->zoom;
+    window->CmClose();
+    window->CmClose();
+    ASSERT_EQ(window->currentDocumentWindow, nullptr);
+    ASSERT_TRUE(window->LoadDocument(Path("Zoom.vgd").c_str()));
+    VGTestSettle();
+    const float reopened = Current()->editor.view->zoom;
+    EXPECT_FLOAT_EQ(first, second);
+    EXPECT_FLOAT_EQ(reopened, second);
+}
+
+TEST_F(UIDocumentsTest, UndoingBackToTheSavedStateClearsTheUnsavedMark)
+{
+    window->CmNewBlank();
+    KDEditor& editor = Current()->editor;
+    auto place = [&](float x) {
+        KDSymbolFactory* factory = KDSymbolLibrary::GetFactory(1, 2);
+        ASSERT_NE(factory, nullptr);
+        KDSymbol* s = factory->CreateSymbol();
+        s->vPosition = Vec2<float>(x, 40);
+        KDObject* o = s;
+        editor.document->Append(&o, 1, nullptr);
+        editor.UpdateDocument();
+        editor.commands.Add(KDCreateSymbolUndo(editor.document, s));
+    };
+    place(40);
+    VGTestSettle();
+    PanelAnswers panels;
+    panels.steps.push_back(uidoc::SaveAsStep(root, "Undo.vgd"));
+    ASSERT_TRUE(window->SaveDocument(nullptr));
+    VGTestSettle();
+    ASSERT_EQ(TabText(0), "Undo");
+    place(90);
+    place(140);
+    VGTestSettle();
+    EXPECT_EQ(TabText(0), "*Undo");
+    editor.Undo();
+    VGTestSettle();
+    EXPECT_EQ(TabText(0), "*Undo") << "one step still to go";
+    editor.Undo();
+    VGTestSettle();
+    EXPECT_EQ(TabText(0), "Undo");
+    EXPECT_TRUE(editor.document->bSaved);
+    // Past the saved state and back again by redo.
+    editor.Undo();
+    VGTestSettle();
+    EXPECT_EQ(TabText(0), "*Undo");
+    editor.Redo();
+    VGTestSettle();
+    EXPECT_EQ(TabText(0), "Undo");
+    // A new edit after an undo drops the saved state from the history for good.
+    editor.Undo();
+    place(200);
+    editor.Undo();
+    VGTestSettle();
+    EXPECT_EQ(TabText(0), "*Undo");
+    EXPECT_FALSE(editor.document->bSaved);
 }
 
 TEST_F(UIDocumentsTest, LowDiskSpaceIsAskedBeforeAnythingIsWritten)

@@ -117,6 +117,60 @@ inline std::function<void(GtkFileChooser*)> SaveAsStep(const std::string& folder
     };
 }
 
+// The save panel's format pop-up: the combo box of its extra widget.
+inline GtkComboBox* FormatPopUp(GtkFileChooser* chooser)
+{
+    GtkWidget* extra = gtk_file_chooser_get_extra_widget(chooser);
+    if (!extra || !GTK_IS_CONTAINER(extra)) return nullptr;
+    GtkComboBox* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(extra));
+    for (GList* c = children; c && !found; c = c->next)
+        if (GTK_IS_COMBO_BOX(c->data)) found = GTK_COMBO_BOX(c->data);
+    g_list_free(children);
+    return found;
+}
+
+// Chooses the first format whose name begins with prefix, as a click in the pop-up does; false
+// when the panel offers none.
+inline bool ChooseFormat(GtkFileChooser* chooser, const std::string& prefix)
+{
+    GtkComboBox* popUp = FormatPopUp(chooser);
+    GtkTreeModel* model = popUp ? gtk_combo_box_get_model(popUp) : nullptr;
+    GtkTreeIter row;
+    if (!model || !gtk_tree_model_get_iter_first(model, &row)) return false;
+    for (int index = 0;; ++index) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &row, 0, &text, -1);
+        const bool match = text && std::string(text).compare(0, prefix.size(), prefix) == 0;
+        g_free(text);
+        if (match) {
+            gtk_combo_box_set_active(popUp, index);
+            return true;
+        }
+        if (!gtk_tree_model_iter_next(model, &row)) return false;
+    }
+}
+
+// A save panel step: in folder, the format chosen from the pop-up, then the name typed unless
+// empty (the panel's own name kept), then Save. The name the panel shows after the choice must
+// end with shownEnding, else the panel is cancelled (nothing is exported under a wrong name).
+inline std::function<void(GtkFileChooser*)> FormatStep(const std::string& folder, const std::string& format,
+                                                       const std::string& shownEnding, const std::string& typed = "")
+{
+    return [folder, format, shownEnding, typed](GtkFileChooser* chooser) {
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+        EXPECT_TRUE(ChooseFormat(chooser, format)) << format;
+        gchar* name = gtk_file_chooser_get_current_name(chooser);
+        const std::string shown = name ? name : "";
+        g_free(name);
+        const bool named = shown.size() >= shownEnding.size() &&
+                           shown.compare(shown.size() - shownEnding.size(), shownEnding.size(), shownEnding) == 0;
+        EXPECT_TRUE(named) << "the panel shows " << shown << " after choosing " << format;
+        if (!typed.empty()) gtk_file_chooser_set_current_name(chooser, typed.c_str());
+        gtk_dialog_response(GTK_DIALOG(chooser), named ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    };
+}
+
 // An open panel step: path selected, then Open.
 inline std::function<void(GtkFileChooser*)> OpenStep(const std::string& path)
 {

@@ -128,7 +128,7 @@ protected:
     std::string WriteTemplate(const char* name, int catalogue, std::initializer_list<unsigned> kinds)
     {
         KDDocumentManager document;
-        document.nPageReserved = catalogue;
+        document.nCatalogueType = catalogue;
         float x = 60;
         for (unsigned kind : kinds) {
             KDSymbol* made = KDSymbolLibrary::GetFactory(35, kind)->CreateSymbol();

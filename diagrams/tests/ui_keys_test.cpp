@@ -14,6 +14,7 @@
 #include "documentwindow.h"
 #include "editor.h"
 #include "llib/gtk/modelessdialog.h"
+#include "operationtypes.h"
 #include "scenetest.h"
 #include "uitest.h"
 
@@ -260,4 +261,65 @@ TEST_F(MainDialogTest, TypedKeysReachTheirCommands)
     for (int id : gCommands) saves += id == 1005;
     EXPECT_EQ(saves, 1);
     w->pCommandHook = nullptr;
+}
+
+// --- Keys while an operation runs ---
+
+namespace {
+
+// A click of the view at a document point, as its pointer events give it.
+void ClickView(KDDocumentView& view, const Vec2<float>& at)
+{
+    const Vec2<float> p = view.GetViewTransform().Transform(at);
+    view.EvMouseMove(int(p.x), int(p.y));
+    view.EvLButtonDown(int(p.x), int(p.y));
+    view.EvLButtonUp(int(p.x), int(p.y));
+}
+
+// A key pressed and released on the main window, reaching it as the display sends keys: to the
+// focused control by way of the window.
+void PressKey(MainDialog& w, unsigned evdev)
+{
+    VGTestSendKey(w.pNativeWindow, GDK_KEY_PRESS, evdev, 0);
+    VGTestSendKey(w.pNativeWindow, GDK_KEY_RELEASE, evdev, 0);
+}
+
+}  // namespace
+
+TEST_F(MainDialogTest, DeleteBackSpaceAndEscapeReachTheWindowWhileAnOperationRuns)
+{
+    MainDialog* w = Start();
+    if (!w) GTEST_SKIP() << "no display";
+    w->CmNewBlank();
+    KDDocumentWindow* d = w->currentDocumentWindow;
+    ASSERT_NE(d, nullptr);
+    KDEditor& editor = d->editor;
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(editor.view->GetPaintView()) != 0; }));
+    for (unsigned key : {kEvdevBackSpace, kEvdevDelete}) {
+        SCOPED_TRACE(key);
+        // Clicked, the shape is selected and its edit operation runs; the key deletes it.
+        SceneSymbol* rect = AddRect(*editor.document, 60, 60, 20, 15);
+        editor.UpdateDocument();
+        ClickView(*editor.view, Vec2<float>(52, 66));
+        ASSERT_NE(editor.operation, nullptr);
+        ASSERT_EQ(editor.selection.size, 1u);
+        PressKey(*w, key);
+        EXPECT_EQ(rect->pParent, nullptr) << "the selected shape is deleted";
+        EXPECT_EQ(editor.selection.size, 0u);
+    }
+    // Escape after a connector: the select tool, no connector tool waiting for the next press.
+    w->CmToolConnector();
+    ASSERT_EQ(editor.tool, kKDToolConnector);
+    const Mat2<float> v = editor.view->GetViewTransform();
+    const Vec2<float> a = v.Transform(Vec2<float>(30, 120)), b = v.Transform(Vec2<float>(90, 140));
+    editor.view->EvMouseMove(int(a.x), int(a.y));
+    editor.view->EvLButtonDown(int(a.x), int(a.y));
+    editor.view->EvMouseMove(int(b.x), int(b.y));
+    editor.view->EvLButtonUp(int(b.x), int(b.y));
+    ASSERT_GE(editor.commands.nCurrent, 0);
+    ASSERT_STREQ(editor.commands.ppCommands[editor.commands.nCurrent]->GetName(), "Create Connector");
+    PressKey(*w, kEvdevEscape);
+    EXPECT_EQ(editor.tool, kKDToolSelect);
+    EXPECT_EQ(dynamic_cast<CreateConnectorOperation*>(editor.operation), nullptr);
+    for (KDDocumentWindow* doc = w->pDocuments; doc; doc = doc->next) doc->DeleteAutoSave();
 }

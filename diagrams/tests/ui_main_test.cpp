@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -16,12 +18,15 @@
 #include "../../llib/gen/tests/toolrun.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "documentfile.h"
 #include "documentmanager.h"
 #include "documentwindow.h"
 #include "llib/gen/settings.h"
 #include "llib/gtk/menu.h"
 #include "llib/gui/monitorinfo.h"
 #include "llib/unix/installer.h"
+#include "scenetest.h"
+#include "symbollib.h"
 #include "uitest.h"
 
 namespace {
@@ -432,6 +437,112 @@ TEST_F(MainDialogTest, AFailedSaveStopsTheQuitAndKeepsTheDocumentWithItsAutosave
         Stop();
         (void)unlink(autosave.c_str());
     }
+}
+
+// --- Ended from outside ---
+
+namespace {
+
+int gRunEnds = 0;
+
+// The documents of the autosave folder.
+std::vector<std::string> RecoveryCopies()
+{
+    std::vector<std::string> out;
+    char folder[260];
+    if (!KDGetAutoSaveFolder(folder)) return out;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".vgd") out.push_back(entry.path().string());
+    return out;
+}
+
+// The top-level objects of a document file, read with the catalogues registered.
+unsigned ObjectsIn(const std::string& path)
+{
+    const bool registered = KDSymbolLibrary::GetFactory(1, 2) != nullptr;
+    KDSymbolLibrary::Init();
+    unsigned n = 0;
+    {
+        KDEditor editor(nullptr, nullptr);
+        if (KDLoadDocumentFile(path.c_str(), editor.document, editor.view, nullptr))
+            for (KDObject* o = editor.document->pFirstChild; o; o = o->pNextSibling) ++n;
+    }
+    if (!registered) KDSymbolLibrary::Shutdown();
+    return n;
+}
+
+// Whether the program takes SIGTERM itself; without that the signal would end this test program.
+bool TakesSigterm()
+{
+    struct sigaction action;
+    return sigaction(SIGTERM, nullptr, &action) == 0 && action.sa_handler != SIG_DFL;
+}
+
+}  // namespace
+
+TEST_F(MainDialogTest, SigtermEndsAsAQuitWithoutQuestionsAndKeepsTheUnsavedWork)
+{
+    gRunEnds = 0;
+    gLMainWindowServices.hangDetectorDestroy = [](LMainWindow&) { ++gRunEnds; };
+    MainDialog* w = Start();
+    if (!w) GTEST_SKIP() << "no display";
+    // An untouched document, and one with a shape placed since its last recovery copy.
+    w->CmNewBlank();
+    w->CmNewBlank();
+    KDDocumentWindow* edited = w->currentDocumentWindow;
+    ASSERT_NE(edited, nullptr);
+    edited->editor.document->MarkUnsaved();
+    ASSERT_TRUE(edited->AutoSave());
+    KDSymbolFactory* process = KDSymbolLibrary::GetFactory(1, 2);
+    ASSERT_NE(process, nullptr);
+    KDObject* shape = process->CreateSymbol();
+    edited->editor.document->Append(&shape, 1, nullptr);
+    ASSERT_EQ(RecoveryCopies().size(), 1u);
+    ASSERT_EQ(ObjectsIn(RecoveryCopies()[0]), 0u);
+    gAsked.clear();
+    w->pAskSaveHook = ScriptedAnswer;
+
+    ASSERT_TRUE(TakesSigterm());
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    ASSERT_TRUE(VGTestWaitFor([] { return gRunEnds == 1; })) << "the run ends as after a quit";
+    EXPECT_TRUE(gAsked.empty()) << "no question";
+    EXPECT_EQ(w->pDocuments, nullptr);
+    // The unsaved work waits in an up-to-date copy; the untouched document left none.
+    const std::vector<std::string> copies = RecoveryCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ObjectsIn(copies[0]), 1u);
+    for (const std::string& path : copies) (void)unlink(path.c_str());
+}
+
+TEST_F(MainDialogTest, SigtermDuringTheRecoveryQuestionKeepsTheCopiesForTheNextStart)
+{
+    gRunEnds = 0;
+    gLMainWindowServices.hangDetectorDestroy = [](LMainWindow&) { ++gRunEnds; };
+    MainDialog* w = Start();
+    if (!w) GTEST_SKIP() << "no display";
+    KDDocumentWindow* d = w->CreateDocument("Left");
+    ASSERT_NE(d, nullptr);
+    AddRect(*d->editor.document, 40, 40, 10, 10);
+    ASSERT_TRUE(d->AutoSave());
+    const std::string copy = d->autosavePath;
+    d->autosavePath[0] = 0;  // left behind, as by an earlier run
+    d->editor.document->bSaved = true;
+    w->bRecoveryDone = false;
+    ASSERT_TRUE(TakesSigterm());
+    // The question is on the screen when the signal comes.
+    const guint watch = g_timeout_add(10, +[](gpointer) -> gboolean {
+        VGMessageDialogTexts texts;
+        if (!VGShownMessageDialog(texts)) return G_SOURCE_CONTINUE;
+        (void)kill(getpid(), SIGTERM);
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+    w->TryRecoverAutoSave();
+    EXPECT_TRUE(VGTestWaitFor([] { return gRunEnds == 1; }));
+    if (gRunEnds != 1) g_source_remove(watch);
+    struct stat st;
+    EXPECT_EQ(stat(copy.c_str(), &st), 0) << "the copy stays for the next start";
+    (void)unlink(copy.c_str());
 }
 
 // --- Installing ---

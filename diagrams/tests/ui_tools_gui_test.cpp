@@ -10,34 +10,14 @@
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "documentwindow.h"
 #include "operationtypes.h"
+#include "pointer_testing.h"
 #include "symbollib.h"
 #include "symbolpanel.h"
 #include "uitest.h"
-#include "viewwindow.h"
 
 namespace {
 
-// The screen point (X pixels) of a point of a control, given in GTK points.
-bool PanelScreenPoint(GtkWidget* control, int x, int y, int& sx, int& sy)
-{
-    if (!control || !gtk_widget_get_window(control)) return false;
-    GtkWidget* top = gtk_widget_get_toplevel(control);
-    int tx = 0, ty = 0;
-    if (!gtk_widget_translate_coordinates(control, top, x, y, &tx, &ty)) return false;
-    int ox = 0, oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-    const int scale = gtk_widget_get_scale_factor(top);
-    sx = (ox + tx) * scale;
-    sy = (oy + ty) * scale;
-    return true;
-}
-
-bool ClickAt(int sx, int sy)
-{
-    return Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) && Xdo({"click", "1"});
-}
-
-class PanelClicksTest : public MainDialogTest {};
+class PanelClicksTest : public PanelPointerTest {};
 
 }  // namespace
 
@@ -49,39 +29,22 @@ TEST_F(PanelClicksTest, SymbolAndConnectorCellsArmTheCanvas)
     // room under the ribbon (the grids' scale-two layout is checked without real events).
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     ReleaseInput release;
-    MainDialog* w = Start();
-    ASSERT_NE(w, nullptr);
-    w->CmNewBlank();
-    ASSERT_NE(w->currentDocumentWindow, nullptr);
-    KDSymbolPanel* panel = w->SidePanel();
-    if (!panel) GTEST_SKIP() << "the window has no side panel of its own yet";
-    panel->Command(kKDCommandCatalogueFirst + 1, 0);  // Flowchart
+    KDSymbolPanel* panel = StartOnFlowchart();
+    ASSERT_NE(panel, nullptr);
+    MainDialog* w = window;
     KDEditor& editor = w->currentDocumentWindow->editor;
     GtkWidget* symbols = panel->symbols.GetPaintView();
-    GtkWidget* connectors = panel->connectors.GetPaintView();
-    GtkWidget* canvas = editor.view->GetPaintView();
-    ASSERT_TRUE(VGTestWaitFor([&] {
-        return gtk_widget_get_mapped(symbols) && gtk_widget_get_mapped(connectors) && gtk_widget_get_mapped(canvas) &&
-               gtk_widget_get_allocated_height(connectors) > 10 && gtk_widget_get_allocated_width(canvas) > 200;
-    }));
-    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
-    const double scale = w->GetBackingScaleFactor();
-    // The middle of the second symbol cell, in points.
-    const int cx = int(panel->symbols.CellWidth() * 1.5 / scale), cy = int(panel->symbols.CellHeight() * 0.5 / scale);
+    // The second symbol cell.
     int sx = 0, sy = 0;
-    ASSERT_TRUE(PanelScreenPoint(symbols, cx, cy, sx, sy));
-    // Away first: a move to where the pointer already is sends no motion.
-    (void)Xdo({"mousemove", "--sync", "1", "1"});
-    ASSERT_TRUE(ClickAt(sx, sy));
+    ASSERT_TRUE(CellPoint(panel->symbols, 1, sx, sy));
+    ASSERT_TRUE(VGClickAt(sx, sy));
     ASSERT_TRUE(VGTestWaitFor([&] { return dynamic_cast<CreateSymbolOperation*>(editor.operation) != nullptr; }))
         << "hovered " << panel->symbols.hovered << " selected " << panel->symbols.selected << " at " << sx << ", "
         << sy << " grid " << gtk_widget_get_allocated_width(symbols) << " x " << gtk_widget_get_allocated_height(symbols);
     EXPECT_EQ(static_cast<CreateSymbolOperation*>(editor.operation)->factory, KDSymbolLibrary::GetFactory(1, 1));
     // The fifth connector cell: Straight Yes.
-    const int kx = int(panel->connectors.CellWidth() * 1.5 / scale);
-    const int ky = int(panel->connectors.CellHeight() * 1.5 / scale);
-    ASSERT_TRUE(PanelScreenPoint(connectors, kx, ky, sx, sy));
-    ASSERT_TRUE(ClickAt(sx, sy));
+    ASSERT_TRUE(CellPoint(panel->connectors, 4, sx, sy));
+    ASSERT_TRUE(VGClickAt(sx, sy));
     ASSERT_TRUE(VGTestWaitFor([&] { return dynamic_cast<CreateConnectorOperation*>(editor.operation) != nullptr; }));
     EXPECT_EQ(static_cast<CreateConnectorOperation*>(editor.operation)->type, 5);
     EXPECT_EQ(editor.tool, kKDToolConnector);

@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -392,14 +394,24 @@ TEST_F(PanelToolsTest, ClickBesideTheEntriesArmsNothingButAutosavesOnce)
     MainDialog* w = StartWithDocument(0);
     ASSERT_NE(w, nullptr);
     Choose(1);
-    KDDocumentWindow* document = w->currentDocumentWindow;
-    ASSERT_FALSE(document->panelAutosaveDone);
+    KDDocumentWindow* untouched = w->currentDocumentWindow;
     KDPanelGrid& grid = Panel().connectors;
     grid.EvMouseMove(3 * grid.CellWidth() + 4, 3);  // right of the third column
     grid.EvLButtonDown(0, 0);
     EXPECT_EQ(grid.selected, -1);
     EXPECT_EQ(Editor().operation, nullptr);
     EXPECT_EQ(Editor().tool, kKDToolSelect);
+    // An untouched document has nothing to recover: no copy of it is written.
+    EXPECT_TRUE(untouched->panelAutosaveDone);
+    EXPECT_EQ(untouched->autosavePath[0], 0);
+
+    w->CmNewBlank();
+    KDDocumentWindow* document = w->currentDocumentWindow;
+    ASSERT_NE(document, untouched);
+    ASSERT_FALSE(document->panelAutosaveDone);
+    document->editor.document->MarkUnsaved();
+    grid.EvMouseMove(3 * grid.CellWidth() + 4, 3);
+    grid.EvLButtonDown(0, 0);
     EXPECT_TRUE(document->panelAutosaveDone);
     ASSERT_NE(document->autosavePath[0], 0);
     // The copy is written once: a removed one is not written again by the next click.
@@ -446,4 +458,75 @@ TEST_F(PanelToolsTest, ChangingTheDefaultHighlightsItInTheConnectorGrid)
     w->CmChangeDefaultConnector(6);  // Flowchart's Straight No: refused, highlight kept
     EXPECT_EQ(w->defaultConnectorType, 13);
     EXPECT_EQ(Panel().connectors.selected, 6);
+}
+
+// --- Connecting shapes ---
+
+namespace {
+
+// A process box of the flowchart catalogue at (x, y) in the current document.
+KDSymbol* AddProcess(KDEditor& editor, float x, float y)
+{
+    KDSymbolFactory* process = KDSymbolLibrary::GetFactory(1, 2);
+    if (!process) return nullptr;
+    KDSymbol* s = process->CreateSymbol();
+    s->vPosition = Vec2<float>(x, y);
+    KDObject* o = s;
+    editor.document->Append(&o, 1, nullptr);
+    return s;
+}
+
+// The view-pixel distance from a point to the nearest anchor of a symbol (on the larger axis).
+float NearestAnchorDistance(KDEditor& editor, KDSymbol* s, const Vec2<float>& at)
+{
+    const Mat2<float> v = editor.view->GetViewTransform();
+    const Vec2<float> p = v.Transform(at);
+    float nearest = 1e9f;
+    for (unsigned i = 0; i < s->GetAnchorCount(); ++i) {
+        const Vec2<float> q = v.Transform(s->GetSceneAnchor(i));
+        nearest = std::min(nearest, std::max(std::fabs(q.x - p.x), std::fabs(q.y - p.y)));
+    }
+    return nearest;
+}
+
+}  // namespace
+
+TEST_F(ToolsTest, ADragFromInsideOneShapeToInsideAnotherJoinsThem)
+{
+    MainDialog* w = StartWithDocument(1);
+    ASSERT_NE(w, nullptr);
+    KDEditor& editor = Editor();
+    KDSymbol* a = AddProcess(editor, 60, 60);
+    KDSymbol* b = AddProcess(editor, 170, 100);
+    ASSERT_TRUE(a && b);
+    editor.UpdateDocument();
+    // Inside each box, further from every anchor than the dots' own reach.
+    const Vec2<float> from = a->vPosition + Vec2<float>(a->vHalfSize.x * 0.45f, a->vHalfSize.y * 0.35f);
+    const Vec2<float> to = b->vPosition - Vec2<float>(b->vHalfSize.x * 0.45f, b->vHalfSize.y * 0.35f);
+    ASSERT_GT(NearestAnchorDistance(editor, a, from), 12);
+    ASSERT_GT(NearestAnchorDistance(editor, b, to), 12);
+
+    w->CmToolConnector();
+    const Mat2<float> v = editor.view->GetViewTransform();
+    const Vec2<float> p = v.Transform(from), q = v.Transform(to), m = (p + q) * 0.5f;
+    editor.view->EvMouseMove(int(p.x), int(p.y));
+    editor.view->EvLButtonDown(int(p.x), int(p.y));
+    editor.view->EvMouseMove(int(m.x), int(m.y));
+    editor.view->EvMouseMove(int(q.x), int(q.y));
+    editor.view->EvLButtonUp(int(q.x), int(q.y));
+    ASSERT_EQ(editor.selection.size, 1u);
+    KDObject* made = editor.selection[0]->object;
+    ASSERT_EQ(made->GetObjectType(), kKDObjectTypeConnector);
+    KDConnector* k = static_cast<KDConnector*>(made);
+    EXPECT_EQ(k->pSymbolA, a);
+    EXPECT_EQ(k->pSymbolB, b);
+
+    // Moving the second box takes the end along.
+    b->vPosition = b->vPosition + Vec2<float>(30, 40);
+    b->nFigureStates |= kKDFigureStateMoved;
+    editor.UpdateDocument();
+    ASSERT_EQ(k->pSymbolB, b);
+    const Vec2<float> end = k->arPoints[k->arPoints.size - 1], anchor = b->GetSceneAnchor(k->nAnchorB);
+    EXPECT_NEAR(end.x, anchor.x, 1e-3);
+    EXPECT_NEAR(end.y, anchor.y, 1e-3);
 }

@@ -99,8 +99,10 @@ bool LSavePanelFileTypesControl::initWithSavePanel(GtkFileChooser* chooser, cons
     gtk_fixed_put(GTK_FIXED(accessoryView), popUp, 60, 9);
     gtk_widget_show_all(accessoryView);
     gtk_combo_box_set_active(GTK_COMBO_BOX(popUp), defaultGroup - 1);
-    g_signal_connect(popUp, "changed", G_CALLBACK(+[](GtkComboBox* box, gpointer self) {
-                         static_cast<LSavePanelFileTypesControl*>(self)->handleSelection(gtk_combo_box_get_active(box));
+    g_signal_connect(popUp, "changed", G_CALLBACK(+[](GtkComboBox* box, gpointer data) {
+                         LSavePanelFileTypesControl* self = static_cast<LSavePanelFileTypesControl*>(data);
+                         self->handleSelection(gtk_combo_box_get_active(box));
+                         if (self->isSavePanel) self->FollowSelectedGroup();
                      }),
                      this);
     gtk_file_chooser_set_extra_widget(panel, accessoryView);
@@ -124,6 +126,25 @@ void LSavePanelFileTypesControl::handleSelection(int index)
     }
     // The chooser filters again only when its filter is set anew.
     gtk_file_chooser_set_filter(panel, filter);
+}
+
+// In a save panel the format the user chooses names the file: a name whose extension the group
+// does not allow takes the group's first one. A name typed afterwards keeps what was typed.
+void LSavePanelFileTypesControl::FollowSelectedGroup()
+{
+    if (every || first >= last || !fileTypes) return;
+    gchar* current = gtk_file_chooser_get_current_name(panel);
+    if (!current) return;
+    std::string name = current;
+    g_free(current);
+    if (name.empty() || Allows(name.c_str())) return;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    name += '.';
+    name += fileTypes->Get(first);
+    gchar* valid = g_utf8_make_valid(name.c_str(), -1);
+    gtk_file_chooser_set_current_name(panel, valid);
+    g_free(valid);
 }
 
 // --- Running a panel over a window ---

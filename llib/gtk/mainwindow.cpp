@@ -2,11 +2,13 @@
 // quitting and the shutdown order.
 #include "llib/gui/mainwindow.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "llib/gen/commandlineparser.h"
@@ -200,6 +202,7 @@ void LMainWindow::MainWindowInitCommon()
     EnableControls();
     InstallKeyMonitor();
     InstallCloseHandler();
+    InstallTerminateHandler();
     if (pNativeWindow) LCocoaWindowImplSetEnabled(pNativeWindow, true);
     bControlsReady = true;
     (void)RelayoutControls(*this);
@@ -254,6 +257,28 @@ bool LMainWindow::EvQuit(bool sessionEnd)
     if (sessionEnd) util.bSkipCloseProgramSequence = true;
     CmOpen();
     return CmExit();
+}
+
+void LMainWindow::EvTerminate()
+{
+    if (!hView) return;
+    bEndingWithoutQuestions = true;
+    util.bSkipCloseProgramSequence = true;
+    if (GtkWidget* modal = AreOtherModalsOpen()) {
+        // A library dialog closes on its cancel command, a plain one on its response; the end
+        // goes on once its modal run has returned.
+        if (!CloseTopModalWindow()) {
+            GtkWidget* top = gtk_widget_get_toplevel(modal);
+            if (GTK_IS_DIALOG(top))
+                gtk_dialog_response(GTK_DIALOG(top), GTK_RESPONSE_DELETE_EVENT);
+            else
+                gtk_widget_hide(top);
+        }
+        PostCommand(kCmdTerminateRetry);
+        return;
+    }
+    (void)CmCancel();
+    Close();
 }
 
 // --- Arguments ---
@@ -439,6 +464,9 @@ void LMainWindow::Command(int id, int detail)
     case kCmdQuitRetry:
         Close();
         return;
+    case kCmdTerminateRetry:
+        EvTerminate();
+        return;
     case kCmdAbout:
         if (!LMW_SERVICE(aboutBoxShow)) return;
         gLMainWindowServices.aboutBoxShow(*this);
@@ -576,6 +604,7 @@ void LMainWindow::MainWindowDestroy()
     LResizable::pOwnerWindow = nullptr;
     WindowSizeSettingsStore("MainWindow");
     RemoveKeyMonitor();
+    RemoveTerminateHandler();
     DestroyKeyHandler();
     DestroyCommon();
     if (LMW_SERVICE(utilDestroy)) gLMainWindowServices.utilDestroy(*this);
@@ -633,15 +662,16 @@ static bool LMainWindowTextHasFocus(GtkWidget* native)
     return focus && (GTK_IS_ENTRY(focus) || GTK_IS_TEXT_VIEW(focus));
 }
 
-// Runs before the window hands the key to its focus: while a text field has the focus, keys
-// with Ctrl, Alt or Super go to the window's key handler first, so that shortcuts work there.
-// Other keys take the window's ordinary road, which reaches the same handler.
+// Runs before the window hands the key to its focus: every key goes to the window's key handler
+// first, so that a focused control that keeps the keys it does not use (the document view hands
+// them to the running operation) cannot hide the shortcuts. Typing into a text field, keys
+// without Ctrl, Alt or Super, stays with the field. A key the handler leaves goes on to the focus.
 static gboolean LMainWindowKeyMonitor(GtkWidget* native, GdkEventKey* event, gpointer data)
 {
     LMainWindow* window = static_cast<LMainWindow*>(data);
     if (window->AreOtherModalsOpen()) return FALSE;
-    if (!LMainWindowTextHasFocus(native)) return FALSE;
-    if (!(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK))) return FALSE;
+    if (LMainWindowTextHasFocus(native) && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)))
+        return FALSE;
     LKeyHandler* handler = LKeyHandlerForWindow(*window);
     if (!handler) return FALSE;
     bool taken = event->type == GDK_KEY_PRESS ? handler->HandleKeyPress(event) : handler->HandleKeyRelease(event);
@@ -653,6 +683,24 @@ void LMainWindow::InstallKeyMonitor()
     if (!pNativeWindow || nKeyMonitor) return;
     nKeyMonitor = g_signal_connect(pNativeWindow, "key-press-event", G_CALLBACK(LMainWindowKeyMonitor), this);
     nKeyRelease = g_signal_connect(pNativeWindow, "key-release-event", G_CALLBACK(LMainWindowKeyMonitor), this);
+}
+
+static gboolean LMainWindowOnTerminate(gpointer data)
+{
+    static_cast<LMainWindow*>(data)->EvTerminate();
+    return G_SOURCE_CONTINUE;
+}
+
+// SIGTERM is taken on the main loop, where the window can end as a quit does.
+void LMainWindow::InstallTerminateHandler()
+{
+    if (!nTerminateSource) nTerminateSource = g_unix_signal_add(SIGTERM, LMainWindowOnTerminate, this);
+}
+
+void LMainWindow::RemoveTerminateHandler()
+{
+    if (nTerminateSource) g_source_remove(nTerminateSource);
+    nTerminateSource = 0;
 }
 
 void LMainWindow::RemoveKeyMonitor()

@@ -89,6 +89,8 @@ public:
     GtkWidget* popUp = nullptr;          // not owned
 
 private:
+    void FollowSelectedGroup();
+
     GtkFileFilter* filter = nullptr;  // referenced
     uint64_t first = 0;               // allowed extensions [first, last); all when every
     uint64_t last = 0;

@@ -49,6 +49,7 @@ constexpr int kCmdAbout = LFourCharCode("abou");
 constexpr int kCmdPreferences = LFourCharCode("pref");
 constexpr int kCmdQuit = LFourCharCode("quit");
 constexpr int kCmdQuitRetry = LFourCharCode("QtNc");
+constexpr int kCmdTerminateRetry = LFourCharCode("TmNc");
 constexpr int kCmdCloseWindow = LFourCharCode("clos");
 constexpr int kCmdHideApplication = LFourCharCode("hide");
 constexpr int kCmdHideOthers = LFourCharCode("hido");
@@ -188,6 +189,13 @@ public:
     // A quit asked by the desktop; at the session's end the close-program sequence is skipped.
     // False when CmExit refused.
     [[nodiscard]] bool EvQuit(bool sessionEnd);
+    // SIGTERM (a logout, a service manager): the quit without questions. The documents are
+    // closed as they are, unsaved ones keeping their recovery copies, and the program ends as
+    // after a quit, so the next start sees no abnormal end. Modal windows are closed first.
+    void EvTerminate();
+    // Set by EvTerminate: the application closes its documents without asking and keeps their
+    // recovery copies.
+    bool bEndingWithoutQuestions = false;
 
     // --- Commands and quitting ---
 
@@ -263,6 +271,7 @@ public:
     unsigned long nKeyMonitor = 0;  // the native window's key handlers
     unsigned long nKeyRelease = 0;
     unsigned long nCloseHandler = 0;  // the native window's close-box handler
+    unsigned int nTerminateSource = 0;  // the main loop's SIGTERM watch
 
 private:
     void OpenPage(const char* url);
@@ -274,6 +283,8 @@ private:
     void InstallKeyMonitor();
     void RemoveKeyMonitor();
     void InstallCloseHandler();
+    void InstallTerminateHandler();
+    void RemoveTerminateHandler();
 };
 
 // The related-programs panel: counts the opening ("SuiteUsage"/"oi" with a parent view, "oe"

@@ -1,0 +1,95 @@
+// Real pointer events for the main-window cases that run in a display of their own: screen
+// points of controls and of document points, and clicks and drags made there with xdotool.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <string>
+
+#include "documentview.h"
+#include "documentwindow.h"
+#include "symbolpanel.h"
+#include "uitest.h"
+#include "viewwindow.h"
+
+// The screen point (X pixels) of a point of a control, given in GTK points.
+inline bool VGControlScreenPoint(GtkWidget* control, int x, int y, int& sx, int& sy)
+{
+    if (!control || !gtk_widget_get_window(control)) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(control);
+    int tx = 0, ty = 0;
+    if (!gtk_widget_translate_coordinates(control, top, x, y, &tx, &ty)) return false;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    const int scale = gtk_widget_get_scale_factor(top);
+    sx = (ox + tx) * scale;
+    sy = (oy + ty) * scale;
+    return true;
+}
+
+// The screen point over a document point of the view.
+inline bool VGDocumentScreenPoint(KDDocumentView& view, const Vec2<float>& point, int& sx, int& sy)
+{
+    GtkWidget* paint = view.GetPaintView();
+    if (!paint) return false;
+    const Vec2<float> p = view.GetViewTransform().Transform(point);
+    const float scale = float(gtk_widget_get_scale_factor(paint));
+    return VGControlScreenPoint(paint, int(std::lround(p.x / scale)), int(std::lround(p.y / scale)), sx, sy);
+}
+
+inline bool VGPointerTo(int sx, int sy)
+{
+    return Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)});
+}
+
+inline bool VGClickAt(int sx, int sy)
+{
+    return VGPointerTo(sx, sy) && Xdo({"click", "1"});
+}
+
+// Press over from, move over to in steps, release: a drag as a hand makes it.
+inline bool VGDragOnScreen(int fromX, int fromY, int toX, int toY, int steps = 4)
+{
+    if (!VGPointerTo(fromX, fromY) || !Xdo({"mousedown", "1"})) return false;
+    for (int i = 1; i <= steps; ++i)
+        if (!VGPointerTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps)) return false;
+    return Xdo({"mouseup", "1"});
+}
+
+// The started main window with a new document, its side panel on the flowchart catalogue, laid
+// out and placed on the screen.
+class PanelPointerTest : public MainDialogTest {
+protected:
+    // The side panel, or null (the failure noted) when the window did not come up so.
+    KDSymbolPanel* StartOnFlowchart()
+    {
+        MainDialog* w = Start();
+        if (!w) return nullptr;
+        w->CmNewBlank();
+        KDSymbolPanel* panel = w->currentDocumentWindow ? w->SidePanel() : nullptr;
+        EXPECT_NE(panel, nullptr);
+        if (!panel) return nullptr;
+        panel->Command(kKDCommandCatalogueFirst + 1, 0);
+        GtkWidget* symbols = panel->symbols.GetPaintView();
+        GtkWidget* connectors = panel->connectors.GetPaintView();
+        GtkWidget* canvas = w->currentDocumentWindow->editor.view->GetPaintView();
+        const bool shown = VGTestWaitFor([&] {
+            return gtk_widget_get_mapped(symbols) && gtk_widget_get_mapped(connectors) && gtk_widget_get_mapped(canvas) &&
+                   gtk_widget_get_allocated_height(connectors) > 10 && gtk_widget_get_allocated_width(canvas) > 200;
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+        // Away first: a move to where the pointer already is sends no motion.
+        (void)Xdo({"mousemove", "--sync", "1", "1"});
+        return shown ? panel : nullptr;
+    }
+    // The middle of a cell of a panel grid (positions row by row, three a row), on the screen.
+    bool CellPoint(KDPanelGrid& grid, int position, int& sx, int& sy) const
+    {
+        const double scale = window->GetBackingScaleFactor();
+        const int x = int(grid.CellWidth() * ((position % 3) + 0.5) / scale);
+        const int y = int(grid.CellHeight() * ((position / 3) + 0.5) / scale);
+        return VGControlScreenPoint(grid.GetPaintView(), x, y, sx, sy);
+    }
+};
