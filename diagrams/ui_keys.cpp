@@ -96,6 +96,8 @@ const LKeyToCommandMap keyMap[kKeyMapCount] = {
     {MainDialogKey(kShift | kCmd | 'C'), 1014},
     {MainDialogKey(kCmd | 'F'), 1015},
     {MainDialogKey(kCmd | 'H'), 10310},
+    // The Help button's tip promises F1.
+    {MainDialogKey(LKeySpecial(kLVKF1)), 8000},
 };
 
 const LKeyToCommandMap repeatKeyMap[kRepeatKeyMapCount] = {
