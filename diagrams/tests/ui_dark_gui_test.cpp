@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../llib/gen/tests/support/testsupport.h"
+#include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
 #include "dialogs/setdlg.h"
 #include "documentwindow.h"
@@ -23,12 +24,12 @@ namespace {
 
 const char kVGDarkVariable[] = "VG_TEST_DARK_THEME";
 
-// In the parent: runs the case again in a child with the dark look and answers false. In the
-// child: turns the look on and answers true.
+// In the parent: runs the case again in a child with the dark look, on a display of its own
+// (real keys are typed), and answers false. In the child: turns the look on and answers true.
 bool VGInDarkChild(const char* testName)
 {
     if (!getenv(kVGDarkVariable)) {
-        const VGTestChildResult child = VGTestRunWithVariable(testName, kVGDarkVariable, "1");
+        const VGTestChildResult child = VGTestRunInPrivateDisplayWith(testName, {{kVGDarkVariable, "1"}});
         EXPECT_TRUE(child.passed) << child.output;
         return false;
     }
@@ -71,6 +72,23 @@ std::string VGManagerTitle(GtkWidget* native)
     std::string text(reinterpret_cast<const char*>(data), size_t(length));
     g_free(data);
     return text;
+}
+
+int gVGWPresses = 0;
+
+// Counts the presses of W (the first and every repeat) before the toolkit handles them.
+void VGCountWPresses(GdkEvent* event, gpointer)
+{
+    if (event->type == GDK_KEY_PRESS && (event->key.keyval == GDK_KEY_w || event->key.keyval == GDK_KEY_W))
+        ++gVGWPresses;
+    gtk_main_do_event(event);
+}
+
+void VGType(const char* keys)
+{
+    const std::string command = std::string("xdotool key --clearmodifiers ") + keys;
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    ASSERT_TRUE(VGTestSettle());
 }
 
 std::string VGCustomTitle(GtkWidget* native)
@@ -134,19 +152,36 @@ TEST_F(DarkLookTest, MainWindowKeepsItsTitleItsStatusBarAndItsTitleBarButtons)
         EXPECT_EQ(w->captionToolbar.ButtonCount(), 3);
     };
     buttonsShown("as started");
+    ASSERT_TRUE(VGTestWaitFor([native] { return gtk_window_is_active(GTK_WINDOW(native)); }));
+    VGType("ctrl+w");
+    buttonsShown("after Ctrl+W without a document");
     w->CmNewBlank();
     ASSERT_NE(w->currentDocumentWindow, nullptr);
     buttonsShown("with a document");
     const std::string path = documentsFolder + "/kept.vgd";
     ASSERT_TRUE(w->currentDocumentWindow->SetPath(path.c_str()));
     ASSERT_TRUE(w->currentDocumentWindow->Save());
-    w->Command(1004, 0);
+    VGType("ctrl+w");
     ASSERT_TRUE(VGTestWaitFor([w] { return w->currentDocumentWindow == nullptr; }));
     buttonsShown("after the last document closed");
     stripInside("after the last document closed");
     ASSERT_TRUE(w->LoadDocument(path.c_str()));
     ASSERT_NE(w->currentDocumentWindow, nullptr);
     buttonsShown("after a document opened again");
+
+    // Ctrl+W held down closes the document once; its repeats do not quit the program.
+    gVGWPresses = 0;
+    gdk_event_handler_set(VGCountWPresses, nullptr, nullptr);
+    ASSERT_EQ(system("xdotool keydown ctrl+w"), 0);
+    EXPECT_TRUE(VGTestWaitFor([] { return gVGWPresses >= 3; })) << "the display repeats the key";
+    ASSERT_EQ(system("xdotool keyup ctrl+w"), 0);
+    gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(reinterpret_cast<void (*)()>(gtk_main_do_event)), nullptr,
+                          nullptr);
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(w->currentDocumentWindow, nullptr);
+    ASSERT_NE(w->hView, nullptr);
+    EXPECT_TRUE(w->IsWindowVisible());
+    buttonsShown("after Ctrl+W was held");
 }
 
 namespace {
