@@ -280,6 +280,12 @@ void MainDialog::UpdateDocumentWindow()
     if (pixelsPerInch > 0) StatusBarSetZoomPosition(int(std::lround(zoom * 25.4 / pixelsPerInch * 100)), false);
 }
 
+// The current document's zoom changed without a zoom command (its window was resized).
+void MainDialog::SetZoomDisplay(int percent)
+{
+    StatusBarSetZoomPosition(percent, false);
+}
+
 // --- Welcome and help overlay ---
 
 void MainDialog::EvTimer(int id)

@@ -70,6 +70,7 @@ public:
     // Pending edits of the open pop-ups become undo commands; the editor's operation ends.
     void FinishPendingAction();
     void UpdateDocumentWindow() override;
+    void SetZoomDisplay(int percent) override;
     // Registers the program as the handler of ".vgd" files; false when the desktop refused.
     static bool OnInstall();
     // The editor settings of the options dialog; the view toggles are read at start only.
@@ -444,7 +445,7 @@ public:
 
 // The shortcuts, searched from the first entry (first equal key wins), and the two that repeat
 // while held.
-constexpr unsigned long kKeyMapCount = 69;
+constexpr unsigned long kKeyMapCount = 70;
 constexpr unsigned long kRepeatKeyMapCount = 2;
 extern const LKeyToCommandMap keyMap[kKeyMapCount];
 extern const LKeyToCommandMap repeatKeyMap[kRepeatKeyMapCount];

@@ -12,6 +12,7 @@
 #include "llib/gtk/keyhandler.h"
 #include "llib/gtk/openwebpage.h"
 #include "llib/gui/helpoverlay.h"
+#include "llib/net/twitter.h"
 #include "llib/qnv/webaddresses.h"
 #include "symbol.h"
 #include "symbollib.h"
@@ -418,7 +419,11 @@ void MainDialog::EnableControls()
     const bool empty = !editor->document || !editor->document->pFirstChild;
     for (int id : {2004, 2005, 2006}) EnableToolBarItem(id, !empty);
     for (int id : {1007, 1011, 1010}) EnableCommand(id, true, true, !empty);
-    for (int id : {1008, 1009, 10203, 1012, 1025}) EnableMenuItem(id, !empty);
+    for (int id : {1008, 1009, 10203, 1012}) EnableMenuItem(id, !empty);
+    // Without the application's credentials a post can only fail: the item says why instead.
+    const bool twitter = LTwitterIsConfigured();
+    EnableMenuItem(1025, !empty && twitter);
+    SetMenuItemToolTipText(1025, twitter ? "" : kLTwitterNotConfiguredMessage);
     for (int id : {1013, 1102, 1101, 1104}) EnableMenuItem(id, f.topLevel);
     EnableToolBarItem(1101, f.topLevel);
     EnableMenuItem(1015, true);

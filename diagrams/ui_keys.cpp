@@ -96,6 +96,8 @@ const LKeyToCommandMap keyMap[kKeyMapCount] = {
     {MainDialogKey(kShift | kCmd | 'C'), 1014},
     {MainDialogKey(kCmd | 'F'), 1015},
     {MainDialogKey(kCmd | 'H'), 10310},
+    // The Help button's tip promises F1.
+    {MainDialogKey(LKeySpecial(kLVKF1)), 8000},
 };
 
 const LKeyToCommandMap repeatKeyMap[kRepeatKeyMapCount] = {
@@ -110,8 +112,12 @@ bool MainDialog::IsKeyWindow() const
     return IsWindowKey();
 }
 
-// The editor's turn, then the table's: steps shared by a press and a repeat.
-static bool MainDialogRouteKey(MainDialog& main, LKey key, const LKeyToCommandMap* table, unsigned long count)
+// The editor's turn, then the table's: steps shared by a press and a repeat. A repeat acts
+// through its own table only: the toolkit's standing keys (Ctrl+W cancelling the window, Ctrl+Q
+// quitting) never repeat, so a held key, or a press whose release went to another window,
+// does not run the quit.
+static bool MainDialogRouteKey(MainDialog& main, LKey key, const LKeyToCommandMap* table, unsigned long count,
+                               bool standingKeys)
 {
     if (KDEditor* editor = main.CurrentEditor()) {
         if (editor->Input(key)) return true;
@@ -121,18 +127,23 @@ static bool MainDialogRouteKey(MainDialog& main, LKey key, const LKeyToCommandMa
     if (main.IsStylePopupOpen()) return false;
     // The key labelled Delete deletes as Backspace does.
     if (key.GetCode() == LKeySpecial(kLVKForwardDelete)) key.nCode = LKeySpecial(kLVKDelete);
+    if (!standingKeys) {
+        bool listed = false;
+        for (unsigned long i = 0; i < count && !listed; ++i) listed = table[i].key.GetCode() == key.GetCode();
+        if (!listed) return false;
+    }
     return LKeyHandler::MapKeyToCommand(main, key, table, count);
 }
 
 bool MainDialog::EvKeyDown(LKey key)
 {
     if (!IsKeyWindow()) return false;
-    return MainDialogRouteKey(*this, key, keyMap, kKeyMapCount);
+    return MainDialogRouteKey(*this, key, keyMap, kKeyMapCount, true);
 }
 
 bool MainDialog::EvKeyRepeat(LKey key)
 {
-    return MainDialogRouteKey(*this, key, repeatKeyMap, kRepeatKeyMapCount);
+    return MainDialogRouteKey(*this, key, repeatKeyMap, kRepeatKeyMapCount, false);
 }
 
 bool MainDialog::EvKeyUp(LKey key)

@@ -15,6 +15,7 @@
 #include "editor.h"
 #include "llib/gtk/clipboard.h"
 #include "llib/gtk/menu.h"
+#include "llib/net/twitter.h"
 #include "scenetest.h"
 #include "uitest.h"
 
@@ -327,6 +328,46 @@ TEST_F(MainDialogTest, EnablesNothingOfADocumentWithoutOne)
         expects.push_back({'m', id, false});
     for (int id : {1005, 1105, 1106}) expects.push_back({'c', id, false});
     Check(*w, expects);
+}
+
+// Sharing on Twitter cannot work before the program has its consumer key and secret: the item
+// stays off over a diagram and its tip says why, until both are set.
+TEST_F(MainDialogTest, ShareOnTwitterWaitsForTheConsumerKey)
+{
+    MainDialog* w = Start();
+    if (!w) GTEST_SKIP() << "no display";
+    KDDocumentWindow* d = w->CreateDocument("Share");
+    ASSERT_NE(d, nullptr);
+    w->SetCurrentDocument(d);
+    (void)AddRect(*d->editor.document, 50, 50, 10, 10);
+    d->editor.UpdateDocument();
+    auto tip = [] {
+        GtkWidget* item = LCocoaMenuImpl::findFirstItem(LMainMenu::GetMenuBar(), 1025);
+        gchar* text = item ? gtk_widget_get_tooltip_text(item) : nullptr;
+        std::string copy = text ? text : "";
+        g_free(text);
+        return copy;
+    };
+    const struct {
+        const char* what;
+        const char* key;
+        const char* secret;
+        bool on;
+    } cases[] = {
+        {"no credentials", "", "", false},
+        {"the key alone", "ck-test", "", false},
+        {"key and secret", "ck-test", "cs-test", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LUserSettingSetString(kLTwitterSettingsSection, "ConsumerKey", c.key));
+        ASSERT_TRUE(LUserSettingSetString(kLTwitterSettingsSection, "ConsumerSecret", c.secret));
+        w->EnableControls();
+        EXPECT_EQ(MenuOn(1025), c.on);
+        EXPECT_EQ(tip(), c.on ? "" : kLTwitterNotConfiguredMessage);
+        EXPECT_TRUE(MenuOn(1008));
+    }
+    for (const char* key : {"ConsumerKey", "ConsumerSecret"}) (void)LUserSettingDeleteItem(kLTwitterSettingsSection, key);
 }
 
 TEST_F(MainDialogTest, EnablesBySelection)

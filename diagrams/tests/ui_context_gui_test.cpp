@@ -1,5 +1,6 @@
 // A right click on the document view, made on the display's own pointer: the context menu opens
-// at the pointer and the open style pop-up closes.
+// at the pointer, the point kept for what the menu places is the pointer's, and the open style
+// pop-up closes.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -101,5 +102,9 @@ TEST_F(ViewTest, RightClickOpensTheMenuAtThePointerAndClosesThePopups)
     // At the pointer, within the menu's own frame.
     EXPECT_LE(std::abs(gSeen.x - px), 12);
     EXPECT_LE(std::abs(gSeen.y - py), 12);
+    // The point kept for Paste and the pop-ups opened from the menu is the pointer's, in pixels.
+    const int scale = gtk_widget_get_scale_factor(view);
+    EXPECT_LE(std::abs(w->contextMenuX - px * scale), scale);
+    EXPECT_LE(std::abs(w->contextMenuY - py * scale), scale);
     w->pPopupMenuHook = nullptr;
 }

@@ -445,7 +445,7 @@ TEST_F(GraphCommandsTest, TheDataPopupIsEightHundredPointsWideAboveItsItem)
     // Away from the screen's edges, so that the pop-up stands where it is put.
     if (!Open(true, [](MainDialog&) {
             static const char* const kPlace[][2] = {
-                {"X", "300"}, {"Y", "400"}, {"Width", "1300"}, {"Height", "700"}, {"Maximized", "0"}};
+                {"X", "300"}, {"Y", "40"}, {"Width", "1300"}, {"Height", "700"}, {"Maximized", "0"}};
             for (const auto& kv : kPlace) (void)LUserSettingSetString("MainWindow", kv[0], kv[1]);
         }))
         GTEST_SKIP() << "no display";
@@ -468,17 +468,22 @@ TEST_F(GraphCommandsTest, TheDataPopupIsEightHundredPointsWideAboveItsItem)
     int ex = 0, ey = 0, x = 0, y = 0;
     w->ComputeToolBarPopupPos(5014, ex, ey, cw);
     ey -= w->GetTabbedToolBarHeight();
-    // A window manager places the window once it is mapped, and its title bar shifts the frame
-    // vertically by up to its height.
-    const int titleBar = int(40 * s);
+    // The window manager frames the window once it is mapped: its frame, title bar included,
+    // stands at the point asked for.
     (void)VGTestWaitFor([&] {
         dialog->GetWindowPosition(x, y);
-        return std::abs(x - ex) <= s - 1 && std::abs(y - ey) <= titleBar;
+        return std::abs(x - ex) <= s - 1 && std::abs(y - ey) <= s - 1;
     });
     // A pop-up that would stand off the screen is kept on it.
-    if (ex >= 0 && ey >= 0) {
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
+                                                                gtk_widget_get_window(dialog->pNativeWindow)),
+                             &area);
+    RECT frame{};
+    dialog->GetWindowRect(frame);
+    if (ex >= 0 && ey >= 0 && ey + (frame.bottom - frame.top) <= (area.y + area.height) * s) {
         EXPECT_NEAR(x, ex, s - 1);
-        EXPECT_NEAR(y, ey, titleBar);
+        EXPECT_NEAR(y, ey, s - 1);
     }
     // A second opening replaces it.
     w->Command(5013, 0);

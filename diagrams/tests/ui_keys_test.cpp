@@ -98,8 +98,9 @@ const Shortcut kShortcuts[] = {
     {kShift | kCmd | 'C', 1014},
     {kCmd | 'F', 1015},
     {kCmd | 'H', 10310},
+    {LKeySpecial(kLVKF1), 8000},
 };
-static_assert(sizeof kShortcuts / sizeof kShortcuts[0] == 69, "sixty-nine shortcuts");
+static_assert(sizeof kShortcuts / sizeof kShortcuts[0] == 70, "seventy shortcuts");
 
 std::vector<int> gCommands;
 
@@ -120,7 +121,7 @@ LKey Key(unsigned code)
 
 TEST(MainDialogKeys, TheTablesHoldTheShortcutsInOrder)
 {
-    ASSERT_EQ(kKeyMapCount, 69u);
+    ASSERT_EQ(kKeyMapCount, 70u);
     for (unsigned long i = 0; i < kKeyMapCount; ++i) {
         EXPECT_EQ(keyMap[i].key.GetCode(), kShortcuts[i].code) << "entry " << i + 1;
         EXPECT_EQ(keyMap[i].command, kShortcuts[i].command) << "entry " << i + 1;
@@ -235,7 +236,7 @@ TEST_F(MainDialogTest, TypedKeysReachTheirCommands)
     } cases[] = {
         {"d", 3002},           {"shift+d", 2110},     {"ctrl+minus", 3202}, {"ctrl+equal", 3201},
         {"BackSpace", 1104},   {"ctrl+BackSpace", 1104}, {"Delete", 1104}, {"alt+Return", 6000},
-        {"ctrl+s", 1005},
+        {"ctrl+s", 1005},      {"F1", 8000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

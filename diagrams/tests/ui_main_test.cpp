@@ -27,6 +27,7 @@
 #include "llib/unix/installer.h"
 #include "scenetest.h"
 #include "symbollib.h"
+#include "ui_documents_testing.h"
 #include "uitest.h"
 
 namespace {
@@ -99,6 +100,28 @@ TEST_F(MainDialogTest, StartsWithFileAndEditMenusTheZoomPresetsAndNoTabs)
         Stop();
     }
     VGRunAtScaleTwo();
+}
+
+// A start-up argument longer than a path can be is not opened, and the user is told so in an
+// alert, not only on standard error.
+TEST_F(MainDialogTest, AnOverLongArgumentIsToldInAnAlert)
+{
+    if (!VGTestGtkInit()) GTEST_SKIP() << "no display";
+    // Kept for the fixture's tear-down, which still sees the arguments.
+    static std::string program = "vellumgraph";
+    static std::string tooLong = "/tmp/" + std::string(300, 'a') + ".vgd";
+    static char* arguments[3];
+    arguments[0] = &program[0];
+    arguments[1] = &tooLong[0];
+    LUnixAppCopyCommandLineArguments(2, arguments);
+    gLMainWindowServices.argumentRefused = savedServices.argumentRefused;
+    uidoc::AlertAnswers alerts;
+    MainDialog* w = Start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(alerts.seen.size(), 1u);
+    EXPECT_EQ(alerts.seen[0].caption, "Unable to open");
+    EXPECT_EQ(alerts.seen[0].text, "One argument is longer than a path can be and was not opened.");
+    EXPECT_EQ(w->pDocuments, nullptr);
 }
 
 TEST_F(MainDialogTest, CutsAProposedRectangleTallerThanTheMonitor)

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <string>
 
 #include "darkcontrolsimpl.h"
 #include "llib/gen/darktheme.h"
@@ -102,7 +103,8 @@ void LMacWindow::DarkThemeInitLXA()
     }
     LCocoaWindowContentViewSetDarkBackground(hView, true);
     if (native) LCocoaWindowImplSetStyleMask(native, LCocoaWindowImplGetStyleMask(native) | kLWindowStyleTexturedBackground);
-    if (native && (LCocoaWindowImplGetStyleMask(native) & kLWindowStyleTitled)) {
+    // An embedded window shares its host's title bar: the host's caption view stays.
+    if (bHasNativeWindow && native && (LCocoaWindowImplGetStyleMask(native) & kLWindowStyleTitled)) {
         DarkThemeWindowCaptionViewRemove();
         DarkThemeWindowCaptionViewAdd();
     }
@@ -138,6 +140,25 @@ void LMacWindow::DisableDarkTheme()
 
 // --- The caption view ---
 
+static const char* const kLDarkCaptionManagerTitleKey = "LDarkCaptionManagerTitle";
+
+// While the caption view shows the title the toolkit's title stays empty (the title bar would
+// size itself by it), but the window manager and the task list still name the window.
+static void LDarkCaptionSetManagerTitle(GtkWidget* native, const char* text)
+{
+    g_object_set_data_full(G_OBJECT(native), kLDarkCaptionManagerTitleKey, g_strdup(text ? text : ""), g_free);
+    if (!g_object_get_data(G_OBJECT(native), "LDarkCaptionManagerTitleHook")) {
+        g_signal_connect_after(native, "realize", G_CALLBACK(+[](GtkWidget* w, gpointer) {
+                                   const char* kept = static_cast<const char*>(
+                                       g_object_get_data(G_OBJECT(w), kLDarkCaptionManagerTitleKey));
+                                   if (kept && *kept) gdk_window_set_title(gtk_widget_get_window(w), kept);
+                               }),
+                               nullptr);
+        g_object_set_data(G_OBJECT(native), "LDarkCaptionManagerTitleHook", GINT_TO_POINTER(1));
+    }
+    if (GdkWindow* window = gtk_widget_get_window(native)) gdk_window_set_title(window, text ? text : "");
+}
+
 // SetCaption changes the native title: while the caption view is in use it takes the text.
 static void LDarkCaptionTitleChanged(GObject* object, GParamSpec*, gpointer)
 {
@@ -149,14 +170,16 @@ static void LDarkCaptionTitleChanged(GObject* object, GParamSpec*, gpointer)
     if (!LAssociatedData::getDataDirect(native, kLDarkCaptionBarKey)) return;
     window->captionText = title;
     gtk_label_set_text(GTK_LABEL(window->pDarkCaptionView), title);
+    const std::string kept = title;
     gtk_window_set_title(native, "");
+    LDarkCaptionSetManagerTitle(GTK_WIDGET(native), kept.c_str());
     window->ResizeCaptionFrame();
 }
 
 void LMacWindow::DarkThemeWindowCaptionViewAdd()
 {
     GtkWidget* native = GetCocoaWindow(hView);
-    if (pDarkCaptionView || !native) return;
+    if (pDarkCaptionView || !native || !bHasNativeWindow) return;
     if (captionText.GetLength() == 0) {
         const char* title = gtk_window_get_title(GTK_WINDOW(native));
         if (title) captionText = title;
@@ -199,6 +222,7 @@ void LMacWindow::DarkThemeWindowCaptionViewAdd()
         gtk_widget_show(label);
         pDarkCaptionView = label;
         gtk_window_set_title(GTK_WINDOW(native), "");
+        LDarkCaptionSetManagerTitle(native, captionText.GetBuffer());
     } else {
         // Kept by the native window, out of sight.
         LAssociatedData::setDataDirect(label, native, "LDarkCaptionLabel");

@@ -544,5 +544,10 @@ void LMainWindowUtilServicesSet(LMainWindowServices& services)
         LUtilScheduleDelete("LikeSurvey");
         (void)LUtilScheduleAdd("LikeSurvey", "-surveysched", LQNVNow() + seconds);
     };
+    // An argument the program could not open is told in an alert: standard error is out of
+    // sight when the program was started from the desktop.
+    services.argumentRefused = [](LMainWindow& window, const char* message) {
+        (void)LMainWindowUtilAlert(window.hView, "Unable to open", message, "OK", nullptr);
+    };
     LAboutBoxServicesSet(services);
 }

@@ -80,6 +80,7 @@ struct LMenuItemData {
     LGuiCocoaImage checkedImage;
     LGuiCocoaImage uncheckedImage;
     bool stateImages = false;
+    bool checkable = false;  // a check state was set: the item shows its check box
 };
 
 // The window a menu delivers to, and a weak reference to its view so that a click after the
@@ -134,7 +135,8 @@ static void LMenuItemDataFree(gpointer data)
 // --- Item classes ---
 
 // A command item: a check item (so that it can show a state mark) that does not toggle
-// itself; activating it runs the click path.
+// itself; activating it runs the click path. Its check box is drawn only once the item has
+// been given a check state; an item with state pictures shows its state by them alone.
 struct LCocoaMenuItemImpl {
     GtkCheckMenuItem parent;
 };
@@ -160,9 +162,17 @@ static void LCocoaMenuItemImplActivate(GtkMenuItem* item)
     LCocoaMenuImpl::handleItemClick(GTK_WIDGET(item));
 }
 
+static void LCocoaMenuItemImplDrawIndicator(GtkCheckMenuItem* item, cairo_t* cr)
+{
+    const LMenuItemData* data = LMenuItemDataOf(GTK_WIDGET(item));
+    if (!data || !data->checkable || data->stateImages) return;
+    GTK_CHECK_MENU_ITEM_CLASS(l_cocoa_menu_item_impl_parent_class)->draw_indicator(item, cr);
+}
+
 static void l_cocoa_menu_item_impl_class_init(LCocoaMenuItemImplClass* klass)
 {
     GTK_MENU_ITEM_CLASS(klass)->activate = LCocoaMenuItemImplActivate;
+    GTK_CHECK_MENU_ITEM_CLASS(klass)->draw_indicator = LCocoaMenuItemImplDrawIndicator;
 }
 
 static void l_cocoa_menu_item_impl_init(LCocoaMenuItemImpl*) {}
@@ -171,6 +181,7 @@ static void l_cocoa_menu_item_impl_init(LCocoaMenuItemImpl*) {}
 static void LMenuSetChecked(GtkWidget* item, bool on)
 {
     if (!item || !GTK_IS_CHECK_MENU_ITEM(item)) return;
+    if (LMenuItemData* data = LMenuItemDataOf(item)) data->checkable = true;
     gLMenuSettingState = true;
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), on);
     gLMenuSettingState = false;
@@ -313,7 +324,7 @@ static GtkWidget* LMenuCopyItem(GtkWidget* item)
     copied->checkedImage = data->checkedImage;
     copied->uncheckedImage = data->uncheckedImage;
     copied->stateImages = data->stateImages;
-    if (GTK_IS_CHECK_MENU_ITEM(item)) LMenuSetChecked(copy, gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
+    if (data->checkable) LMenuSetChecked(copy, gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
     LMenuApplyImage(copy);
     gtk_widget_set_sensitive(copy, gtk_widget_get_sensitive(item));
     gtk_widget_set_visible(copy, gtk_widget_get_visible(item));

@@ -1,6 +1,8 @@
 // Property sheets: pages in a tab view with OK, Cancel and Help.
 #include "llib/gtk/propertysheet.h"
 
+#include "llib/gen/darktheme.h"
+#include "llib/gtk/darkcontrols.h"
 #include "pagedtabview.h"
 #include "windowimpl.h"
 
@@ -100,6 +102,7 @@ LPropertySheet::LPropertySheet()
     bUsePanel = false;
     pPages = g_ptr_array_new();
     hTabView = LPagedTabViewNew(true, G_CALLBACK(OnSwitchPage), G_CALLBACK(OnSwitchedPage), this);
+    if (LDarkThemeIsEnabledGlobal()) LViewEnableDarkTheme(hTabView, true);
     CreateCocoaWindow(1, 1, kLWindowStyleTitled | kLWindowStyleClosable, false, nullptr);
 }
 

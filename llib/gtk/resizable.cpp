@@ -110,9 +110,11 @@ void LResizable::EvWindowDidResize(GtkWidget* nativeWindow, LCocoaRect previous)
             owner.MoveWindowPixels(rect.left + int(screen.x * scale), rect.top + int(screen.y * scale),
                                    rect.right - rect.left, rect.bottom - rect.top, false);
     }
+    // The layout follows the content's size: a title bar drawn by the program that settles at
+    // another height changes it while the frame keeps its size.
     int width = 0;
     int height = 0;
-    owner.GetWindowSize(width, height);
+    owner.GetClientSize(width, height);
     if (width != nLastWidth || height != nLastHeight) {
         if (RelayoutControls(owner)) {
             nLastWidth = width;

@@ -260,8 +260,14 @@ void LStatusBar::StatusBarLayout(GtkWidget* view, int& width, int& height)
     if (!bar && view != window->hView)
         bar = reinterpret_cast<LStatusBar*>(LAssociatedData::getData(view, kAssociatedStatusBarKey));
     if (bar) {
+        // Parts set before this move were cut from the old width: the part given the rest
+        // takes the new one.
+        const int before = bar->painter.GetWidth();
         bar->painter.UpdateSize();
-        if (bar->nZoomPart > 0) bar->LayoutZoom();
+        if (bar->painter.GetWidth() != before && bar->nPartEdgeCount > 0)
+            bar->StatusBarSetParts(bar->nPartEdgeCount, bar->partEdges);
+        else if (bar->nZoomPart > 0)
+            bar->LayoutZoom();
     }
 }
 
@@ -269,6 +275,8 @@ void LStatusBar::StatusBarSetParts(int count, const int* rightEdges)
 {
     if (!rightEdges || count < 0) return;
     count = std::min(count, int(kMaxParts));
+    if (rightEdges != partEdges) std::copy(rightEdges, rightEdges + count, partEdges);
+    nPartEdgeCount = count;
     painter.UpdateSize();
     int d = painter.GetWidth();
     int sum = 0;

@@ -65,7 +65,12 @@ static void LToolkitInstallCss()
         // A toggle's caption is blue while it is on.
         "button.lcheck.lon label { color: rgb(0, 122, 255); }\n"
         "checkbutton.lradio check { border-radius: 100%; }\n"
-        "window.ldark { background-color: rgb(75, 75, 75); }\n";
+        "window.ldark { background-color: rgb(75, 75, 75); }\n"
+        // The dark title bar wears the window's grey, so that its white caption reads.
+        "headerbar.ldark, .titlebar.ldark { background-image: none; background-color: rgb(75, 75, 75);"
+        " border-color: rgb(48, 48, 48); box-shadow: none; color: #ffffff; }\n"
+        "headerbar.ldark:backdrop, .titlebar.ldark:backdrop { background-color: rgb(75, 75, 75); color: rgb(205, 205, 205); }\n"
+        "headerbar.ldark button { color: #ffffff; }\n";
     gtk_css_provider_load_from_data(gLToolkitCss, kCss, -1, nullptr);
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(gLToolkitCss),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -2349,11 +2354,24 @@ static bool LViewScreenOrigin(GtkWidget* view, double& x, double& y)
     int ox = 0;
     int oy = 0;
     gdk_window_get_origin(window, &ox, &oy);
+    // Frames count up to the window's outermost content view; what the toolkit puts between
+    // it and the top-level window (the menu bar, a title bar drawn by the program) is counted
+    // from where the toolkit placed the content view.
+    GtkWidget* content = nullptr;
+    for (GtkWidget* v = view; v && v != top; v = gtk_widget_get_parent(v))
+        if (LIsCocoaWindowContentView(v)) content = v;
+    int cx = 0;
+    int cy = 0;
+    if (!content || !gtk_widget_get_realized(content) ||
+        !gtk_widget_translate_coordinates(content, top, 0, 0, &cx, &cy)) {
+        content = top;
+        cx = cy = 0;
+    }
     double vx = 0;
     double vy = 0;
-    if (!LViewOriginIn(view, top, vx, vy)) return false;
-    x = ox + vx;
-    y = oy + vy;
+    if (!LViewOriginIn(view, content, vx, vy)) return false;
+    x = ox + cx + vx;
+    y = oy + cy + vy;
     return true;
 }
 

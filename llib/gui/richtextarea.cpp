@@ -458,6 +458,11 @@ void LRichTextArea::AlterText(uint64_t pos, uint64_t count, const LFormattedText
     // The format of the text that follows the insertion, before the fragment's commands land.
     const uint64_t after = pos + insertedLength;
     const LFormattedTextState saved = StateAt(after);
+    // A fragment without a link of its own at its start does not join a link it lands in.
+    bool linkAtStart = false;
+    for (const LTextFormatCommand* c = replacement.commands.head; c && c->position == 0; c = c->next)
+        linkAtStart = linkAtStart || c->type == LTextFormatHyperlink;
+    if (insertedLength > 0 && !linkAtStart) text.InsertFormat(pos, LTextFormatHyperlink, -1);
     for (const LTextFormatCommand* c = replacement.commands.head; c; c = c->next) {
         if (c->position >= insertedLength) break;
         int32_t value = c->value;

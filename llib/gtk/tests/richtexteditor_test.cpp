@@ -447,6 +447,39 @@ TEST_F(RichTextEditorTest, CopyAndPasteKeepsLinks)
     EXPECT_STREQ(target.GetStateIndependent(13).hyperlinkURL, "");
 }
 
+// A copied text without links pasted inside a link stays out of it; the link keeps both ends.
+// A copied text without links pasted at the end of a link or inside it stays out of the link
+// ("L" marks a linked byte).
+TEST_F(RichTextEditorTest, PasteIntoALinkDoesNotExtendIt)
+{
+    VGTestClipboardLock clipboardLock;
+    ASSERT_TRUE(clipboardLock.locked());
+    PasteTarget source;
+    source.editor.anchor = 0;
+    source.editor.caret = 2;
+    ASSERT_TRUE(source.editor.EvKeyDown(Char('C', kLKeyCommand)));
+    ASSERT_TRUE(VGTestWaitFor([] { return LClipboard::HasRTF(); }, 5000));
+    const struct {
+        uint64_t caret;
+        const char* text;
+        const char* links;
+    } cases[] = {
+        {19, "see www.example.com[] now", "....LLLLLLLLLLLLLLL......"},
+        {10, "see www.ex[]ample.com now", "....LLLLLL..LLLLLLLLL...."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetText("see www.example.com now");
+        editor.caret = c.caret;
+        ASSERT_TRUE(editor.EvKeyDown(Char('V', kLKeyCommand)));
+        EXPECT_EQ(Text(area), c.text);
+        area.FindSegments(editor.boxRight - editor.boxLeft, editor.boxBottom - editor.boxTop);
+        std::string links;
+        for (uint64_t i = 0; i < area.GetStringLength(); ++i) links += area.GetStateIndependent(i).hyperlinkURL[0] ? 'L' : '.';
+        EXPECT_EQ(links, c.links);
+    }
+}
+
 TEST_F(RichTextEditorTest, PasteOfPlainTextOnly)
 {
     VGTestClipboardLock clipboardLock;

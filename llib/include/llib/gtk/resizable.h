@@ -46,7 +46,7 @@ public:
     bool RelayoutControls(LWindow& window);
 
     LWindow* pOwnerWindow = nullptr;  // not owned
-    int nLastWidth = 0;               // window size last laid out for
+    int nLastWidth = 0;               // client size last laid out for
     int nLastHeight = 0;
     int nResizeMessage = -1;
     int nMinWidth = 0;

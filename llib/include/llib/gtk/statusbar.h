@@ -137,6 +137,9 @@ public:
     char szZoomText[260] = {};
     int32_t nCurrentZoomItem = -1;
     int32_t nZoomCommand = -1;
+    // The last right edges given, laid again when the strip's width changes after them.
+    int32_t nPartEdgeCount = 0;
+    int32_t partEdges[kMaxParts] = {};
 
 private:
     void StatusBarSend(int id);

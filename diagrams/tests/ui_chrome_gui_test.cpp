@@ -1,0 +1,248 @@
+// The chrome of the started main window as the user sees it: the status bar after the window
+// is shrunk and grown back, a menu of the menu bar, and the Font page of Properties, each
+// compared with its reference picture at scale one and two.
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "../../llib/gtk/tests/golden.h"
+#include "../../llib/gtk/tests/keys_testing.h"
+#include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "documentview.h"
+#include "llib/gtk/menu.h"
+#include "llib/gtk/pulldown.h"
+#include "llib/gtk/statusbar.h"
+#include "llib/gtk/window.h"
+#include "llib/gui/richtextarea.h"
+#include "ui_style_testing.h"
+
+namespace {
+
+// Part of a window's content view, in points, drawn the way the toolkit draws it into a
+// picture of device pixels.
+void VGRenderArea(GtkWidget* view, int x, int y, int w, int h, int scale, LImageBuffer& picture)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -x, -y);
+    gtk_widget_draw(view, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    picture.AllocateNewBuffer(LImageFormat(B8G8R8A8, w * scale, h * scale, false));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int row = 0; row < h * scale; ++row)
+        memcpy(picture.GetData() + row * picture.rowBytes, data + row * cairo_image_surface_get_stride(surface),
+               size_t(4) * size_t(w * scale));
+    cairo_surface_destroy(surface);
+}
+
+std::string VGGoldenName(const char* name)
+{
+    return std::string("chrome/") + name + (VGTestScale() == 2 ? "@2x" : "");
+}
+
+// A control's frame in the window's pixels.
+struct VGFrame {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+VGFrame VGControlFrame(LWindow& window, int id, double scale)
+{
+    VGFrame f;
+    if (GtkWidget* view = LMacWindow::GetControlHandle(window.hView, id)) LViewGetFrame(view, f.x, f.y, f.w, f.h);
+    return VGFrame{f.x * scale, f.y * scale, f.w * scale, f.h * scale};
+}
+
+class ChromeTest : public StyleTest {
+protected:
+    // The main window resized to width x height pixels, its layout followed. At twice the size
+    // the screen holds no such window (the smallest is 125 by 40 characters): the layout the
+    // resize runs is run at that size.
+    static bool ResizeTo(MainDialog& w, int width, int height)
+    {
+        const int s = int(w.GetBackingScaleFactor());
+        if (s == 2) {
+            w.LayoutControls(width, height);
+            return VGTestSettle() && w.painter.GetWidth() == width;
+        }
+        gtk_window_resize(GTK_WINDOW(w.pNativeWindow), width, height);
+        return VGTestWaitFor([&] {
+            int cw = 0, ch = 0;
+            w.GetClientSize(cw, ch);
+            return cw == width && ch == height && w.painter.GetWidth() == cw;
+        }) && VGTestSettle();
+    }
+    static std::string ClientSize(MainDialog& w)
+    {
+        int cw = 0, ch = 0;
+        w.GetClientSize(cw, ch);
+        return std::to_string(cw) + " x " + std::to_string(ch);
+    }
+    // The width the window's layout last gave the status bar.
+    static int StripWidth(MainDialog& w) { return w.painter.GetWidth(); }
+
+    // The zoom row lies inside the window, left to right: list, zoom-out, slider, zoom-in; the
+    // list shows the view's zoom.
+    void ExpectZoomRow(MainDialog& w, const char* when)
+    {
+        SCOPED_TRACE(when);
+        const double s = w.GetBackingScaleFactor();
+        const int cw = StripWidth(w);
+        const LStatusBarPart& part = w.parts[w.nZoomPart];
+        ASSERT_NE(part.pZoomIn, nullptr);
+        ASSERT_NE(part.pZoomOut, nullptr);
+        EXPECT_EQ(w.PartLeft(w.nZoomPart) + part.width, cw);
+        EXPECT_EQ(part.width, w.StatusBarGetZoomControlWidthPixels());
+        const VGFrame list = VGControlFrame(w, kLStatusBarListId, s);
+        const VGFrame slider = VGControlFrame(w, kLStatusBarSliderId, s);
+        EXPECT_GE(list.x, w.PartLeft(w.nZoomPart));
+        EXPECT_LE(list.x + list.w, part.pZoomOut->x);
+        EXPECT_LE(part.pZoomOut->x + part.pZoomOut->width, slider.x + 1);
+        EXPECT_GT(slider.w, 20 * s);
+        EXPECT_LE(slider.x + slider.w, part.pZoomIn->x + 1);
+        EXPECT_LE(part.pZoomIn->x + part.pZoomIn->width, cw);
+        // Within a percent: the window's own layout truncates, the zoom commands round.
+        const int pixelsPerInch = int(72 * s);
+        const double percent = w.currentDocumentWindow->editor.view->zoom * 25.4 / pixelsPerInch * 100;
+        EXPECT_NEAR(w.StatusBarGetZoomPosition(), std::clamp(percent, 10.0, 800.0), 1.0);
+        char shown[260] = {};
+        w.PDLGetText(kLStatusBarListId, shown);
+        EXPECT_EQ(std::string(shown), std::to_string(w.StatusBarGetZoomPosition()) + "%");
+    }
+};
+
+}  // namespace
+
+TEST_F(ChromeTest, StatusBarFollowsTheWindowThroughAShrinkAndAGrow)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    (void)LUserSettingSetString("MainWindow", "Maximized", "0");
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(ResizeTo(*w, 1600, 1000)) << ClientSize(*w);
+    ExpectZoomRow(*w, "at 1600 x 1000");
+    ASSERT_TRUE(ResizeTo(*w, 1100, 750)) << ClientSize(*w);
+    ExpectZoomRow(*w, "shrunk to 1100 x 750");
+    ASSERT_TRUE(ResizeTo(*w, 1600, 1000)) << ClientSize(*w);
+    ExpectZoomRow(*w, "grown back to 1600 x 1000");
+
+    // The right end of the strip: the zoom part and a little of the text part.
+    const int scale = int(w->GetBackingScaleFactor());
+    double sx = 0, sy = 0, sw = 0, sh = 0;
+    LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
+    const int zoomPoints = w->StatusBarGetZoomControlWidthPixels() / scale;
+    LImageBuffer picture;
+    VGRenderArea(w->hView, int(sx + sw) - zoomPoints - 40, int(sy), zoomPoints + 40, int(sh), scale, picture);
+    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName("statusbar-zoom").c_str(), 24, picture.widthPixels * 2));
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// Only items given a check state show a check box: the Edit menu's commands show none, an item
+// checked through the menu operations shows its mark.
+TEST_F(ChromeTest, MenuItemsShowACheckBoxOnlyWhenTheyCanBeChecked)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    ASSERT_TRUE(Open());
+    GtkWidget* edit = LMainMenu::theMainMenu.GetMenuByCaption("Edit");
+    ASSERT_NE(edit, nullptr);
+    w->EnableControls();
+    gtk_menu_popup_at_widget(GTK_MENU(edit), w->hView, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    GtkWidget* top = gtk_widget_get_toplevel(edit);
+    ASSERT_TRUE(VGTestWaitFor([top] { return gtk_widget_get_mapped(top); }));
+    ASSERT_TRUE(VGTestNextFrame(top));
+    const int scale = int(w->GetBackingScaleFactor());
+    LImageBuffer picture;
+    VGRenderArea(top, 0, 0, gtk_widget_get_allocated_width(top), gtk_widget_get_allocated_height(top), scale, picture);
+    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName("menu-edit").c_str(), 24, picture.widthPixels * 2));
+
+    // Cut checked: its mark is drawn, Copy beside it stays as it was.
+    GList* items = gtk_container_get_children(GTK_CONTAINER(edit));
+    GtkWidget* cut = GTK_WIDGET(items->data);
+    GtkWidget* copy = GTK_WIDGET(items->next->data);
+    g_list_free(items);
+    // Dark pixels in the item's first 24 points, where the check box goes.
+    auto inkAtLeft = [scale](GtkWidget* item) {
+        LImageBuffer p;
+        VGRenderArea(item, 0, 0, gtk_widget_get_allocated_width(item), gtk_widget_get_allocated_height(item), scale, p);
+        int ink = 0;
+        for (int y = 0; y < p.heightPixels; ++y)
+            for (int x = 0; x < 24 * scale && x < p.widthPixels; ++x) {
+                const unsigned char* px = p.GetData() + y * p.rowBytes + 4 * x;
+                ink += px[3] > 128 && px[0] < 128 ? 1 : 0;
+            }
+        return ink;
+    };
+    const int plainCut = inkAtLeft(cut), plainCopy = inkAtLeft(copy);
+    w->CheckMenuItem(1102, true);
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_GT(inkAtLeft(cut), plainCut + 4 * scale);
+    EXPECT_EQ(inkAtLeft(copy), plainCopy);
+    gtk_menu_popdown(GTK_MENU(edit));
+}
+
+// The six alignment buttons of the Font page show their pictures.
+TEST_F(ChromeTest, FontPageOfPropertiesShowsItsButtonPictures)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    ASSERT_TRUE(Open());
+    SceneSymbol* rect = Rect();
+    rect->pText = new LRichTextArea;
+    Select({rect});
+    w->ShowProperties();
+    KDObjectPropertiesDialog* dialog = editor->propertiesDialog;
+    ASSERT_NE(dialog, nullptr);
+    KDStylePage* page = dialog->TabPage("Font");
+    ASSERT_NE(page, nullptr);
+    for (unsigned i = 0; LTab* t = dialog->tabBar.GetTabAtIndex(i); ++i)
+        if (reinterpret_cast<KDStylePage*>(uintptr_t(t->dataTag)) == page) dialog->tabBar.SelectTabAtIndex(i);
+    dialog->Command(kKDPropertiesTabPicked, 0);
+    ASSERT_EQ(dialog->CurrentPage(), page);
+    ASSERT_TRUE(VGTestWaitFor([page] { return gtk_widget_get_mapped(page->hView); }));
+    ASSERT_TRUE(VGTestSettle());
+    const int scale = int(w->GetBackingScaleFactor());
+    LImageBuffer picture;
+    VGRenderArea(page->hView, 0, 0, page->ComputeWidthPixels() / scale, page->ComputeHeightPixels() / scale, scale,
+                 picture);
+    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName("font-page").c_str(), 24, picture.widthPixels * 2));
+}
+
+// The five view toggles at the end of the hint bar show a picture, on and off.
+TEST_F(ChromeTest, ViewTogglesOfTheHintBarShowTheirPictures)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(VGTestSettle());
+    const int scale = int(w->GetBackingScaleFactor());
+    // Pixels of the drawings' blue inks, which no button face has.
+    auto bluePixels = [scale](GtkWidget* button) {
+        LImageBuffer p;
+        VGRenderArea(button, 0, 0, gtk_widget_get_allocated_width(button), gtk_widget_get_allocated_height(button),
+                     scale, p);
+        int blue = 0;
+        for (int y = 0; y < p.heightPixels; ++y)
+            for (int x = 0; x < p.widthPixels; ++x) {
+                const unsigned char* px = p.GetData() + y * p.rowBytes + 4 * x;  // B, G, R, A
+                blue += px[3] > 128 && px[0] > px[2] + 60 ? 1 : 0;
+            }
+        return blue;
+    };
+    for (int id : {1700, 1701, 1702, 1703, 1704}) {
+        GtkWidget* button = LMacWindow::GetControlHandle(w->hView, id);
+        ASSERT_NE(button, nullptr) << id;
+        for (const char* state : {"as started", "toggled"}) {
+            SCOPED_TRACE(std::to_string(id) + " " + state);
+            ASSERT_TRUE(VGTestWaitFor([button] { return gtk_widget_get_mapped(button); }));
+            EXPECT_GT(bluePixels(button), 20 * scale * scale);
+            w->Command(id, 0);
+            ASSERT_TRUE(VGTestSettle());
+        }
+    }
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
