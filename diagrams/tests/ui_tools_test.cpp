@@ -529,4 +529,5 @@ TEST_F(ToolsTest, ADragFromInsideOneShapeToInsideAnotherJoinsThem)
     const Vec2<float> end = k->arPoints[k->arPoints.size - 1], anchor = b->GetSceneAnchor(k->nAnchorB);
     EXPECT_NEAR(end.x, anchor.x, 1e-3);
     EXPECT_NEAR(end.y, anchor.y, 1e-3);
+    VGRunAtScaleTwo();
 }
