@@ -289,6 +289,9 @@ void PressKey(MainDialog& w, unsigned evdev)
 
 TEST_F(MainDialogTest, DeleteBackSpaceAndEscapeReachTheWindowWhileAnOperationRuns)
 {
+    // The keys go to the focused view: on the shared display another program's window may hold
+    // the focus.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     MainDialog* w = Start();
     if (!w) GTEST_SKIP() << "no display";
     w->CmNewBlank();

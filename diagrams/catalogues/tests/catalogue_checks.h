@@ -23,6 +23,7 @@
 #include "../../tests/ui_documents_testing.h"
 #include "../../tests/uitest.h"
 #include "../../tests/vgdtest.h"
+#include "../../tests/pointer_testing.h"
 #include "../../tests/viewwindow.h"
 
 // The theme is decided once a process: this one checks the light icons and runs the test named
@@ -144,16 +145,7 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
 // is not on the screen.
 inline bool CatalogueScreenPoint(GtkWidget* widget, double x, double y, int& sx, int& sy)
 {
-    if (!widget || !gtk_widget_get_window(widget)) return false;
-    GtkWidget* top = gtk_widget_get_toplevel(widget);
-    int tx = 0, ty = 0;
-    if (!gtk_widget_translate_coordinates(widget, top, int(std::lround(x)), int(std::lround(y)), &tx, &ty)) return false;
-    int ox = 0, oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-    const int scale = gtk_widget_get_scale_factor(top);
-    sx = (ox + tx) * scale;
-    sy = (oy + ty) * scale;
-    return true;
+    return VGControlScreenPoint(widget, int(std::lround(x)), int(std::lround(y)), sx, sy);
 }
 
 inline bool CatalogueClickAt(int sx, int sy, int clicks = 1)
