@@ -12,7 +12,9 @@
 #include "../../llib/gen/tests/support/testsupport.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "dialogs/objectpropertiesdialog.h"
 #include "dialogs/setdlg.h"
+#include "editor.h"
 #include "documentwindow.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/statusbar.h"
@@ -158,6 +160,20 @@ TEST_F(DarkLookTest, MainWindowKeepsItsTitleItsStatusBarAndItsTitleBarButtons)
     w->CmNewBlank();
     ASSERT_NE(w->currentDocumentWindow, nullptr);
     buttonsShown("with a document");
+    {
+        // The properties tool window's title reads as the main window's does.
+        SCOPED_TRACE("properties");
+        w->ShowProperties();
+        KDObjectPropertiesDialog* properties = w->currentDocumentWindow->editor.propertiesDialog;
+        ASSERT_NE(properties, nullptr);
+        ASSERT_TRUE(VGTestWaitFor([properties] { return gtk_widget_get_mapped(properties->pNativeWindow); }));
+        ASSERT_TRUE(VGTestSettle());
+        GtkWidget* title = gtk_window_get_titlebar(GTK_WINDOW(properties->pNativeWindow));
+        if (title) EXPECT_LT(VGMeanGrey(title), 110);
+        EXPECT_FALSE(VGManagerTitle(properties->pNativeWindow).empty());
+        properties->Close();
+        ASSERT_TRUE(VGTestSettle());
+    }
     const std::string path = documentsFolder + "/kept.vgd";
     ASSERT_TRUE(w->currentDocumentWindow->SetPath(path.c_str()));
     ASSERT_TRUE(w->currentDocumentWindow->Save());
