@@ -404,8 +404,6 @@ TEST_F(GraphCommandsTest, TheRecordedKindOrAnotherSelectionChangesNothing)
 
 TEST_F(GraphCommandsTest, FontAndFillOpenUnderTheirItemsAtTheirSizes)
 {
-    // The pop-ups close when they lose the focus: no other test program's window may take it.
-    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     if (!Open()) GTEST_SKIP() << "no display";
     KDSymbolGraph* chart = Chart(kGraphColumn);
     ASSERT_NE(chart, nullptr);

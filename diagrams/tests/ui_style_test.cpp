@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "../../llib/gtk/tests/keys_testing.h"
 #include "commandfactory.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gui/richtextarea.h"
@@ -92,8 +91,6 @@ TEST_F(StyleTest, DisabledItemsExplainThemselves)
 
 TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
 {
-    // The pop-ups close when they lose the focus: no other test program's window may take it.
-    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     if (!Open()) GTEST_SKIP() << "no display";
     SceneSymbol* r = Rect();
     Select({r});

@@ -86,12 +86,12 @@ void VGTestClipboardRoundTrip()
     VGTestSettle();
 }
 
-// Whether the display server shows the window. GDK reports a top-level shown as soon as it
-// asks for the map; under a window manager the server maps it only once the manager has framed
-// and placed it.
+// Whether the display server shows the window, or the window manager has taken it and keeps it
+// minimised. GDK reports a top-level shown as soon as it asks for the map; under a window
+// manager the server maps it only once the manager has framed and placed it.
 static bool VGTestServerMapped(GdkWindow* window)
 {
-    if (!GDK_IS_X11_WINDOW(window)) return true;
+    if (!GDK_IS_X11_WINDOW(window) || (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED)) return true;
     GdkDisplay* display = gdk_window_get_display(window);
     XWindowAttributes attributes;
     gdk_x11_display_error_trap_push(display);
@@ -104,8 +104,7 @@ bool VGTestWaitShown(GtkWidget* window, unsigned int ms)
 {
     const bool shown = VGTestWaitFor([window] {
         GdkWindow* w = gtk_widget_get_window(window);
-        return w && gtk_widget_get_mapped(window) && !(gdk_window_get_state(w) & GDK_WINDOW_STATE_WITHDRAWN) &&
-               VGTestServerMapped(w);
+        return w && gtk_widget_get_mapped(window) && !(gdk_window_get_state(w) & GDK_WINDOW_STATE_WITHDRAWN);
     }, ms);
     return VGTestSettle(ms) && shown;
 }
@@ -178,6 +177,7 @@ VGTestClipboardLock::~VGTestClipboardLock()
 bool VGTestWaitPlaced(GtkWidget* window)
 {
     if (!VGTestWaitShown(window)) return false;
+    if (!VGTestWaitFor([window] { return VGTestServerMapped(gtk_widget_get_window(window)); })) return false;
     for (int round = 0; round < 200; ++round) {
         GdkWindow* native = gtk_widget_get_window(window);
         if (!native) return false;

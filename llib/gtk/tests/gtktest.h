@@ -30,12 +30,13 @@ bool VGTestNextFrame(GtkWidget* widget, unsigned int ms = 15000);
 // has been handled by then.
 void VGTestClipboardRoundTrip();
 
-// Waits until the display server has mapped the top-level window (the window manager has
-// placed and framed it), then settles; answers false after ms.
+// Waits until the toolkit has mapped the top-level window, then settles; answers false after
+// ms. The toolkit reports the map when it asks for it: the window manager may not have placed
+// the window yet (VGTestWaitPlaced waits for that).
 bool VGTestWaitShown(GtkWidget* window, unsigned int ms = 15000);
-// Waits until the window manager has put a shown window where it stays (its origin is the
-// same before and after a settle) and the next frame has laid it out. Pointer events placed
-// from the origin need it.
+// Waits until the window manager has put a shown window where it stays (the display server
+// shows it, and its origin is the same before and after a settle) and the next frame has laid
+// it out. Pointer events placed from the origin need it.
 bool VGTestWaitPlaced(GtkWidget* window);
 
 // Runs the main loop for ms. Kept for callers that still wait for a fixed time; new cases
