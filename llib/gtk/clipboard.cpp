@@ -154,8 +154,20 @@ bool LClipboardRender(bool text, const char* target, const char* bytes, size_t s
 
 // The clipboard's data of target, checked for size; null when there is none. Free it with
 // gtk_selection_data_free.
+// A clipboard wait runs a nested main loop: the sources it dispatches (the end on SIGTERM among
+// them) must not free what its callers still use.
+static int gLClipboardWaits = 0;
+
+struct LClipboardWait {
+    LClipboardWait() { ++gLClipboardWaits; }
+    ~LClipboardWait() { --gLClipboardWaits; }
+    LClipboardWait(const LClipboardWait&) = delete;
+    LClipboardWait& operator=(const LClipboardWait&) = delete;
+};
+
 GtkSelectionData* LClipboardFetch(GtkClipboard* clipboard, const char* target)
 {
+    const LClipboardWait wait;
     GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern(target, FALSE));
     if (!data) return nullptr;
     const gint length = gtk_selection_data_get_length(data);
@@ -189,6 +201,11 @@ bool LClipboardOffers(GdkAtom* targets, gint count, const char* target)
 }
 
 }  // namespace
+
+bool LClipboardIsWaiting()
+{
+    return gLClipboardWaits > 0;
+}
 
 LClipboardFormat LClipboardFormatFromTarget(const char* target)
 {
@@ -256,6 +273,7 @@ void LClipboardCopyRTF(const char* rtf, const char* plainText)
 
 bool LClipboard::HasRTF()
 {
+    const LClipboardWait wait;
     GtkClipboard* clipboard = LClipboardGet();
     if (!clipboard) return false;
     return gtk_clipboard_wait_is_target_available(clipboard, gdk_atom_intern_static_string(kLClipboardRTFTarget)) ||
@@ -265,6 +283,7 @@ bool LClipboard::HasRTF()
 
 bool LClipboard::HasText()
 {
+    const LClipboardWait wait;
     GtkClipboard* clipboard = LClipboardGet();
     return clipboard && gtk_clipboard_wait_is_text_available(clipboard);
 }
@@ -281,6 +300,7 @@ unsigned long LClipboardLocalChangeCount()
 
 bool LClipboard::HasImage()
 {
+    const LClipboardWait wait;
     GtkClipboard* clipboard = LClipboardGet();
     GdkAtom* targets = nullptr;
     gint count = 0;
@@ -294,6 +314,7 @@ bool LClipboard::HasImage()
 
 bool LClipboard::HasCustomFormat(const char* name)
 {
+    const LClipboardWait wait;
     if (!name || !*name) return false;
     GtkClipboard* clipboard = LClipboardGet();
     return clipboard && gtk_clipboard_wait_is_target_available(clipboard, gdk_atom_intern(name, FALSE));
@@ -309,6 +330,7 @@ bool LClipboard::PasteRTF(LStringLongTemplate<char>& out)
 
 bool LClipboard::PasteText(LStringLongTemplate<char>& out)
 {
+    const LClipboardWait wait;
     out.Clear();
     GtkClipboard* clipboard = LClipboardGet();
     if (!clipboard) return false;
@@ -321,6 +343,7 @@ bool LClipboard::PasteText(LStringLongTemplate<char>& out)
 
 bool LClipboard::PasteImage(LImageBuffer& out)
 {
+    const LClipboardWait wait;
     GtkClipboard* clipboard = LClipboardGet();
     GdkAtom* targets = nullptr;
     gint count = 0;

@@ -19,6 +19,7 @@
 #include "llib/gen/stringtools.h"
 #include "llib/gen/urischemehandler.h"
 #include "llib/gtk/application.h"
+#include "llib/gtk/clipboard.h"
 #include "llib/gtk/debugui.h"
 #include "llib/gtk/eventqueue.h"
 #include "llib/gtk/mainwindowpipe.h"
@@ -274,6 +275,11 @@ void LMainWindow::EvTerminate()
             else
                 gtk_widget_hide(top);
         }
+        PostCommand(kCmdTerminateRetry);
+        return;
+    }
+    // Inside a clipboard wait's nested loop its callers still use the windows: end after it.
+    if (LClipboardIsWaiting()) {
         PostCommand(kCmdTerminateRetry);
         return;
     }

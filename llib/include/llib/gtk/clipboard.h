@@ -74,6 +74,8 @@ void LClipboardRenderRTF(const char* rtf);
 void LClipboardRenderText(const char* text);
 // One copy holding both the RTF and the plain text.
 void LClipboardCopyRTF(const char* rtf, const char* plainText);
+// True while a read of the clipboard waits for its owner, running a nested main loop.
+bool LClipboardIsWaiting();
 [[nodiscard]] bool LClipboardHasText();
 // Counts the changes this process made to the clipboard (offers put, offers cleared); a reader
 // that keeps what the clipboard holds can tell its copy is stale without asking the clipboard.
