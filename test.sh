@@ -14,5 +14,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O
   -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" -DVG_TEST_COMPILE_OPTIONS="-O0" \
   -DVG_SANITIZE=ON -DVG_BENCH=OFF
 cmake --build build/test -j"$jobs"
-# Most tests wait on the display: twice as many at once as there are cores.
-xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$((jobs * 2))" "$@"
+# Most tests wait on the display: twice as many at once as there are cores, but no more than 8,
+# since the programs share the display's clipboard and focus.
+parallel=$((jobs * 2 > 8 ? 8 : jobs * 2))
+xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$parallel" "$@"
