@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../llib/gtk/tests/keys_testing.h"
 #include "ui_view_testing.h"
 
 // --- Pop-up placement ---
@@ -64,6 +65,8 @@ protected:
 
 TEST_F(ContextMenuTest, EmptySpaceShowsTheEditingBlockOnly)
 {
+    // Paste follows the clipboard, which other test programs fill on the shared display.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     MainDialog* w = StartWithDocument(0);
     ASSERT_NE(w, nullptr);
     for (bool empty : {true, false}) {
