@@ -61,13 +61,17 @@ class ChromeTest : public StyleTest {
 protected:
     // The main window resized to width x height pixels, its layout followed. At twice the size
     // the screen holds no such window (the smallest is 125 by 40 characters): the layout the
-    // resize runs is run at that size.
+    // resize runs is run at that size, again if a late allocation of the real window ran its own.
     static bool ResizeTo(MainDialog& w, int width, int height)
     {
         const int s = int(w.GetBackingScaleFactor());
         if (s == 2) {
-            w.LayoutControls(width, height);
-            return VGTestSettle() && w.painter.GetWidth() == width;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                w.LayoutControls(width, height);
+                if (!VGTestSettle()) return false;
+                if (w.painter.GetWidth() == width) return true;
+            }
+            return false;
         }
         gtk_window_resize(GTK_WINDOW(w.pNativeWindow), width, height);
         return VGTestWaitFor([&] {
