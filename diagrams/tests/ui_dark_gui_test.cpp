@@ -60,6 +60,24 @@ int VGMeanGrey(GtkWidget* widget)
     return int(sum / (long(w) * h));
 }
 
+// The pixels a widget draws with any cover, on a transparent canvas.
+int VGInkedPixels(GtkWidget* widget)
+{
+    const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    if (w <= 0 || h <= 0) return 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) inked += data[y * cairo_image_surface_get_stride(surface) + 4 * x + 3] != 0;
+    cairo_surface_destroy(surface);
+    return inked;
+}
+
 // The title the window manager reads (_NET_WM_NAME).
 std::string VGManagerTitle(GtkWidget* native)
 {
@@ -152,6 +170,10 @@ TEST_F(DarkLookTest, MainWindowKeepsItsTitleItsStatusBarAndItsTitleBarButtons)
         EXPECT_TRUE(gtk_widget_get_mapped(view));
         EXPECT_GE(gtk_widget_get_allocated_width(view), 3 * 20);
         EXPECT_EQ(w->captionToolbar.ButtonCount(), 3);
+        // Still the main window's control, and its pictures drawn.
+        EXPECT_EQ(w->captionToolbar.hView, view);
+        EXPECT_EQ(VGInkedPixels(view), VGInkedPixels(view)) << "drawn the same twice";
+        EXPECT_GT(VGInkedPixels(view), 3 * 20);
     };
     buttonsShown("as started");
     ASSERT_TRUE(VGTestWaitFor([native] { return gtk_window_is_active(GTK_WINDOW(native)); }));
@@ -230,3 +252,4 @@ TEST_F(DarkLookTest, PreferencesShowItsTitleAndADarkTabView)
     gVGSheetScript = nullptr;
     EXPECT_TRUE(ran);
 }
+

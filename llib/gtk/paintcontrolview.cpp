@@ -430,9 +430,11 @@ namespace {
 
 void LServiceDestroyPaintControls(LMacWindow& window)
 {
-    // The caption toolbar's control lies in the title bar, outside the content view.
+    // The caption toolbar's control lies in the title bar, outside the content view. An embedded
+    // window shares its host's title bar: only the window the control belongs to destroys it.
     if (GtkWidget* caption = LCaptionToolbarCocoaViewForWindow(window))
-        if (LPaintControl* control = LCocoaPaintControlImplGetPaintControl(caption)) control->DestroyPaintControl();
+        if (LPaintControl* control = LCocoaPaintControlImplGetPaintControl(caption))
+            if (static_cast<LMacWindow*>(control->pWindow) == &window) control->DestroyPaintControl();
     LMacWindowDestroyPaintControls(window.hView);
 }
 
