@@ -47,6 +47,12 @@ struct IslWindow {
         LImageSelectionList::RegisterImageSelectionList(w, kIsl, list);
         w.MoveControlPixels(kIsl, 0, 0, int(width * scale), int(height * scale));
         w.ISLInit(kIsl);
+        // Painting lays out only the items in view: the new window's first layout must have
+        // given the scroller its page.
+        EXPECT_TRUE(VGTestWaitFor([this, height] {
+            return gtk_widget_get_allocated_height(list->hScrollView) == height &&
+                   LPaintControlScrollableBase::VisibleHeightPixels(*list) > 0;
+        })) << "the list never got its size";
     }
     ~IslWindow() { w.ISLDestroy(kIsl); }
     int S(double points) const { return int(points * scale); }
