@@ -23,9 +23,10 @@
 namespace {
 
 // Part of a window's content view, in points, drawn the way the toolkit draws it into a
-// picture of device pixels.
+// picture of device pixels, once the window's next frame has laid it out.
 void VGRenderArea(GtkWidget* view, int x, int y, int w, int h, int scale, LImageBuffer& picture)
 {
+    EXPECT_TRUE(VGTestNextFrame(view)) << "no frame laid the view out";
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
     cairo_surface_set_device_scale(surface, scale, scale);
     cairo_t* cr = cairo_create(surface);
@@ -226,6 +227,8 @@ TEST_F(ChromeTest, ViewTogglesOfTheHintBarShowTheirPictures)
     const int scale = int(w->GetBackingScaleFactor());
     // Pixels of the drawings' blue inks, which no button face has.
     auto bluePixels = [scale](GtkWidget* button) {
+        // A toggle lays the hint bar out again: its size is read after the next frame.
+        EXPECT_TRUE(VGTestNextFrame(button));
         LImageBuffer p;
         VGRenderArea(button, 0, 0, gtk_widget_get_allocated_width(button), gtk_widget_get_allocated_height(button),
                      scale, p);
