@@ -131,6 +131,11 @@ void LModelessDialog::ApplyAutoCloseOnFocusLost()
             g_signal_connect(parentNative, "window-state-event", G_CALLBACK(LModelessDialogObservers::ParentStateChanged), this);
         parentObservers[2] =
             g_signal_connect(parentNative, "configure-event", G_CALLBACK(LModelessDialogObservers::ParentConfigured), this);
+        // The size the parent has now: its next configure may already be the user's resize.
+        if (GdkWindow* window = gtk_widget_get_window(parentNative)) {
+            parentWidth = gdk_window_get_width(window);
+            parentHeight = gdk_window_get_height(window);
+        }
         pObservedSelf = GTK_WIDGET(g_object_ref(pNativeWindow));
         selfObserver = g_signal_connect(pNativeWindow, "destroy", G_CALLBACK(LModelessDialogObservers::OwnWillClose), this);
     }

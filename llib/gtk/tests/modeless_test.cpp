@@ -134,11 +134,14 @@ TEST(ModelessDialog, AutoCloseWhenTheParentResizesOrCloses)
         SCOPED_TRACE(closeParent ? "parent closes" : "parent resizes");
         VGTestWindow parent;
         parent.Open();
+        // Placed first: the resize is the first configure the dialog sees.
+        ASSERT_TRUE(VGTestWaitPlaced(parent.pNativeWindow));
         std::vector<std::string> log;
         Modeless dialog(&log);
         ASSERT_TRUE(dialog.OpenBlank(parent.hView));
         dialog.SetAutoCloseOnFocusLost(true);
-        EXPECT_TRUE(VGTestWaitShown(parent.pNativeWindow));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_FALSE(Has(log, kCancelCommand)) << "closed before the parent changed";
         if (closeParent)
             parent.DestroyCommon();
         else
@@ -160,8 +163,8 @@ TEST(ModelessDialog, ClosedDialogNoLongerWatchesItsParent)
     dialog->Close(kCmdOk);
     delete dialog;
     log.clear();
-    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(parent.pNativeWindow) != 0; }));
-    EXPECT_TRUE(VGTestWaitShown(parent.pNativeWindow));
+    // Placed first: a resize asked for before the window manager's first placing may be lost.
+    ASSERT_TRUE(VGTestWaitPlaced(parent.pNativeWindow));
     gtk_window_resize(GTK_WINDOW(parent.pNativeWindow), 520, 410);
     EXPECT_TRUE(VGTestWaitFor([&] {
         return gtk_widget_get_allocated_width(parent.pNativeWindow) == 520 &&
