@@ -87,6 +87,8 @@ TEST_F(ViewTest, RightClickOpensTheMenuAtThePointerAndClosesThePopups)
     GtkWidget* view = Editor().view->hView;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(VGTestWaitFor([view] { return gtk_widget_get_mapped(view); }));
+    // The window's last layout allocated: the view's place is read from it.
+    ASSERT_TRUE(VGTestNextFrame(view));
     GdkWindow* viewWindow = gtk_widget_get_window(view);
     int ox = 0, oy = 0;
     gdk_window_get_origin(viewWindow, &ox, &oy);
