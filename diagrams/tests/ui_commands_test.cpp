@@ -1,5 +1,6 @@
 // The main window's command dispatch and the enabled state of its menus, ribbon and caption
 // buttons.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -254,20 +255,24 @@ TEST_F(MainDialogTest, CtrlDropsACommandOnlyWhileTheEditorScrolls)
     if (!w) GTEST_SKIP() << "no display";
     gRouted.clear();
     w->pCommandHook = RecordRoute;
+    // Only Select All counts: the window may route commands of its own meanwhile.
+    const auto SelectAllsRouted = [] {
+        return size_t(std::count_if(gRouted.begin(), gRouted.end(), [](const auto& r) { return r.first == 1010; }));
+    };
     ASSERT_EQ(system("xdotool keydown ctrl"), 0);
     ASSERT_TRUE(VGTestWaitFor([] { return LKeyHandler::IsKeyPressed(LKey(kLKeyCommand, false)); }));
     w->Command(1010, 0);
-    EXPECT_EQ(gRouted.size(), 1u) << "no document: the command runs";
+    EXPECT_EQ(SelectAllsRouted(), 1u) << "no document: the command runs";
     KDDocumentWindow* d = w->CreateDocument("Drag");
     ASSERT_NE(d, nullptr);
     w->SetCurrentDocument(d);
     w->Command(1010, 0);
-    EXPECT_EQ(gRouted.size(), 2u) << "no drag: the command runs";
+    EXPECT_EQ(SelectAllsRouted(), 2u) << "no drag: the command runs";
     d->editor.SetAutoScroll(true);
     d->editor.DragTimerMoving();
     const bool scrolling = d->editor.IsAutoScrollTimerRunning();
     w->Command(1010, 0);
-    if (scrolling) EXPECT_EQ(gRouted.size(), 2u) << "dropped while the view scrolls";
+    if (scrolling) EXPECT_EQ(SelectAllsRouted(), 2u) << "dropped while the view scrolls";
     d->editor.SetAutoScroll(false);
     ASSERT_EQ(system("xdotool keyup ctrl"), 0);
     w->pCommandHook = nullptr;
