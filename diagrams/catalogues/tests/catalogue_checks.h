@@ -263,6 +263,20 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
                gtk_widget_get_allocated_height(canvas) > 300 && panel->symbols.catalogue == catalogue;
     }));
     ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    // One window size every run (the window manager gives the window the whole screen in some
+    // runs and fits it inside the work area in others): the zoom and the page's place in the
+    // view follow from it.
+    GtkWindow* native = GTK_WINDOW(w->pNativeWindow);
+    gtk_window_unmaximize(native);
+    gtk_window_resize(native, 1000, 700);
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        int ww = 0, wh = 0;
+        gtk_window_get_size(native, &ww, &wh);
+        return ww == 1000 && wh == 700;
+    })) << "the window keeps another size";
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    // The zoom is chosen from the canvas's size: the window's last layout allocated first.
+    ASSERT_TRUE(VGTestNextFrame(canvas));
     scale = w->GetBackingScaleFactor();
     // Away first: a move to where the pointer already is sends no motion.
     (void)Xdo({"mousemove", "--sync", "1", "1"});
@@ -283,8 +297,10 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     const unsigned rows = unsigned((kinds.size() + columns - 1) / columns);
     // Zoomed in (through the zoom menu's command) as far as the grid fits the view: anchors then
     // stand well apart from the texts.
-    const int canvasW = int(gtk_widget_get_allocated_width(canvas) * scale);
-    const int canvasH = int(gtk_widget_get_allocated_height(canvas) * scale);
+    // The chosen zoom is the same every run: the canvas's size still varies a little with the
+    // chrome's late layout.
+    const int canvasW = int(std::min(gtk_widget_get_allocated_width(canvas), 700) * scale);
+    const int canvasH = int(std::min(gtk_widget_get_allocated_height(canvas), 440) * scale);
     bool fits = false;
     for (int percent : {200, 175, 150, 125, 100, 75, 50, 25}) {
         w->CmZoom(percent);
@@ -420,7 +436,10 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         w->CmToolPointer();
     }
 
-    // The page as the user sees it, nothing selected and the pointer away.
+    // The page as the user sees it, nothing selected, the pointer away and the grid hidden (the
+    // grid's lines fall where the page's place in the canvas puts them).
+    const bool gridShown = w->showGrid;
+    if (gridShown) w->CmToggleGrid();
     editor.ClearSelection();
     editor.UpdateDocument();
     (void)Xdo({"mousemove", "--sync", "1", "1"});
@@ -436,9 +455,27 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         y1 = y0 + height;
         LImageBuffer shot;
         ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
+        // What is drawn, cut to its extent: snapping to the page's grid moves it by a few pixels
+        // with the page's place in the canvas.
+        ASSERT_EQ(shot.pixelFormat, B8G8R8A8);
+        int left = shot.widthPixels, top = shot.heightPixels, right = -1, bottom = -1;
+        for (int y = 0; y < shot.heightPixels; ++y)
+            for (int x = 0; x < shot.widthPixels; ++x) {
+                const uint8_t* px = shot.GetData() + y * shot.rowBytes + 4 * x;
+                if (std::min({px[0], px[1], px[2]}) >= 160) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, left) << "nothing drawn";
+        LImageBuffer drawn;
+        drawn.AllocateNewBuffer(LImageFormat(B8G8R8A8, right - left + 1, bottom - top + 1, false));
+        for (int y = top; y <= bottom; ++y)
+            memcpy(drawn.GetData() + (y - top) * drawn.rowBytes, shot.GetData() + y * shot.rowBytes + 4 * left,
+                   size_t(4) * size_t(drawn.widthPixels));
         const std::string name = std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
-        EXPECT_TRUE(VGGoldenMatches(shot, name.c_str(), 48, width * height / 100));
+        EXPECT_TRUE(VGGoldenMatches(drawn, name.c_str(), 48, drawn.widthPixels * drawn.heightPixels / 100));
     }
+    if (gridShown) w->CmToggleGrid();
 
     // Saved, closed, opened again: the same document.
     const std::string path = folder + "/user.vgd", again = folder + "/again.vgd";
