@@ -407,10 +407,7 @@ TEST_F(GraphCommandsTest, FontAndFillOpenUnderTheirItemsAtTheirSizes)
     // The pop-ups close when they lose the focus: no other program's window may take it.
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     if (!Open()) GTEST_SKIP() << "no display";
-    // Nor the main window, which the window manager activates once it is placed.
-    GtkWidget* native = w->pNativeWindow;
-    ASSERT_TRUE(VGTestWaitPlaced(native));
-    ASSERT_TRUE(VGTestWaitFor([native] { return gtk_window_is_active(GTK_WINDOW(native)); }));
+    ASSERT_TRUE(VGTestWaitMainActive(*w));
     KDSymbolGraph* chart = Chart(kGraphColumn);
     ASSERT_NE(chart, nullptr);
     Select({chart});
@@ -506,10 +503,7 @@ TEST_F(GraphCommandsTest, CopyChartCopiesTheWholeDiagramAndNothingFromAnEmptyOne
     // The clipboard is the display's: no other test program may take it in between.
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     if (!Open()) GTEST_SKIP() << "no display";
-    // Nor the main window, which the window manager activates once it is placed.
-    GtkWidget* native = w->pNativeWindow;
-    ASSERT_TRUE(VGTestWaitPlaced(native));
-    ASSERT_TRUE(VGTestWaitFor([native] { return gtk_window_is_active(GTK_WINDOW(native)); }));
+    ASSERT_TRUE(VGTestWaitMainActive(*w));
     VG_EDIT_REQUIRE_CLIPBOARD(w);
     w->Command(1012, 0);
     EXPECT_EQ(w->nClipboardBytes, 0u);

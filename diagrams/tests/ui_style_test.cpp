@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "../../llib/gtk/tests/keys_testing.h"
 #include "commandfactory.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gui/richtextarea.h"
@@ -91,7 +92,10 @@ TEST_F(StyleTest, DisabledItemsExplainThemselves)
 
 TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
 {
+    // The pop-ups close when they lose the focus: no other program's window may take it.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     if (!Open()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(VGTestWaitMainActive(*w));
     SceneSymbol* r = Rect();
     Select({r});
     w->SetTabToolBarCurSel(2);

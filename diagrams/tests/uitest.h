@@ -90,6 +90,15 @@ inline int VGMainDialogDiscardAll(MainDialog&, const char*, bool, bool& checked)
     return 3;
 }
 
+// The main window placed and active. In a display of its own the window manager activates it
+// once it is placed: a pop-up opened before that loses the focus to it and closes.
+inline bool VGTestWaitMainActive(MainDialog& w)
+{
+    GtkWidget* native = w.pNativeWindow;
+    return native && VGTestWaitPlaced(native) &&
+           VGTestWaitFor([native] { return gtk_window_is_active(GTK_WINDOW(native)) != FALSE; });
+}
+
 class MainDialogTest : public ::testing::Test {
 protected:
     static bool BlankTemplateChoice(bool, KDDiagramType, char* path, size_t size)

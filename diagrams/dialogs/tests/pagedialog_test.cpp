@@ -31,11 +31,7 @@ protected:
         if (!w) return nullptr;
         w->CmNewBlank();
         if (!w->currentDocumentWindow) return nullptr;
-        // The window manager activates the main window once it is placed: a pop-up opened
-        // before that loses the focus to it and closes.
-        GtkWidget* native = w->pNativeWindow;
-        EXPECT_TRUE(VGTestWaitPlaced(native));
-        EXPECT_TRUE(VGTestWaitFor([native] { return gtk_window_is_active(GTK_WINDOW(native)); }));
+        EXPECT_TRUE(VGTestWaitMainActive(*w));
         w->CmPage();
         KDPageDialog* page = static_cast<KDPageDialog*>(w->pPageDialog);
         if (!page || !page->IsWindowValid()) return nullptr;

@@ -3,6 +3,7 @@
 
 #include "../windowimpl.h"
 #include "gtktest.h"
+#include "keys_testing.h"
 #include "llib/gtk/modelessdialog.h"
 
 namespace {
@@ -130,6 +131,8 @@ TEST(ModelessDialog, AutoCloseWhenTheParentIsIconified)
 TEST(ModelessDialog, AutoCloseWhenTheParentResizesOrCloses)
 {
     VG_REQUIRE_GTK();
+    // The dialog closes when it loses the focus: no other program's window may take it.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     for (bool closeParent : {false, true}) {
         SCOPED_TRACE(closeParent ? "parent closes" : "parent resizes");
         VGTestWindow parent;
