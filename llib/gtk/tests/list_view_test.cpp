@@ -475,6 +475,8 @@ TEST(ListView, DragEndingAboveOrBelowTheRowsReportsTheEdges)
     ASSERT_TRUE(VGTestSettle());
     RecordingDrag drag;
     l.m->setLvDragHandler(&drag);
+    // Where the window manager keeps the window: the ends are given in screen points.
+    ASSERT_TRUE(VGTestWaitPlaced(l.w.pNativeWindow));
     GdkWindow* bin = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(l.view->widget()));
     int ox = 0, oy = 0;
     gdk_window_get_origin(bin, &ox, &oy);
