@@ -20,6 +20,10 @@ for i in 0 1 2 3 4 5 6 7; do
   done
 done
 convert -size 4x2 xc:'#3366cc' -colorspace Lab -depth 8 -compress none lab-8.tif
+# ImageMagick rounds b* of 8-bit Lab coarsely; the samples become #3366cc's own L* 45.0, a* 18.7,
+# b* -57.9, rounded (115, 19, -58), over the 24 bytes of the single strip at offset 8.
+test "$(tiffdump lab-8.tif | grep -c 'StripOffsets (273) LONG (4) 1<8>')" = 1
+for i in 1 2 3 4 5 6 7 8; do printf '\x73\x13\xc6'; done | dd of=lab-8.tif bs=1 seek=8 conv=notrunc status=none
 convert -size 4x2 xc:'#3366cc' -colorspace Lab -depth 16 -compress none lab-16.tif
 # Planes apart: a layout the reader refuses.
 tiffcp -p separate lab-8.tif lab-planar.tif
