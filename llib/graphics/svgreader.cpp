@@ -52,6 +52,55 @@ bool LSVGIsSpace(char c)
     return isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// Whether the element itself gives the attribute: shape sizes are not taken from the elements
+// around it.
+bool LSVGHasOwn(const LXMLElement& e, const char* name)
+{
+    return e.attributes.GetString(name, nullptr) != nullptr;
+}
+
+// The element's own preserveAspectRatio (xMidYMid meet when it has none): the attribute
+// does not pass to the elements inside.
+void LSVGOwnAspect(const LXMLElement& e, int& align, bool& meet)
+{
+    align = 5;
+    meet = true;
+    const char* value = e.attributes.GetString("preserveAspectRatio", nullptr);
+    if (!value) return;
+    bool defer = false;
+    int read = 5;
+    DecodeSVGPreserveAspectRatio(value, read, defer, meet);
+    while (LSVGIsSpace(*value)) ++value;
+    if (read != 0 || strncmp(value, "none", 4) == 0) align = read;
+}
+
+// Where a box of size (bw, bh) goes in the viewport (x, y, w, h): the scales and the offset
+// (align 0 stretches; 1 to 9 are xMin, xMid, xMax by YMin, YMid, YMax).
+void LSVGFit(float bw, float bh, float x, float y, float w, float h, int align, bool meet, float& sx, float& sy,
+             float& tx, float& ty)
+{
+    sx = w / bw, sy = h / bh;
+    if (align != 0) sx = sy = meet ? std::fmin(sx, sy) : std::fmax(sx, sy);
+    tx = x, ty = y;
+    if (align != 0) {
+        tx += (w - bw * sx) * float((align - 1) % 3) / 2;
+        ty += (h - bh * sy) * float((align - 1) / 3) / 2;
+    }
+}
+
+// The view box mapped onto the viewport (x, y, w, h), as a matrix that acts before the
+// element's own.
+LMatrix<float> LSVGViewBoxMatrix(const float box[4], float x, float y, float w, float h, int align, bool meet)
+{
+    LMatrix<float> m;
+    if (!(box[2] > 0) || !(box[3] > 0) || !(w > 0) || !(h > 0)) return m;
+    float tx, ty;
+    LSVGFit(box[2], box[3], x, y, w, h, align, meet, m.m00, m.m11, tx, ty);
+    m.m30 = tx - box[0] * m.m00;
+    m.m31 = ty - box[1] * m.m11;
+    return m;
+}
+
 void LSVGCopyBounded(char* destination, const char* source, size_t capacity)
 {
     size_t n = source ? strnlen(source, capacity - 1) : 0;
@@ -172,6 +221,7 @@ public:
     void DecodeSVGElementTitle(const LXMLElement& e);
     LProcessResult DecodeSVGElementG(const LXMLElement& e);
     LProcessResult DecodeSVGElementUse(const LXMLElement& e);
+    LProcessResult DecodeSVGElementSymbol(const LXMLElement& e, float width, float height);
     LProcessResult DecodeSVGElementClipPath(const LXMLElement& e);
     void DecodeSVGElementPath(const LXMLElement& e);
     void DecodeSVGElementLine(const LXMLElement& e);
@@ -268,6 +318,8 @@ public:
         LGraphicsPath clip;
     };
     std::vector<SavedClip> savedClips;
+    int imageAlign = 5;  // the preserveAspectRatio of the image element being decoded
+    bool imageMeet = true;
 };
 
 // Shapes keep at most 259 characters of an id; the set keeps no more, since every descendant
@@ -365,10 +417,47 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
     LSVGConvertPercentToReal(s);
+    int align;
+    bool meet;
+    LSVGOwnAspect(e, align, meet);
+    const bool ownBox = e.attributes.GetString("viewBox", nullptr) && s.hasViewBox;
+    if (nesting > 1) {
+        // An svg inside the picture is a viewport of its own: its box maps onto its x, y, width
+        // and height; the picture's view box stays the outermost one's.
+        const float x = LSVGHasOwn(e, "x") ? s.x.value : 0, y = LSVGHasOwn(e, "y") ? s.y.value : 0;
+        LMatrix<float> place;
+        if (ownBox && LSVGHasOwn(e, "width") && LSVGHasOwn(e, "height")) {
+            place = LSVGViewBoxMatrix(s.viewBox, x, y, s.width.value, s.height.value, align, meet);
+        } else {
+            place.m30 = x;
+            place.m31 = y;
+        }
+        s.transform = LMatrixMultiply(place, s.transform);
+        s.x = LSVGLength();
+        s.y = LSVGLength();
+        CreateFillStrokeFromURL();
+        return;
+    }
     if (s.hasViewBox) {
         for (int i = 0; i < 4; ++i) viewBox[i] = s.viewBox[i];
         if (LSVGNearZero(s.width.value)) s.width.value = s.viewBox[2];
         if (LSVGNearZero(s.height.value)) s.height.value = s.viewBox[3];
+        // The picture is drawn with its view box scaled evenly from the top-left corner; another
+        // alignment moves (or, for slice and none, scales) the content inside it.
+        const float w = s.width.value, h = s.height.value, vw = s.viewBox[2], vh = s.viewBox[3];
+        if (ownBox && w > 0 && h > 0 && vw > 0 && vh > 0) {
+            const float r = std::fmin(w / vw, h / vh);
+            float sx, sy, tx, ty;
+            LSVGFit(vw, vh, 0, 0, w, h, align, meet, sx, sy, tx, ty);
+            if (std::fabs(sx / r - 1) > 1e-6f || std::fabs(sy / r - 1) > 1e-6f || std::fabs(tx) > 1e-4f ||
+                std::fabs(ty) > 1e-4f) {
+                LMatrix<float> fit;
+                fit.m00 = sx / r, fit.m11 = sy / r;
+                fit.m30 = tx / r + s.viewBox[0] - s.viewBox[0] * sx / r;
+                fit.m31 = ty / r + s.viewBox[1] - s.viewBox[1] * sy / r;
+                s.transform = LMatrixMultiply(fit, s.transform);
+            }
+        }
     }
     CreateFillStrokeFromURL();
     if (info.valid || sizeTaken) return;
@@ -540,7 +629,10 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
             DecodeSVGElementImage(*child);
             descend();
         } else if (strcmp(name, "symbol") == 0) {
-            result = DecodeSVGElementG(*child);
+            // A symbol is drawn only where a use refers to it; its ids are registered as in defs.
+            DecodeSVGElementAttribute(*child, false);
+            s.mode = 0;
+            descend();
         } else if (strcmp(name, "mask") == 0) {
             // Masks are not drawn.
         } else {
@@ -583,19 +675,50 @@ LProcessResult LSVGReaderCore::DecodeSVGElementG(const LXMLElement& e)
     return DecodeSVGElement(e);
 }
 
+// A symbol drawn by a use: like a group, with its view box mapped onto the viewport that the
+// use's width and height give (the view box's own size where the use gives none).
+LProcessResult LSVGReaderCore::DecodeSVGElementSymbol(const LXMLElement& e, float width, float height)
+{
+    // A symbol has no transform of its own: the use's places it.
+    LSVGAttribute& s = State();
+    const LMatrix<float> placed = s.transform;
+    DecodeSVGElementAttribute(e, false);
+    s.transform = placed;
+    if (s.mode != 1 && s.mode != 2) return LProcessResultSuccess;
+    LSVGConvertPercentToReal(s);
+    if (e.attributes.GetString("viewBox", nullptr) && s.hasViewBox) {
+        int align;
+        bool meet;
+        LSVGOwnAspect(e, align, meet);
+        const float w = width >= 0 ? width : s.viewBox[2], h = height >= 0 ? height : s.viewBox[3];
+        s.transform = LMatrixMultiply(LSVGViewBoxMatrix(s.viewBox, 0, 0, w, h, align, meet), s.transform);
+    }
+    CreateFillStrokeBrushInfo();
+    return DecodeSVGElement(e);
+}
+
 LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
     if (s.mode == 0) return LProcessResultSuccess;
     LSVGConvertPercentToReal(s);
+    // x and y move the referenced content; they are not its own position. Width and height
+    // size a symbol's viewport.
+    const float tx = s.x.value, ty = s.y.value;
+    const float useWidth = LSVGHasOwn(e, "width") ? s.width.value : -1;
+    const float useHeight = LSVGHasOwn(e, "height") ? s.height.value : -1;
+    s.transform.m30 += tx * s.transform.m00 + ty * s.transform.m10;
+    s.transform.m31 += tx * s.transform.m01 + ty * s.transform.m11;
+    s.x = LSVGLength();
+    s.y = LSVGLength();
     const LXMLElement* target = Lookup(s.href.GetBuffer());
     if (!target) return LProcessResultFailure;
     // A use that reaches an element it is part of, or nests too deeply, draws nothing more.
     if (!EnterReference(target)) return LProcessResultSuccess;
     LProcessResult result = LProcessResultSuccess;
     const char* name = target->name ? target->name : "";
-    const bool group = strcmp(name, "g") == 0;
+    const bool group = strcmp(name, "g") == 0 || strcmp(name, "symbol") == 0;
     if (strcmp(name, "path") == 0)
         DecodeSVGElementPath(*target);
     else if (strcmp(name, "line") == 0)
@@ -610,6 +733,8 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
         DecodeSVGElementCircle(*target);
     else if (strcmp(name, "ellipse") == 0)
         DecodeSVGElementEllipse(*target);
+    else if (strcmp(name, "symbol") == 0)
+        result = DecodeSVGElementSymbol(*target, useWidth, useHeight);
     else if (group)
         result = DecodeSVGElementG(*target);
     else if (strcmp(name, "text") == 0) {
@@ -785,6 +910,14 @@ void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float x = s.x.value, y = s.y.value, w = s.width.value, h = s.height.value, rx = s.rx.value, ry = s.ry.value;
+    // A rect needs its own positive width and height; a corner radius that is missing or
+    // negative takes the other one, and neither exceeds half the side.
+    if (!LSVGHasOwn(e, "width") || !LSVGHasOwn(e, "height") || !(w > 0) || !(h > 0)) return;
+    const bool ownRx = LSVGHasOwn(e, "rx") && rx >= 0, ownRy = LSVGHasOwn(e, "ry") && ry >= 0;
+    if (!ownRx) rx = ownRy ? ry : 0;
+    if (!ownRy) ry = ownRx ? rx : 0;
+    rx = std::fmin(rx, w / 2);
+    ry = std::fmin(ry, h / 2);
     if (s.clipActive) {
         float x2 = x + w, y2 = y + h;
         LSVGMapPoint(s.transform, x, y);
@@ -820,6 +953,7 @@ void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float cx = s.cx.value, cy = s.cy.value, r = s.r.value;
+    if (!LSVGHasOwn(e, "r") || !(r > 0)) return;
     if (s.clipActive) {
         float px = cx + 2 * r, py = cy + 2 * r;
         LSVGMapPoint(s.transform, cx, cy);
@@ -852,6 +986,12 @@ void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float cx = s.cx.value, cy = s.cy.value, rx = s.rx.value, ry = s.ry.value;
+    // A radius that is missing or negative takes the other one.
+    const bool ownRx = LSVGHasOwn(e, "rx") && rx >= 0, ownRy = LSVGHasOwn(e, "ry") && ry >= 0;
+    if (!ownRx && !ownRy) return;
+    if (!ownRx) rx = ry;
+    if (!ownRy) ry = rx;
+    if (!(rx > 0) || !(ry > 0)) return;
     if (s.clipActive) {
         float px = cx + 2 * rx, py = cy + 2 * ry;
         LSVGMapPoint(s.transform, cx, cy);
@@ -1076,6 +1216,7 @@ void LSVGReaderCore::DecodeSVGElementImage(const LXMLElement& e)
     }
     if (s.mode == 0) return;
     LSVGConvertPercentToReal(s);
+    LSVGOwnAspect(e, imageAlign, imageMeet);
     DecodeSVGImage();
 }
 
@@ -1111,27 +1252,25 @@ void LSVGReaderCore::DecodeSVGImage()
         return;
     }
     const int32_t iw = picture.GetWidthPixels(), ih = picture.GetHeightPixels();
-    float width = w, height = h;
-    if (s.align != 0) {
-        if (s.meet) {
-            const float k = std::fmin(w / float(iw), h / float(ih));
-            width = float(iw) * k;
-            height = float(ih) * k;
-        } else if (float(iw) <= w && float(ih) <= h) {
-            width = float(iw);
-            height = float(ih);
-        } else {
-            const auto pixels = [](float v, int32_t most) {
-                if (!(v >= 1)) return int32_t(1);
-                return v >= float(most) ? most : int32_t(v);
-            };
-            const int32_t cw = pixels(w, iw), ch = pixels(h, ih);
-            LImageBuffer cut;
-            LImage::New(cut, cw, ch, picture.GetPixelFormat());
-            if (!cut.IsValid()) return;
-            (void)LImage::Copy(picture, cut, 0, 0, 0, 0, cw, ch);
-            picture.Assign(cut);
-        }
+    // The picture's place in the box (x, y, w, h) as its preserveAspectRatio says; for slice the
+    // part outside the box is cut away.
+    float sx, sy, px, py;
+    LSVGFit(float(iw), float(ih), x, y, w, h, imageAlign, imageMeet, sx, sy, px, py);
+    float width = float(iw) * sx, height = float(ih) * sy;
+    if (imageAlign != 0 && !imageMeet && (width > w + 0.01f || height > h + 0.01f)) {
+        const auto pixels = [](float v, int32_t most) {
+            if (!(v >= 1)) return int32_t(1);
+            return v >= float(most) ? most : int32_t(v + 0.5f);
+        };
+        const int32_t cw = pixels(w / sx, iw), ch = pixels(h / sy, ih);
+        const int32_t cx = std::min(iw - cw, std::max(0, int32_t((x - px) / sx + 0.5f)));
+        const int32_t cy = std::min(ih - ch, std::max(0, int32_t((y - py) / sy + 0.5f)));
+        LImageBuffer cut;
+        LImage::New(cut, cw, ch, picture.GetPixelFormat());
+        if (!cut.IsValid()) return;
+        (void)LImage::Copy(picture, cut, 0, 0, cx, cy, cw, ch);
+        picture.Assign(cut);
+        px = x, py = y, width = w, height = h;
     }
     LVectorImageImage* element = new LVectorImageImage;
     if (LImage::Save(picture, element->picture, LImage::EncodingPNG, LImageEncodeSettings()) != LProcessResultSuccess ||
@@ -1139,7 +1278,7 @@ void LSVGReaderCore::DecodeSVGImage()
         delete element;
         return;
     }
-    element->x = LSVGElementLength(x), element->y = LSVGElementLength(y), element->width = LSVGElementLength(width),
+    element->x = LSVGElementLength(px), element->y = LSVGElementLength(py), element->width = LSVGElementLength(width),
     element->height = LSVGElementLength(height);
     element->transform = s.transform;
     if (s.clipActive) element->clipPath = activeClip;
@@ -1223,16 +1362,32 @@ bool LSVGReaderCore::DecodeSVGUrl(const char* value)
 void LSVGReaderCore::DecodeSVGPaint(const char* value, bool fill)
 {
     LSVGAttribute& s = State();
-    if (strcmp(value, "none") == 0) {
-        (fill ? s.fillOn : s.strokeOn) = false;
-    } else if (strncmp(value, "url", 3) == 0) {
+    bool& on = fill ? s.fillOn : s.strokeOn;
+    bool& fromReference = fill ? s.fillFromReference : s.strokeFromReference;
+    LGuiColorAlpha& colour = fill ? s.fillColour : s.strokeColour;
+    while (LSVGIsSpace(*value)) ++value;
+    // "none" or a colour, alone or as the fallback after a reference that does not resolve.
+    const auto plain = [&](const char* text) {
+        while (LSVGIsSpace(*text)) ++text;
+        size_t n = strlen(text);
+        while (n && LSVGIsSpace(text[n - 1])) --n;
+        if (n == 4 && strncmp(text, "none", 4) == 0) {
+            on = false;
+            fromReference = false;
+        } else if (DecodeSVGColor(text, colour)) {
+            on = true;
+            fromReference = false;
+        }
+    };
+    if (strncmp(value, "url", 3) == 0) {
         if (DecodeSVGUrl(value)) {
             (fill ? s.fillReference : s.strokeReference) = s.lastReference;
-            (fill ? s.fillFromReference : s.strokeFromReference) = true;
+            fromReference = true;
+        } else if (const char* close = strchr(value, ')')) {
+            if (close[1]) plain(close + 1);
         }
     } else {
-        (fill ? s.fillOn : s.strokeOn) = true;
-        DecodeSVGColor(value, fill ? s.fillColour : s.strokeColour);
+        plain(value);
     }
 }
 
@@ -1280,7 +1435,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         return;
     case 'f':
         if (strcmp(name, "fill") == 0) return DecodeSVGFill(value);
-        if (strcmp(name, "fill-opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
+        if (strcmp(name, "fill-opacity") == 0) return DecodeSVGOpacity(value, s.fillOpacity);
         if (strcmp(name, "fill-rule") == 0) return DecodeSVGFillRule(value, s);
         if (strcmp(name, "fx") == 0) return DecodeSVGLength(value, s.fx);
         if (strcmp(name, "fy") == 0) return DecodeSVGLength(value, s.fy);
@@ -1345,7 +1500,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "stroke-linejoin") == 0) return DecodeSVGStrokeLinejoin(value, s);
         if (strcmp(name, "stroke-miterlimit") == 0) return DecodeSVGStrokeMiterlimit(value, s);
         if (strcmp(name, "stroke-dasharray") == 0) return DecodeSVGStrokeDashArray(value, s);
-        if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacityInto(value, s.strokeColour);
+        if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacity(value, s.strokeOpacity);
         if (strcmp(name, "spreadMethod") == 0) return DecodeSVGSpreadMethod(value, s);
         if (stop && strcmp(name, "stop-color") == 0) return DecodeSVGStopColor(value, s);
         if (stop && strcmp(name, "stop-opacity") == 0) return DecodeSVGStopOpacity(value, s);
@@ -1857,6 +2012,13 @@ void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
     LeaveReference();
 }
 
+// The colour's own alpha faded by the fill or stroke opacity.
+static LGuiColorAlpha LSVGPaintColour(LGuiColorAlpha colour, float opacity)
+{
+    colour.alpha = uint8_t(int(float(colour.alpha) * opacity));
+    return colour;
+}
+
 void LSVGReaderCore::CreateFillStrokeBrushInfo()
 {
     LSVGAttribute& s = State();
@@ -1868,7 +2030,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeFill);
     } else if (s.fillOn) {
         s.fillBrush.type = kLBrushInfoSolid;
-        s.fillBrush.colour = s.fillColour;
+        s.fillBrush.colour = LSVGPaintColour(s.fillColour, s.fillOpacity);
     }
     if (s.strokeFromReference) {
         DecodeFillStrokeFromURL(false);
@@ -1878,7 +2040,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
     } else if (s.strokeOn) {
         s.strokeBrush.type = kLBrushInfoSolid;
-        s.strokeBrush.colour = s.strokeColour;
+        s.strokeBrush.colour = LSVGPaintColour(s.strokeColour, s.strokeOpacity);
     }
 }
 
@@ -1936,7 +2098,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         brush.stopColours[n].red = stop->colour.red;
         brush.stopColours[n].green = stop->colour.green;
         brush.stopColours[n].blue = stop->colour.blue;
-        const float a = stop->opacity * 255 + 0.5f;
+        const float a = stop->opacity * float(stop->colour.alpha) + 0.5f;
         brush.stopColours[n].alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
     }
     brush.stopCount = n;
@@ -1962,12 +2124,12 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->stroke.dashStyle = uint32_t(s.dashStyle);
     shape->stroke.width = s.strokeWidth.value;
     shape->stroke.widthIsPercentage = false;
-    shape->stroke.opacity = float(s.strokeColour.alpha) / 255;
+    shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity).alpha) / 255;
     if (shape->type == LVectorImageElementTypeLine || shape->type == LVectorImageElementTypePolyline) return;
     shape->fill.SetBrushInfo(s.fillBrush);
     shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
     shape->fill.fillRule = uint32_t(s.fillRule);
-    shape->fill.opacity = float(s.fillColour.alpha) / 255;
+    shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity).alpha) / 255;
     if (s.clipActive) shape->clipPath = activeClip;
 }
 

@@ -38,9 +38,11 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     strokeOn = other.strokeOn;
     strokeFromReference = other.strokeFromReference;
     fillColour = other.fillColour;
+    fillOpacity = other.fillOpacity;
     fillRule = other.fillRule;
     clipRule = other.clipRule;
     strokeColour = other.strokeColour;
+    strokeOpacity = other.strokeOpacity;
     strokeWidth = other.strokeWidth;
     transform = other.transform;
     x = other.x;
@@ -172,6 +174,13 @@ void DecodeSVGOpacityInto(const char* value, LGuiColorAlpha& colour)
     colour.blue &= 0xFF00;
 }
 
+void DecodeSVGOpacity(const char* value, float& opacity)
+{
+    float v = 1;
+    if (!LSVGReadNumber(value, v)) v = 1;
+    opacity = std::isnan(v) || v <= 0 ? 0 : (v < 1 ? v : 1);
+}
+
 void DecodeSVGStrokeMiterlimit(const char* value, LSVGAttribute& state)
 {
     float v = 0;
@@ -273,6 +282,7 @@ void DecodeSVGStopColor(const char* value, LSVGAttribute& state)
     stop->colour.red = colour.red;
     stop->colour.green = colour.green;
     stop->colour.blue = colour.blue;
+    stop->colour.alpha = colour.alpha;
 }
 
 void DecodeSVGStopOpacity(const char* value, LSVGAttribute& state)

@@ -535,20 +535,23 @@ void LVectorImageRender<Surface>::DrawRect(const LVectorImageRect& e)
 {
     LGraphicsPath path;
     const float x = e.x.value, y = e.y.value, w = e.width.value, h = e.height.value;
-    if (NearZero(e.rx.value) && NearZero(e.ry.value)) {
+    // Elliptic corners, each radius at most half its side; the outline starts where the top
+    // edge leaves the first corner, so that dashes start there.
+    const float rx = std::min(std::fabs(e.rx.value), std::fabs(w) / 2), ry = std::min(std::fabs(e.ry.value), std::fabs(h) / 2);
+    if (NearZero(rx) || NearZero(ry)) {
         path.AddRectangle(x, y, w, h);
     } else {
-        const float d = 2 * std::max(e.rx.value, e.ry.value);
+        const float dx = 2 * rx, dy = 2 * ry;
         const float right = x + w, bottom = y + h;
         path.figureOpen = 0;
-        path.AddArc(x, y, d, d, 180, 90);
-        path.AddLine(x + d, y, right - d, y);
-        path.AddArc(right - d, y, d, d, 270, 90);
-        path.AddLine(right, y + d, right, bottom - d);
-        path.AddArc(right - d, bottom - d, d, d, 0, 90);
-        path.AddLine(right - d, bottom, x + d, bottom);
-        path.AddArc(x, bottom - d, d, d, 90, 90);
-        path.AddLine(x, bottom - d, x, y + d);
+        path.AddLine(x + rx, y, right - rx, y);
+        path.AddArc(right - dx, y, dx, dy, 270, 90);
+        path.AddLine(right, y + ry, right, bottom - ry);
+        path.AddArc(right - dx, bottom - dy, dx, dy, 0, 90);
+        path.AddLine(right - rx, bottom, x + rx, bottom);
+        path.AddArc(x, bottom - dy, dx, dy, 90, 90);
+        path.AddLine(x, bottom - ry, x, y + ry);
+        path.AddArc(x, y, dx, dy, 180, 90);
         path.CloseFigure();
     }
     DrawGraphicsPath(path, e);
@@ -772,8 +775,12 @@ bool LVectorImageComputeImageBufferSize(const LVectorImage& image, const LVector
         const float nh = float(double(image.height * f) / 25.4 * dpi);
         if (nw > 0 && nh > 0) v *= std::min(float(W) / nw, float(H) / nh);
     }
+    // The raster covers the whole picture; where its view box has another shape the reader has
+    // placed the content inside it.
+    const float r = std::min(image.width / vw, image.height / vh);
+    const double pw = r > 0 ? double(image.width) * v / r : double(vw * v);
+    const double ph = r > 0 ? double(image.height) * v / r : double(vh * v);
     // A huge view box over a tiny image could give sizes beyond an int: refused.
-    const double pw = double(vw * v), ph = double(vh * v);
     if (!(pw < 2147483647.0) || !(ph < 2147483647.0)) return false;
     width = std::max(1, int(pw + kNoise));
     height = std::max(1, int(ph + kNoise));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "codec_testsupport.h"
 #include "llib/gen/process.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imageiterator.h"
@@ -66,8 +67,8 @@ TEST(TIFFCodec, LabPicturesShowTheirSRGBColour)
 // libtiff's own RGBA reading would show the planes in false colours: such a file is refused.
 TEST(TIFFCodec, LabLayoutNotConvertedIsRefused)
 {
-    LProcessInterfaceVoid job;
+    RecordingJob job;
     LImageBuffer picture;
     EXPECT_LE(LImage::Load(job, picture, (kFolder + "lab-planar.tif").c_str(), 0), 0);
-    EXPECT_NE(job.GetError() ? std::string(job.GetError()) : std::string(), "");
+    EXPECT_FALSE(job.errors.empty());
 }

@@ -421,13 +421,16 @@ TEST(SVGReader, EmbeddedPictureSizeFollowsAspectRatio)
     const std::string uri = fixture.substr(start, fixture.find('"', start) - start);
     const struct {
         const char* attributes;
-        float width, height;
+        float x, y, width, height;
         int pixelsWide, pixelsHigh;
     } cases[] = {
-        {"width=\"100\" height=\"100\"", 100, 100, 200, 100}, // no alignment: the given box
-        {"width=\"100\" height=\"100\" preserveAspectRatio=\"xMinYMin meet\"", 100, 50, 200, 100},
-        {"width=\"300\" height=\"300\" preserveAspectRatio=\"xMidYMid slice\"", 200, 100, 200, 100}, // fits
-        {"width=\"50\" height=\"40\" preserveAspectRatio=\"xMidYMid slice\"", 50, 40, 50, 40},       // cut
+        {"width=\"100\" height=\"100\"", 3, 29, 100, 50, 200, 100}, // centred, whole
+        {"width=\"100\" height=\"100\" preserveAspectRatio=\"xMinYMin meet\"", 3, 4, 100, 50, 200, 100},
+        {"width=\"100\" height=\"100\" preserveAspectRatio=\"xMaxYMax\"", 3, 54, 100, 50, 200, 100},
+        {"width=\"100\" height=\"100\" preserveAspectRatio=\"none\"", 3, 4, 100, 100, 200, 100},
+        // Slice fills the box and cuts the rest away: the middle 100 x 100, the middle 125 x 100.
+        {"width=\"300\" height=\"300\" preserveAspectRatio=\"xMidYMid slice\"", 3, 4, 300, 300, 100, 100},
+        {"width=\"50\" height=\"40\" preserveAspectRatio=\"xMidYMid slice\"", 3, 4, 50, 40, 125, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -438,8 +441,8 @@ TEST(SVGReader, EmbeddedPictureSizeFollowsAspectRatio)
                   LProcessResultSuccess);
         ASSERT_EQ(Count(image), 1);
         const auto* picture = static_cast<const LVectorImageImage*>(image.first);
-        EXPECT_FLOAT_EQ(picture->x.value, 3);
-        EXPECT_FLOAT_EQ(picture->y.value, 4);
+        EXPECT_FLOAT_EQ(picture->x.value, c.x);
+        EXPECT_FLOAT_EQ(picture->y.value, c.y);
         EXPECT_FLOAT_EQ(picture->width.value, c.width);
         EXPECT_FLOAT_EQ(picture->height.value, c.height);
         LImageBuffer decoded;
@@ -647,13 +650,51 @@ TEST(SVGReader, UsedSymbolDrawsItsChildren)
     const std::string text =
         std::string(kHead) +
         " width=\"10\" height=\"10\"><defs><symbol id=\"s\"><circle r=\"1\"/><rect width=\"1\" "
-        "height=\"1\"/></symbol></defs><use xlink:href=\"#s\"/><symbol><line x2=\"1\"/></symbol></svg>";
+        "height=\"1\"/></symbol></defs><use xlink:href=\"#s\"/><symbol id=\"t\"><line x2=\"1\"/></symbol></svg>";
     LVectorImage image;
     ASSERT_EQ(LoadText(text, image), LProcessResultSuccess);
-    ASSERT_EQ(Count(image), 3);
+    ASSERT_EQ(Count(image), 2); // a symbol outside defs is not drawn where it stands
     EXPECT_EQ(At(image, 0)->type, LVectorImageElementTypeCircle);
     EXPECT_EQ(At(image, 1)->type, LVectorImageElementTypeRect);
-    EXPECT_EQ(At(image, 2)->type, LVectorImageElementTypeLine); // a symbol outside defs draws in place
+}
+
+// A use moves what it draws by its x and y; a symbol's view box maps onto the use's width and
+// height, and the use's transform places it.
+TEST(SVGReader, UseOffsetsAndSymbolViewports)
+{
+    const struct {
+        const char* what;
+        const char* content;
+        float a, d, e, f;  // the drawn rect's matrix: scales and translation
+    } cases[] = {
+        {"use of a rect", "<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs><use xlink:href=\"#r\" x=\"3\" y=\"4\"/>",
+         1, 1, 3, 4},
+        {"offset inside the use's transform",
+         "<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs>"
+         "<use xlink:href=\"#r\" x=\"3\" transform=\"scale(2)\"/>",
+         2, 2, 6, 0},
+        {"symbol view box",
+         "<defs><symbol id=\"s\" viewBox=\"0 0 10 5\"><rect width=\"2\" height=\"2\"/></symbol></defs>"
+         "<use xlink:href=\"#s\" x=\"1\" width=\"20\" height=\"20\"/>",
+         2, 2, 1, 5}, // centred: 20 x 10 in a 20 x 20 viewport
+        {"symbol without a transform of its own",
+         "<defs><symbol id=\"s\" transform=\"translate(5 6)\"><rect width=\"2\" height=\"2\"/></symbol></defs>"
+         "<use xlink:href=\"#s\" transform=\"translate(7 8)\"/>",
+         1, 1, 7, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadText(std::string(kHead) + " width=\"50\" height=\"50\">" + c.content + "</svg>", image),
+                  LProcessResultSuccess);
+        ASSERT_EQ(Count(image), 1);
+        const auto* rect = static_cast<const LVectorImageRect*>(image.first);
+        EXPECT_FLOAT_EQ(rect->x.value, 0);
+        EXPECT_FLOAT_EQ(rect->transform.m00, c.a);
+        EXPECT_FLOAT_EQ(rect->transform.m11, c.d);
+        EXPECT_FLOAT_EQ(rect->transform.m30, c.e);
+        EXPECT_FLOAT_EQ(rect->transform.m31, c.f);
+    }
 }
 
 TEST(SVGReader, ClipArcsWithOverflowingNumbersAreLeftOut)
