@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -203,6 +204,167 @@ bool LSVGReadPictureFile(const char* path, std::vector<unsigned char>& bytes)
     return ok;
 }
 
+
+// --- Document type entities and namespaces ---
+
+const char kLSVGNamespace[] = "http://www.w3.org/2000/svg";
+constexpr int kMaxEntityDepth = 8;
+
+bool LSVGIsNameCharacter(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':' ||
+           (static_cast<unsigned char>(c) & 0x80);
+}
+
+// The internal entities of the document type: <!ENTITY name "value"> (parameter and external
+// entities are not kept). Values are expanded as they are declared; false when an expansion
+// grows past limit.
+bool LSVGReadEntities(const char* subset, const char* end, std::vector<std::pair<std::string, std::string>>& entities,
+                      uint64_t limit)
+{
+    const auto find = [&](const std::string& name) -> const std::string* {
+        for (const auto& e : entities)
+            if (e.first == name) return &e.second;
+        return nullptr;
+    };
+    std::function<bool(const std::string&, std::string&, int)> expand = [&](const std::string& value, std::string& out,
+                                                                            int depth) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '&') {
+                size_t j = i + 1;
+                while (j < value.size() && LSVGIsNameCharacter(value[j])) ++j;
+                const std::string* known = j < value.size() && value[j] == ';' ? find(value.substr(i + 1, j - i - 1)) : nullptr;
+                if (known) {
+                    if (depth >= kMaxEntityDepth || !expand(*known, out, depth + 1)) return false;
+                    i = j;
+                    continue;
+                }
+            }
+            out += value[i];
+            if (out.size() > limit) return false;
+        }
+        return true;
+    };
+    for (const char* p = subset; p < end;) {
+        const char* at = static_cast<const char*>(memmem(p, size_t(end - p), "<!ENTITY", 8));
+        if (!at) break;
+        p = at + 8;
+        while (p < end && LSVGIsSpace(*p)) ++p;
+        if (p < end && *p == '%') continue;  // a parameter entity
+        const char* name = p;
+        while (p < end && LSVGIsNameCharacter(*p)) ++p;
+        const std::string entity(name, p);
+        while (p < end && LSVGIsSpace(*p)) ++p;
+        if (entity.empty() || p >= end || (*p != '"' && *p != '\'')) continue;  // external, or malformed
+        const char quote = *p++;
+        const char* close = static_cast<const char*>(memchr(p, quote, size_t(end - p)));
+        if (!close) break;
+        std::string value;
+        if (!expand(std::string(p, close), value, 0)) return false;
+        p = close + 1;
+        if (!find(entity)) entities.emplace_back(entity, value);  // the first declaration counts
+    }
+    return true;
+}
+
+// The document with its internal entities replaced where they are used, in content and in
+// attribute values (where quotes and "<" are escaped). False when the text would grow past
+// limit. A document without such entities is left as it is (out stays empty).
+bool LSVGExpandEntities(const char* text, uint64_t length, std::string& out, uint64_t limit)
+{
+    const char* end = text + length;
+    const char* doctype = static_cast<const char*>(memmem(text, size_t(length), "<!DOCTYPE", 9));
+    if (!doctype) return true;
+    const char* open = static_cast<const char*>(memchr(doctype, '[', size_t(end - doctype)));
+    const char* first = static_cast<const char*>(memchr(doctype + 1, '<', size_t(end - doctype - 1)));
+    if (!open || (first && first < open && strncmp(first, "<!", 2) != 0)) return true;
+    const char* close = static_cast<const char*>(memmem(open, size_t(end - open), "]", 1));
+    while (close) {
+        const char* q = close + 1;
+        while (q < end && LSVGIsSpace(*q)) ++q;
+        if (q < end && *q == '>') break;
+        close = static_cast<const char*>(memchr(close + 1, ']', size_t(end - close - 1)));
+    }
+    if (!close) return true;
+    std::vector<std::pair<std::string, std::string>> entities;
+    if (!LSVGReadEntities(open + 1, close, entities, limit)) return false;
+    if (entities.empty()) return true;
+    out.assign(text, size_t(close - text));
+    bool inTag = false;
+    char quote = 0;
+    for (const char* p = close; p < end;) {
+        const auto copyThrough = [&](const char* terminator) {
+            const char* stop = static_cast<const char*>(memmem(p, size_t(end - p), terminator, strlen(terminator)));
+            const char* to = stop ? stop + strlen(terminator) : end;
+            out.append(p, size_t(to - p));
+            p = to;
+        };
+        if (!inTag && *p == '<') {
+            if (strncmp(p, "<!--", 4) == 0) { copyThrough("-->"); continue; }
+            if (strncmp(p, "<![CDATA[", 9) == 0) { copyThrough("]]>"); continue; }
+            if (strncmp(p, "<?", 2) == 0) { copyThrough("?>"); continue; }
+            inTag = true;
+        } else if (inTag) {
+            if (!quote && (*p == '"' || *p == '\'')) quote = *p;
+            else if (quote && *p == quote) quote = 0;
+            else if (!quote && *p == '>') inTag = false;
+        }
+        if (*p == '&') {
+            const char* q = p + 1;
+            while (q < end && LSVGIsNameCharacter(*q)) ++q;
+            if (q < end && *q == ';') {
+                const std::string name(p + 1, q);
+                const std::string* value = nullptr;
+                for (const auto& e : entities)
+                    if (e.first == name) value = &e.second;
+                if (value) {
+                    if (inTag && quote) {
+                        for (char c : *value)
+                            out += c == '"' ? "&quot;" : c == '\'' ? "&apos;" : c == '<' ? "&lt;" : std::string(1, c);
+                    } else {
+                        out += *value;
+                    }
+                    if (out.size() > limit) return false;
+                    p = q + 1;
+                    continue;
+                }
+            }
+        }
+        out += *p++;
+        if (out.size() > limit) return false;
+    }
+    return true;
+}
+
+// Element names put into the SVG namespace: a prefix bound to it is dropped ("svg:rect" becomes
+// "rect"); an element of another namespace is renamed "#", which the walk passes over with all
+// it holds. Unprefixed names are SVG unless a default namespace says otherwise.
+void LSVGResolveNamespaces(LXMLElement& e, bool defaultIsSVG, std::vector<const LXMLElement*>& path, int depth)
+{
+    if (depth > 256) return;
+    if (e.name && *e.name) {
+        if (const char* ns = e.attributes.GetString("xmlns", nullptr)) defaultIsSVG = strcmp(ns, kLSVGNamespace) == 0;
+        char* colon = strchr(e.name, ':');
+        bool svg = defaultIsSVG;
+        if (colon && e.name[0] != '!' && e.name[0] != '?') {
+            const std::string attribute = "xmlns:" + std::string(e.name, colon);
+            const char* ns = e.attributes.GetString(attribute.c_str(), nullptr);
+            for (size_t i = path.size(); !ns && i-- > 0;) ns = path[i]->attributes.GetString(attribute.c_str(), nullptr);
+            svg = ns && strcmp(ns, kLSVGNamespace) == 0;
+            if (svg) memmove(e.name, colon + 1, strlen(colon + 1) + 1);
+        }
+        if (!svg && e.name[0] != '!' && e.name[0] != '?') {
+            e.name[0] = '#';
+            e.name[1] = 0;
+            return;
+        }
+    }
+    path.push_back(&e);
+    for (LXMLElement* child = e.children.head; child; child = child->next)
+        LSVGResolveNamespaces(*child, defaultIsSVG, path, depth + 1);
+    path.pop_back();
+}
+
 } // namespace
 
 // --- The reader's state ---
@@ -338,8 +500,14 @@ LProcessResult LSVGReaderCore::Parse(LProcessInterface& jobInterface, const char
     if (jobInterface.IsToStop()) return LProcessResultStopped;
     budget = limits.workBudget ? limits.workBudget : 2000000 + 64 * length;
     char error[260];
-    const LProcessResult result = document.LoadFromText(jobInterface, text, error);
+    // Entities declared in the document type are expanded first; their growth is bounded.
+    std::string expanded;
+    const uint64_t limit = std::min<uint64_t>(kMaxDocumentBytes, std::max<uint64_t>(uint64_t(1) << 20, 8 * length));
+    if (!LSVGExpandEntities(text, length, expanded, limit)) return LProcessResultFailure;
+    const LProcessResult result = document.LoadFromText(jobInterface, expanded.empty() ? text : expanded.c_str(), error);
     if (result != LProcessResultSuccess) return result;
+    std::vector<const LXMLElement*> path;
+    LSVGResolveNamespaces(document, true, path, 0);
     return LProcessResultSuccess;
 }
 
@@ -421,6 +589,14 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     bool meet;
     LSVGOwnAspect(e, align, meet);
     const bool ownBox = e.attributes.GetString("viewBox", nullptr) && s.hasViewBox;
+    // Percentages inside refer to the view box, else to the viewport's own size.
+    if (ownBox) {
+        s.viewport[0] = s.viewBox[2];
+        s.viewport[1] = s.viewBox[3];
+    } else if (LSVGHasOwn(e, "width") && LSVGHasOwn(e, "height")) {
+        s.viewport[0] = s.width.value;
+        s.viewport[1] = s.height.value;
+    }
     if (nesting > 1) {
         // An svg inside the picture is a viewport of its own: its box maps onto its x, y, width
         // and height; the picture's view box stays the outermost one's.
@@ -523,6 +699,7 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
     LProcessResult result = LProcessResultSuccess;
     for (const LXMLElement* child = node.children.head; child; child = child->next) {
         const char* name = child->name ? child->name : "";
+        if (*name == '#') continue; // another namespace's element
         if (!*name) {
             const char* data = child->GetElementData();
             const char* end = data + strnlen(data, 259);
@@ -779,56 +956,63 @@ void LSVGReaderCore::SetClip()
 
 LProcessResult LSVGReaderCore::DecodeSVGElementGradient(const LXMLElement& e, bool radial)
 {
-    DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
-    if (s.mode != 1) return LProcessResultSuccess;
-    LProcessResult result = DecodeSVGElement(e);
-    if (result != LProcessResultSuccess) return result;
-    if (s.hrefIsFragment) {
-        const LXMLElement* target = Lookup(s.href.GetBuffer());
-        if (!target) {
-            result = LProcessResultFailure;
-        } else if (EnterReference(target)) {
-            const int mode = s.mode;
-            s.mode = 1;
-            s.hrefIsFragment = false;
-            const LSVGLength g1 = radial ? s.cx : s.x1, g2 = radial ? s.cy : s.y1, g3 = radial ? s.r : s.x2,
-                             g4 = radial ? LSVGLength() : s.y2;
-            const LMatrix<float> transform = s.gradientTransform;
-            const char* name = target->name ? target->name : "";
-            if (strcmp(name, "linearGradient") == 0)
-                result = DecodeSVGElementLinearGradient(*target);
-            else if (radial && strcmp(name, "radialGradient") == 0)
-                result = DecodeSVGElementRadialGradient(*target);
-            s.mode = mode;
-            if (radial) {
-                if (!LSVGNearZero(g1.value)) s.cx = g1;
-                if (!LSVGNearZero(g2.value)) s.cy = g2;
-                if (!LSVGNearZero(g3.value)) s.r = g3;
-            } else {
-                if (!LSVGNearZero(g1.value)) s.x1 = g1;
-                if (!LSVGNearZero(g2.value)) s.y1 = g2;
-                if (!LSVGNearZero(g3.value)) s.x2 = g3;
-                if (!LSVGNearZero(g4.value)) s.y2 = g4;
-            }
-            s.gradientTransform = transform;
-            LeaveReference();
+    if (s.mode != 1) {
+        // In the walk a gradient is only registered; a fill or stroke that refers to it builds it.
+        DecodeSVGElementAttribute(e, false);
+        return LProcessResultSuccess;
+    }
+    // The gradient and those its href leads to, nearest first: a nearer one's attributes win,
+    // and the stops are those of the nearest one that has any.
+    std::vector<const LXMLElement*> chain{&e};
+    for (;;) {
+        const char* href = chain.back()->attributes.GetString("xlink:href", nullptr);
+        if (!href) href = chain.back()->attributes.GetString("href", nullptr);
+        while (href && LSVGIsSpace(*href)) ++href;
+        if (!href || *href != '#') break;
+        const LXMLElement* next = Lookup(href + 1);
+        const char* name = next && next->name ? next->name : "";
+        if (strcmp(name, "linearGradient") != 0 && strcmp(name, "radialGradient") != 0) break;
+        if (std::find(chain.begin(), chain.end(), next) != chain.end() || chain.size() > limits.referenceDepth) break;
+        chain.push_back(next);
+    }
+    s.spreadMethod = 0;
+    s.gradientTransform = LMatrix<float>();
+    for (size_t i = chain.size(); i-- > 0;) {
+        DecodeSVGElementAttribute(*chain[i], false);
+        if (exhausted) return LProcessResultFailure;
+    }
+    const auto given = [&](const char* attribute) {
+        for (const LXMLElement* g : chain)
+            if (g->attributes.GetString(attribute, nullptr)) return true;
+        return false;
+    };
+    for (const LXMLElement* g : chain) {
+        bool any = false;
+        for (const LXMLElement* child = g->children.head; child; child = child->next) {
+            // Only stops count: anything else inside a gradient is ignored.
+            if (!child->name || strcmp(child->name, "stop") != 0) continue;
+            if (!Charge(kElementWork)) return LProcessResultFailure;
+            any = true;
+            stack.Push();
+            DecodeSVGElementStop(*child);
+            stack.Pop();
         }
+        if (any) break;
     }
     s.gradientKind = radial ? 3 : 2;
     if (s.units == -1) s.units = 1;
     if (radial) {
-        if (LSVGNearZero(s.cx.value)) s.cx = {0.5f, true};
-        if (LSVGNearZero(s.cy.value)) s.cy = {0.5f, true};
-        if (LSVGNearZero(s.r.value)) s.r = {0.5f, true};
-    } else if (LSVGNearZero(s.x1.value) && LSVGNearZero(s.y1.value) && LSVGNearZero(s.x2.value) &&
-               LSVGNearZero(s.y2.value)) {
-        s.x1 = {0, true};
-        s.y1 = {0, true};
-        s.x2 = {1, true};
-        s.y2 = {0, true};
+        if (!given("cx")) s.cx = {0.5f, true};
+        if (!given("cy")) s.cy = {0.5f, true};
+        if (!given("r")) s.r = {0.5f, true};
+    } else {
+        if (!given("x1")) s.x1 = {0, true};
+        if (!given("y1")) s.y1 = {0, true};
+        if (!given("x2")) s.x2 = {1, true};
+        if (!given("y2")) s.y2 = {0, true};
     }
-    return result;
+    return LProcessResultSuccess;
 }
 
 void LSVGReaderCore::DecodeSVGElementStop(const LXMLElement& e)
@@ -2005,9 +2189,12 @@ void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
     LSVGLength* const geometry[] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.cx, &s.cy, &s.r, &s.fx, &s.fy};
     for (LSVGLength* l : geometry) *l = LSVGLength();
     s.units = -1;
+    // The gradient's id is not the shape's.
+    const LStringLongTemplate<char> id = s.id;
     const char* name = target->name ? target->name : "";
     if (strcmp(name, "linearGradient") == 0) (void)DecodeSVGElementLinearGradient(*target);
     if (strcmp(name, "radialGradient") == 0) (void)DecodeSVGElementRadialGradient(*target);
+    s.id = id;
     s.mode = mode;
     LeaveReference();
 }
@@ -2068,6 +2255,21 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     // The gradient's own space to user space: the object's box for bounding-box units (where the
     // geometry is in fractions of the box), the view box origin otherwise; then the gradient's
     // transform acts inside that space.
+    const uint64_t count = s.stops.GetCount();
+    // Without stops the gradient paints nothing; with one, that stop's colour everywhere.
+    if (count < 2) {
+        brush.type = kLBrushInfoNone;
+        if (count == 1) {
+            const LSVGStopSpecificAttributes& stop = *s.stops.head;
+            brush.type = kLBrushInfoSolid;
+            brush.colour = stop.colour;
+            const float a = stop.opacity * float(stop.colour.alpha) + 0.5f;
+            brush.colour.alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
+        }
+        s.stops.Clear();
+        s.gradientTransform = LMatrix<float>();
+        return;
+    }
     LMatrix<float> space;
     if (s.units == 0) {
         space.m30 = s.viewBox[0];
@@ -2077,6 +2279,14 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         if (LSVGNearZero(w) && LSVGNearZero(h)) {
             w = s.width.value;
             h = s.height.value;
+        }
+        // A box without width or height (a level line) has no bounding-box space: nothing is
+        // painted.
+        if (LSVGNearZero(w) || LSVGNearZero(h)) {
+            brush.type = kLBrushInfoNone;
+            s.stops.Clear();
+            s.gradientTransform = LMatrix<float>();
+            return;
         }
         space.m00 = w;
         space.m11 = h;
@@ -2089,8 +2299,6 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     else
         LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
                                          brush.gradientTransform);
-    const uint64_t count = s.stops.GetCount();
-    if (count < 2) return;
     uint32_t n = 0;
     for (const LSVGStopSpecificAttributes* stop = s.stops.head; stop && n < kLBrushInfoMaxStops;
          stop = stop->next, ++n) {
@@ -2117,7 +2325,9 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     LSizedArray<float> dashes(s.dashArray.size, s.dashArray.size);
     for (uint64_t i = 0; i < s.dashArray.size; ++i) dashes[i] = s.dashArray[i];
     shape->stroke.SetDashArray(dashes);
-    shape->stroke.SetBrushInfo(s.strokeBrush);
+    // A stroke of width 0 draws nothing (the surfaces would draw a hairline).
+    LBrushInfo none;
+    shape->stroke.SetBrushInfo(s.strokeWidth.value > 0 ? s.strokeBrush : none);
     shape->stroke.lineJoin = uint32_t(s.lineJoin);
     shape->stroke.miterLimit = s.miterLimit;
     shape->stroke.lineCap = uint32_t(s.lineCap);

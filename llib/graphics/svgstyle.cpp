@@ -87,6 +87,8 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     embeddedCodec = other.embeddedCodec;
     masked = other.masked;
     for (int i = 0; i < 4; ++i) objectBox[i] = other.objectBox[i];
+    viewport[0] = other.viewport[0];
+    viewport[1] = other.viewport[1];
     return *this;
 }
 
@@ -225,12 +227,25 @@ void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state)
         state.dashStyle = 0;
         return;
     }
-    // Values past the hundredth are not taken.
+    // Lengths with units, apart by commas or spaces; values past the hundredth are not taken. A
+    // negative or unreadable value makes the whole list invalid: the line stays as it was.
     float values[100];
     int n = 0;
-    LSVGTokenizer tokenizer(value);
-    float v = 0;
-    while (n < 100 && tokenizer._GetArg(v)) values[n++] = v;
+    const float diagonal = std::sqrt((state.viewport[0] * state.viewport[0] + state.viewport[1] * state.viewport[1]) / 2);
+    for (const char* p = value; *p && n < 100;) {
+        while (*p && (*p == ',' || isspace(static_cast<unsigned char>(*p)))) ++p;
+        if (!*p) break;
+        const char* end = p;
+        while (*end && *end != ',' && !isspace(static_cast<unsigned char>(*end))) ++end;
+        const std::string token(p, end);
+        p = end;
+        float v = 0;
+        int found = 0;
+        bool percent = false;
+        DecodeSVGNumericValue(token.c_str(), v, found, percent, 0.01f, 96, state.fontSize);
+        if (!found || !(v >= 0)) return;
+        values[n++] = percent ? v * diagonal : v;
+    }
     float sum = 0;
     for (int i = 0; i < n; ++i) sum += values[i];
     if (n == 0 || std::fabs(sum) <= 1.1920929e-7f || std::isnan(sum)) {
@@ -376,8 +391,8 @@ void LSVGConvertPercentToReal(LSVGAttribute& s)
     if (s.units == 1) {
         LSVGObjectReference(s, w, h);
     } else {
-        w = s.viewBox[2];
-        h = s.viewBox[3];
+        w = s.viewport[0];
+        h = s.viewport[1];
     }
     const float d = sqrtf((w * w + h * h) / 2);
     LSVGLength* const horizontal[] = {&s.width, &s.x, &s.cx, &s.fx, &s.rx, &s.x1, &s.x2};

@@ -151,6 +151,24 @@ cairo_pattern_t* GradientPattern(const LBrushInfo& brush, LVectorImageGradientSp
     return pattern;
 }
 
+// An ellipse that starts at its rightmost point and runs on through its lowest one, as dashes
+// along circles and ellipses start.
+void AddEllipseFromRight(LGraphicsPath& path, float cx, float cy, float rx, float ry)
+{
+    using P2 = LPointTemplate<float>;
+    const float k = 0.5522848f;
+    path.figureOpen = 0;
+    path.AddBezier(P2(cx + rx, cy), P2(cx + rx, cy + k * ry), P2(cx + k * rx, cy + ry),
+                   P2(cx, cy + ry));
+    path.AddBezier(P2(cx, cy + ry), P2(cx - k * rx, cy + ry), P2(cx - rx, cy + k * ry),
+                   P2(cx - rx, cy));
+    path.AddBezier(P2(cx - rx, cy), P2(cx - rx, cy - k * ry), P2(cx - k * rx, cy - ry),
+                   P2(cx, cy - ry));
+    path.AddBezier(P2(cx, cy - ry), P2(cx + k * rx, cy - ry), P2(cx + rx, cy - k * ry),
+                   P2(cx + rx, cy));
+    path.CloseFigure();
+}
+
 void AppendPath(cairo_t* cr, const LGraphicsPath& path)
 {
     cairo_new_path(cr);
@@ -464,6 +482,14 @@ void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LV
     LLineStyle style;
     LSizedArray<float> dashes;
     LVectorImageLineStyleFromStroke(shape.stroke, style, dashes);
+    if constexpr (kCairo) {
+        // The paint surface keeps capped dashes within their length, as its own line styles
+        // want; here caps reach beyond each dash and a dash of length 0 is a dot, so the
+        // lengths are handed over with what the surface takes off put back.
+        const float w = shape.stroke.width;
+        if (style.customDashPattern && style.startCap != 0 && w > 0)
+            for (uint64_t i = 0; i < dashes.size; ++i) dashes[i] += i % 2 == 0 ? 1.0f : -1.0f;
+    }
     CreateBrush(shape.stroke.brush, strokeBrush, shape.fill.spreadMethod);
     if (strokeBrush) {
         if constexpr (kCairo) {
@@ -489,7 +515,7 @@ template <class Surface>
 void LVectorImageRender<Surface>::DrawCircle(const LVectorImageCircle& e)
 {
     LGraphicsPath path;
-    path.AddEllipse(e.cx.value, e.cy.value, e.r.value, e.r.value);
+    AddEllipseFromRight(path, e.cx.value, e.cy.value, e.r.value, e.r.value);
     DrawGraphicsPath(path, e);
 }
 
@@ -497,7 +523,7 @@ template <class Surface>
 void LVectorImageRender<Surface>::DrawEllipse(const LVectorImageEllipse& e)
 {
     LGraphicsPath path;
-    path.AddEllipse(e.cx.value, e.cy.value, e.rx.value, e.ry.value);
+    AddEllipseFromRight(path, e.cx.value, e.cy.value, e.rx.value, e.ry.value);
     DrawGraphicsPath(path, e);
 }
 

@@ -632,6 +632,12 @@ TEST(SVGReader, GradientStopsReachTheBrushUpToTwenty)
         ASSERT_EQ(LoadText(text, image), LProcessResultSuccess);
         ASSERT_EQ(Count(image), 1);
         const LBrushInfo& fill = static_cast<const LVectorImageRect*>(image.first)->fill.brush;
+        if (stops == 1) {
+            // A single stop paints its colour everywhere.
+            EXPECT_EQ(fill.type, kLBrushInfoSolid);
+            EXPECT_EQ(fill.colour.blue, 0xff00);
+            continue;
+        }
         EXPECT_EQ(fill.type, kLBrushInfoRadial);
         EXPECT_FLOAT_EQ(fill.geometry[0], 5); // 50 % of the object box
         EXPECT_FLOAT_EQ(fill.geometry[1], 10);
@@ -738,3 +744,67 @@ TEST(SVGReader, PathsAndPointLists)
 }
 
 } // namespace
+
+// --- Document types and namespaces ---
+
+// Entities of the document type stand for elements and for attribute values; elements of the
+// SVG namespace count under any prefix, those of other namespaces are not drawn.
+TEST(SVGReader, EntitiesAndNamespaces)
+{
+    const std::string doctype = "<?xml version=\"1.0\"?><!DOCTYPE svg [ <!ENTITY box \"<rect width='4' height='4'/>\">"
+                                " <!ENTITY red \"#ff0000\"> <!ENTITY q 'a\"b'> <!ENTITY two \"&box;&box;\"> ]>";
+    const struct {
+        const char* what;
+        std::string text;
+        int count;
+        uint16_t red;  // of the first element's fill
+    } cases[] = {
+        {"entity for elements", doctype + kHead + " width=\"9\" height=\"9\">&box;</svg>", 1, 0},
+        {"entity in an attribute", doctype + kHead + " width=\"9\" height=\"9\"><rect width=\"1\" height=\"1\" fill=\"&red;\"/></svg>", 1,
+         0xff00},
+        {"entity with a quote in an attribute",
+         doctype + kHead + " width=\"9\" height=\"9\"><rect id=\"&q;\" width=\"1\" height=\"1\"/></svg>", 1, 0},
+        {"entity of entities", doctype + kHead + " width=\"9\" height=\"9\">&two;</svg>", 2, 0},
+        {"prefixed SVG elements",
+         "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><s:rect width=\"1\" height=\"1\" "
+         "fill=\"red\"/></s:svg>",
+         1, 0xff00},
+        {"elements of another namespace",
+         std::string(kHead) + " xmlns:o=\"http://example.org/other\" width=\"9\" height=\"9\"><o:thing><rect width=\"1\" "
+                              "height=\"1\"/></o:thing><rect width=\"2\" height=\"2\" fill=\"red\"/></svg>",
+         1, 0xff00},
+        {"another default namespace",
+         std::string(kHead) + " width=\"9\" height=\"9\"><g xmlns=\"http://example.org/other\"><rect width=\"1\" "
+                              "height=\"1\"/></g><rect width=\"2\" height=\"2\" fill=\"red\"/></svg>",
+         1, 0xff00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadText(c.text, image), LProcessResultSuccess);
+        ASSERT_EQ(Count(image), c.count);
+        EXPECT_EQ(static_cast<const LVectorImageShape*>(image.first)->fill.brush.colour.red, c.red);
+    }
+    LVectorImage quoted;
+    ASSERT_EQ(LoadText(cases[2].text, quoted), LProcessResultSuccess);
+    EXPECT_STREQ(quoted.first->id, "a\"b");
+}
+
+// Entities that multiply one another are refused before they fill the memory.
+TEST(SVGReader, EntityExpansionIsBounded)
+{
+    std::string text = "<!DOCTYPE svg [ <!ENTITY a0 \"<rect width='1' height='1'/>\">";
+    for (int i = 1; i < 8; ++i)
+        text += " <!ENTITY a" + std::to_string(i) + " \"" + std::string(10, '&') + "\">";
+    // Ten references to the entity before, at each of seven levels.
+    for (int i = 1; i < 8; ++i) {
+        std::string refs;
+        for (int k = 0; k < 10; ++k) refs += "&a" + std::to_string(i - 1) + ";";
+        const std::string placeholder = std::string(10, '&');
+        text.replace(text.find(placeholder), placeholder.size(), refs);
+    }
+    text += " ]>" + std::string(kHead) + " width=\"9\" height=\"9\">&a7;</svg>";
+    LVectorImage image;
+    EXPECT_EQ(LoadText(text, image), LProcessResultFailure);
+    EXPECT_EQ(Count(image), 0);
+}

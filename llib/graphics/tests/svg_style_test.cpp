@@ -125,7 +125,9 @@ TEST(SVGStyle, DashArrays)
         float first, last;
     } kCases[] = {
         {"5", 5, 2, 5, 5},      {"5 2", 5, 2, 5, 2}, {"1,2,3", 5, 6, 1, 3}, {"0 0", 0, 0, 0, 0},
-        {"none", 0, 0, 0, 0},   {"", 0, 0, 0, 0},    {"x", 0, 0, 0, 0},     {"4 x 5", 5, 2, 4, 4},
+        {"none", 0, 0, 0, 0},   {"", 0, 0, 0, 0},    {"x", 0, 0, 0, 0},
+        // Lengths take units; a value that is not a length, or a negative one, voids the list.
+        {"4 x 5", 0, 0, 0, 0},  {"3 -1", 0, 0, 0, 0}, {"1in, 2px", 5, 2, 96, 2}, {"0.5em 2", 5, 2, 8, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -246,8 +248,8 @@ TEST(SVGStyle, XlinkHrefForms)
 TEST(SVGStyle, PercentagesScaleByReference)
 {
     LSVGAttribute state;
-    state.viewBox[2] = 200;
-    state.viewBox[3] = 100;
+    state.viewport[0] = 200;
+    state.viewport[1] = 100;
     state.x = {0.5f, true};
     state.height = {0.25f, true};
     state.r = {0.1f, true};

@@ -116,6 +116,7 @@ public:
     int32_t embeddedCodec = -1;
     bool masked = false;
     float objectBox[4] = {0, 0, 0, 0};
+    float viewport[2] = {0, 0};  // the size that user-space percentages refer to
 };
 
 // The reader's stack of attribute sets; it owns every entry.
