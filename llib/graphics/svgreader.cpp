@@ -880,6 +880,9 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode == 0) return LProcessResultSuccess;
     LSVGConvertPercentToReal(s);
+    // The use fades what it draws, which brings an opacity of its own.
+    s.opacityAbove *= s.opacity;
+    s.opacity = 1;
     // x and y move the referenced content; they are not its own position. Width and height
     // size a symbol's viewport.
     const float tx = s.x.value, ty = s.y.value;
@@ -943,6 +946,8 @@ void LSVGReaderCore::SetClip()
     LSVGAttribute& s = State();
     if (!s.clipActive) return;
     activeClip = collecting;
+    // A clip path without any geometry lets nothing through: an empty path would clip nothing.
+    if (activeClip.IsEmpty()) activeClip.AddRectangle(0, 0, 0, 0);
     activeClip.SetFillMode(collectingEvenOdd ? 0 : 1);
     collecting = LGraphicsPath();
     collectingEvenOdd = false;
@@ -1652,7 +1657,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "maskUnits") == 0) DecodeSVGUnits(value, s);
         return;
     case 'o':
-        if (strcmp(name, "opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
+        if (strcmp(name, "opacity") == 0) return DecodeSVGOpacity(value, s.opacity);
         if (stop && strcmp(name, "offset") == 0) return DecodeSVGStopOffset(value, s);
         return;
     case 'p':
@@ -1808,12 +1813,29 @@ void LSVGReaderCore::DecodeSVGPositionList(const char* value, int list)
     LSVGAttribute& s = State();
     LList<LSVGFloat>& own = s.ownLists[list];
     own.Clear();
-    LSVGTokenizer tokens(value);
     LSVGFloat** tail = &own.head;
-    float v = 0;
     uint64_t count = 0;
-    while (count < kMaxPositionValues && tokens._GetArg(v)) {
-        *tail = new LSVGFloat(v);
+    // Lengths with units, apart by commas or spaces; percentages are of the viewport's width
+    // (x, dx) or height (y, dy). A value that is no length ends the list.
+    const float reference = list == kLSVGListX || list == kLSVGListDx ? s.viewport[0] : s.viewport[1];
+    for (const char* p = value; *p && count < kMaxPositionValues;) {
+        while (*p && (*p == ',' || LSVGIsSpace(*p))) ++p;
+        if (!*p) break;
+        const char* end = p;
+        while (*end && *end != ',' && !LSVGIsSpace(*end)) ++end;
+        const std::string token(p, end);
+        p = end;
+        float v = 0;
+        int found = 0;
+        bool percent = false;
+        if (list == kLSVGListRotate) {
+            LSVGTokenizer number(token.c_str());
+            found = number._GetArg(v) ? 1 : 0;
+        } else {
+            DecodeSVGNumericValue(token.c_str(), v, found, percent, 0.01f, resolution, s.fontSize);
+        }
+        if (!found) break;
+        *tail = new LSVGFloat(percent ? v * reference : v);
         tail = &(*tail)->next;
         ++count;
     }
@@ -2199,6 +2221,13 @@ void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
     LeaveReference();
 }
 
+// The element's opacity with those of the elements around it. Each part of the element is
+// faded by it: where its own parts overlap, they are not drawn first and faded as one.
+static float LSVGOpacity(const LSVGAttribute& s)
+{
+    return s.opacity * s.opacityAbove;
+}
+
 // The colour's own alpha faded by the fill or stroke opacity.
 static LGuiColorAlpha LSVGPaintColour(LGuiColorAlpha colour, float opacity)
 {
@@ -2217,7 +2246,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeFill);
     } else if (s.fillOn) {
         s.fillBrush.type = kLBrushInfoSolid;
-        s.fillBrush.colour = LSVGPaintColour(s.fillColour, s.fillOpacity);
+        s.fillBrush.colour = LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s));
     }
     if (s.strokeFromReference) {
         DecodeFillStrokeFromURL(false);
@@ -2227,7 +2256,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
     } else if (s.strokeOn) {
         s.strokeBrush.type = kLBrushInfoSolid;
-        s.strokeBrush.colour = LSVGPaintColour(s.strokeColour, s.strokeOpacity);
+        s.strokeBrush.colour = LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s));
     }
 }
 
@@ -2256,6 +2285,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     // geometry is in fractions of the box), the view box origin otherwise; then the gradient's
     // transform acts inside that space.
     const uint64_t count = s.stops.GetCount();
+    const float fade = (which == LVectorImageBrushTypeFill ? s.fillOpacity : s.strokeOpacity) * LSVGOpacity(s);
     // Without stops the gradient paints nothing; with one, that stop's colour everywhere.
     if (count < 2) {
         brush.type = kLBrushInfoNone;
@@ -2263,7 +2293,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
             const LSVGStopSpecificAttributes& stop = *s.stops.head;
             brush.type = kLBrushInfoSolid;
             brush.colour = stop.colour;
-            const float a = stop.opacity * float(stop.colour.alpha) + 0.5f;
+            const float a = stop.opacity * float(stop.colour.alpha) * fade + 0.5f;
             brush.colour.alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
         }
         s.stops.Clear();
@@ -2306,7 +2336,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         brush.stopColours[n].red = stop->colour.red;
         brush.stopColours[n].green = stop->colour.green;
         brush.stopColours[n].blue = stop->colour.blue;
-        const float a = stop->opacity * float(stop->colour.alpha) + 0.5f;
+        const float a = stop->opacity * float(stop->colour.alpha) * fade + 0.5f;
         brush.stopColours[n].alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
     }
     brush.stopCount = n;
@@ -2334,12 +2364,12 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->stroke.dashStyle = uint32_t(s.dashStyle);
     shape->stroke.width = s.strokeWidth.value;
     shape->stroke.widthIsPercentage = false;
-    shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity).alpha) / 255;
+    shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s)).alpha) / 255;
     if (shape->type == LVectorImageElementTypeLine || shape->type == LVectorImageElementTypePolyline) return;
     shape->fill.SetBrushInfo(s.fillBrush);
     shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
     shape->fill.fillRule = uint32_t(s.fillRule);
-    shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity).alpha) / 255;
+    shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s)).alpha) / 255;
     if (s.clipActive) shape->clipPath = activeClip;
 }
 

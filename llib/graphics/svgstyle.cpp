@@ -39,6 +39,8 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     strokeFromReference = other.strokeFromReference;
     fillColour = other.fillColour;
     fillOpacity = other.fillOpacity;
+    opacity = other.opacity;
+    opacityAbove = other.opacityAbove;
     fillRule = other.fillRule;
     clipRule = other.clipRule;
     strokeColour = other.strokeColour;
@@ -113,7 +115,12 @@ LSVGAttributeStack::~LSVGAttributeStack()
 void LSVGAttributeStack::Push()
 {
     LSVGAttribute* entry = new LSVGAttribute;
-    if (top) *entry = *top;
+    if (top) {
+        *entry = *top;
+        // The parent's own opacity fades all it holds; the child's own starts afresh.
+        entry->opacityAbove = top->opacityAbove * top->opacity;
+        entry->opacity = 1;
+    }
     entry->link = top;
     top = entry;
     ++depth;
@@ -161,19 +168,6 @@ static bool LSVGReadNumber(const char* value, float& number)
     if (!found) return false;
     number = v;
     return true;
-}
-
-void DecodeSVGOpacityInto(const char* value, LGuiColorAlpha& colour)
-{
-    float v = 1;
-    if (!LSVGReadNumber(value, v)) v = 1;
-    if (std::isnan(v) || v <= 0)
-        colour.alpha = 0;
-    else
-        colour.alpha = uint8_t(int((v < 1 ? v : 1) * 255));
-    colour.red &= 0xFF00;
-    colour.green &= 0xFF00;
-    colour.blue &= 0xFF00;
 }
 
 void DecodeSVGOpacity(const char* value, float& opacity)

@@ -99,21 +99,34 @@ TEST(SVGStyle, PositionIsNotHandedBackOutsideText)
     EXPECT_EQ(stack.Top()->x.value, 0);
 }
 
-TEST(SVGStyle, OpacitySetsAlphaAndClearsLowBytes)
+TEST(SVGStyle, OpacityIsClampedToOne)
 {
     const struct {
         const char* text;
-        int alpha;
-    } kCases[] = {{"0.5", 127}, {"50%", 127}, {"1", 255}, {"2", 255}, {"0", 0}, {"-1", 0}, {"abc", 255}, {"", 255}};
+        float opacity;
+    } kCases[] = {{"0.5", 0.5f}, {"50%", 0.5f}, {"1", 1}, {"2", 1}, {"0", 0}, {"-1", 0}, {"abc", 1}, {"", 1}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
-        LGuiColorAlpha colour(0xFF12, 0x8034, 0x0056, 9);
-        DecodeSVGOpacityInto(c.text, colour);
-        EXPECT_EQ(colour.alpha, c.alpha);
-        EXPECT_EQ(colour.red, 0xFF00);
-        EXPECT_EQ(colour.green, 0x8000);
-        EXPECT_EQ(colour.blue, 0);
+        float opacity = 0.25f;
+        DecodeSVGOpacity(c.text, opacity);
+        EXPECT_FLOAT_EQ(opacity, c.opacity);
     }
+}
+
+// Opacities of nested elements multiply; a child's own starts at one.
+TEST(SVGStyle, OpacityFadesWhatTheElementHolds)
+{
+    LSVGAttributeStack stack;
+    stack.Push();
+    stack.Top()->opacity = 0.5f;
+    stack.Push();
+    EXPECT_FLOAT_EQ(stack.Top()->opacity, 1);
+    stack.Top()->opacity = 0.5f;
+    stack.Push();
+    EXPECT_FLOAT_EQ(stack.Top()->opacityAbove, 0.25f);
+    stack.Pop();
+    stack.Pop();
+    EXPECT_FLOAT_EQ(stack.Top()->opacityAbove, 1);
 }
 
 TEST(SVGStyle, DashArrays)

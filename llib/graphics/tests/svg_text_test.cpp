@@ -146,6 +146,11 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {}},
         {"unknown tref draws nothing", "<text" + f + "><tref xlink:href=\"#none\"/></text>", {}, {}, {}},
         {"empty text draws nothing", "<text" + f + ">   \n  </text>", {}, {}, {}},
+        // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
+        {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",
+         {"AB", "C"},
+         {40, 20},
+         {96, 96}},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.name);

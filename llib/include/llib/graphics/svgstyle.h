@@ -79,6 +79,8 @@ public:
     bool strokeFromReference = false;
     LGuiColorAlpha fillColour;  // its alpha is the colour's own and the opacity's
     float fillOpacity = 1;       // fill-opacity, kept apart so that a colour set below keeps it
+    float opacity = 1;           // the element's own opacity
+    float opacityAbove = 1;      // the product of the opacities of the elements around it
     int32_t fillRule = 0;
     int32_t clipRule = 0;  // 0 nonzero, 1 evenodd
     LGuiColorAlpha strokeColour;
@@ -142,10 +144,8 @@ private:
 
 // --- Plain presentation values ---
 
-// "fill-opacity", "opacity", "stroke-opacity": the alpha of colour from a number or percentage
-// (1 when no number); the colour channels lose their low byte.
-void DecodeSVGOpacityInto(const char* value, LGuiColorAlpha& colour);
-// "fill-opacity", "stroke-opacity": a number or percentage clamped to 0 to 1 (1 when no number).
+// "opacity", "fill-opacity", "stroke-opacity": a number or percentage clamped to 0 to 1 (1 when
+// no number).
 void DecodeSVGOpacity(const char* value, float& opacity);
 // "stroke-miterlimit": a number, at least 1.
 void DecodeSVGStrokeMiterlimit(const char* value, LSVGAttribute& state);
