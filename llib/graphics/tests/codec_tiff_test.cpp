@@ -14,12 +14,6 @@ namespace {
 
 const std::string kFolder = std::string(VG_TEST_DATA) + "/tiff/";
 
-LPixelColour PixelAt(const LImageBuffer& buffer, int x, int y)
-{
-    LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
-    return it.Read();
-}
-
 int LoadFile(const std::string& name, LImageBuffer& picture)
 {
     LProcessInterfaceVoid job;
@@ -43,7 +37,7 @@ TEST(TIFFCodec, OrientationTurnsThePictureUpright)
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const bool mark = x == 0 || y == 3;
-                    EXPECT_EQ(PixelAt(picture, x, y).GetRed() < 128, mark) << "at " << x << "," << y;
+                    EXPECT_EQ(ColourAt(picture, x, y).GetRed() < 128, mark) << "at " << x << "," << y;
                 }
         }
 }
@@ -57,10 +51,7 @@ TEST(TIFFCodec, LabPicturesShowTheirSRGBColour)
         ASSERT_EQ(picture.widthPixels, 4);
         ASSERT_EQ(picture.heightPixels, 2);
         // #3366cc written as L*a*b*.
-        const LPixelColour c = PixelAt(picture, 3, 1);
-        EXPECT_NEAR(c.GetRed(), 0x33, 2);
-        EXPECT_NEAR(c.GetGreen(), 0x66, 2);
-        EXPECT_NEAR(c.GetBlue(), 0xcc, 2);
+        EXPECT_TRUE(ColourNear(ColourAt(picture, 3, 1), 0x33, 0x66, 0xcc, 2));
     }
 }
 
