@@ -338,8 +338,10 @@ bool LSVGExpandEntities(const char* text, uint64_t length, std::string& out, uin
 
 // Element names put into the SVG namespace: a prefix bound to it is dropped ("svg:rect" becomes
 // "rect"); an element of another namespace is renamed "#", which the walk passes over with all
-// it holds. Unprefixed names are SVG unless a default namespace says otherwise.
-void LSVGResolveNamespaces(LXMLElement& e, bool defaultIsSVG, std::vector<const LXMLElement*>& path, int depth)
+// it holds. Unprefixed names are SVG unless a default namespace says otherwise. Clip paths are
+// listed by id on the way.
+void LSVGResolveNamespaces(LXMLElement& e, bool defaultIsSVG, std::vector<const LXMLElement*>& path, int depth,
+                           std::unordered_map<std::string, const LXMLElement*>& clipPaths)
 {
     if (depth > 256) return;
     if (e.name && *e.name) {
@@ -359,9 +361,11 @@ void LSVGResolveNamespaces(LXMLElement& e, bool defaultIsSVG, std::vector<const 
             return;
         }
     }
+    if (e.name && strcmp(e.name, "clipPath") == 0)
+        if (const char* id = e.attributes.GetString("id", nullptr)) clipPaths.emplace(id, &e);
     path.push_back(&e);
     for (LXMLElement* child = e.children.head; child; child = child->next)
-        LSVGResolveNamespaces(*child, defaultIsSVG, path, depth + 1);
+        LSVGResolveNamespaces(*child, defaultIsSVG, path, depth + 1, clipPaths);
     path.pop_back();
 }
 
@@ -454,6 +458,9 @@ public:
     bool sizeTaken = false;
     LSVGAttributeStack stack;
     std::unordered_map<std::string, const LXMLElement*> ids; // elements of document
+    // Every clip path of the document by id: a clip path may come after what it clips (the
+    // outermost svg's is always inside it).
+    std::unordered_map<std::string, const LXMLElement*> clipPaths;
     LMap<LMapStringKeyTemplate<char>, LMapPtrValue<LStringLongTemplate<char>>> classes;
     LVectorImage* image = nullptr;
     LGraphicsPath collecting;
@@ -507,7 +514,7 @@ LProcessResult LSVGReaderCore::Parse(LProcessInterface& jobInterface, const char
     const LProcessResult result = document.LoadFromText(jobInterface, expanded.empty() ? text : expanded.c_str(), error);
     if (result != LProcessResultSuccess) return result;
     std::vector<const LXMLElement*> path;
-    LSVGResolveNamespaces(document, true, path, 0);
+    LSVGResolveNamespaces(document, true, path, 0, clipPaths);
     return LProcessResultSuccess;
 }
 
@@ -1214,7 +1221,7 @@ void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     const char* d = e.attributes.GetString("d", nullptr);
-    if (d && (s.fillFromReference || s.strokeFromReference)) PathObjectBox(d);
+    if (d && (s.fillFromReference || s.strokeFromReference || s.clipBoxUnits)) PathObjectBox(d);
     CreateFillStrokeBrushInfo();
     if (!d) return;
     DecodeSVGD(d);
@@ -1582,17 +1589,31 @@ void LSVGReaderCore::DecodeSVGPaint(const char* value, bool fill)
 
 void LSVGReaderCore::DecodeSVGClipPath(const char* value)
 {
-    if (!DecodeSVGUrl(value)) return;
     LSVGAttribute& s = State();
+    s.lastReference = "";
+    (void)DecodeSVGUrl(value);
     const LXMLElement* target = Lookup(s.lastReference.GetBuffer());
+    if (!target || !target->name || strcmp(target->name, "clipPath") != 0) {
+        const auto later = clipPaths.find(s.lastReference.GetBuffer() ? s.lastReference.GetBuffer() : "");
+        target = later == clipPaths.end() ? target : later->second;
+    }
     if (!target || !EnterReference(target)) return;
     if (s.clipActive) savedClips.push_back({stack.Depth(), activeClip});
     s.clipActive = true;
     const int mode = s.mode;
     s.mode = 1;
+    // In bounding-box units the geometry is kept in fractions of the box; each shape maps it
+    // onto its own box (CopyGeneralAttributes).
+    const char* units = target->attributes.GetString("clipPathUnits", nullptr);
+    while (units && LSVGIsSpace(*units)) ++units;
+    const bool box = units && strncmp(units, "objectBoundingBox", 17) == 0;
+    const LMatrix<float> placed = s.transform;
+    if (box) s.transform = LMatrix<float>();
     (void)DecodeSVGElementClipPath(*target);
     SetClip();
     State().mode = mode;
+    if (box) State().transform = placed;
+    State().clipBoxUnits = box;
     LeaveReference();
 }
 
@@ -2370,7 +2391,14 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
     shape->fill.fillRule = uint32_t(s.fillRule);
     shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s)).alpha) / 255;
-    if (s.clipActive) shape->clipPath = activeClip;
+    if (!s.clipActive) return;
+    shape->clipPath = activeClip;
+    if (s.clipBoxUnits) {
+        LMatrix<float> onto;
+        onto.m00 = s.objectBox[2], onto.m11 = s.objectBox[3];
+        onto.m30 = s.objectBox[0], onto.m31 = s.objectBox[1];
+        shape->clipPath.Transform(onto);
+    }
 }
 
 // --- The reader ---

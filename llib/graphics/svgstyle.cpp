@@ -32,6 +32,7 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     fillReference = other.fillReference;
     strokeReference = other.strokeReference;
     clipActive = other.clipActive;
+    clipBoxUnits = other.clipBoxUnits;
     textUnderClip = other.textUnderClip;
     fillOn = other.fillOn;
     fillFromReference = other.fillFromReference;

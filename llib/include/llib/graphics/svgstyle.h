@@ -72,6 +72,7 @@ public:
     LStringLongTemplate<char> lastReference;
     LStringLongTemplate<char> fillReference, strokeReference;
     bool clipActive = false;
+    bool clipBoxUnits = false;  // the active clip is in fractions of the object box
     bool textUnderClip = false;
     bool fillOn = true;
     bool fillFromReference = false;
