@@ -417,3 +417,13 @@ TEST(SVGTextWhiteSpace, CondensesAndTrims)
 }
 
 } // namespace
+
+// Opacity fades text as it fades shapes, with the fill opacity and that of the group around.
+TEST_F(SVGText, OpacityFadesTheText)
+{
+    Load("<g opacity=\"0.5\"><text opacity=\"0.5\" fill=\"red\" fill-opacity=\"0.8\" font-size=\"20\">A</text></g>");
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->fill.brush.colour.red, 0xff00);
+    EXPECT_EQ(texts[0]->fill.brush.colour.alpha, 51);  // 255 x 0.5 x 0.5 x 0.8
+}
