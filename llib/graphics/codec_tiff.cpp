@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "llib/gen/stream.h"
@@ -141,6 +143,103 @@ toff_t SinkSeekProc(thandle_t handle, toff_t offset, int whence)
     return target;
 }
 
+
+// --- Orientation ---
+
+// The stored picture put upright: the Orientation tag says where stored row 0 and column 0
+// belong (2 to 4 mirror, 5 to 8 also swap rows and columns).
+bool Orient(LImageBuffer& picture, uint16_t orientation)
+{
+    if (orientation < 2 || orientation > 8) return true;
+    const unsigned bytes = LPixelFormatGetBytesPerPixel(picture.pixelFormat);
+    const int32_t w = picture.widthPixels, h = picture.heightPixels;
+    const bool swap = orientation >= 5;
+    LImageFormat format(picture.pixelFormat, swap ? h : w, swap ? w : h, false);
+    format.SetDefaultAlignment();
+    format.pixelsPerMetreX = swap ? picture.pixelsPerMetreY : picture.pixelsPerMetreX;
+    format.pixelsPerMetreY = swap ? picture.pixelsPerMetreX : picture.pixelsPerMetreY;
+    LImageBuffer upright;
+    upright.AllocateNewBuffer(format);
+    if (!upright.IsValid() || !upright.GetData() || bytes == 0) return false;
+    const uint8_t* from = picture.GetData();
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = 0; c < w; ++c) {
+            int32_t x = c, y = r;
+            switch (orientation) {
+            case ORIENTATION_TOPRIGHT: x = w - 1 - c; break;
+            case ORIENTATION_BOTRIGHT: x = w - 1 - c, y = h - 1 - r; break;
+            case ORIENTATION_BOTLEFT: y = h - 1 - r; break;
+            case ORIENTATION_LEFTTOP: x = r, y = c; break;
+            case ORIENTATION_RIGHTTOP: x = h - 1 - r, y = c; break;
+            case ORIENTATION_RIGHTBOT: x = h - 1 - r, y = w - 1 - c; break;
+            case ORIENTATION_LEFTBOT: x = r, y = w - 1 - c; break;
+            default: break;
+            }
+            memcpy(upright.GetData() + uint64_t(y) * upright.rowBytes + uint64_t(x) * bytes,
+                   from + uint64_t(r) * picture.rowBytes + uint64_t(c) * bytes, bytes);
+        }
+    picture.Assign(upright);
+    return true;
+}
+
+// --- CIE L*a*b* ---
+
+// L*a*b* relative to the file's white point to 8-bit sRGB (D65, white adapted by Bradford).
+class LabToSRGB {
+public:
+    explicit LabToSRGB(const float* whiteChromaticity)
+    {
+        double wx = 0.3127, wy = 0.3290;  // D65 when the file names none
+        if (whiteChromaticity && whiteChromaticity[1] > 0.01f && whiteChromaticity[0] > 0.0f &&
+            whiteChromaticity[0] + whiteChromaticity[1] < 1.0f) {
+            wx = whiteChromaticity[0];
+            wy = whiteChromaticity[1];
+        }
+        white[0] = wx / wy, white[1] = 1.0, white[2] = (1.0 - wx - wy) / wy;
+        static const double kBradford[3][3] = {
+            {0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
+        static const double kBradfordInverse[3][3] = {
+            {0.9869929, -0.1470543, 0.1599627}, {0.4323053, 0.5183603, 0.0492912}, {-0.0085287, 0.0400428, 0.9684867}};
+        static const double kXYZToSRGB[3][3] = {
+            {3.2404542, -1.5371385, -0.4985314}, {-0.9692660, 1.8760108, 0.0415560}, {0.0556434, -0.2040259, 1.0572252}};
+        const double d65[3] = {0.3127 / 0.3290, 1.0, (1.0 - 0.3127 - 0.3290) / 0.3290};
+        double gain[3];
+        for (int i = 0; i < 3; ++i) {
+            double from = 0, to = 0;
+            for (int j = 0; j < 3; ++j) from += kBradford[i][j] * white[j], to += kBradford[i][j] * d65[j];
+            gain[i] = to / from;
+        }
+        double adapt[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                adapt[i][j] = 0;
+                for (int k = 0; k < 3; ++k) adapt[i][j] += kBradfordInverse[i][k] * gain[k] * kBradford[k][j];
+            }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                toRGB[i][j] = 0;
+                for (int k = 0; k < 3; ++k) toRGB[i][j] += kXYZToSRGB[i][k] * adapt[k][j];
+            }
+    }
+
+    void Convert(double L, double a, double b, uint8_t rgb[3]) const
+    {
+        const double fy = (L + 16.0) / 116.0, fx = fy + a / 500.0, fz = fy - b / 200.0;
+        const auto inverse = [](double t) { return t > 6.0 / 29.0 ? t * t * t : (t - 16.0 / 116.0) * 3.0 * 36.0 / 841.0; };
+        const double xyz[3] = {white[0] * inverse(fx), white[1] * inverse(fy), white[2] * inverse(fz)};
+        for (int i = 0; i < 3; ++i) {
+            double v = toRGB[i][0] * xyz[0] + toRGB[i][1] * xyz[1] + toRGB[i][2] * xyz[2];
+            v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+            v = v * 255.0 + 0.5;
+            rgb[i] = uint8_t(v <= 0 ? 0 : (v >= 255 ? 255 : int(v)));
+        }
+    }
+
+private:
+    double white[3];
+    double toRGB[3][3];
+};
+
 }  // namespace
 
 template <class T>
@@ -172,16 +271,17 @@ LProcessResult Process(LProcessInterface& job, LProcessTIFFLoad<T>& record)
     if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &resolutionX)) resolutionX = 0.0f;
     if (!TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &resolutionY)) resolutionY = 0.0f;
 
-    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG;
+    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+    float* whitePoint = nullptr;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
     const bool straight = extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA && samples == 4;
-    TIFFRGBAImage image;
-    if (LImageIsSizeAllowed(width, height) && hasPhotometric && photometric == PHOTOMETRIC_RGB &&
-        bitsPerSample == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tiff) &&
-        ((samples == 3 && extraCount == 0) || straight) && TIFFScanlineSize(tiff) == tmsize_t(width) * samples) {
-        // 8-bit RGB and RGB with straight alpha, as written here: row by row, values unchanged.
-        LImageFormat format(straight ? B8G8R8A8 : B8G8R8, int32_t(width), int32_t(height), false);
+    const bool lab = hasPhotometric && photometric == PHOTOMETRIC_CIELAB;
+    const bool rows = LImageIsSizeAllowed(width, height) && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tiff) &&
+                      ((samples == 3 && extraCount == 0) || straight);
+    const auto allocate = [&](bool withAlpha) {
+        LImageFormat format(withAlpha ? B8G8R8A8 : B8G8R8, int32_t(width), int32_t(height), false);
         format.SetDefaultAlignment();
         const int32_t x = ResolutionToPixelsPerMetre(resolutionX, unit);
         const int32_t y = ResolutionToPixelsPerMetre(resolutionY, unit);
@@ -190,74 +290,90 @@ LProcessResult Process(LProcessInterface& job, LProcessTIFFLoad<T>& record)
             format.pixelsPerMetreY = y;
         }
         record.target->AllocateNewBuffer(format);
-        std::vector<uint8_t> row(size_t(width) * samples);
-        bool ok = record.target->IsValid();
+        return record.target->IsValid();
+    };
+    // Row by row in stored order; convert turns one row of samples into B8G8R8(A8).
+    const auto readRows = [&](size_t rowBytes, const std::function<void(const uint8_t*, uint8_t*)>& convert) {
+        if (!allocate(straight) || TIFFScanlineSize(tiff) != tmsize_t(rowBytes)) return LProcessResultFailure;
+        std::vector<uint8_t> row(rowBytes);
         double last = 0.0;
-        for (uint32_t r = 0; ok && r < height; ++r) {
-            if (TIFFReadScanline(tiff, row.data(), r, 0) < 0) {
-                ok = false;
-                break;
-            }
-            uint8_t* out = record.target->GetData() + uint64_t(r) * record.target->rowBytes;
-            for (uint32_t i = 0; i < width; ++i) {
-                const uint8_t* p = row.data() + size_t(i) * samples;
-                out[0] = p[2];
-                out[1] = p[1];
-                out[2] = p[0];
-                if (straight) out[3] = p[3];
-                out += straight ? 4 : 3;
-            }
+        for (uint32_t r = 0; r < height; ++r) {
+            if (TIFFReadScanline(tiff, row.data(), r, 0) < 0) return LProcessResultFailure;
+            convert(row.data(), record.target->GetData() + uint64_t(r) * record.target->rowBytes);
             const double fraction = double(r + 1) / height;
             if (fraction - last >= 0.01) {
-                if (job.IsToStop()) {
-                    TIFFClose(tiff);
-                    return LProcessResultStopped;
-                }
+                if (job.IsToStop()) return LProcessResultStopped;
                 last = fraction;
                 job.SetProgress(fraction);
             }
         }
-        if (ok) {
-            record.bitsPerPixel = int32_t(bitsPerSample) * samples;
-            result = LProcessResultSuccess;
+        return LProcessResultSuccess;
+    };
+    TIFFRGBAImage image;
+    if (lab || (hasPhotometric && (photometric == PHOTOMETRIC_ICCLAB || photometric == PHOTOMETRIC_ITULAB))) {
+        // Lab samples are converted here; any layout that cannot be is refused rather than shown
+        // in false colours.
+        if (lab && rows && (bitsPerSample == 8 || bitsPerSample == 16)) {
+            TIFFGetField(tiff, TIFFTAG_WHITEPOINT, &whitePoint);
+            const LabToSRGB toSRGB(whitePoint);
+            const bool wide = bitsPerSample == 16;
+            result = readRows(size_t(width) * samples * (wide ? 2 : 1), [&](const uint8_t* in, uint8_t* out) {
+                const uint16_t* in16 = reinterpret_cast<const uint16_t*>(in);
+                for (uint32_t i = 0; i < width; ++i, out += straight ? 4 : 3) {
+                    uint8_t rgb[3];
+                    const size_t at = size_t(i) * samples;
+                    if (wide)
+                        toSRGB.Convert(in16[at] * (100.0 / 65535.0), int16_t(in16[at + 1]) / 256.0,
+                                       int16_t(in16[at + 2]) / 256.0, rgb);
+                    else
+                        toSRGB.Convert(in[at] * (100.0 / 255.0), int8_t(in[at + 1]), int8_t(in[at + 2]), rgb);
+                    out[0] = rgb[2];
+                    out[1] = rgb[1];
+                    out[2] = rgb[0];
+                    if (straight) out[3] = wide ? uint8_t(in16[at + 3] >> 8) : in[at + 3];
+                }
+            });
         }
+    } else if (rows && hasPhotometric && photometric == PHOTOMETRIC_RGB && bitsPerSample == 8 &&
+               TIFFScanlineSize(tiff) == tmsize_t(width) * samples) {
+        // 8-bit RGB and RGB with straight alpha, as written here: values unchanged.
+        result = readRows(size_t(width) * samples, [&](const uint8_t* in, uint8_t* out) {
+            for (uint32_t i = 0; i < width; ++i, out += straight ? 4 : 3) {
+                const uint8_t* p = in + size_t(i) * samples;
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+                if (straight) out[3] = p[3];
+            }
+        });
     } else if (LImageIsSizeAllowed(width, height) && TIFFRGBAImageOK(tiff, message) &&
-        TIFFRGBAImageBegin(&image, tiff, 0, message)) {
-        image.req_orientation = ORIENTATION_TOPLEFT;
+               TIFFRGBAImageBegin(&image, tiff, 0, message)) {
+        // Rows come in stored order; they are turned upright below, with the other kinds.
+        image.req_orientation = image.orientation;
         std::vector<uint32_t> raster;
         raster.resize(size_t(width) * height);
         const bool alpha = extraCount > 0 && extra &&
                            (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
-        if (TIFFRGBAImageGet(&image, raster.data(), width, height)) {
-            LImageFormat format(alpha ? B8G8R8A8 : B8G8R8, int32_t(width), int32_t(height), false);
-            format.SetDefaultAlignment();
-            const int32_t x = ResolutionToPixelsPerMetre(resolutionX, unit);
-            const int32_t y = ResolutionToPixelsPerMetre(resolutionY, unit);
-            if (x || y) {
-                format.pixelsPerMetreX = x;
-                format.pixelsPerMetreY = y;
-            }
-            record.target->AllocateNewBuffer(format);
-            if (record.target->IsValid()) {
-                LImageIterator out(*record.target, LImageScanOrder0);
-                for (size_t i = 0; i < raster.size() && out.IsValid(); ++i, out.Next()) {
-                    const uint32_t p = raster[i];
-                    uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
-                    const uint32_t a = alpha ? TIFFGetA(p) : 255;
-                    // libtiff delivers premultiplied colours.
-                    if (a && a < 255) {
-                        r = r * 255 / a > 255 ? 255 : r * 255 / a;
-                        g = g * 255 / a > 255 ? 255 : g * 255 / a;
-                        b = b * 255 / a > 255 ? 255 : b * 255 / a;
-                    }
-                    out.Write(LPixelColour(uint8_t(a), uint8_t(r), uint8_t(g), uint8_t(b)));
+        if (TIFFRGBAImageGet(&image, raster.data(), width, height) && allocate(alpha)) {
+            LImageIterator out(*record.target, LImageScanOrder0);
+            for (size_t i = 0; i < raster.size() && out.IsValid(); ++i, out.Next()) {
+                const uint32_t p = raster[i];
+                uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
+                const uint32_t a = alpha ? TIFFGetA(p) : 255;
+                // libtiff delivers premultiplied colours.
+                if (a && a < 255) {
+                    r = r * 255 / a > 255 ? 255 : r * 255 / a;
+                    g = g * 255 / a > 255 ? 255 : g * 255 / a;
+                    b = b * 255 / a > 255 ? 255 : b * 255 / a;
                 }
-                record.bitsPerPixel = int32_t(bitsPerSample) * samples;
-                result = job.IsToStop() ? LProcessResultStopped : LProcessResultSuccess;
+                out.Write(LPixelColour(uint8_t(a), uint8_t(r), uint8_t(g), uint8_t(b)));
             }
+            result = job.IsToStop() ? LProcessResultStopped : LProcessResultSuccess;
         }
         TIFFRGBAImageEnd(&image);
     }
+    if (result == LProcessResultSuccess && !Orient(*record.target, orientation)) result = LProcessResultFailure;
+    if (result == LProcessResultSuccess) record.bitsPerPixel = int32_t(bitsPerSample) * samples;
     TIFFClose(tiff);
     return result;
 }

@@ -1,6 +1,9 @@
 #include "llib/graphics/svgnumbers.h"
 
 #include <charconv>
+#include <strings.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -300,14 +303,12 @@ static int LSVGHexDigit(char c)
 
 // The first three numbers inside the parentheses of an rgb() form, each marked when a percent
 // sign follows it; channels left 0 when missing.
-static void LSVGReadColourChannels(const char* text, float channels[3], bool percent[3])
+// The numbers between the parentheses of "rgb(...)" or "rgba(...)", with their percent signs;
+// the count read, at most four.
+static int LSVGReadColourChannels(const char* open, const char* close, float channels[4], bool percent[4])
 {
-    const char* open = strchr(text, '(');
-    if (!open) return;
-    const char* close = strchr(open, ')');
-    if (!close) return;
     int n = 0;
-    for (const char* p = open + 1; p < close && n < 3;) {
+    for (const char* p = open + 1; p < close && n < 4;) {
         if (!LSVGIsNumberCharacter(*p)) {
             ++p;
             continue;
@@ -319,20 +320,21 @@ static void LSVGReadColourChannels(const char* text, float channels[3], bool per
         percent[n] = p < close && *p == '%';
         ++n;
     }
+    return n;
 }
 
-void DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
+bool DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
 {
-    if (!text) return;
-    while (*text == ' ') ++text;
+    if (!text) return false;
+    while (*text && isspace(static_cast<unsigned char>(*text))) ++text;
+    size_t length = strlen(text);
+    while (length && isspace(static_cast<unsigned char>(text[length - 1]))) --length;
     if (*text == '#') {
-        const size_t length = strlen(text);
-        if (length != 7 && length != 4) return;
-        // The hexadecimal digits after "#" as one number; a stray character ends it.
+        if (length != 7 && length != 4) return false;
         uint32_t number = 0;
-        for (const char* p = text + 1; *p; ++p) {
-            const int d = LSVGHexDigit(*p);
-            if (d < 0) break;
+        for (size_t i = 1; i < length; ++i) {
+            const int d = LSVGHexDigit(text[i]);
+            if (d < 0) return false;
             number = number * 16 + uint32_t(d);
         }
         if (length == 7) {
@@ -345,12 +347,16 @@ void DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
             colour.blue = uint16_t((number & 0xF) * 17 * 256);
         }
         colour.alpha = 255;
-        return;
+        return true;
     }
-    if (strncmp(text, "rgb", 3) == 0) {
-        float channels[3] = {0, 0, 0};
-        bool percent[3] = {false, false, false};
-        LSVGReadColourChannels(text, channels, percent);
+    if (strncasecmp(text, "rgb", 3) == 0) {
+        const char* open = strchr(text, '(');
+        const char* close = open ? strchr(open, ')') : nullptr;
+        if (!close) return false;
+        float channels[4] = {0, 0, 0, 1};
+        bool percent[4] = {false, false, false, false};
+        const int count = LSVGReadColourChannels(open, close, channels, percent);
+        if (count < 3) return false;
         int values[3];
         for (int i = 0; i < 3; ++i) {
             // A percentage is of 255, rounded: 50% is 128.
@@ -360,18 +366,24 @@ void DecodeSVGColor(const char* text, LGuiColorAlpha& colour)
         colour.red = LSVGChannel(values[0]);
         colour.green = LSVGChannel(values[1]);
         colour.blue = LSVGChannel(values[2]);
-        colour.alpha = 255;
-        return;
+        float a = percent[3] ? channels[3] / 100 : channels[3];
+        if (!(a > 0)) a = 0;
+        if (a > 1) a = 1;
+        colour.alpha = uint8_t(a * 255 + 0.5f);
+        return true;
     }
-    if (strncmp(text, "inherit", 7) == 0) return;
-    if (strlen(text) > 21) return;
-    const void* hit = bsearch(text, SVGNamedColors, kSVGNamedColorCount, sizeof(LSVGNamedColor), SVGCompareColor);
-    if (!hit) return;
+    if (length > 20) return false;
+    char name[21];
+    for (size_t i = 0; i < length; ++i) name[i] = char(tolower(static_cast<unsigned char>(text[i])));
+    name[length] = 0;
+    const void* hit = bsearch(name, SVGNamedColors, kSVGNamedColorCount, sizeof(LSVGNamedColor), SVGCompareColor);
+    if (!hit) return false;
     const LSVGNamedColor& entry = *static_cast<const LSVGNamedColor*>(hit);
     colour.red = uint16_t(entry.red * 256);
     colour.green = uint16_t(entry.green * 256);
     colour.blue = uint16_t(entry.blue * 256);
     colour.alpha = entry.alpha;
+    return true;
 }
 
 // --- Transforms ---

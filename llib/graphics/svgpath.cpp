@@ -42,8 +42,8 @@ bool LSVGTokenizer::GetFlag(float& value)
         while (*text && LSVGIsSeparator(*text)) ++text;
         return true;
     }
-    // Not a flag character: read as a number, which counts as set only when it is 1.
-    return _GetArg(value);
+    // Anything else is an error: the path ends before it.
+    return false;
 }
 
 bool LSVGTokenizer::GetArg(float* values, int count)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,55 @@ bool LSVGNearZero(float v)
 bool LSVGIsSpace(char c)
 {
     return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Whether the element itself gives the attribute: shape sizes are not taken from the elements
+// around it.
+bool LSVGHasOwn(const LXMLElement& e, const char* name)
+{
+    return e.attributes.GetString(name, nullptr) != nullptr;
+}
+
+// The element's own preserveAspectRatio (xMidYMid meet when it has none): the attribute
+// does not pass to the elements inside.
+void LSVGOwnAspect(const LXMLElement& e, int& align, bool& meet)
+{
+    align = 5;
+    meet = true;
+    const char* value = e.attributes.GetString("preserveAspectRatio", nullptr);
+    if (!value) return;
+    bool defer = false;
+    int read = 5;
+    DecodeSVGPreserveAspectRatio(value, read, defer, meet);
+    while (LSVGIsSpace(*value)) ++value;
+    if (read != 0 || strncmp(value, "none", 4) == 0) align = read;
+}
+
+// Where a box of size (bw, bh) goes in the viewport (x, y, w, h): the scales and the offset
+// (align 0 stretches; 1 to 9 are xMin, xMid, xMax by YMin, YMid, YMax).
+void LSVGFit(float bw, float bh, float x, float y, float w, float h, int align, bool meet, float& sx, float& sy,
+             float& tx, float& ty)
+{
+    sx = w / bw, sy = h / bh;
+    if (align != 0) sx = sy = meet ? std::fmin(sx, sy) : std::fmax(sx, sy);
+    tx = x, ty = y;
+    if (align != 0) {
+        tx += (w - bw * sx) * float((align - 1) % 3) / 2;
+        ty += (h - bh * sy) * float((align - 1) / 3) / 2;
+    }
+}
+
+// The view box mapped onto the viewport (x, y, w, h), as a matrix that acts before the
+// element's own.
+LMatrix<float> LSVGViewBoxMatrix(const float box[4], float x, float y, float w, float h, int align, bool meet)
+{
+    LMatrix<float> m;
+    if (!(box[2] > 0) || !(box[3] > 0) || !(w > 0) || !(h > 0)) return m;
+    float tx, ty;
+    LSVGFit(box[2], box[3], x, y, w, h, align, meet, m.m00, m.m11, tx, ty);
+    m.m30 = tx - box[0] * m.m00;
+    m.m31 = ty - box[1] * m.m11;
+    return m;
 }
 
 void LSVGCopyBounded(char* destination, const char* source, size_t capacity)
@@ -154,6 +204,171 @@ bool LSVGReadPictureFile(const char* path, std::vector<unsigned char>& bytes)
     return ok;
 }
 
+
+// --- Document type entities and namespaces ---
+
+const char kLSVGNamespace[] = "http://www.w3.org/2000/svg";
+constexpr int kMaxEntityDepth = 8;
+
+bool LSVGIsNameCharacter(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':' ||
+           (static_cast<unsigned char>(c) & 0x80);
+}
+
+// The internal entities of the document type: <!ENTITY name "value"> (parameter and external
+// entities are not kept). Values are expanded as they are declared; false when an expansion
+// grows past limit.
+bool LSVGReadEntities(const char* subset, const char* end, std::vector<std::pair<std::string, std::string>>& entities,
+                      uint64_t limit)
+{
+    const auto find = [&](const std::string& name) -> const std::string* {
+        for (const auto& e : entities)
+            if (e.first == name) return &e.second;
+        return nullptr;
+    };
+    std::function<bool(const std::string&, std::string&, int)> expand = [&](const std::string& value, std::string& out,
+                                                                            int depth) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '&') {
+                size_t j = i + 1;
+                while (j < value.size() && LSVGIsNameCharacter(value[j])) ++j;
+                const std::string* known = j < value.size() && value[j] == ';' ? find(value.substr(i + 1, j - i - 1)) : nullptr;
+                if (known) {
+                    if (depth >= kMaxEntityDepth || !expand(*known, out, depth + 1)) return false;
+                    i = j;
+                    continue;
+                }
+            }
+            out += value[i];
+            if (out.size() > limit) return false;
+        }
+        return true;
+    };
+    for (const char* p = subset; p < end;) {
+        const char* at = static_cast<const char*>(memmem(p, size_t(end - p), "<!ENTITY", 8));
+        if (!at) break;
+        p = at + 8;
+        while (p < end && LSVGIsSpace(*p)) ++p;
+        if (p < end && *p == '%') continue;  // a parameter entity
+        const char* name = p;
+        while (p < end && LSVGIsNameCharacter(*p)) ++p;
+        const std::string entity(name, p);
+        while (p < end && LSVGIsSpace(*p)) ++p;
+        if (entity.empty() || p >= end || (*p != '"' && *p != '\'')) continue;  // external, or malformed
+        const char quote = *p++;
+        const char* close = static_cast<const char*>(memchr(p, quote, size_t(end - p)));
+        if (!close) break;
+        std::string value;
+        if (!expand(std::string(p, close), value, 0)) return false;
+        p = close + 1;
+        if (!find(entity)) entities.emplace_back(entity, value);  // the first declaration counts
+    }
+    return true;
+}
+
+// The document with its internal entities replaced where they are used, in content and in
+// attribute values (where quotes and "<" are escaped). False when the text would grow past
+// limit. A document without such entities is left as it is (out stays empty).
+bool LSVGExpandEntities(const char* text, uint64_t length, std::string& out, uint64_t limit)
+{
+    const char* end = text + length;
+    const char* doctype = static_cast<const char*>(memmem(text, size_t(length), "<!DOCTYPE", 9));
+    if (!doctype) return true;
+    const char* open = static_cast<const char*>(memchr(doctype, '[', size_t(end - doctype)));
+    const char* first = static_cast<const char*>(memchr(doctype + 1, '<', size_t(end - doctype - 1)));
+    if (!open || (first && first < open && strncmp(first, "<!", 2) != 0)) return true;
+    const char* close = static_cast<const char*>(memmem(open, size_t(end - open), "]", 1));
+    while (close) {
+        const char* q = close + 1;
+        while (q < end && LSVGIsSpace(*q)) ++q;
+        if (q < end && *q == '>') break;
+        close = static_cast<const char*>(memchr(close + 1, ']', size_t(end - close - 1)));
+    }
+    if (!close) return true;
+    std::vector<std::pair<std::string, std::string>> entities;
+    if (!LSVGReadEntities(open + 1, close, entities, limit)) return false;
+    if (entities.empty()) return true;
+    out.assign(text, size_t(close - text));
+    bool inTag = false;
+    char quote = 0;
+    for (const char* p = close; p < end;) {
+        const auto copyThrough = [&](const char* terminator) {
+            const char* stop = static_cast<const char*>(memmem(p, size_t(end - p), terminator, strlen(terminator)));
+            const char* to = stop ? stop + strlen(terminator) : end;
+            out.append(p, size_t(to - p));
+            p = to;
+        };
+        if (!inTag && *p == '<') {
+            if (strncmp(p, "<!--", 4) == 0) { copyThrough("-->"); continue; }
+            if (strncmp(p, "<![CDATA[", 9) == 0) { copyThrough("]]>"); continue; }
+            if (strncmp(p, "<?", 2) == 0) { copyThrough("?>"); continue; }
+            inTag = true;
+        } else if (inTag) {
+            if (!quote && (*p == '"' || *p == '\'')) quote = *p;
+            else if (quote && *p == quote) quote = 0;
+            else if (!quote && *p == '>') inTag = false;
+        }
+        if (*p == '&') {
+            const char* q = p + 1;
+            while (q < end && LSVGIsNameCharacter(*q)) ++q;
+            if (q < end && *q == ';') {
+                const std::string name(p + 1, q);
+                const std::string* value = nullptr;
+                for (const auto& e : entities)
+                    if (e.first == name) value = &e.second;
+                if (value) {
+                    if (inTag && quote) {
+                        for (char c : *value)
+                            out += c == '"' ? "&quot;" : c == '\'' ? "&apos;" : c == '<' ? "&lt;" : std::string(1, c);
+                    } else {
+                        out += *value;
+                    }
+                    if (out.size() > limit) return false;
+                    p = q + 1;
+                    continue;
+                }
+            }
+        }
+        out += *p++;
+        if (out.size() > limit) return false;
+    }
+    return true;
+}
+
+// Element names put into the SVG namespace: a prefix bound to it is dropped ("svg:rect" becomes
+// "rect"); an element of another namespace is renamed "#", which the walk passes over with all
+// it holds. Unprefixed names are SVG unless a default namespace says otherwise. Clip paths are
+// listed by id on the way.
+void LSVGResolveNamespaces(LXMLElement& e, bool defaultIsSVG, std::vector<const LXMLElement*>& path, int depth,
+                           std::unordered_map<std::string, const LXMLElement*>& clipPaths)
+{
+    if (depth > 256) return;
+    if (e.name && *e.name) {
+        if (const char* ns = e.attributes.GetString("xmlns", nullptr)) defaultIsSVG = strcmp(ns, kLSVGNamespace) == 0;
+        char* colon = strchr(e.name, ':');
+        bool svg = defaultIsSVG;
+        if (colon && e.name[0] != '!' && e.name[0] != '?') {
+            const std::string attribute = "xmlns:" + std::string(e.name, colon);
+            const char* ns = e.attributes.GetString(attribute.c_str(), nullptr);
+            for (size_t i = path.size(); !ns && i-- > 0;) ns = path[i]->attributes.GetString(attribute.c_str(), nullptr);
+            svg = ns && strcmp(ns, kLSVGNamespace) == 0;
+            if (svg) memmove(e.name, colon + 1, strlen(colon + 1) + 1);
+        }
+        if (!svg && e.name[0] != '!' && e.name[0] != '?') {
+            e.name[0] = '#';
+            e.name[1] = 0;
+            return;
+        }
+    }
+    if (e.name && strcmp(e.name, "clipPath") == 0)
+        if (const char* id = e.attributes.GetString("id", nullptr)) clipPaths.emplace(id, &e);
+    path.push_back(&e);
+    for (LXMLElement* child = e.children.head; child; child = child->next)
+        LSVGResolveNamespaces(*child, defaultIsSVG, path, depth + 1, clipPaths);
+    path.pop_back();
+}
+
 } // namespace
 
 // --- The reader's state ---
@@ -172,6 +387,7 @@ public:
     void DecodeSVGElementTitle(const LXMLElement& e);
     LProcessResult DecodeSVGElementG(const LXMLElement& e);
     LProcessResult DecodeSVGElementUse(const LXMLElement& e);
+    LProcessResult DecodeSVGElementSymbol(const LXMLElement& e, float width, float height);
     LProcessResult DecodeSVGElementClipPath(const LXMLElement& e);
     void DecodeSVGElementPath(const LXMLElement& e);
     void DecodeSVGElementLine(const LXMLElement& e);
@@ -242,6 +458,9 @@ public:
     bool sizeTaken = false;
     LSVGAttributeStack stack;
     std::unordered_map<std::string, const LXMLElement*> ids; // elements of document
+    // Every clip path of the document by id: a clip path may come after what it clips (the
+    // outermost svg's is always inside it).
+    std::unordered_map<std::string, const LXMLElement*> clipPaths;
     LMap<LMapStringKeyTemplate<char>, LMapPtrValue<LStringLongTemplate<char>>> classes;
     LVectorImage* image = nullptr;
     LGraphicsPath collecting;
@@ -268,6 +487,8 @@ public:
         LGraphicsPath clip;
     };
     std::vector<SavedClip> savedClips;
+    int imageAlign = 5;  // the preserveAspectRatio of the image element being decoded
+    bool imageMeet = true;
 };
 
 // Shapes keep at most 259 characters of an id; the set keeps no more, since every descendant
@@ -286,8 +507,14 @@ LProcessResult LSVGReaderCore::Parse(LProcessInterface& jobInterface, const char
     if (jobInterface.IsToStop()) return LProcessResultStopped;
     budget = limits.workBudget ? limits.workBudget : 2000000 + 64 * length;
     char error[260];
-    const LProcessResult result = document.LoadFromText(jobInterface, text, error);
+    // Entities declared in the document type are expanded first; their growth is bounded.
+    std::string expanded;
+    const uint64_t limit = std::min<uint64_t>(kMaxDocumentBytes, std::max<uint64_t>(uint64_t(1) << 20, 8 * length));
+    if (!LSVGExpandEntities(text, length, expanded, limit)) return LProcessResultFailure;
+    const LProcessResult result = document.LoadFromText(jobInterface, expanded.empty() ? text : expanded.c_str(), error);
     if (result != LProcessResultSuccess) return result;
+    std::vector<const LXMLElement*> path;
+    LSVGResolveNamespaces(document, true, path, 0, clipPaths);
     return LProcessResultSuccess;
 }
 
@@ -365,10 +592,55 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
     LSVGConvertPercentToReal(s);
+    int align;
+    bool meet;
+    LSVGOwnAspect(e, align, meet);
+    const bool ownBox = e.attributes.GetString("viewBox", nullptr) && s.hasViewBox;
+    // Percentages inside refer to the view box, else to the viewport's own size.
+    if (ownBox) {
+        s.viewport[0] = s.viewBox[2];
+        s.viewport[1] = s.viewBox[3];
+    } else if (LSVGHasOwn(e, "width") && LSVGHasOwn(e, "height")) {
+        s.viewport[0] = s.width.value;
+        s.viewport[1] = s.height.value;
+    }
+    if (nesting > 1) {
+        // An svg inside the picture is a viewport of its own: its box maps onto its x, y, width
+        // and height; the picture's view box stays the outermost one's.
+        const float x = LSVGHasOwn(e, "x") ? s.x.value : 0, y = LSVGHasOwn(e, "y") ? s.y.value : 0;
+        LMatrix<float> place;
+        if (ownBox && LSVGHasOwn(e, "width") && LSVGHasOwn(e, "height")) {
+            place = LSVGViewBoxMatrix(s.viewBox, x, y, s.width.value, s.height.value, align, meet);
+        } else {
+            place.m30 = x;
+            place.m31 = y;
+        }
+        s.transform = LMatrixMultiply(place, s.transform);
+        s.x = LSVGLength();
+        s.y = LSVGLength();
+        CreateFillStrokeFromURL();
+        return;
+    }
     if (s.hasViewBox) {
         for (int i = 0; i < 4; ++i) viewBox[i] = s.viewBox[i];
         if (LSVGNearZero(s.width.value)) s.width.value = s.viewBox[2];
         if (LSVGNearZero(s.height.value)) s.height.value = s.viewBox[3];
+        // The picture is drawn with its view box scaled evenly from the top-left corner; another
+        // alignment moves (or, for slice and none, scales) the content inside it.
+        const float w = s.width.value, h = s.height.value, vw = s.viewBox[2], vh = s.viewBox[3];
+        if (ownBox && w > 0 && h > 0 && vw > 0 && vh > 0) {
+            const float r = std::fmin(w / vw, h / vh);
+            float sx, sy, tx, ty;
+            LSVGFit(vw, vh, 0, 0, w, h, align, meet, sx, sy, tx, ty);
+            if (std::fabs(sx / r - 1) > 1e-6f || std::fabs(sy / r - 1) > 1e-6f || std::fabs(tx) > 1e-4f ||
+                std::fabs(ty) > 1e-4f) {
+                LMatrix<float> fit;
+                fit.m00 = sx / r, fit.m11 = sy / r;
+                fit.m30 = tx / r + s.viewBox[0] - s.viewBox[0] * sx / r;
+                fit.m31 = ty / r + s.viewBox[1] - s.viewBox[1] * sy / r;
+                s.transform = LMatrixMultiply(fit, s.transform);
+            }
+        }
     }
     CreateFillStrokeFromURL();
     if (info.valid || sizeTaken) return;
@@ -434,6 +706,7 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
     LProcessResult result = LProcessResultSuccess;
     for (const LXMLElement* child = node.children.head; child; child = child->next) {
         const char* name = child->name ? child->name : "";
+        if (*name == '#') continue; // another namespace's element
         if (!*name) {
             const char* data = child->GetElementData();
             const char* end = data + strnlen(data, 259);
@@ -540,7 +813,10 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
             DecodeSVGElementImage(*child);
             descend();
         } else if (strcmp(name, "symbol") == 0) {
-            result = DecodeSVGElementG(*child);
+            // A symbol is drawn only where a use refers to it; its ids are registered as in defs.
+            DecodeSVGElementAttribute(*child, false);
+            s.mode = 0;
+            descend();
         } else if (strcmp(name, "mask") == 0) {
             // Masks are not drawn.
         } else {
@@ -583,19 +859,53 @@ LProcessResult LSVGReaderCore::DecodeSVGElementG(const LXMLElement& e)
     return DecodeSVGElement(e);
 }
 
+// A symbol drawn by a use: like a group, with its view box mapped onto the viewport that the
+// use's width and height give (the view box's own size where the use gives none).
+LProcessResult LSVGReaderCore::DecodeSVGElementSymbol(const LXMLElement& e, float width, float height)
+{
+    // A symbol has no transform of its own: the use's places it.
+    LSVGAttribute& s = State();
+    const LMatrix<float> placed = s.transform;
+    DecodeSVGElementAttribute(e, false);
+    s.transform = placed;
+    if (s.mode != 1 && s.mode != 2) return LProcessResultSuccess;
+    LSVGConvertPercentToReal(s);
+    if (e.attributes.GetString("viewBox", nullptr) && s.hasViewBox) {
+        int align;
+        bool meet;
+        LSVGOwnAspect(e, align, meet);
+        const float w = width >= 0 ? width : s.viewBox[2], h = height >= 0 ? height : s.viewBox[3];
+        s.transform = LMatrixMultiply(LSVGViewBoxMatrix(s.viewBox, 0, 0, w, h, align, meet), s.transform);
+    }
+    CreateFillStrokeBrushInfo();
+    return DecodeSVGElement(e);
+}
+
 LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
     if (s.mode == 0) return LProcessResultSuccess;
     LSVGConvertPercentToReal(s);
+    // The use fades what it draws, which brings an opacity of its own.
+    s.opacityAbove *= s.opacity;
+    s.opacity = 1;
+    // x and y move the referenced content; they are not its own position. Width and height
+    // size a symbol's viewport.
+    const float tx = s.x.value, ty = s.y.value;
+    const float useWidth = LSVGHasOwn(e, "width") ? s.width.value : -1;
+    const float useHeight = LSVGHasOwn(e, "height") ? s.height.value : -1;
+    s.transform.m30 += tx * s.transform.m00 + ty * s.transform.m10;
+    s.transform.m31 += tx * s.transform.m01 + ty * s.transform.m11;
+    s.x = LSVGLength();
+    s.y = LSVGLength();
     const LXMLElement* target = Lookup(s.href.GetBuffer());
     if (!target) return LProcessResultFailure;
     // A use that reaches an element it is part of, or nests too deeply, draws nothing more.
     if (!EnterReference(target)) return LProcessResultSuccess;
     LProcessResult result = LProcessResultSuccess;
     const char* name = target->name ? target->name : "";
-    const bool group = strcmp(name, "g") == 0;
+    const bool group = strcmp(name, "g") == 0 || strcmp(name, "symbol") == 0;
     if (strcmp(name, "path") == 0)
         DecodeSVGElementPath(*target);
     else if (strcmp(name, "line") == 0)
@@ -610,6 +920,8 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
         DecodeSVGElementCircle(*target);
     else if (strcmp(name, "ellipse") == 0)
         DecodeSVGElementEllipse(*target);
+    else if (strcmp(name, "symbol") == 0)
+        result = DecodeSVGElementSymbol(*target, useWidth, useHeight);
     else if (group)
         result = DecodeSVGElementG(*target);
     else if (strcmp(name, "text") == 0) {
@@ -641,6 +953,8 @@ void LSVGReaderCore::SetClip()
     LSVGAttribute& s = State();
     if (!s.clipActive) return;
     activeClip = collecting;
+    // A clip path without any geometry lets nothing through: an empty path would clip nothing.
+    if (activeClip.IsEmpty()) activeClip.AddRectangle(0, 0, 0, 0);
     activeClip.SetFillMode(collectingEvenOdd ? 0 : 1);
     collecting = LGraphicsPath();
     collectingEvenOdd = false;
@@ -654,56 +968,63 @@ void LSVGReaderCore::SetClip()
 
 LProcessResult LSVGReaderCore::DecodeSVGElementGradient(const LXMLElement& e, bool radial)
 {
-    DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
-    if (s.mode != 1) return LProcessResultSuccess;
-    LProcessResult result = DecodeSVGElement(e);
-    if (result != LProcessResultSuccess) return result;
-    if (s.hrefIsFragment) {
-        const LXMLElement* target = Lookup(s.href.GetBuffer());
-        if (!target) {
-            result = LProcessResultFailure;
-        } else if (EnterReference(target)) {
-            const int mode = s.mode;
-            s.mode = 1;
-            s.hrefIsFragment = false;
-            const LSVGLength g1 = radial ? s.cx : s.x1, g2 = radial ? s.cy : s.y1, g3 = radial ? s.r : s.x2,
-                             g4 = radial ? LSVGLength() : s.y2;
-            const LMatrix<float> transform = s.gradientTransform;
-            const char* name = target->name ? target->name : "";
-            if (strcmp(name, "linearGradient") == 0)
-                result = DecodeSVGElementLinearGradient(*target);
-            else if (radial && strcmp(name, "radialGradient") == 0)
-                result = DecodeSVGElementRadialGradient(*target);
-            s.mode = mode;
-            if (radial) {
-                if (!LSVGNearZero(g1.value)) s.cx = g1;
-                if (!LSVGNearZero(g2.value)) s.cy = g2;
-                if (!LSVGNearZero(g3.value)) s.r = g3;
-            } else {
-                if (!LSVGNearZero(g1.value)) s.x1 = g1;
-                if (!LSVGNearZero(g2.value)) s.y1 = g2;
-                if (!LSVGNearZero(g3.value)) s.x2 = g3;
-                if (!LSVGNearZero(g4.value)) s.y2 = g4;
-            }
-            s.gradientTransform = transform;
-            LeaveReference();
+    if (s.mode != 1) {
+        // In the walk a gradient is only registered; a fill or stroke that refers to it builds it.
+        DecodeSVGElementAttribute(e, false);
+        return LProcessResultSuccess;
+    }
+    // The gradient and those its href leads to, nearest first: a nearer one's attributes win,
+    // and the stops are those of the nearest one that has any.
+    std::vector<const LXMLElement*> chain{&e};
+    for (;;) {
+        const char* href = chain.back()->attributes.GetString("xlink:href", nullptr);
+        if (!href) href = chain.back()->attributes.GetString("href", nullptr);
+        while (href && LSVGIsSpace(*href)) ++href;
+        if (!href || *href != '#') break;
+        const LXMLElement* next = Lookup(href + 1);
+        const char* name = next && next->name ? next->name : "";
+        if (strcmp(name, "linearGradient") != 0 && strcmp(name, "radialGradient") != 0) break;
+        if (std::find(chain.begin(), chain.end(), next) != chain.end() || chain.size() > limits.referenceDepth) break;
+        chain.push_back(next);
+    }
+    s.spreadMethod = 0;
+    s.gradientTransform = LMatrix<float>();
+    for (size_t i = chain.size(); i-- > 0;) {
+        DecodeSVGElementAttribute(*chain[i], false);
+        if (exhausted) return LProcessResultFailure;
+    }
+    const auto given = [&](const char* attribute) {
+        for (const LXMLElement* g : chain)
+            if (g->attributes.GetString(attribute, nullptr)) return true;
+        return false;
+    };
+    for (const LXMLElement* g : chain) {
+        bool any = false;
+        for (const LXMLElement* child = g->children.head; child; child = child->next) {
+            // Only stops count: anything else inside a gradient is ignored.
+            if (!child->name || strcmp(child->name, "stop") != 0) continue;
+            if (!Charge(kElementWork)) return LProcessResultFailure;
+            any = true;
+            stack.Push();
+            DecodeSVGElementStop(*child);
+            stack.Pop();
         }
+        if (any) break;
     }
     s.gradientKind = radial ? 3 : 2;
     if (s.units == -1) s.units = 1;
     if (radial) {
-        if (LSVGNearZero(s.cx.value)) s.cx = {0.5f, true};
-        if (LSVGNearZero(s.cy.value)) s.cy = {0.5f, true};
-        if (LSVGNearZero(s.r.value)) s.r = {0.5f, true};
-    } else if (LSVGNearZero(s.x1.value) && LSVGNearZero(s.y1.value) && LSVGNearZero(s.x2.value) &&
-               LSVGNearZero(s.y2.value)) {
-        s.x1 = {0, true};
-        s.y1 = {0, true};
-        s.x2 = {1, true};
-        s.y2 = {0, true};
+        if (!given("cx")) s.cx = {0.5f, true};
+        if (!given("cy")) s.cy = {0.5f, true};
+        if (!given("r")) s.r = {0.5f, true};
+    } else {
+        if (!given("x1")) s.x1 = {0, true};
+        if (!given("y1")) s.y1 = {0, true};
+        if (!given("x2")) s.x2 = {1, true};
+        if (!given("y2")) s.y2 = {0, true};
     }
-    return result;
+    return LProcessResultSuccess;
 }
 
 void LSVGReaderCore::DecodeSVGElementStop(const LXMLElement& e)
@@ -785,6 +1106,14 @@ void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float x = s.x.value, y = s.y.value, w = s.width.value, h = s.height.value, rx = s.rx.value, ry = s.ry.value;
+    // A rect needs its own positive width and height; a corner radius that is missing or
+    // negative takes the other one, and neither exceeds half the side.
+    if (!LSVGHasOwn(e, "width") || !LSVGHasOwn(e, "height") || !(w > 0) || !(h > 0)) return;
+    const bool ownRx = LSVGHasOwn(e, "rx") && rx >= 0, ownRy = LSVGHasOwn(e, "ry") && ry >= 0;
+    if (!ownRx) rx = ownRy ? ry : 0;
+    if (!ownRy) ry = ownRx ? rx : 0;
+    rx = std::fmin(rx, w / 2);
+    ry = std::fmin(ry, h / 2);
     if (s.clipActive) {
         float x2 = x + w, y2 = y + h;
         LSVGMapPoint(s.transform, x, y);
@@ -820,6 +1149,7 @@ void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float cx = s.cx.value, cy = s.cy.value, r = s.r.value;
+    if (!LSVGHasOwn(e, "r") || !(r > 0)) return;
     if (s.clipActive) {
         float px = cx + 2 * r, py = cy + 2 * r;
         LSVGMapPoint(s.transform, cx, cy);
@@ -852,6 +1182,12 @@ void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float cx = s.cx.value, cy = s.cy.value, rx = s.rx.value, ry = s.ry.value;
+    // A radius that is missing or negative takes the other one.
+    const bool ownRx = LSVGHasOwn(e, "rx") && rx >= 0, ownRy = LSVGHasOwn(e, "ry") && ry >= 0;
+    if (!ownRx && !ownRy) return;
+    if (!ownRx) rx = ry;
+    if (!ownRy) ry = rx;
+    if (!(rx > 0) || !(ry > 0)) return;
     if (s.clipActive) {
         float px = cx + 2 * rx, py = cy + 2 * ry;
         LSVGMapPoint(s.transform, cx, cy);
@@ -885,7 +1221,7 @@ void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     const char* d = e.attributes.GetString("d", nullptr);
-    if (d && (s.fillFromReference || s.strokeFromReference)) PathObjectBox(d);
+    if (d && (s.fillFromReference || s.strokeFromReference || s.clipBoxUnits)) PathObjectBox(d);
     CreateFillStrokeBrushInfo();
     if (!d) return;
     DecodeSVGD(d);
@@ -1076,6 +1412,7 @@ void LSVGReaderCore::DecodeSVGElementImage(const LXMLElement& e)
     }
     if (s.mode == 0) return;
     LSVGConvertPercentToReal(s);
+    LSVGOwnAspect(e, imageAlign, imageMeet);
     DecodeSVGImage();
 }
 
@@ -1111,27 +1448,25 @@ void LSVGReaderCore::DecodeSVGImage()
         return;
     }
     const int32_t iw = picture.GetWidthPixels(), ih = picture.GetHeightPixels();
-    float width = w, height = h;
-    if (s.align != 0) {
-        if (s.meet) {
-            const float k = std::fmin(w / float(iw), h / float(ih));
-            width = float(iw) * k;
-            height = float(ih) * k;
-        } else if (float(iw) <= w && float(ih) <= h) {
-            width = float(iw);
-            height = float(ih);
-        } else {
-            const auto pixels = [](float v, int32_t most) {
-                if (!(v >= 1)) return int32_t(1);
-                return v >= float(most) ? most : int32_t(v);
-            };
-            const int32_t cw = pixels(w, iw), ch = pixels(h, ih);
-            LImageBuffer cut;
-            LImage::New(cut, cw, ch, picture.GetPixelFormat());
-            if (!cut.IsValid()) return;
-            (void)LImage::Copy(picture, cut, 0, 0, 0, 0, cw, ch);
-            picture.Assign(cut);
-        }
+    // The picture's place in the box (x, y, w, h) as its preserveAspectRatio says; for slice the
+    // part outside the box is cut away.
+    float sx, sy, px, py;
+    LSVGFit(float(iw), float(ih), x, y, w, h, imageAlign, imageMeet, sx, sy, px, py);
+    float width = float(iw) * sx, height = float(ih) * sy;
+    if (imageAlign != 0 && !imageMeet && (width > w + 0.01f || height > h + 0.01f)) {
+        const auto pixels = [](float v, int32_t most) {
+            if (!(v >= 1)) return int32_t(1);
+            return v >= float(most) ? most : int32_t(v + 0.5f);
+        };
+        const int32_t cw = pixels(w / sx, iw), ch = pixels(h / sy, ih);
+        const int32_t cx = std::min(iw - cw, std::max(0, int32_t((x - px) / sx + 0.5f)));
+        const int32_t cy = std::min(ih - ch, std::max(0, int32_t((y - py) / sy + 0.5f)));
+        LImageBuffer cut;
+        LImage::New(cut, cw, ch, picture.GetPixelFormat());
+        if (!cut.IsValid()) return;
+        (void)LImage::Copy(picture, cut, 0, 0, cx, cy, cw, ch);
+        picture.Assign(cut);
+        px = x, py = y, width = w, height = h;
     }
     LVectorImageImage* element = new LVectorImageImage;
     if (LImage::Save(picture, element->picture, LImage::EncodingPNG, LImageEncodeSettings()) != LProcessResultSuccess ||
@@ -1139,7 +1474,7 @@ void LSVGReaderCore::DecodeSVGImage()
         delete element;
         return;
     }
-    element->x = LSVGElementLength(x), element->y = LSVGElementLength(y), element->width = LSVGElementLength(width),
+    element->x = LSVGElementLength(px), element->y = LSVGElementLength(py), element->width = LSVGElementLength(width),
     element->height = LSVGElementLength(height);
     element->transform = s.transform;
     if (s.clipActive) element->clipPath = activeClip;
@@ -1223,32 +1558,62 @@ bool LSVGReaderCore::DecodeSVGUrl(const char* value)
 void LSVGReaderCore::DecodeSVGPaint(const char* value, bool fill)
 {
     LSVGAttribute& s = State();
-    if (strcmp(value, "none") == 0) {
-        (fill ? s.fillOn : s.strokeOn) = false;
-    } else if (strncmp(value, "url", 3) == 0) {
+    bool& on = fill ? s.fillOn : s.strokeOn;
+    bool& fromReference = fill ? s.fillFromReference : s.strokeFromReference;
+    LGuiColorAlpha& colour = fill ? s.fillColour : s.strokeColour;
+    while (LSVGIsSpace(*value)) ++value;
+    // "none" or a colour, alone or as the fallback after a reference that does not resolve.
+    const auto plain = [&](const char* text) {
+        while (LSVGIsSpace(*text)) ++text;
+        size_t n = strlen(text);
+        while (n && LSVGIsSpace(text[n - 1])) --n;
+        if (n == 4 && strncmp(text, "none", 4) == 0) {
+            on = false;
+            fromReference = false;
+        } else if (DecodeSVGColor(text, colour)) {
+            on = true;
+            fromReference = false;
+        }
+    };
+    if (strncmp(value, "url", 3) == 0) {
         if (DecodeSVGUrl(value)) {
             (fill ? s.fillReference : s.strokeReference) = s.lastReference;
-            (fill ? s.fillFromReference : s.strokeFromReference) = true;
+            fromReference = true;
+        } else if (const char* close = strchr(value, ')')) {
+            if (close[1]) plain(close + 1);
         }
     } else {
-        (fill ? s.fillOn : s.strokeOn) = true;
-        DecodeSVGColor(value, fill ? s.fillColour : s.strokeColour);
+        plain(value);
     }
 }
 
 void LSVGReaderCore::DecodeSVGClipPath(const char* value)
 {
-    if (!DecodeSVGUrl(value)) return;
     LSVGAttribute& s = State();
+    s.lastReference = "";
+    (void)DecodeSVGUrl(value);
     const LXMLElement* target = Lookup(s.lastReference.GetBuffer());
+    if (!target || !target->name || strcmp(target->name, "clipPath") != 0) {
+        const auto later = clipPaths.find(s.lastReference.GetBuffer() ? s.lastReference.GetBuffer() : "");
+        target = later == clipPaths.end() ? target : later->second;
+    }
     if (!target || !EnterReference(target)) return;
     if (s.clipActive) savedClips.push_back({stack.Depth(), activeClip});
     s.clipActive = true;
     const int mode = s.mode;
     s.mode = 1;
+    // In bounding-box units the geometry is kept in fractions of the box; each shape maps it
+    // onto its own box (CopyGeneralAttributes).
+    const char* units = target->attributes.GetString("clipPathUnits", nullptr);
+    while (units && LSVGIsSpace(*units)) ++units;
+    const bool box = units && strncmp(units, "objectBoundingBox", 17) == 0;
+    const LMatrix<float> placed = s.transform;
+    if (box) s.transform = LMatrix<float>();
     (void)DecodeSVGElementClipPath(*target);
     SetClip();
     State().mode = mode;
+    if (box) State().transform = placed;
+    State().clipBoxUnits = box;
     LeaveReference();
 }
 
@@ -1280,7 +1645,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         return;
     case 'f':
         if (strcmp(name, "fill") == 0) return DecodeSVGFill(value);
-        if (strcmp(name, "fill-opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
+        if (strcmp(name, "fill-opacity") == 0) return DecodeSVGOpacity(value, s.fillOpacity);
         if (strcmp(name, "fill-rule") == 0) return DecodeSVGFillRule(value, s);
         if (strcmp(name, "fx") == 0) return DecodeSVGLength(value, s.fx);
         if (strcmp(name, "fy") == 0) return DecodeSVGLength(value, s.fy);
@@ -1313,7 +1678,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "maskUnits") == 0) DecodeSVGUnits(value, s);
         return;
     case 'o':
-        if (strcmp(name, "opacity") == 0) return DecodeSVGOpacityInto(value, s.fillColour);
+        if (strcmp(name, "opacity") == 0) return DecodeSVGOpacity(value, s.opacity);
         if (stop && strcmp(name, "offset") == 0) return DecodeSVGStopOffset(value, s);
         return;
     case 'p':
@@ -1345,7 +1710,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "stroke-linejoin") == 0) return DecodeSVGStrokeLinejoin(value, s);
         if (strcmp(name, "stroke-miterlimit") == 0) return DecodeSVGStrokeMiterlimit(value, s);
         if (strcmp(name, "stroke-dasharray") == 0) return DecodeSVGStrokeDashArray(value, s);
-        if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacityInto(value, s.strokeColour);
+        if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacity(value, s.strokeOpacity);
         if (strcmp(name, "spreadMethod") == 0) return DecodeSVGSpreadMethod(value, s);
         if (stop && strcmp(name, "stop-color") == 0) return DecodeSVGStopColor(value, s);
         if (stop && strcmp(name, "stop-opacity") == 0) return DecodeSVGStopOpacity(value, s);
@@ -1469,12 +1834,29 @@ void LSVGReaderCore::DecodeSVGPositionList(const char* value, int list)
     LSVGAttribute& s = State();
     LList<LSVGFloat>& own = s.ownLists[list];
     own.Clear();
-    LSVGTokenizer tokens(value);
     LSVGFloat** tail = &own.head;
-    float v = 0;
     uint64_t count = 0;
-    while (count < kMaxPositionValues && tokens._GetArg(v)) {
-        *tail = new LSVGFloat(v);
+    // Lengths with units, apart by commas or spaces; percentages are of the viewport's width
+    // (x, dx) or height (y, dy). A value that is no length ends the list.
+    const float reference = list == kLSVGListX || list == kLSVGListDx ? s.viewport[0] : s.viewport[1];
+    for (const char* p = value; *p && count < kMaxPositionValues;) {
+        while (*p && (*p == ',' || LSVGIsSpace(*p))) ++p;
+        if (!*p) break;
+        const char* end = p;
+        while (*end && *end != ',' && !LSVGIsSpace(*end)) ++end;
+        const std::string token(p, end);
+        p = end;
+        float v = 0;
+        int found = 0;
+        bool percent = false;
+        if (list == kLSVGListRotate) {
+            LSVGTokenizer number(token.c_str());
+            found = number._GetArg(v) ? 1 : 0;
+        } else {
+            DecodeSVGNumericValue(token.c_str(), v, found, percent, 0.01f, resolution, s.fontSize);
+        }
+        if (!found) break;
+        *tail = new LSVGFloat(percent ? v * reference : v);
         tail = &(*tail)->next;
         ++count;
     }
@@ -1850,11 +2232,28 @@ void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
     LSVGLength* const geometry[] = {&s.x1, &s.y1, &s.x2, &s.y2, &s.cx, &s.cy, &s.r, &s.fx, &s.fy};
     for (LSVGLength* l : geometry) *l = LSVGLength();
     s.units = -1;
+    // The gradient's id is not the shape's.
+    const LStringLongTemplate<char> id = s.id;
     const char* name = target->name ? target->name : "";
     if (strcmp(name, "linearGradient") == 0) (void)DecodeSVGElementLinearGradient(*target);
     if (strcmp(name, "radialGradient") == 0) (void)DecodeSVGElementRadialGradient(*target);
+    s.id = id;
     s.mode = mode;
     LeaveReference();
+}
+
+// The element's opacity with those of the elements around it. Each part of the element is
+// faded by it: where its own parts overlap, they are not drawn first and faded as one.
+static float LSVGOpacity(const LSVGAttribute& s)
+{
+    return s.opacity * s.opacityAbove;
+}
+
+// The colour's own alpha faded by the fill or stroke opacity.
+static LGuiColorAlpha LSVGPaintColour(LGuiColorAlpha colour, float opacity)
+{
+    colour.alpha = uint8_t(int(float(colour.alpha) * opacity));
+    return colour;
 }
 
 void LSVGReaderCore::CreateFillStrokeBrushInfo()
@@ -1868,7 +2267,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeFill);
     } else if (s.fillOn) {
         s.fillBrush.type = kLBrushInfoSolid;
-        s.fillBrush.colour = s.fillColour;
+        s.fillBrush.colour = LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s));
     }
     if (s.strokeFromReference) {
         DecodeFillStrokeFromURL(false);
@@ -1878,7 +2277,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
     } else if (s.strokeOn) {
         s.strokeBrush.type = kLBrushInfoSolid;
-        s.strokeBrush.colour = s.strokeColour;
+        s.strokeBrush.colour = LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s));
     }
 }
 
@@ -1906,6 +2305,22 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     // The gradient's own space to user space: the object's box for bounding-box units (where the
     // geometry is in fractions of the box), the view box origin otherwise; then the gradient's
     // transform acts inside that space.
+    const uint64_t count = s.stops.GetCount();
+    const float fade = (which == LVectorImageBrushTypeFill ? s.fillOpacity : s.strokeOpacity) * LSVGOpacity(s);
+    // Without stops the gradient paints nothing; with one, that stop's colour everywhere.
+    if (count < 2) {
+        brush.type = kLBrushInfoNone;
+        if (count == 1) {
+            const LSVGStopSpecificAttributes& stop = *s.stops.head;
+            brush.type = kLBrushInfoSolid;
+            brush.colour = stop.colour;
+            const float a = stop.opacity * float(stop.colour.alpha) * fade + 0.5f;
+            brush.colour.alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
+        }
+        s.stops.Clear();
+        s.gradientTransform = LMatrix<float>();
+        return;
+    }
     LMatrix<float> space;
     if (s.units == 0) {
         space.m30 = s.viewBox[0];
@@ -1915,6 +2330,14 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         if (LSVGNearZero(w) && LSVGNearZero(h)) {
             w = s.width.value;
             h = s.height.value;
+        }
+        // A box without width or height (a level line) has no bounding-box space: nothing is
+        // painted.
+        if (LSVGNearZero(w) || LSVGNearZero(h)) {
+            brush.type = kLBrushInfoNone;
+            s.stops.Clear();
+            s.gradientTransform = LMatrix<float>();
+            return;
         }
         space.m00 = w;
         space.m11 = h;
@@ -1927,8 +2350,6 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     else
         LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
                                          brush.gradientTransform);
-    const uint64_t count = s.stops.GetCount();
-    if (count < 2) return;
     uint32_t n = 0;
     for (const LSVGStopSpecificAttributes* stop = s.stops.head; stop && n < kLBrushInfoMaxStops;
          stop = stop->next, ++n) {
@@ -1936,7 +2357,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         brush.stopColours[n].red = stop->colour.red;
         brush.stopColours[n].green = stop->colour.green;
         brush.stopColours[n].blue = stop->colour.blue;
-        const float a = stop->opacity * 255 + 0.5f;
+        const float a = stop->opacity * float(stop->colour.alpha) * fade + 0.5f;
         brush.stopColours[n].alpha = uint8_t(a <= 0 ? 0 : (a >= 255 ? 255 : int(a)));
     }
     brush.stopCount = n;
@@ -1955,20 +2376,29 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     LSizedArray<float> dashes(s.dashArray.size, s.dashArray.size);
     for (uint64_t i = 0; i < s.dashArray.size; ++i) dashes[i] = s.dashArray[i];
     shape->stroke.SetDashArray(dashes);
-    shape->stroke.SetBrushInfo(s.strokeBrush);
+    // A stroke of width 0 draws nothing (the surfaces would draw a hairline).
+    LBrushInfo none;
+    shape->stroke.SetBrushInfo(s.strokeWidth.value > 0 ? s.strokeBrush : none);
     shape->stroke.lineJoin = uint32_t(s.lineJoin);
     shape->stroke.miterLimit = s.miterLimit;
     shape->stroke.lineCap = uint32_t(s.lineCap);
     shape->stroke.dashStyle = uint32_t(s.dashStyle);
     shape->stroke.width = s.strokeWidth.value;
     shape->stroke.widthIsPercentage = false;
-    shape->stroke.opacity = float(s.strokeColour.alpha) / 255;
+    shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s)).alpha) / 255;
     if (shape->type == LVectorImageElementTypeLine || shape->type == LVectorImageElementTypePolyline) return;
     shape->fill.SetBrushInfo(s.fillBrush);
     shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
     shape->fill.fillRule = uint32_t(s.fillRule);
-    shape->fill.opacity = float(s.fillColour.alpha) / 255;
-    if (s.clipActive) shape->clipPath = activeClip;
+    shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s)).alpha) / 255;
+    if (!s.clipActive) return;
+    shape->clipPath = activeClip;
+    if (s.clipBoxUnits) {
+        LMatrix<float> onto;
+        onto.m00 = s.objectBox[2], onto.m11 = s.objectBox[3];
+        onto.m30 = s.objectBox[0], onto.m31 = s.objectBox[1];
+        shape->clipPath.Transform(onto);
+    }
 }
 
 // --- The reader ---

@@ -32,15 +32,20 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     fillReference = other.fillReference;
     strokeReference = other.strokeReference;
     clipActive = other.clipActive;
+    clipBoxUnits = other.clipBoxUnits;
     textUnderClip = other.textUnderClip;
     fillOn = other.fillOn;
     fillFromReference = other.fillFromReference;
     strokeOn = other.strokeOn;
     strokeFromReference = other.strokeFromReference;
     fillColour = other.fillColour;
+    fillOpacity = other.fillOpacity;
+    opacity = other.opacity;
+    opacityAbove = other.opacityAbove;
     fillRule = other.fillRule;
     clipRule = other.clipRule;
     strokeColour = other.strokeColour;
+    strokeOpacity = other.strokeOpacity;
     strokeWidth = other.strokeWidth;
     transform = other.transform;
     x = other.x;
@@ -85,6 +90,8 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     embeddedCodec = other.embeddedCodec;
     masked = other.masked;
     for (int i = 0; i < 4; ++i) objectBox[i] = other.objectBox[i];
+    viewport[0] = other.viewport[0];
+    viewport[1] = other.viewport[1];
     return *this;
 }
 
@@ -109,7 +116,12 @@ LSVGAttributeStack::~LSVGAttributeStack()
 void LSVGAttributeStack::Push()
 {
     LSVGAttribute* entry = new LSVGAttribute;
-    if (top) *entry = *top;
+    if (top) {
+        *entry = *top;
+        // The parent's own opacity fades all it holds; the child's own starts afresh.
+        entry->opacityAbove = top->opacityAbove * top->opacity;
+        entry->opacity = 1;
+    }
     entry->link = top;
     top = entry;
     ++depth;
@@ -159,17 +171,11 @@ static bool LSVGReadNumber(const char* value, float& number)
     return true;
 }
 
-void DecodeSVGOpacityInto(const char* value, LGuiColorAlpha& colour)
+void DecodeSVGOpacity(const char* value, float& opacity)
 {
     float v = 1;
     if (!LSVGReadNumber(value, v)) v = 1;
-    if (std::isnan(v) || v <= 0)
-        colour.alpha = 0;
-    else
-        colour.alpha = uint8_t(int((v < 1 ? v : 1) * 255));
-    colour.red &= 0xFF00;
-    colour.green &= 0xFF00;
-    colour.blue &= 0xFF00;
+    opacity = std::isnan(v) || v <= 0 ? 0 : (v < 1 ? v : 1);
 }
 
 void DecodeSVGStrokeMiterlimit(const char* value, LSVGAttribute& state)
@@ -216,12 +222,25 @@ void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state)
         state.dashStyle = 0;
         return;
     }
-    // Values past the hundredth are not taken.
+    // Lengths with units, apart by commas or spaces; values past the hundredth are not taken. A
+    // negative or unreadable value makes the whole list invalid: the line stays as it was.
     float values[100];
     int n = 0;
-    LSVGTokenizer tokenizer(value);
-    float v = 0;
-    while (n < 100 && tokenizer._GetArg(v)) values[n++] = v;
+    const float diagonal = std::sqrt((state.viewport[0] * state.viewport[0] + state.viewport[1] * state.viewport[1]) / 2);
+    for (const char* p = value; *p && n < 100;) {
+        while (*p && (*p == ',' || isspace(static_cast<unsigned char>(*p)))) ++p;
+        if (!*p) break;
+        const char* end = p;
+        while (*end && *end != ',' && !isspace(static_cast<unsigned char>(*end))) ++end;
+        const std::string token(p, end);
+        p = end;
+        float v = 0;
+        int found = 0;
+        bool percent = false;
+        DecodeSVGNumericValue(token.c_str(), v, found, percent, 0.01f, 96, state.fontSize);
+        if (!found || !(v >= 0)) return;
+        values[n++] = percent ? v * diagonal : v;
+    }
     float sum = 0;
     for (int i = 0; i < n; ++i) sum += values[i];
     if (n == 0 || std::fabs(sum) <= 1.1920929e-7f || std::isnan(sum)) {
@@ -273,6 +292,7 @@ void DecodeSVGStopColor(const char* value, LSVGAttribute& state)
     stop->colour.red = colour.red;
     stop->colour.green = colour.green;
     stop->colour.blue = colour.blue;
+    stop->colour.alpha = colour.alpha;
 }
 
 void DecodeSVGStopOpacity(const char* value, LSVGAttribute& state)
@@ -366,8 +386,8 @@ void LSVGConvertPercentToReal(LSVGAttribute& s)
     if (s.units == 1) {
         LSVGObjectReference(s, w, h);
     } else {
-        w = s.viewBox[2];
-        h = s.viewBox[3];
+        w = s.viewport[0];
+        h = s.viewport[1];
     }
     const float d = sqrtf((w * w + h * h) / 2);
     LSVGLength* const horizontal[] = {&s.width, &s.x, &s.cx, &s.fx, &s.rx, &s.x1, &s.x2};

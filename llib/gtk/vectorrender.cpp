@@ -151,6 +151,24 @@ cairo_pattern_t* GradientPattern(const LBrushInfo& brush, LVectorImageGradientSp
     return pattern;
 }
 
+// An ellipse that starts at its rightmost point and runs on through its lowest one, as dashes
+// along circles and ellipses start.
+void AddEllipseFromRight(LGraphicsPath& path, float cx, float cy, float rx, float ry)
+{
+    using P2 = LPointTemplate<float>;
+    const float k = 0.5522848f;
+    path.figureOpen = 0;
+    path.AddBezier(P2(cx + rx, cy), P2(cx + rx, cy + k * ry), P2(cx + k * rx, cy + ry),
+                   P2(cx, cy + ry));
+    path.AddBezier(P2(cx, cy + ry), P2(cx - k * rx, cy + ry), P2(cx - rx, cy + k * ry),
+                   P2(cx - rx, cy));
+    path.AddBezier(P2(cx - rx, cy), P2(cx - rx, cy - k * ry), P2(cx - k * rx, cy - ry),
+                   P2(cx, cy - ry));
+    path.AddBezier(P2(cx, cy - ry), P2(cx + k * rx, cy - ry), P2(cx + rx, cy - k * ry),
+                   P2(cx + rx, cy));
+    path.CloseFigure();
+}
+
 void AppendPath(cairo_t* cr, const LGraphicsPath& path)
 {
     cairo_new_path(cr);
@@ -464,6 +482,14 @@ void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LV
     LLineStyle style;
     LSizedArray<float> dashes;
     LVectorImageLineStyleFromStroke(shape.stroke, style, dashes);
+    if constexpr (kCairo) {
+        // The paint surface keeps capped dashes within their length, as its own line styles
+        // want; here caps reach beyond each dash and a dash of length 0 is a dot, so the
+        // lengths are handed over with what the surface takes off put back.
+        const float w = shape.stroke.width;
+        if (style.customDashPattern && style.startCap != 0 && w > 0)
+            for (uint64_t i = 0; i < dashes.size; ++i) dashes[i] += i % 2 == 0 ? 1.0f : -1.0f;
+    }
     CreateBrush(shape.stroke.brush, strokeBrush, shape.fill.spreadMethod);
     if (strokeBrush) {
         if constexpr (kCairo) {
@@ -489,7 +515,7 @@ template <class Surface>
 void LVectorImageRender<Surface>::DrawCircle(const LVectorImageCircle& e)
 {
     LGraphicsPath path;
-    path.AddEllipse(e.cx.value, e.cy.value, e.r.value, e.r.value);
+    AddEllipseFromRight(path, e.cx.value, e.cy.value, e.r.value, e.r.value);
     DrawGraphicsPath(path, e);
 }
 
@@ -497,7 +523,7 @@ template <class Surface>
 void LVectorImageRender<Surface>::DrawEllipse(const LVectorImageEllipse& e)
 {
     LGraphicsPath path;
-    path.AddEllipse(e.cx.value, e.cy.value, e.rx.value, e.ry.value);
+    AddEllipseFromRight(path, e.cx.value, e.cy.value, e.rx.value, e.ry.value);
     DrawGraphicsPath(path, e);
 }
 
@@ -535,20 +561,23 @@ void LVectorImageRender<Surface>::DrawRect(const LVectorImageRect& e)
 {
     LGraphicsPath path;
     const float x = e.x.value, y = e.y.value, w = e.width.value, h = e.height.value;
-    if (NearZero(e.rx.value) && NearZero(e.ry.value)) {
+    // Elliptic corners, each radius at most half its side; the outline starts where the top
+    // edge leaves the first corner, so that dashes start there.
+    const float rx = std::min(std::fabs(e.rx.value), std::fabs(w) / 2), ry = std::min(std::fabs(e.ry.value), std::fabs(h) / 2);
+    if (NearZero(rx) || NearZero(ry)) {
         path.AddRectangle(x, y, w, h);
     } else {
-        const float d = 2 * std::max(e.rx.value, e.ry.value);
+        const float dx = 2 * rx, dy = 2 * ry;
         const float right = x + w, bottom = y + h;
         path.figureOpen = 0;
-        path.AddArc(x, y, d, d, 180, 90);
-        path.AddLine(x + d, y, right - d, y);
-        path.AddArc(right - d, y, d, d, 270, 90);
-        path.AddLine(right, y + d, right, bottom - d);
-        path.AddArc(right - d, bottom - d, d, d, 0, 90);
-        path.AddLine(right - d, bottom, x + d, bottom);
-        path.AddArc(x, bottom - d, d, d, 90, 90);
-        path.AddLine(x, bottom - d, x, y + d);
+        path.AddLine(x + rx, y, right - rx, y);
+        path.AddArc(right - dx, y, dx, dy, 270, 90);
+        path.AddLine(right, y + ry, right, bottom - ry);
+        path.AddArc(right - dx, bottom - dy, dx, dy, 0, 90);
+        path.AddLine(right - rx, bottom, x + rx, bottom);
+        path.AddArc(x, bottom - dy, dx, dy, 90, 90);
+        path.AddLine(x, bottom - ry, x, y + ry);
+        path.AddArc(x, y, dx, dy, 180, 90);
         path.CloseFigure();
     }
     DrawGraphicsPath(path, e);
@@ -772,8 +801,12 @@ bool LVectorImageComputeImageBufferSize(const LVectorImage& image, const LVector
         const float nh = float(double(image.height * f) / 25.4 * dpi);
         if (nw > 0 && nh > 0) v *= std::min(float(W) / nw, float(H) / nh);
     }
+    // The raster covers the whole picture; where its view box has another shape the reader has
+    // placed the content inside it.
+    const float r = std::min(image.width / vw, image.height / vh);
+    const double pw = r > 0 ? double(image.width) * v / r : double(vw * v);
+    const double ph = r > 0 ? double(image.height) * v / r : double(vh * v);
     // A huge view box over a tiny image could give sizes beyond an int: refused.
-    const double pw = double(vw * v), ph = double(vh * v);
     if (!(pw < 2147483647.0) || !(ph < 2147483647.0)) return false;
     width = std::max(1, int(pw + kNoise));
     height = std::max(1, int(ph + kNoise));

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -387,6 +388,7 @@ bool LMacFontFamilyHasTrait(const char* family, int traitMask)
 struct LFontsInstalledMember {
     std::string postScriptName;
     std::string styleName;
+    int weight, slant, width;  // fontconfig's values
 };
 struct LFontsInstalledFamily {
     std::string name;
@@ -422,7 +424,7 @@ void LFontsInstalledIterator::CreateList()
 
     LGuiFontsInitialize();
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -448,8 +450,13 @@ void LFontsInstalledIterator::CreateList()
         FcChar8* style = nullptr;
         FcPatternGetString(set->fonts[i], FC_POSTSCRIPT_NAME, 0, &ps);
         FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style);
-        members->families[found->second].members.push_back(
-            {ps ? reinterpret_cast<const char*>(ps) : "", style ? reinterpret_cast<const char*>(style) : ""});
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+        FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
+        FcPatternGetInteger(set->fonts[i], FC_WIDTH, 0, &width);
+        members->families[found->second].members.push_back({ps ? reinterpret_cast<const char*>(ps) : "",
+                                                             style ? reinterpret_cast<const char*>(style) : "",
+                                                             weight, slant, width});
     }
     if (set) FcFontSetDestroy(set);
     families.Sort();
@@ -479,6 +486,16 @@ const char* LFontsInstalledIterator::GetPostScriptName(const char* family) const
 {
     if (!family || !*family || !members) return nullptr;
     const LFontsInstalledFamily* f = members->Find(family);
-    if (!f || f->members.empty() || f->members[0].postScriptName.empty()) return nullptr;
-    return f->members[0].postScriptName.c_str();
+    if (!f) return nullptr;
+    // The family's plain face: regular weight, upright, normal width. A condensed face also
+    // names the family it narrows, so the first member listed may well be that one.
+    const LFontsInstalledMember* best = nullptr;
+    long bestDistance = 0;
+    for (const LFontsInstalledMember& m : f->members) {
+        if (m.postScriptName.empty()) continue;
+        const long distance = 4L * std::abs(m.width - FC_WIDTH_NORMAL) + 2L * std::abs(m.slant - FC_SLANT_ROMAN) +
+                              std::abs(m.weight - FC_WEIGHT_REGULAR);
+        if (!best || distance < bestDistance) best = &m, bestDistance = distance;
+    }
+    return best ? best->postScriptName.c_str() : nullptr;
 }

@@ -328,13 +328,14 @@ void LRtfControlStreamWriter::WriteFontTable()
 {
     if (source.fontTable.GetSize() == 0) return;
     output.Append("{\\fonttbl");
-    const LFontsInstalledIterator& fonts = LRtfInstalledFonts();
+    const LFontsInstalledIterator* fonts = publicForm ? nullptr : &LRtfInstalledFonts();
     for (uint64_t i = 0; i < source.fontTable.GetSize(); ++i) {
         output.Append('{');
         const char* name = source.GetFontInTable(int64_t(i));
         if (*name) {
-            // A font that is not installed here keeps its family name.
-            const char* postScript = fonts.GetPostScriptName(name);
+            // Other programs look fonts up by family; our own copies name the face, and a font
+            // that is not installed here keeps its family name.
+            const char* postScript = fonts ? fonts->GetPostScriptName(name) : nullptr;
             output.tsprintfappend("\\f%zu ", size_t(i));
             LRtfWriteTableText(output, postScript ? postScript : name);
             output.Append(';');

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     LSVGAttribute state;
     state.stops.head = new LSVGStopSpecificAttributes;
-    DecodeSVGOpacityInto(t, state.fillColour);
+    DecodeSVGOpacity(t, state.fillOpacity);
     DecodeSVGStrokeDashArray(t, state);
     DecodeSVGStrokeMiterlimit(t, state);
     DecodeSVGXlinkHref(t, state);

@@ -28,11 +28,6 @@ Decoded DecodeBmp(const std::vector<uint8_t>& bytes, LImageBuffer& target, LProc
     return decoded;
 }
 
-LPixelColour PixelAt(const LImageBuffer& buffer, int x, int y)
-{
-    LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
-    return it.Read();
-}
 
 void FillPattern(LImageBuffer& buffer, bool withAlpha)
 {
@@ -71,15 +66,15 @@ TEST(CodecBmp, ThirtyTwoBitWithoutAlphaLoadsOpaque)
     ASSERT_EQ(d.result, LProcessResultSuccess);
     EXPECT_EQ(d.bitsPerPixel, 32);
     EXPECT_EQ(image.pixelFormat, B8G8R8A8);
-    EXPECT_EQ(PixelAt(image, 0, 1).value, 0xFF1E140Au);
-    EXPECT_EQ(PixelAt(image, 1, 0).value, 0xFF030201u);
+    EXPECT_EQ(ColourAt(image, 0, 1).value, 0xFF1E140Au);
+    EXPECT_EQ(ColourAt(image, 1, 0).value, 0xFF030201u);
     EXPECT_EQ(image.pixelsPerMetreX, 2835);
 
     spec.pixels[7] = 9;  // one pixel with alpha: every alpha stays as stored
     LImageBuffer withAlpha;
     ASSERT_EQ(DecodeBmp(BuildBmp(spec), withAlpha).result, LProcessResultSuccess);
-    EXPECT_EQ(PixelAt(withAlpha, 0, 1).GetAlpha(), 0);
-    EXPECT_EQ(PixelAt(withAlpha, 1, 1).GetAlpha(), 9);
+    EXPECT_EQ(ColourAt(withAlpha, 0, 1).GetAlpha(), 0);
+    EXPECT_EQ(ColourAt(withAlpha, 1, 1).GetAlpha(), 9);
 }
 
 TEST(CodecBmp, SixteenBitDefaultsToFiveFiveFive)
@@ -90,8 +85,8 @@ TEST(CodecBmp, SixteenBitDefaultsToFiveFiveFive)
     spec.pixels = {0xFF, 0x7F, 0x10, 0x42};
     LImageBuffer image;
     ASSERT_EQ(DecodeBmp(BuildBmp(spec), image).result, LProcessResultSuccess);
-    EXPECT_EQ(PixelAt(image, 0, 0).value, 0xFFFFFFFFu);
-    EXPECT_EQ(PixelAt(image, 1, 0).value, 0xFF848484u);
+    EXPECT_EQ(ColourAt(image, 0, 0).value, 0xFFFFFFFFu);
+    EXPECT_EQ(ColourAt(image, 1, 0).value, 0xFF848484u);
 }
 
 TEST(CodecBmp, BitFieldsAfterFortyByteHeaderDecode)
@@ -105,8 +100,8 @@ TEST(CodecBmp, BitFieldsAfterFortyByteHeaderDecode)
     spec.pixels = {0x00, 0xF8, 0xE0, 0x07};
     LImageBuffer image;
     ASSERT_EQ(DecodeBmp(BuildBmp(spec), image).result, LProcessResultSuccess);
-    EXPECT_EQ(PixelAt(image, 0, 0).value, 0xFFFF0000u);
-    EXPECT_EQ(PixelAt(image, 1, 0).value, 0xFF00FF00u);
+    EXPECT_EQ(ColourAt(image, 0, 0).value, 0xFFFF0000u);
+    EXPECT_EQ(ColourAt(image, 1, 0).value, 0xFF00FF00u);
 
     // The same masks inside a 56-byte header, with alpha in a 32-bit file.
     BmpSpec wide;
@@ -117,7 +112,7 @@ TEST(CodecBmp, BitFieldsAfterFortyByteHeaderDecode)
     wide.pixels = {0x80, 0x11, 0x22, 0x33};
     LImageBuffer image32;
     ASSERT_EQ(DecodeBmp(BuildBmp(wide), image32).result, LProcessResultSuccess);
-    EXPECT_EQ(PixelAt(image32, 0, 0).value, 0x80112233u);
+    EXPECT_EQ(ColourAt(image32, 0, 0).value, 0x80112233u);
 }
 
 // Every way of decoding a bit field (whole bytes, tables, bit by bit) gives what the mask code
@@ -169,7 +164,7 @@ TEST(CodecBmp, BitFieldLayoutsDecodeAsTheMaskCodeReads)
         for (int y = 0; y < spec.height; ++y)
             for (int x = 0; x < spec.width; ++x) {
                 const uint32_t w = words[size_t(y) * size_t(spec.width) + size_t(x)];
-                const LPixelColour p = PixelAt(image, x, spec.height - 1 - y);
+                const LPixelColour p = ColourAt(image, x, spec.height - 1 - y);
                 SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y << " word " << std::hex << w);
                 EXPECT_EQ(p.GetRed(), code[0].IsEmpty() ? 0 : code[0].Read(w));
                 EXPECT_EQ(p.GetGreen(), code[1].IsEmpty() ? 0 : code[1].Read(w));
@@ -220,7 +215,7 @@ TEST(CodecBmp, PalettedRowsDecode)
         LImageBuffer image;
         ASSERT_EQ(DecodeBmp(BuildBmp(spec), image).result, LProcessResultSuccess);
         const uint32_t colours[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFF0000FFu};
-        for (int x = 0; x < c.width; ++x) EXPECT_EQ(PixelAt(image, x, 0).value, colours[c.expected[x]]) << x;
+        for (int x = 0; x < c.width; ++x) EXPECT_EQ(ColourAt(image, x, 0).value, colours[c.expected[x]]) << x;
     }
 }
 
@@ -236,8 +231,8 @@ TEST(CodecBmp, CoreHeaderWithThreeBytePalette)
     Decoded d = DecodeBmp(BuildBmp(spec), image);
     ASSERT_EQ(d.result, LProcessResultSuccess);
     EXPECT_EQ(d.bitsPerPixel, 1);
-    EXPECT_EQ(PixelAt(image, 0, 0).value, 0xFFFF0000u);
-    EXPECT_EQ(PixelAt(image, 1, 0).value, 0xFF00FF00u);
+    EXPECT_EQ(ColourAt(image, 0, 0).value, 0xFFFF0000u);
+    EXPECT_EQ(ColourAt(image, 1, 0).value, 0xFF00FF00u);
 }
 
 TEST(CodecBmp, TopDownRowsLoadFirstRowOnTop)
@@ -247,8 +242,8 @@ TEST(CodecBmp, TopDownRowsLoadFirstRowOnTop)
     spec.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
     LImageBuffer image;
     ASSERT_EQ(DecodeBmp(BuildBmp(spec), image).result, LProcessResultSuccess);
-    EXPECT_EQ(PixelAt(image, 0, 0).value, 0xFF030201u);
-    EXPECT_EQ(PixelAt(image, 0, 1).value, 0xFF060504u);
+    EXPECT_EQ(ColourAt(image, 0, 0).value, 0xFF030201u);
+    EXPECT_EQ(ColourAt(image, 0, 1).value, 0xFF060504u);
 }
 
 TEST(CodecBmp, RunLengthStreams)
@@ -290,7 +285,7 @@ TEST(CodecBmp, RunLengthStreams)
         const uint32_t colours[3] = {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u};
         for (int i = 0; i < 6; ++i) {
             const uint32_t want = c.expected[i] < 0 ? 0xFF000000u : colours[c.expected[i]];
-            EXPECT_EQ(PixelAt(image, i % 3, i / 3).value, want) << i;
+            EXPECT_EQ(ColourAt(image, i % 3, i / 3).value, want) << i;
         }
     }
 }
@@ -452,7 +447,7 @@ TEST(CodecBmp, RoundTripsKeepPixelsAndResolution)
         EXPECT_EQ(back.pixelsPerMetreX, 2835);
         EXPECT_EQ(back.pixelsPerMetreY, 3937);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(back, x, y).value, PixelAt(source, x, y).value) << x << "," << y;
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(ColourAt(back, x, y).value, ColourAt(source, x, y).value) << x << "," << y;
     }
 }
 

@@ -9,12 +9,6 @@
 
 namespace {
 
-LPixelColour PixelAt(const LImageBuffer& buffer, int x, int y)
-{
-    LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
-    return it.Read();
-}
-
 void FillGradient(LImageBuffer& buffer, bool alpha)
 {
     LImageIterator it(buffer, LImageScanOrder0);
@@ -89,7 +83,7 @@ TEST(CodecLibrary, PngRoundTripIsLossless)
         EXPECT_EQ(back.pixelsPerMetreX, 2835);
         EXPECT_EQ(back.pixelsPerMetreY, 2835);
         for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 7; ++x) EXPECT_EQ(PixelAt(back, x, y).value, PixelAt(source, x, y).value);
+            for (int x = 0; x < 7; ++x) EXPECT_EQ(ColourAt(back, x, y).value, ColourAt(source, x, y).value);
     }
 }
 
@@ -111,10 +105,7 @@ TEST(CodecLibrary, JpegRoundTripKeepsColoursAndDpi)
     EXPECT_EQ(back.widthPixels, 16);
     EXPECT_EQ(back.pixelsPerMetreX, 2835);  // 72 dpi
     EXPECT_EQ(back.pixelsPerMetreY, 2835);
-    const LPixelColour p = PixelAt(back, 8, 8);
-    EXPECT_NEAR(p.GetRed(), 0x30, 3);
-    EXPECT_NEAR(p.GetGreen(), 0x80, 3);
-    EXPECT_NEAR(p.GetBlue(), 0xC0, 3);
+    EXPECT_TRUE(ColourNear(ColourAt(back, 8, 8), 0x30, 0x80, 0xC0, 3));
 }
 
 TEST(CodecLibrary, BrokenFilesFailCleanly)
@@ -166,7 +157,7 @@ TEST(CodecLibrary, TiffRoundTripIsLossless)
         ASSERT_EQ(LImage::Load(back, file.data(), file.size(), LImage::EncodingTIFF), format == B8G8R8 ? 24 : 32);
         EXPECT_EQ(back.pixelsPerMetreX, 2835);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 9; ++x) EXPECT_EQ(PixelAt(back, x, y).value, PixelAt(source, x, y).value);
+            for (int x = 0; x < 9; ++x) EXPECT_EQ(ColourAt(back, x, y).value, ColourAt(source, x, y).value);
         LImageBuffer broken;
         std::vector<uint8_t> cut(file.begin(), file.begin() + long(file.size() / 3));
         EXPECT_EQ(LImage::Load(broken, cut.data(), cut.size(), LImage::EncodingTIFF), 0);
@@ -249,7 +240,7 @@ TEST(CodecLibrary, Jpeg2000RoundTrips)
         ASSERT_EQ(back.heightPixels, 9);
         if (c.lossless) {
             for (int y = 0; y < 9; ++y)
-                for (int x = 0; x < 12; ++x) EXPECT_EQ(PixelAt(back, x, y).value, PixelAt(source, x, y).value);
+                for (int x = 0; x < 12; ++x) EXPECT_EQ(ColourAt(back, x, y).value, ColourAt(source, x, y).value);
         }
 
         std::vector<uint8_t> cut(out.data, out.data + out.size / 2);

@@ -10,6 +10,7 @@
 #include "llib/gen/process.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/imagebuffer.h"
+#include "llib/graphics/imageiterator.h"
 
 // What one of our own decoders made of some bytes.
 struct CodecDecoded {
@@ -69,6 +70,18 @@ public:
     std::vector<int> levels;
     std::vector<double> progress;
 };
+
+// The colour of buffer at (x, y), and whether a colour lies within tolerance of (r, g, b).
+inline LPixelColour ColourAt(const LImageBuffer& buffer, int x, int y)
+{
+    LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
+    return it.Read();
+}
+inline bool ColourNear(const LPixelColour& p, int r, int g, int b, int tolerance)
+{
+    const auto near = [tolerance](int a, int e) { return a - e <= tolerance && e - a <= tolerance; };
+    return near(p.GetRed(), r) && near(p.GetGreen(), g) && near(p.GetBlue(), b);
+}
 
 inline void AppendU16(std::vector<uint8_t>& out, uint32_t v)
 {

@@ -94,23 +94,34 @@ struct ColourCase {
     const char* text;
     bool changed;
     uint16_t red, green, blue;
+    uint8_t alpha = 255;
 };
 
 const ColourCase kColours[] = {
     {"#f00", true, 0xFF00, 0, 0},
     {"#FF0000", true, 0xFF00, 0, 0},
     {"  #00ff80", true, 0, 0xFF00, 0x8000},
+    {"#00ff80 ", true, 0, 0xFF00, 0x8000},
     {"#ff000", false, 0, 0, 0},
     {"#ff00000", false, 0, 0, 0},
+    {"#12345g", false, 0, 0, 0},
+    {"#1 2", false, 0, 0, 0},
     {"rgb(255,128,0)", true, 0xFF00, 0x8000, 0},
     {"rgb(100%,0%,0%)", true, 0xFF00, 0, 0},
     {"rgb(100%, 50%, 0%)", true, 0xFF00, 128 * 256, 0},
     {"rgb(50% ,20,10%)", true, 128 * 256, 20 * 256, 26 * 256},
-    {"rgba(1, 2, 3, 0.5)", true, 256, 512, 768},
+    {"rgba(1, 2, 3, 0.5)", true, 256, 512, 768, 128},
+    {"rgb(1, 2, 3, 0.25)", true, 256, 512, 768, 64},
+    {"rgba(1, 2, 3, 50%)", true, 256, 512, 768, 128},
+    {"rgba(1, 2, 3, 7)", true, 256, 512, 768, 255},
+    {"RGB(1, 2, 3)", true, 256, 512, 768},
+    {"rgb(1, 2)", false, 0, 0, 0},
+    {"rgb(1, 2, 3", false, 0, 0, 0},
     {"rgb(300,-5,0)", true, 0xFF00, 0, 0},
     {"red", true, 0xFF00, 0, 0},
-    {"Red", false, 0, 0, 0},
-    {"red ", false, 0, 0, 0},
+    {"Red", true, 0xFF00, 0, 0},
+    {"RED", true, 0xFF00, 0, 0},
+    {" red ", true, 0xFF00, 0, 0},
     {"aliceblue", true, 240 * 256, 248 * 256, 255 * 256},
     {"yellowgreen", true, 154 * 256, 205 * 256, 50 * 256},
     {"lightgoldenrodyellow", true, 250 * 256, 250 * 256, 210 * 256},
@@ -127,7 +138,7 @@ TEST(SVGNumbers, ColoursInEveryForm)
     for (const ColourCase& c : kColours) {
         SCOPED_TRACE(c.text);
         LGuiColorAlpha colour = unchanged;
-        DecodeSVGColor(c.text, colour);
+        EXPECT_EQ(DecodeSVGColor(c.text, colour), c.changed);
         if (!c.changed) {
             EXPECT_EQ(colour.red, 1);
             EXPECT_EQ(colour.green, 2);
@@ -138,7 +149,7 @@ TEST(SVGNumbers, ColoursInEveryForm)
         EXPECT_EQ(colour.red, c.red);
         EXPECT_EQ(colour.green, c.green);
         EXPECT_EQ(colour.blue, c.blue);
-        EXPECT_EQ(colour.alpha, 255);
+        EXPECT_EQ(colour.alpha, c.alpha);
     }
 }
 

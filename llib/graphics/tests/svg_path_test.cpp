@@ -48,7 +48,9 @@ const PathCase kPaths[] = {
     {"M0 0 S10 10 20 0", "M0,0 C0,0,10,10,20,0", true},
     {"M0 0 Q10 10 20 0 T40 0", "M0,0 Q10,10,20,0 Q30,-10,40,0", true},
     {"M0 0 A10 10 0 1 0 20 0", "M0,0 A10,10,0,1,0,20,0", true},
-    {"M0 0 A10 10 0 2 1 20 0", "M0,0 A10,10,0,0,1,20,0", true},
+    // A flag other than 0 or 1 ends the path before the arc.
+    {"M0 0 A10 10 0 2 1 20 0", "M0,0", false},
+    {"M0 0 L5 5 a1 1 0 0 -1 2 2", "M0,0 L5,5", false},
     {"M5 5 a1 1 0 0 1 10 0", "M5,5 A1,1,0,0,1,15,5", true},
     // Arc flags are single characters: packed with each other and with the end point.
     {"M0 0a1 1 0 011 1", "M0,0 A1,1,0,0,1,1,1", true},

@@ -421,13 +421,16 @@ TEST(SVGReader, EmbeddedPictureSizeFollowsAspectRatio)
     const std::string uri = fixture.substr(start, fixture.find('"', start) - start);
     const struct {
         const char* attributes;
-        float width, height;
+        float x, y, width, height;
         int pixelsWide, pixelsHigh;
     } cases[] = {
-        {"width=\"100\" height=\"100\"", 100, 100, 200, 100}, // no alignment: the given box
-        {"width=\"100\" height=\"100\" preserveAspectRatio=\"xMinYMin meet\"", 100, 50, 200, 100},
-        {"width=\"300\" height=\"300\" preserveAspectRatio=\"xMidYMid slice\"", 200, 100, 200, 100}, // fits
-        {"width=\"50\" height=\"40\" preserveAspectRatio=\"xMidYMid slice\"", 50, 40, 50, 40},       // cut
+        {"width=\"100\" height=\"100\"", 3, 29, 100, 50, 200, 100}, // centred, whole
+        {"width=\"100\" height=\"100\" preserveAspectRatio=\"xMinYMin meet\"", 3, 4, 100, 50, 200, 100},
+        {"width=\"100\" height=\"100\" preserveAspectRatio=\"xMaxYMax\"", 3, 54, 100, 50, 200, 100},
+        {"width=\"100\" height=\"100\" preserveAspectRatio=\"none\"", 3, 4, 100, 100, 200, 100},
+        // Slice fills the box and cuts the rest away: the middle 100 x 100, the middle 125 x 100.
+        {"width=\"300\" height=\"300\" preserveAspectRatio=\"xMidYMid slice\"", 3, 4, 300, 300, 100, 100},
+        {"width=\"50\" height=\"40\" preserveAspectRatio=\"xMidYMid slice\"", 3, 4, 50, 40, 125, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -438,8 +441,8 @@ TEST(SVGReader, EmbeddedPictureSizeFollowsAspectRatio)
                   LProcessResultSuccess);
         ASSERT_EQ(Count(image), 1);
         const auto* picture = static_cast<const LVectorImageImage*>(image.first);
-        EXPECT_FLOAT_EQ(picture->x.value, 3);
-        EXPECT_FLOAT_EQ(picture->y.value, 4);
+        EXPECT_FLOAT_EQ(picture->x.value, c.x);
+        EXPECT_FLOAT_EQ(picture->y.value, c.y);
         EXPECT_FLOAT_EQ(picture->width.value, c.width);
         EXPECT_FLOAT_EQ(picture->height.value, c.height);
         LImageBuffer decoded;
@@ -629,6 +632,12 @@ TEST(SVGReader, GradientStopsReachTheBrushUpToTwenty)
         ASSERT_EQ(LoadText(text, image), LProcessResultSuccess);
         ASSERT_EQ(Count(image), 1);
         const LBrushInfo& fill = static_cast<const LVectorImageRect*>(image.first)->fill.brush;
+        if (stops == 1) {
+            // A single stop paints its colour everywhere.
+            EXPECT_EQ(fill.type, kLBrushInfoSolid);
+            EXPECT_EQ(fill.colour.blue, 0xff00);
+            continue;
+        }
         EXPECT_EQ(fill.type, kLBrushInfoRadial);
         EXPECT_FLOAT_EQ(fill.geometry[0], 5); // 50 % of the object box
         EXPECT_FLOAT_EQ(fill.geometry[1], 10);
@@ -647,13 +656,51 @@ TEST(SVGReader, UsedSymbolDrawsItsChildren)
     const std::string text =
         std::string(kHead) +
         " width=\"10\" height=\"10\"><defs><symbol id=\"s\"><circle r=\"1\"/><rect width=\"1\" "
-        "height=\"1\"/></symbol></defs><use xlink:href=\"#s\"/><symbol><line x2=\"1\"/></symbol></svg>";
+        "height=\"1\"/></symbol></defs><use xlink:href=\"#s\"/><symbol id=\"t\"><line x2=\"1\"/></symbol></svg>";
     LVectorImage image;
     ASSERT_EQ(LoadText(text, image), LProcessResultSuccess);
-    ASSERT_EQ(Count(image), 3);
+    ASSERT_EQ(Count(image), 2); // a symbol outside defs is not drawn where it stands
     EXPECT_EQ(At(image, 0)->type, LVectorImageElementTypeCircle);
     EXPECT_EQ(At(image, 1)->type, LVectorImageElementTypeRect);
-    EXPECT_EQ(At(image, 2)->type, LVectorImageElementTypeLine); // a symbol outside defs draws in place
+}
+
+// A use moves what it draws by its x and y; a symbol's view box maps onto the use's width and
+// height, and the use's transform places it.
+TEST(SVGReader, UseOffsetsAndSymbolViewports)
+{
+    const struct {
+        const char* what;
+        const char* content;
+        float a, d, e, f;  // the drawn rect's matrix: scales and translation
+    } cases[] = {
+        {"use of a rect", "<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs><use xlink:href=\"#r\" x=\"3\" y=\"4\"/>",
+         1, 1, 3, 4},
+        {"offset inside the use's transform",
+         "<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs>"
+         "<use xlink:href=\"#r\" x=\"3\" transform=\"scale(2)\"/>",
+         2, 2, 6, 0},
+        {"symbol view box",
+         "<defs><symbol id=\"s\" viewBox=\"0 0 10 5\"><rect width=\"2\" height=\"2\"/></symbol></defs>"
+         "<use xlink:href=\"#s\" x=\"1\" width=\"20\" height=\"20\"/>",
+         2, 2, 1, 5}, // centred: 20 x 10 in a 20 x 20 viewport
+        {"symbol without a transform of its own",
+         "<defs><symbol id=\"s\" transform=\"translate(5 6)\"><rect width=\"2\" height=\"2\"/></symbol></defs>"
+         "<use xlink:href=\"#s\" transform=\"translate(7 8)\"/>",
+         1, 1, 7, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadText(std::string(kHead) + " width=\"50\" height=\"50\">" + c.content + "</svg>", image),
+                  LProcessResultSuccess);
+        ASSERT_EQ(Count(image), 1);
+        const auto* rect = static_cast<const LVectorImageRect*>(image.first);
+        EXPECT_FLOAT_EQ(rect->x.value, 0);
+        EXPECT_FLOAT_EQ(rect->transform.m00, c.a);
+        EXPECT_FLOAT_EQ(rect->transform.m11, c.d);
+        EXPECT_FLOAT_EQ(rect->transform.m30, c.e);
+        EXPECT_FLOAT_EQ(rect->transform.m31, c.f);
+    }
 }
 
 TEST(SVGReader, ClipArcsWithOverflowingNumbersAreLeftOut)
@@ -697,3 +744,67 @@ TEST(SVGReader, PathsAndPointLists)
 }
 
 } // namespace
+
+// --- Document types and namespaces ---
+
+// Entities of the document type stand for elements and for attribute values; elements of the
+// SVG namespace count under any prefix, those of other namespaces are not drawn.
+TEST(SVGReader, EntitiesAndNamespaces)
+{
+    const std::string doctype = "<?xml version=\"1.0\"?><!DOCTYPE svg [ <!ENTITY box \"<rect width='4' height='4'/>\">"
+                                " <!ENTITY red \"#ff0000\"> <!ENTITY q 'a\"b'> <!ENTITY two \"&box;&box;\"> ]>";
+    const struct {
+        const char* what;
+        std::string text;
+        int count;
+        uint16_t red;  // of the first element's fill
+    } cases[] = {
+        {"entity for elements", doctype + kHead + " width=\"9\" height=\"9\">&box;</svg>", 1, 0},
+        {"entity in an attribute", doctype + kHead + " width=\"9\" height=\"9\"><rect width=\"1\" height=\"1\" fill=\"&red;\"/></svg>", 1,
+         0xff00},
+        {"entity with a quote in an attribute",
+         doctype + kHead + " width=\"9\" height=\"9\"><rect id=\"&q;\" width=\"1\" height=\"1\"/></svg>", 1, 0},
+        {"entity of entities", doctype + kHead + " width=\"9\" height=\"9\">&two;</svg>", 2, 0},
+        {"prefixed SVG elements",
+         "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><s:rect width=\"1\" height=\"1\" "
+         "fill=\"red\"/></s:svg>",
+         1, 0xff00},
+        {"elements of another namespace",
+         std::string(kHead) + " xmlns:o=\"http://example.org/other\" width=\"9\" height=\"9\"><o:thing><rect width=\"1\" "
+                              "height=\"1\"/></o:thing><rect width=\"2\" height=\"2\" fill=\"red\"/></svg>",
+         1, 0xff00},
+        {"another default namespace",
+         std::string(kHead) + " width=\"9\" height=\"9\"><g xmlns=\"http://example.org/other\"><rect width=\"1\" "
+                              "height=\"1\"/></g><rect width=\"2\" height=\"2\" fill=\"red\"/></svg>",
+         1, 0xff00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadText(c.text, image), LProcessResultSuccess);
+        ASSERT_EQ(Count(image), c.count);
+        EXPECT_EQ(static_cast<const LVectorImageShape*>(image.first)->fill.brush.colour.red, c.red);
+    }
+    LVectorImage quoted;
+    ASSERT_EQ(LoadText(cases[2].text, quoted), LProcessResultSuccess);
+    EXPECT_STREQ(quoted.first->id, "a\"b");
+}
+
+// Entities that multiply one another are refused before they fill the memory.
+TEST(SVGReader, EntityExpansionIsBounded)
+{
+    std::string text = "<!DOCTYPE svg [ <!ENTITY a0 \"<rect width='1' height='1'/>\">";
+    for (int i = 1; i < 8; ++i)
+        text += " <!ENTITY a" + std::to_string(i) + " \"" + std::string(10, '&') + "\">";
+    // Ten references to the entity before, at each of seven levels.
+    for (int i = 1; i < 8; ++i) {
+        std::string refs;
+        for (int k = 0; k < 10; ++k) refs += "&a" + std::to_string(i - 1) + ";";
+        const std::string placeholder = std::string(10, '&');
+        text.replace(text.find(placeholder), placeholder.size(), refs);
+    }
+    text += " ]>" + std::string(kHead) + " width=\"9\" height=\"9\">&a7;</svg>";
+    LVectorImage image;
+    EXPECT_EQ(LoadText(text, image), LProcessResultFailure);
+    EXPECT_EQ(Count(image), 0);
+}

@@ -99,21 +99,34 @@ TEST(SVGStyle, PositionIsNotHandedBackOutsideText)
     EXPECT_EQ(stack.Top()->x.value, 0);
 }
 
-TEST(SVGStyle, OpacitySetsAlphaAndClearsLowBytes)
+TEST(SVGStyle, OpacityIsClampedToOne)
 {
     const struct {
         const char* text;
-        int alpha;
-    } kCases[] = {{"0.5", 127}, {"50%", 127}, {"1", 255}, {"2", 255}, {"0", 0}, {"-1", 0}, {"abc", 255}, {"", 255}};
+        float opacity;
+    } kCases[] = {{"0.5", 0.5f}, {"50%", 0.5f}, {"1", 1}, {"2", 1}, {"0", 0}, {"-1", 0}, {"abc", 1}, {"", 1}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
-        LGuiColorAlpha colour(0xFF12, 0x8034, 0x0056, 9);
-        DecodeSVGOpacityInto(c.text, colour);
-        EXPECT_EQ(colour.alpha, c.alpha);
-        EXPECT_EQ(colour.red, 0xFF00);
-        EXPECT_EQ(colour.green, 0x8000);
-        EXPECT_EQ(colour.blue, 0);
+        float opacity = 0.25f;
+        DecodeSVGOpacity(c.text, opacity);
+        EXPECT_FLOAT_EQ(opacity, c.opacity);
     }
+}
+
+// Opacities of nested elements multiply; a child's own starts at one.
+TEST(SVGStyle, OpacityFadesWhatTheElementHolds)
+{
+    LSVGAttributeStack stack;
+    stack.Push();
+    stack.Top()->opacity = 0.5f;
+    stack.Push();
+    EXPECT_FLOAT_EQ(stack.Top()->opacity, 1);
+    stack.Top()->opacity = 0.5f;
+    stack.Push();
+    EXPECT_FLOAT_EQ(stack.Top()->opacityAbove, 0.25f);
+    stack.Pop();
+    stack.Pop();
+    EXPECT_FLOAT_EQ(stack.Top()->opacityAbove, 1);
 }
 
 TEST(SVGStyle, DashArrays)
@@ -125,7 +138,9 @@ TEST(SVGStyle, DashArrays)
         float first, last;
     } kCases[] = {
         {"5", 5, 2, 5, 5},      {"5 2", 5, 2, 5, 2}, {"1,2,3", 5, 6, 1, 3}, {"0 0", 0, 0, 0, 0},
-        {"none", 0, 0, 0, 0},   {"", 0, 0, 0, 0},    {"x", 0, 0, 0, 0},     {"4 x 5", 5, 2, 4, 4},
+        {"none", 0, 0, 0, 0},   {"", 0, 0, 0, 0},    {"x", 0, 0, 0, 0},
+        // Lengths take units; a value that is not a length, or a negative one, voids the list.
+        {"4 x 5", 0, 0, 0, 0},  {"3 -1", 0, 0, 0, 0}, {"1in, 2px", 5, 2, 96, 2}, {"0.5em 2", 5, 2, 8, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -246,8 +261,8 @@ TEST(SVGStyle, XlinkHrefForms)
 TEST(SVGStyle, PercentagesScaleByReference)
 {
     LSVGAttribute state;
-    state.viewBox[2] = 200;
-    state.viewBox[3] = 100;
+    state.viewport[0] = 200;
+    state.viewport[1] = 100;
     state.x = {0.5f, true};
     state.height = {0.25f, true};
     state.r = {0.1f, true};

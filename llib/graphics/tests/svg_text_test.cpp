@@ -146,6 +146,11 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {}},
         {"unknown tref draws nothing", "<text" + f + "><tref xlink:href=\"#none\"/></text>", {}, {}, {}},
         {"empty text draws nothing", "<text" + f + ">   \n  </text>", {}, {}, {}},
+        // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
+        {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",
+         {"AB", "C"},
+         {40, 20},
+         {96, 96}},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,3 +417,13 @@ TEST(SVGTextWhiteSpace, CondensesAndTrims)
 }
 
 } // namespace
+
+// Opacity fades text as it fades shapes, with the fill opacity and that of the group around.
+TEST_F(SVGText, OpacityFadesTheText)
+{
+    Load("<g opacity=\"0.5\"><text opacity=\"0.5\" fill=\"red\" fill-opacity=\"0.8\" font-size=\"20\">A</text></g>");
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->fill.brush.colour.red, 0xff00);
+    EXPECT_EQ(texts[0]->fill.brush.colour.alpha, 51);  // 255 x 0.5 x 0.5 x 0.8
+}

@@ -210,7 +210,7 @@ TEST(VectorRaster, UncoveredPixelsStayTransparentWhite)
     EXPECT_EQ(At(out, 30, 10), kTransparentWhite);
 }
 
-TEST(VectorRaster, UnequalCornerRadiiGiveCircularCornersOfTheLarger)
+TEST(VectorRaster, UnequalCornerRadiiGiveEllipticCorners)
 {
     struct Case {
         float rx, ry;
@@ -226,12 +226,12 @@ TEST(VectorRaster, UnequalCornerRadiiGiveCircularCornersOfTheLarger)
         image.Append(r);
         LImageBuffer out;
         Rasterise(image, out);
-        // The pixel from (1, 1) to (2, 2) lies mostly inside a corner of radius 4, wholly
-        // outside one of radius 10.
+        // The pixel from (1, 1) to (2, 2) lies mostly inside a corner of radius 4, mostly
+        // outside one of radii 4 and 10.
         if (c.cornerPixelFilled)
             EXPECT_GT(At(out, 1, 1).GetAlpha(), 128);
         else
-            EXPECT_EQ(At(out, 1, 1), kTransparentWhite);
+            EXPECT_LT(At(out, 1, 1).GetAlpha(), 64);
         EXPECT_TRUE(Near(At(out, 6, 6), kRed));
         EXPECT_TRUE(Near(At(out, 50, 30), kRed, 0));
         // Every edge is straight between the corners.

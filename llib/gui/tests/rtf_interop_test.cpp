@@ -96,7 +96,8 @@ void RtfInteropText(const RtfInteropCase& c, LFormattedText& t)
 {
     t.text = c.text;
     t.SetFont(0, "Liberation Sans");
-    t.SetFont(1, "Liberation Serif");
+    // Its condensed face also names the family: the office suite must still see the family.
+    t.SetFont(1, "DejaVu Serif");
     t.SetColor(0, LGuiColor(0, 0, 0));
     t.SetColor(1, LGuiColor(0xff00, 0, 0));
     t.SetHyperlinkURL(0, "https://example.org/p?q=1");
@@ -107,12 +108,10 @@ void RtfInteropText(const RtfInteropCase& c, LFormattedText& t)
     (void)t.InsertFormat(c.to, c.type, base[c.type]);
 }
 
-// What the office suite shows for a font: the name the writer put in the font table.
+// What the office suite shows for a font: its family name, as the font table gives it.
 std::string RtfOfficeFontName()
 {
-    LFontsInstalledIterator fonts;
-    const char* ps = fonts.GetPostScriptName("Liberation Serif");
-    return ps ? ps : "Liberation Serif";
+    return "DejaVu Serif";
 }
 
 }  // namespace

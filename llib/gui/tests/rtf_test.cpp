@@ -114,6 +114,37 @@ TEST(RtfWriter, InstalledFontIsNamedByPostScriptName)
     EXPECT_STREQ(back.GetFontInTable(0), "DejaVu Sans");
 }
 
+// Our own copies name the family's plain face; the public form, which word processors read,
+// names the family.
+TEST(RtfWriter, FontTableNamesFamiliesInThePublicForm)
+{
+    struct Case {
+        const char* family;
+        const char* face;
+    };
+    const Case cases[] = {{"DejaVu Sans", "DejaVuSans"}, {"DejaVu Serif", "DejaVuSerif"},
+                          {"Liberation Mono", "LiberationMono"}};
+    LFontsInstalledIterator fonts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const char* face = fonts.GetPostScriptName(c.family);
+        if (!face) continue;  // not installed here
+        EXPECT_STREQ(face, c.face);
+        LFormattedText t;
+        MakeDefault(t, "a");
+        t.SetFont(0, c.family);
+        EXPECT_NE(Write(t).find(std::string("{\\fonttbl{\\f0 ") + c.face + ";}}"), std::string::npos);
+        LStringLongTemplate<char> pub;
+        LFormattedTextToPublicRTF(t, pub);
+        EXPECT_NE(std::string(pub.GetBuffer()).find(std::string("{\\fonttbl{\\f0 ") + c.family + ";}}"),
+                  std::string::npos)
+            << pub.GetBuffer();
+        LFormattedText back;
+        ASSERT_TRUE(LRTFToFormattedText(pub.GetBuffer(), back));
+        EXPECT_STREQ(back.GetFontInTable(0), c.family);
+    }
+}
+
 TEST(RtfWriter, TextForms)
 {
     struct Case {

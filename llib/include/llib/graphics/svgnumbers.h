@@ -53,8 +53,10 @@ extern const size_t kSVGNamedColorCount;
 // Byte-wise comparison of two colour names (a name, or an LSVGNamedColor, whose name leads).
 int SVGCompareColor(const void* a, const void* b);
 
-// Changes colour only for a recognised colour: "#rgb", "#rrggbb", "rgb(...)" or a keyword.
-void DecodeSVGColor(const char* text, LGuiColorAlpha& colour);
+// Changes colour only for a recognised colour: "#rgb", "#rrggbb", "rgb(...)", "rgba(...)" (a
+// fourth number is the alpha) or a keyword in any case, with white space around it; false for
+// anything else.
+bool DecodeSVGColor(const char* text, LGuiColorAlpha& colour);
 
 // --- Transforms ---
 

@@ -72,15 +72,20 @@ public:
     LStringLongTemplate<char> lastReference;
     LStringLongTemplate<char> fillReference, strokeReference;
     bool clipActive = false;
+    bool clipBoxUnits = false;  // the active clip is in fractions of the object box
     bool textUnderClip = false;
     bool fillOn = true;
     bool fillFromReference = false;
     bool strokeOn = false;
     bool strokeFromReference = false;
-    LGuiColorAlpha fillColour;
+    LGuiColorAlpha fillColour;  // its alpha is the colour's own and the opacity's
+    float fillOpacity = 1;       // fill-opacity, kept apart so that a colour set below keeps it
+    float opacity = 1;           // the element's own opacity
+    float opacityAbove = 1;      // the product of the opacities of the elements around it
     int32_t fillRule = 0;
     int32_t clipRule = 0;  // 0 nonzero, 1 evenodd
     LGuiColorAlpha strokeColour;
+    float strokeOpacity = 1;
     LSVGLength strokeWidth{1.0f, false};
     LMatrix<float> transform;
     LSVGLength x, y;
@@ -114,6 +119,7 @@ public:
     int32_t embeddedCodec = -1;
     bool masked = false;
     float objectBox[4] = {0, 0, 0, 0};
+    float viewport[2] = {0, 0};  // the size that user-space percentages refer to
 };
 
 // The reader's stack of attribute sets; it owns every entry.
@@ -139,9 +145,9 @@ private:
 
 // --- Plain presentation values ---
 
-// "fill-opacity", "opacity", "stroke-opacity": the alpha of colour from a number or percentage
-// (1 when no number); the colour channels lose their low byte.
-void DecodeSVGOpacityInto(const char* value, LGuiColorAlpha& colour);
+// "opacity", "fill-opacity", "stroke-opacity": a number or percentage clamped to 0 to 1 (1 when
+// no number).
+void DecodeSVGOpacity(const char* value, float& opacity);
 // "stroke-miterlimit": a number, at least 1.
 void DecodeSVGStrokeMiterlimit(const char* value, LSVGAttribute& state);
 // "stroke-linecap", "stroke-linejoin", "fill-rule": keywords; others change nothing.

@@ -184,7 +184,8 @@ public:
 
     // The family one of whose members has this PostScript name; null when none.
     const char* GetFontName(const char* postScriptName) const;
-    // The PostScript name of the family's first member; null when unknown or without members.
+    // The PostScript name of the family's regular, upright face of normal width, or of the
+    // member nearest to it; null when unknown or without members.
     const char* GetPostScriptName(const char* family) const;
 
     LList<LStringListable> families;
