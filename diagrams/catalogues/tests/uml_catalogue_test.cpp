@@ -234,6 +234,8 @@ using UMLCatalogue = PathKindTest;
 
 TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
 {
+    // The kinds built beside these four.
+    auto built = [](unsigned i) { return i < 4 || i == 9 || (i >= 20 && i <= 27); };
     ASSERT_EQ(KDSymbolLibrary::GetFactoryCount(2), 34u);
     const char* const names[] = {"Object", "Object With Attributes", "Class", "Template"};
     for (unsigned i = 0; i < 34; ++i) {
@@ -242,12 +244,12 @@ TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetCatalogueIndex(), 2u);
         EXPECT_EQ(f->GetIndexInCatalogue(), i);
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, i >= 4);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, !built(i));
         if (i < 4) {
             EXPECT_STREQ(f->GetName(), names[i]);
         }
         EXPECT_STREQ(kKDUMLKinds[i].name, i < 4 ? names[i] : kKDUMLKinds[i].name);
-        EXPECT_EQ(kKDUMLKinds[i].make != nullptr, i < 4);
+        EXPECT_EQ(kKDUMLKinds[i].make != nullptr, built(i));
     }
     EXPECT_STREQ(kKDUMLKinds[33].name, "Option Loop");
     // The other two catalogues of the frame keep their placeholders until their kinds are built.
