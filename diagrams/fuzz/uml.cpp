@@ -1,6 +1,6 @@
-// A UML composite's nested stream from outside: any bytes, read by the readers of Object With
-// Attributes, Class and Template, give a composite (or none) whose children are each linked once,
-// that lays out, paints, saves and reads back without a crash, a leak or an unbounded allocation.
+// A UML composite's nested stream from outside: any bytes, read by the readers of the UML
+// composites, give a composite (or none) whose children are each linked once, that lays out,
+// paints, saves and reads back without a crash, a leak or an unbounded allocation.
 #include <cstdint>
 
 #include "catalogues/symbol_uml.h"
