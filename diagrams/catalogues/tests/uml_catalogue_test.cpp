@@ -16,6 +16,7 @@
 #include "catalogues/symbol_er.h"
 #include "catalogues/symbol_uml.h"
 #include "blob_fixture.h"
+#include "uml_fixture.h"
 #include "connector.h"
 #include "catalogue_checks.h"
 #include "documentfile.h"
@@ -74,17 +75,7 @@ const ChildKind kChildKinds[] = {
     {"UML Parameter Field", GetUMLParametersFactory, 0x10},
 };
 
-KDSymbolFactory* Kind(unsigned index)
-{
-    return KDSymbolLibrary::GetFactory(2, index);
-}
-
 // --- Measuring ---
-
-std::string TextOf(const KDSymbol* s)
-{
-    return s && s->pText && s->pText->text.text.GetBuffer() ? s->pText->text.text.GetBuffer() : std::string();
-}
 
 // The height a copy of the symbol's text is laid out to at a width, measured apart from the
 // symbol.
@@ -112,12 +103,6 @@ float BoxWidth(const KDSymbol& s)
     return 2 * s.vHalfSize.x - 1;
 }
 
-// The point (x, y) of the symbol's own frame in document coordinates.
-Vec2<float> At(const KDSymbol& s, float x, float y)
-{
-    return s.GetFigureMatrix().Transform(Vec2<float>(x, y));
-}
-
 // A point of the document in the symbol's own frame.
 Vec2<float> Local(const KDSymbol& s, const Vec2<float>& p)
 {
@@ -140,22 +125,6 @@ void AppendText(KDSymbol& s, const char* more)
     s.pText->AlterText(s.pText->GetStringLength(), 0, more);
     s.nStates |= kKDStateChanged | kKDStateTextChanged;
     s.bTextBoundsStale = true;
-}
-
-// What a resize by the handles does to a figure's half-size.
-void Resize(KDSymbol& s, float w, float h)
-{
-    s.SetHalfSize(Vec2<float>(w, h));
-    s.nFigureStates |= kKDFigureStateResized;
-    s.nStates |= kKDStateChanged | kKDStateTextChanged;
-}
-
-void Rotate(KDSymbol& s, float degrees)
-{
-    const float r = degrees * float(M_PI) / 180;
-    ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(r), std::sin(r))));
-    s.nStates |= kKDStateChanged;
-    s.nFigureStates |= kKDFigureStateRotated;
 }
 
 // A symbol made elsewhere (read from a stream), for a document to take.
@@ -182,42 +151,6 @@ struct UMLDoc : CompositeObject {
     }
     Symbol* s = nullptr;  // owned by the document
 };
-
-// The nested stream a symbol's Save writes, and a symbol of the kind read from one (null when
-// the stream does not open).
-std::vector<unsigned char> Blob(const KDSymbol& s)
-{
-    return VgdStream([&s](VgdWriter& w) { s.Save(w); });
-}
-
-KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
-{
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return nullptr;
-    KDSymbol* s = Kind(index)->CreateSymbol(reader);
-    reader.Close();
-    return s;
-}
-
-// The top-level chunk ids of a nested stream, in order.
-std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
-{
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
-}
-
-// The children of a composite in list order.
-std::vector<KDObject*> Children(const KDObject& o)
-{
-    std::vector<KDObject*> out;
-    for (KDObject* c = o.pFirstChild; c; c = c->pNextSibling) out.push_back(c);
-    return out;
-}
 
 // The composite's child list is exactly these, in this order, numbered along it.
 void ExpectChildren(const KDObject& o, const std::vector<KDObject*>& expected)

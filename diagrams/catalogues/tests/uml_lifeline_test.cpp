@@ -12,6 +12,7 @@
 
 #include "blob_fixture.h"
 #include "catalogue_checks.h"
+#include "uml_fixture.h"
 #include "catalogues/symbol_uml_lifeline.h"
 #include "documentfile.h"
 #include "stroke.h"
@@ -19,11 +20,6 @@
 namespace {
 
 using A = KDAnchor;
-
-KDSymbolFactory* Kind(unsigned index)
-{
-    return KDSymbolLibrary::GetFactory(2, index);
-}
 
 // The height of a text laid out at a width.
 float TextHeight(const char* text, float points, bool underline, float width)
@@ -36,68 +32,10 @@ float TextHeight(const char* text, float points, bool underline, float width)
     return area.GetHeight();
 }
 
-std::string TextOf(const KDSymbol* s)
-{
-    return s && s->pText && s->pText->text.text.GetBuffer() ? s->pText->text.text.GetBuffer() : std::string();
-}
-
-void Resize(KDSymbol& s, float w, float h)
-{
-    s.SetHalfSize(Vec2<float>(w, h));
-    s.nFigureStates |= kKDFigureStateResized;
-    s.nStates |= kKDStateChanged | kKDStateTextChanged;
-}
-
-void Rotate(KDSymbol& s, float degrees)
-{
-    const float r = degrees * float(M_PI) / 180;
-    ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(r), std::sin(r))));
-    s.nStates |= kKDStateChanged;
-    s.nFigureStates |= kKDFigureStateRotated;
-}
-
-// The point (x, y) of the symbol's own frame in document coordinates.
-Vec2<float> At(const KDSymbol& s, float x, float y)
-{
-    return s.GetFigureMatrix().Transform(Vec2<float>(x, y));
-}
-
 void ExpectNear(const Vec2<float>& got, const Vec2<float>& want, float tolerance = 1e-3f)
 {
     EXPECT_NEAR(got.x, want.x, tolerance);
     EXPECT_NEAR(got.y, want.y, tolerance);
-}
-
-std::vector<unsigned char> Blob(const KDSymbol& s)
-{
-    return VgdStream([&s](VgdWriter& w) { s.Save(w); });
-}
-
-KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
-{
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return nullptr;
-    KDSymbol* s = Kind(index)->CreateSymbol(reader);
-    reader.Close();
-    return s;
-}
-
-std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
-{
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
-}
-
-std::vector<KDObject*> Children(const KDObject& o)
-{
-    std::vector<KDObject*> out;
-    for (KDObject* c = o.pFirstChild; c; c = c->pNextSibling) out.push_back(c);
-    return out;
 }
 
 // A composite of the catalogue (new, or read from a blob) in a document of its own, seen as
