@@ -1023,9 +1023,11 @@ TEST_F(UMLBlobs, DamagedBlobsLinkEveryChildOnceAndKeepThemAll)
 TEST_F(UMLBlobs, KeptFuzzInputsRead)
 {
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
+    // The composites, those of the figures with them.
+    const unsigned kFuzzKinds[] = {1, 2, 3, 9, 20, 21, 22, 23, 24, 27};
     if (GraphWritingReferences()) {
         // The seeds of the composites' fuzzer: each composite as a new one is stored.
-        for (unsigned index : {1u, 2u, 3u}) {
+        for (unsigned index : kFuzzKinds) {
             UMLDoc<KDSymbol> seed(index);
             seed.Sync();
             GraphWriteInput(folder + "/default-" + std::to_string(index) + ".blob", Blob(*seed.symbol));
@@ -1033,7 +1035,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
     }
     const auto inputs = GraphKeptInputs(folder);
     for (const auto& input : inputs) {
-        for (unsigned index : {1u, 2u, 3u}) {
+        for (unsigned index : kFuzzKinds) {
             SCOPED_TRACE(input.first + " as " + std::to_string(index));
             UMLDoc<KDSymbol> d(Made{Read(index, input.second)});
             if (!d.symbol) continue;
@@ -1042,7 +1044,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
             (void)Blob(*d.symbol);
         }
     }
-    EXPECT_GE(inputs.size(), 3u);
+    EXPECT_GE(inputs.size(), 10u);
 }
 
 // --- In the main window ---

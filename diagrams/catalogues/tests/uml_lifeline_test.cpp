@@ -879,30 +879,6 @@ TEST_F(UMLLifelineBlobs, DamagedBlobsLinkEveryChildOnceAndReadBackTheSame)
     }
 }
 
-TEST_F(UMLLifelineBlobs, KeptFuzzInputsRead)
-{
-    const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
-    if (GraphWritingReferences()) {
-        for (unsigned index : kComposites) {
-            Doc<KDSymbol> seed(index);
-            seed.Sync();
-            GraphWriteInput(folder + "/default-" + std::to_string(index) + ".blob", Blob(*seed.symbol));
-        }
-    }
-    const auto inputs = GraphKeptInputs(folder);
-    for (const auto& input : inputs) {
-        for (unsigned index : kComposites) {
-            SCOPED_TRACE(input.first + " as " + std::to_string(index));
-            Doc<KDSymbol> d(index, input.second);
-            if (!d.symbol) continue;
-            GraphExpectChildrenOnce(*d.symbol);
-            d.Sync();
-            (void)Blob(*d.symbol);
-        }
-    }
-    EXPECT_GE(inputs.size(), 10u);
-}
-
 // --- Files ---
 
 using UMLLifelineFiles = CatalogueFiles;
