@@ -766,6 +766,16 @@ TEST_F(UMLCompositeAction, AGrowingStateTextTakesRoomFromTheActionWhileTheCompos
     ExpectNear(c.pState->vPosition, At(c, 0, c.pState->vHalfSize.y - 15));
     // Nothing left marked: a later sync lays out no text.
     for (KDSymbol* s : d.Objects()) EXPECT_EQ(s->nStates, 0u);
+
+    // A state that has come to need 10 in a composite of 15 beside an action of 9.
+    Doc<KDSymbolUMLCompositeAction> e(27);
+    KDSymbolUMLCompositeAction& f = *e.s;
+    f.pState->vHalfSize.y = 10;
+    f.pState->nStates |= kKDStateChanged;
+    f.ComputeLayout();
+    EXPECT_EQ(f.vHalfSize, Vec2<float>(20, 15));
+    EXPECT_NEAR(f.pState->vHalfSize.y, 10.0f / 19 * 15, 1e-4);
+    EXPECT_NEAR(f.pAction->vHalfSize.y, 9.0f / 19 * 15, 1e-4);
 }
 
 TEST_F(UMLCompositeAction, CompartmentsOfferNoHandlesButTheirText)
