@@ -1,4 +1,5 @@
 #include "catalogues/symbol_uml.h"
+#include "catalogues/symbol_uml_lifeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,9 +231,9 @@ KDSymbolFactory* KDSymbolUMLParameters::GetFactory() const
 
 // --- Default contents ---
 
-static const LGuiColorAlpha kKDUMLBlack(0, 0, 0, 255);
+const LGuiColorAlpha kKDUMLBlack(0, 0, 0, 255);
 
-static LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold,
+LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold,
                                 bool underline)
 {
     LRichTextArea* area = new LRichTextArea;
@@ -541,28 +542,6 @@ void KDDrawUMLLifeLineText(KDPainter& painter, const Mat2<float>& view, const KD
 class KDSymbolUMLObjectFactory final
     : public KDPathKindFactory<KDSymbolUMLObject, KDSymbolUMLObjectNode, kKDUMLCatalogue, kKDUMLKinds, 0> {};
 
-// The composites build their compartments right after the constructor.
-template <class Symbol, class Node, unsigned Index>
-class KDSymbolUMLCompositeFactory
-    : public KDPathKindFactory<Symbol, Node, kKDUMLCatalogue, kKDUMLKinds, Index> {
-public:
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        Symbol* s = new Symbol;
-        s->Init();
-        return s;
-    }
-
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        Symbol* s = new Symbol;
-        s->Init(reader);
-        return s;
-    }
-};
-
 class KDSymbolUMLObject2Factory final
     : public KDSymbolUMLCompositeFactory<KDSymbolUMLObject2, KDSymbolUMLObject2Node, 1> {};
 
@@ -590,6 +569,10 @@ public:
     {name, w, h, KD_ANCHOR_LIST(anchors), outline, nullptr, iw, ih, icon, 0, nullptr,                            \
      KDFactoryNew<KDSymbolUML##Stem##Factory>}
 
+// A lifeline: its box, no anchors; the half-height 70 of every kind.
+#define KD_UML_LIFELINE(name, w, Stem)                                                                          \
+    {name, w, 70, nullptr, 0, KDRectanglePath, nullptr, 0, 0, nullptr, 0, nullptr, KDFactoryNew<KDSymbolUML##Stem##Factory>}
+
 const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
     KD_UML("Object", 20, 10, kKDAnchorSet9, KDRectanglePath, 0.55f, 0.2f, nullptr, Object),
     KD_UML("Object With Attributes", 20, 10, kKDTwelvePointAnchors, KDRectanglePath, 0.55f, 0.4f,
@@ -601,7 +584,8 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
     KD_PATH_KIND_LATER("Node"),
     KD_PATH_KIND_LATER("Note"),
     KD_PATH_KIND_LATER("Use Case"),
-    KD_PATH_KIND_LATER("Actor"),
+    {"Actor", 10, 20, KD_ANCHOR_LIST(kKDActorAnchors), nullptr, MakeUMLActorPaths, 0.3f, 0.8f, MakeUMLActorLinePath,
+     0, nullptr, KDFactoryNew<KDSymbolUMLActorFactory>},
     KD_PATH_KIND_LATER("Send Signal"),
     KD_PATH_KIND_LATER("Accept Event"),
     KD_PATH_KIND_LATER("Start"),
@@ -612,14 +596,16 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
     KD_PATH_KIND_LATER("Branch/Merge"),
     KD_PATH_KIND_LATER("Action"),
     KD_PATH_KIND_LATER("Time Signal"),
-    KD_PATH_KIND_LATER("Lifeline"),
-    KD_PATH_KIND_LATER("Actor Lifeline"),
-    KD_PATH_KIND_LATER("Boundary Lifeline"),
-    KD_PATH_KIND_LATER("Entity Lifeline"),
-    KD_PATH_KIND_LATER("Control Lifeline"),
-    KD_PATH_KIND_LATER("Activation"),
-    KD_PATH_KIND_LATER("Destruction"),
-    KD_PATH_KIND_LATER("Composite Action"),
+    KD_UML_LIFELINE("Lifeline", 20, Lifeline),
+    KD_UML_LIFELINE("Actor Lifeline", 5, ActorLifeline),
+    KD_UML_LIFELINE("Boundary Lifeline", 15, BoundaryLifeline),
+    KD_UML_LIFELINE("Entity Lifeline", 15, EntityLifeline),
+    KD_UML_LIFELINE("Control Lifeline", 15, ControlLifeline),
+    KD_UML("Activation", 3, 25, kKDActivationAnchors, KDRectanglePath, 0.2f, 0.6f, nullptr, Activation),
+    {"Destruction", 7, 7, kKDAnchorSet9, 1, KDUMLDestructionPathMake, nullptr, 0.4f, 0.6f, nullptr, 0, nullptr,
+     KDFactoryNew<KDSymbolUMLDestructionFactory>},
+    KD_UML("Composite Action", 20, 15, kKDPathKindSideAnchors, KDUMLCompositeActionPathMake, 0.7f, 0.4f,
+           KDUMLCompositeActionIconPath, CompositeAction),
     KD_PATH_KIND_LATER("Off Page Activity"),
     KD_PATH_KIND_LATER("History Pseudostate"),
     KD_PATH_KIND_LATER("Interrupting Edge"),

@@ -12,6 +12,7 @@
 class KDOperation;
 class KDPainter;
 class LInputStreamBuffer;
+class LRichTextArea;
 class LOutputStreamByteArray;
 template <class S>
 class LSDFReader;
@@ -162,6 +163,35 @@ KDSymbolFactory* GetUMLParametersFactory();
 // --- The catalogue ---
 
 extern const KDPathKind kKDUMLKinds[kKDUMLKindCount];
+
+// The composites build their compartments right after the constructor.
+template <class Symbol, class Node, unsigned Index>
+class KDSymbolUMLCompositeFactory
+    : public KDPathKindFactory<Symbol, Node, kKDUMLCatalogue, kKDUMLKinds, Index> {
+public:
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        Symbol* s = new Symbol;
+        s->Init();
+        return s;
+    }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        Symbol* s = new Symbol;
+        s->Init(reader);
+        return s;
+    }
+};
+
+// --- Default contents ---
+
+// Opaque black, the outlines' colour.
+extern const LGuiColorAlpha kKDUMLBlack;
+// A new text at a size over the whole text, aligned, bold or underlined.
+LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold, bool underline);
 
 // --- Object and Object With Attributes ---
 

@@ -57,7 +57,11 @@ inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
         EXPECT_EQ(after.pFillBrush->GetBrushType(), before.pFillBrush->GetBrushType());
     }
     ASSERT_EQ(after.pStroke != nullptr, before.pStroke != nullptr);
+    // A stroke may have no brush: it then widens the bounds but strokes nothing.
     if (after.pStroke) {
+        ASSERT_EQ(after.pStroke->pBrush != nullptr, before.pStroke->pBrush != nullptr);
+    }
+    if (after.pStroke && after.pStroke->pBrush) {
         ASSERT_EQ(after.pStroke->pBrush->GetBrushType(), kKDBrushSolid);
         EXPECT_EQ(static_cast<const KDSolidBrush*>(after.pStroke->pBrush)->colour,
                   static_cast<const KDSolidBrush*>(before.pStroke->pBrush)->colour);

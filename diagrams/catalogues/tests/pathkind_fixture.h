@@ -654,7 +654,10 @@ struct CompositeObject {
 
 // The composite form of the painted-pixel check: the composite and each child take the style (the
 // composite the rotation, which its layout hands on) and every node is checked after a sync.
-inline void ExpectCompositeBoundsCoverPaint(const std::string& name, KDSymbolFactory* factory)
+// Nodes listed in strokeless (by their place in Objects()) stroke nothing of their own, so only
+// a text of theirs must show.
+inline void ExpectCompositeBoundsCoverPaint(const std::string& name, KDSymbolFactory* factory,
+                                            const std::vector<size_t>& strokeless = {})
 {
     SCOPED_TRACE(name);
     for (const PaintStyle& style : PaintStyles()) {
@@ -668,7 +671,8 @@ inline void ExpectCompositeBoundsCoverPaint(const std::string& name, KDSymbolFac
         for (size_t i = 0; i < o.nodes.size(); ++i) {
             SCOPED_TRACE("node " + std::to_string(i));
             ASSERT_NE(o.nodes[i], nullptr);
-            ExpectPaintInsideBounds(*o.nodes[i], style.stroke || style.text != 0);
+            const bool strokes = std::find(strokeless.begin(), strokeless.end(), i) == strokeless.end();
+            ExpectPaintInsideBounds(*o.nodes[i], (style.stroke && strokes) || style.text != 0);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "catalogues/symbol_er.h"
 #include "catalogues/symbol_uml.h"
 #include "blob_fixture.h"
+#include "uml_fixture.h"
 #include "connector.h"
 #include "catalogue_checks.h"
 #include "documentfile.h"
@@ -74,17 +75,7 @@ const ChildKind kChildKinds[] = {
     {"UML Parameter Field", GetUMLParametersFactory, 0x10},
 };
 
-KDSymbolFactory* Kind(unsigned index)
-{
-    return KDSymbolLibrary::GetFactory(2, index);
-}
-
 // --- Measuring ---
-
-std::string TextOf(const KDSymbol* s)
-{
-    return s && s->pText && s->pText->text.text.GetBuffer() ? s->pText->text.text.GetBuffer() : std::string();
-}
 
 // The height a copy of the symbol's text is laid out to at a width, measured apart from the
 // symbol.
@@ -112,12 +103,6 @@ float BoxWidth(const KDSymbol& s)
     return 2 * s.vHalfSize.x - 1;
 }
 
-// The point (x, y) of the symbol's own frame in document coordinates.
-Vec2<float> At(const KDSymbol& s, float x, float y)
-{
-    return s.GetFigureMatrix().Transform(Vec2<float>(x, y));
-}
-
 // A point of the document in the symbol's own frame.
 Vec2<float> Local(const KDSymbol& s, const Vec2<float>& p)
 {
@@ -140,22 +125,6 @@ void AppendText(KDSymbol& s, const char* more)
     s.pText->AlterText(s.pText->GetStringLength(), 0, more);
     s.nStates |= kKDStateChanged | kKDStateTextChanged;
     s.bTextBoundsStale = true;
-}
-
-// What a resize by the handles does to a figure's half-size.
-void Resize(KDSymbol& s, float w, float h)
-{
-    s.SetHalfSize(Vec2<float>(w, h));
-    s.nFigureStates |= kKDFigureStateResized;
-    s.nStates |= kKDStateChanged | kKDStateTextChanged;
-}
-
-void Rotate(KDSymbol& s, float degrees)
-{
-    const float r = degrees * float(M_PI) / 180;
-    ASSERT_TRUE(s.SetRotation(Rot2<float>(std::cos(r), std::sin(r))));
-    s.nStates |= kKDStateChanged;
-    s.nFigureStates |= kKDFigureStateRotated;
 }
 
 // A symbol made elsewhere (read from a stream), for a document to take.
@@ -183,42 +152,6 @@ struct UMLDoc : CompositeObject {
     Symbol* s = nullptr;  // owned by the document
 };
 
-// The nested stream a symbol's Save writes, and a symbol of the kind read from one (null when
-// the stream does not open).
-std::vector<unsigned char> Blob(const KDSymbol& s)
-{
-    return VgdStream([&s](VgdWriter& w) { s.Save(w); });
-}
-
-KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
-{
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return nullptr;
-    KDSymbol* s = Kind(index)->CreateSymbol(reader);
-    reader.Close();
-    return s;
-}
-
-// The top-level chunk ids of a nested stream, in order.
-std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
-{
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
-}
-
-// The children of a composite in list order.
-std::vector<KDObject*> Children(const KDObject& o)
-{
-    std::vector<KDObject*> out;
-    for (KDObject* c = o.pFirstChild; c; c = c->pNextSibling) out.push_back(c);
-    return out;
-}
-
 // The composite's child list is exactly these, in this order, numbered along it.
 void ExpectChildren(const KDObject& o, const std::vector<KDObject*>& expected)
 {
@@ -234,6 +167,8 @@ using UMLCatalogue = PathKindTest;
 
 TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
 {
+    // The kinds built beside these four.
+    auto built = [](unsigned i) { return i < 4 || i == 9 || (i >= 20 && i <= 27); };
     ASSERT_EQ(KDSymbolLibrary::GetFactoryCount(2), 34u);
     const char* const names[] = {"Object", "Object With Attributes", "Class", "Template"};
     for (unsigned i = 0; i < 34; ++i) {
@@ -242,12 +177,12 @@ TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetCatalogueIndex(), 2u);
         EXPECT_EQ(f->GetIndexInCatalogue(), i);
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, i >= 4);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, !built(i));
         if (i < 4) {
             EXPECT_STREQ(f->GetName(), names[i]);
         }
         EXPECT_STREQ(kKDUMLKinds[i].name, i < 4 ? names[i] : kKDUMLKinds[i].name);
-        EXPECT_EQ(kKDUMLKinds[i].make != nullptr, i < 4);
+        EXPECT_EQ(kKDUMLKinds[i].make != nullptr, built(i));
     }
     EXPECT_STREQ(kKDUMLKinds[33].name, "Option Loop");
     // The other two catalogues of the frame keep their placeholders until their kinds are built.
@@ -1088,9 +1023,11 @@ TEST_F(UMLBlobs, DamagedBlobsLinkEveryChildOnceAndKeepThemAll)
 TEST_F(UMLBlobs, KeptFuzzInputsRead)
 {
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
+    // The composites, those of the figures with them.
+    const unsigned kFuzzKinds[] = {1, 2, 3, 9, 20, 21, 22, 23, 24, 27};
     if (GraphWritingReferences()) {
         // The seeds of the composites' fuzzer: each composite as a new one is stored.
-        for (unsigned index : {1u, 2u, 3u}) {
+        for (unsigned index : kFuzzKinds) {
             UMLDoc<KDSymbol> seed(index);
             seed.Sync();
             GraphWriteInput(folder + "/default-" + std::to_string(index) + ".blob", Blob(*seed.symbol));
@@ -1098,7 +1035,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
     }
     const auto inputs = GraphKeptInputs(folder);
     for (const auto& input : inputs) {
-        for (unsigned index : {1u, 2u, 3u}) {
+        for (unsigned index : kFuzzKinds) {
             SCOPED_TRACE(input.first + " as " + std::to_string(index));
             UMLDoc<KDSymbol> d(Made{Read(index, input.second)});
             if (!d.symbol) continue;
@@ -1107,7 +1044,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
             (void)Blob(*d.symbol);
         }
     }
-    EXPECT_GE(inputs.size(), 3u);
+    EXPECT_GE(inputs.size(), 10u);
 }
 
 // --- In the main window ---
