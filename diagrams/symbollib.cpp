@@ -10,6 +10,7 @@
 #include "catalogues/symbol_dfd.h"
 #include "catalogues/symbol_electrical.h"
 #include "catalogues/symbol_er.h"
+#include "catalogues/symbol_fishbone.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_orgchart.h"
@@ -47,7 +48,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Logic Gates", 8, nullptr},
     {"Network (Cisco)", 19, nullptr},
     {"Swimlane", 3, nullptr},
-    {"Fishbone Diagram", 11, nullptr},
+    {"Fishbone Diagram", 11, KDMakeFishboneFactory},
     {"Network (Non-Cisco)", 45, nullptr},
     {"Value Stream Mapping", 38, nullptr},
     {"iOS", 67, nullptr},

@@ -96,6 +96,10 @@ struct PathKindExpect {
     KDOracleBuild lineStroke = nullptr;
     bool baseHit = false;  // clicks test the half-size box, whatever the outline
     bool lineHit = false;  // clicks test the outline's line only
+    // Bounds may exceed cairo's extents by this share of the size more: curves whose control
+    // points stand far off (a fish's fins, quarter-circle arcs turned).
+    float boundsSlack = 0;
+    int hitPoints = 6 * 180;  // grid points the hit test must at least be tried on
 };
 
 inline void OracleNothing(cairo_t*, float, float) {}
@@ -387,7 +391,7 @@ inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factor
                 const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
-                const float slack = (tight ? 0.01f : 0.1f) * std::max(size.x, size.y) + 0.02f;
+                const float slack = ((tight ? 0.01f : 0.1f) + k.boundsSlack) * std::max(size.x, size.y) + 0.02f;
                 // Both sides flatten a stroked curve, each to within a few hundredths.
                 const float cover = s.pStroke ? 0.05f : 0.02f;
                 EXPECT_LE(got.left, want.left + cover);
@@ -444,7 +448,7 @@ inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factor
             }
         }
     }
-    EXPECT_GT(tested, 6 * 180);  // fewer for a narrow kind (the exclamation mark)
+    EXPECT_GT(tested, k.hitPoints);  // fewer for a narrow kind (the exclamation mark)
     EXPECT_EQ(mismatched, 0) << "first: " << first;
 }
 
@@ -480,9 +484,11 @@ constexpr const char* kOverflowingText =
 inline void ExpectPaintInsideBounds(KDFigureNode& node, bool expectPainted)
 {
     const int size = 400;
-    const float scale = 3;
-    // The bounds' middle at the canvas' middle: a child may stand far from the origin.
+    // The bounds' middle at the canvas' middle: a child may stand far from the origin. A large
+    // kind is drawn smaller, to fit.
     const LBoundingBox2T<float> own = node.ComputeSceneBounds();
+    const float extent = KDIsValidBox(own) ? std::max(own.right - own.left, own.bottom - own.top) : 0;
+    const float scale = extent > 0 ? std::min(3.0f, (size - 40) / extent) : 3;
     const float cx = KDIsValidBox(own) ? (own.left + own.right) / 2 : 0;
     const float cy = KDIsValidBox(own) ? (own.top + own.bottom) / 2 : 0;
     const Mat2<float> view =
