@@ -7,6 +7,7 @@
 #include "catalogues/symbol_basic.h"
 #include "catalogues/symbol_block.h"
 #include "catalogues/symbol_brainstorm.h"
+#include "catalogues/symbol_bubble.h"
 #include "catalogues/symbol_dfd.h"
 #include "catalogues/symbol_electrical.h"
 #include "catalogues/symbol_er.h"
@@ -60,7 +61,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Pump", 9, nullptr},
     {"Compressor", 10, nullptr},
     {"Electrical Machine", 10, nullptr},
-    {"Bubble Diagram", 8, nullptr},
+    {"Bubble Diagram", 8, KDMakeBubbleFactory},
     {"Website", 11, nullptr},
     {"Android", 18, nullptr},
     {"Windows", 21, nullptr},

@@ -21,22 +21,9 @@ void ORect(cairo_t* cr, float w, float h)
     cairo_rectangle(cr, -w, -h, 2 * w, 2 * h);
 }
 
-// Four quarter curves from the top point, clockwise on screen.
-void OEllipseAt(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    const double k = 0.5522848;
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx, cy - ry);
-    cairo_curve_to(cr, cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
-    cairo_curve_to(cr, cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
-    cairo_curve_to(cr, cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
-    cairo_curve_to(cr, cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
-    cairo_close_path(cr);
-}
-
 void OEllipse(cairo_t* cr, float w, float h)
 {
-    OEllipseAt(cr, 0, 0, w, h);
+    OracleEllipse(cr, 0, 0, w, h);
 }
 
 void OFishBone(cairo_t* cr, float w, float h)
@@ -58,7 +45,7 @@ void OFishBone(cairo_t* cr, float w, float h)
     cairo_line_to(cr, -0.85 * w, 0.15 * h);
     curve(8);
     cairo_close_path(cr);
-    OEllipseAt(cr, 0.85 * w, -0.5 * h, 0.035 * w, 0.2 * h);
+    OracleEllipse(cr, 0.85 * w, -0.5 * h, 0.035 * w, 0.2 * h);
 }
 
 void OMainFrame(cairo_t* cr, float w, float h)

@@ -60,6 +60,20 @@ inline void OracleRayArc(cairo_t* cr, double x, double y, double w, double h, do
     cairo_restore(cr);
 }
 
+// The ellipse as four quarter curves from its top point, clockwise on screen, a figure of its
+// own.
+inline void OracleEllipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    const double k = 0.5522848;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, cy - ry);
+    cairo_curve_to(cr, cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
+    cairo_curve_to(cr, cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
+    cairo_curve_to(cr, cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
+    cairo_curve_to(cr, cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
+    cairo_close_path(cr);
+}
+
 inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>& points, bool close = true)
 {
     for (size_t i = 0; i < points.size(); ++i) {

@@ -47,20 +47,9 @@ void ORect(cairo_t* cr, float w, float h)
     cairo_rectangle(cr, -w, -h, 2 * w, 2 * h);
 }
 
-void OEllipseAt(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_new_sub_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_close_path(cr);
-}
-
 void ODot(cairo_t* cr, float w, float h)
 {
-    OEllipseAt(cr, 0, -0.5 * h, 0.3 * w, 0.3 * h);
+    OracleEllipse(cr, 0, -0.5 * h, 0.3 * w, 0.3 * h);
 }
 
 void OStrokeOut(cairo_t* cr, float w, float h)
@@ -71,7 +60,7 @@ void OStrokeOut(cairo_t* cr, float w, float h)
 
 void ODotBelow(cairo_t* cr, float w, float h)
 {
-    OEllipseAt(cr, 0, 2 * h, 0.4 * w, 0.4 * h);
+    OracleEllipse(cr, 0, 2 * h, 0.4 * w, 0.4 * h);
 }
 
 LBoundingBox2T<float> Box(float l, float t, float r, float b)
