@@ -11,6 +11,7 @@
 #include "catalogues/symbol_dfd.h"
 #include "catalogues/symbol_electrical.h"
 #include "catalogues/symbol_er.h"
+#include "catalogues/symbol_familytree.h"
 #include "catalogues/symbol_fishbone.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
@@ -43,7 +44,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Brainstorming Diagram", 5, KDMakeBrainstormFactory},
     {"Annotations", 11, KDMakeAnnotationFactory},
     {"Business Processes", 150, nullptr},
-    {"Family Tree", 16, nullptr},
+    {"Family Tree", 16, KDMakeFamilyTreeFactory},
     {"Electrical Diagrams", 54, KDMakeElectricalFactory},
     {"Ladder Diagrams", 6, nullptr},
     {"Logic Gates", 8, nullptr},
