@@ -1,8 +1,11 @@
 #include "catalogues/pathkind.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "brush.h"
+#include "documentview.h"
+#include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
 #include "operationtypes.h"
 #include "pathsymbol.h"
@@ -238,4 +241,15 @@ void KDPathKindIcon(const KDPathKind& kind, LPaintContext& context, float width,
         KDDrawPathSymbolIcon(context, width, height, &path, &path, nullptr, 8, LGuiColorAlpha(0, 0, 0, 255));
     else
         KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+}
+
+void KDSetIconLabelFont(LPaintContext& context)
+{
+    const double scale = KDMainWindowOptions::pInstance ? KDMainWindowOptions::pInstance->backingScale : 1;
+    LFontAttributes font;
+    strncpy(font.name, "Arial", sizeof font.name - 1);
+    font.size = float(9 * scale);
+    font.unitKind = 1;
+    font.style = 0;
+    LPaintSurface::SetFont(context, font);
 }

@@ -106,6 +106,9 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
 bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view);
 KDOperation* KDPathKindEditOperation(const KDPathKind& kind, KDFigureNode& node);
 void KDPathKindIcon(const KDPathKind& kind, LPaintContext& context, float width, float height);
+// Makes "Arial" at 9 points times the main window's backing scale the context's font: the size
+// of the palette's icon labels.
+void KDSetIconLabelFont(LPaintContext& context);
 // The paths of the kind at a half-size: fill path and stroke path, null where none is used. The
 // hit test's fill path stands in fill (it is the fill path even for a stroke-only kind).
 struct KDPathKindPaths {

@@ -4,6 +4,7 @@
 
 #include "brush.h"
 #include "catalogues/pathkind.h"
+#include "catalogues/symbol_basic.h"
 #include "documentview.h"
 #include "imagesymbol.h"
 #include "llib/gen/darktheme.h"
@@ -37,10 +38,7 @@ static void KDSeparate(LGraphicsPath& path)
 
 void KDMalePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    const float w = halfSize.x, h = halfSize.y;
-    const KDPoint points[] = {{0, -h}, {-w, h}, {w, h}};
-    path.AddLines(points, 3);
-    path.CloseFigure();
+    MakeTrianglePath(path, halfSize);
 }
 
 void KDMaleEgoPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)

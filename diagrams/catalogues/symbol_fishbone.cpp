@@ -1,11 +1,9 @@
 #include "catalogues/symbol_fishbone.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "brush.h"
 #include "catalogues/pathkind.h"
-#include "documentview.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
@@ -135,13 +133,7 @@ static void KDEllipseCategoryIcon(LGraphicsPath& path, const Vec2<float>&)
 static void KDFishboneIconText(LPaintContext& context, int x, int y, int width, int height, LAlignmentX alignX,
                                LAlignmentY alignY, LTextWrapping wrapping, LTextTrimming trimming)
 {
-    const double scale = KDMainWindowOptions::pInstance ? KDMainWindowOptions::pInstance->backingScale : 1;
-    LFontAttributes font;
-    strncpy(font.name, "Arial", sizeof font.name - 1);
-    font.size = float(9 * scale);
-    font.unitKind = 1;
-    font.style = 0;
-    LPaintSurface::SetFont(context, font);
+    KDSetIconLabelFont(context);
     context.textColour = LDarkThemeIsEnabledGlobal() ? LGuiColorAlpha(255 << 8, 255 << 8, 255 << 8, 255)
                                                      : LGuiColorAlpha(0, 0, 0, 255);
     LPaintSurface::DrawText(context, "Text", x, y, width, height, alignX, alignY, wrapping, trimming);

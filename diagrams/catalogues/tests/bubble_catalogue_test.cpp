@@ -74,27 +74,7 @@ const std::vector<PathKindExpect>& Kinds()
 
 std::vector<const PathKindExpect*> All()
 {
-    std::vector<const PathKindExpect*> all;
-    for (const PathKindExpect& k : Kinds()) all.push_back(&k);
-    return all;
-}
-
-// The gradient of the filled variants, top to bottom.
-void ExpectBubbleGradient(const KDBrush* fill)
-{
-    ASSERT_NE(fill, nullptr);
-    ASSERT_EQ(fill->GetBrushType(), kKDBrushLinear);
-    const auto* g = static_cast<const KDLinearGradientBrush*>(fill);
-    EXPECT_EQ(g->geometry[0], 0);
-    EXPECT_EQ(g->geometry[1], -1);
-    EXPECT_EQ(g->geometry[2], 0);
-    EXPECT_EQ(g->geometry[3], 1);
-    ASSERT_NE(g->lstStops.head, nullptr);
-    ASSERT_NE(g->lstStops.head->next, nullptr);
-    EXPECT_EQ(g->lstStops.head->position, 0);
-    EXPECT_EQ(g->lstStops.head->colour, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
-    EXPECT_EQ(g->lstStops.head->next->position, 1);
-    EXPECT_EQ(g->lstStops.head->next->colour, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
+    return PathKindPointers(Kinds());
 }
 
 }  // namespace
@@ -132,7 +112,7 @@ TEST_F(BubbleCatalogue, FilledVariantsAreBornWithTheGradient)
             EXPECT_EQ(o.symbol->pFillBrush, nullptr);
             continue;
         }
-        ExpectBubbleGradient(o.symbol->pFillBrush);
+        ExpectTopDownGradient(o.symbol->pFillBrush);
         EXPECT_EQ(o.symbol->GetFactory(), KDSymbolLibrary::GetFactory(29, k.index));
         // The base kind's node and outline.
         PathKindObject base(Kinds()[k.index - 1]);
@@ -242,9 +222,9 @@ TEST_F(BubbleFiles, FilledVariantStoredWithoutAFillGetsTheGradientBack)
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->pFillBrush, nullptr);
     ASSERT_NE(cloud->pNextSibling, nullptr);
-    ExpectBubbleGradient(cloud->pNextSibling->pFillBrush);
+    ExpectTopDownGradient(cloud->pNextSibling->pFillBrush);
     ASSERT_NE(cloud->pNextSibling->pNextSibling, nullptr);
-    ExpectBubbleGradient(cloud->pNextSibling->pNextSibling->pFillBrush);
+    ExpectTopDownGradient(cloud->pNextSibling->pNextSibling->pFillBrush);
 }
 
 TEST_F(BubbleFiles, DocumentSavedWithPlaceholdersLoadsTheRealKinds)

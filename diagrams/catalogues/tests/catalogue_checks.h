@@ -268,8 +268,11 @@ protected:
             if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
                 !Xdo({"click", top < 0 ? "4" : "5"}))
                 return false;
-            if (!VGTestWaitFor([&] { return grid.scrollOffset != before; }, 3000)) return false;
+            // At the end of its scroll range the grid may show the last row only in part.
+            if (!VGTestWaitFor([&] { return grid.scrollOffset != before; }, 3000)) break;
         }
+        const int middle = row * h - grid.scrollOffset + h / 2;
+        if (middle < 0 || middle > gtk_widget_get_allocated_height(view) * scale) return false;
         int sx = 0, sy = 0;
         if (!CatalogueScreenPoint(view, (column + 0.5) * w / scale, (row + 0.5) * h / scale - grid.scrollOffset / scale,
                                   sx, sy))

@@ -128,6 +128,33 @@ inline std::string KindName(const PathKindExpect& k)
     return std::to_string(k.catalogue) + "/" + std::to_string(k.index) + " " + k.name;
 }
 
+// The rows of a table, for the checks that take a list.
+inline std::vector<const PathKindExpect*> PathKindPointers(const std::vector<PathKindExpect>& kinds)
+{
+    std::vector<const PathKindExpect*> out;
+    for (const PathKindExpect& k : kinds) out.push_back(&k);
+    return out;
+}
+
+// The blue gradient a few kinds take: top (193, 234, 255) to bottom (65, 120, 230), two stops.
+inline void ExpectTopDownGradient(const KDBrush* fill)
+{
+    ASSERT_NE(fill, nullptr);
+    ASSERT_EQ(fill->GetBrushType(), kKDBrushLinear);
+    const auto* g = static_cast<const KDLinearGradientBrush*>(fill);
+    EXPECT_EQ(g->geometry[0], 0);
+    EXPECT_EQ(g->geometry[1], -1);
+    EXPECT_EQ(g->geometry[2], 0);
+    EXPECT_EQ(g->geometry[3], 1);
+    ASSERT_NE(g->lstStops.head, nullptr);
+    ASSERT_NE(g->lstStops.head->next, nullptr);
+    EXPECT_EQ(g->lstStops.head->position, 0);
+    EXPECT_EQ(g->lstStops.head->colour, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
+    EXPECT_EQ(g->lstStops.head->next->position, 1);
+    EXPECT_EQ(g->lstStops.head->next->colour, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
+    EXPECT_EQ(g->lstStops.head->next->next, nullptr);
+}
+
 // The registry for the scope of a test.
 class PathKindTest : public ::testing::Test {
 protected:
