@@ -5,8 +5,8 @@
 
 #include "catalogues/pathkind.h"
 #include "catalogues/symbol_electrical.h"
+#include "catalogue_checks.h"
 #include "operationtypes.h"
-#include "pathkind_fixture.h"
 #include "pathsymbol.h"
 
 namespace {
@@ -286,4 +286,22 @@ TEST_F(CataloguePattern, RowHandsFlagsAndHandlesToItsKind)
     EXPECT_EQ(asked, 4294967295u);
     gKDFigureOperationFactory = kept;
     delete symbol;
+}
+
+// --- Files and the main window ---
+
+using CataloguePatternFiles = CatalogueFiles;
+
+TEST_F(CataloguePatternFiles, ResistorSurvivesSaveAndLoadAndReplacesItsPlaceholder)
+{
+    const PathKindExpect k = Resistor();
+    ExpectKindsSurviveSaveAndLoad({&k});
+    ExpectPlaceholdersLoadAsRealKinds({&k});
+}
+
+using CataloguePatternUserPath = CatalogueUserPath;
+
+TEST_F(CataloguePatternUserPath, ResistorPlacedSavedOpenedAndExported)
+{
+    ExpectUserPath(12, {5}, "electrical");
 }
