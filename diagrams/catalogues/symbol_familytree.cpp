@@ -219,13 +219,29 @@ public:
     bool IsImage() override { return true; }
 };
 
+// The resource decoded once a run: decoding it for every node made placing many pictures a
+// thousand times slower than placing a mark. A missing or broken resource stays empty.
+static const LImageBuffer& KDFamilyTreeResource(int resource)
+{
+    static LImageBuffer male, female;
+    static bool maleRead = false, femaleRead = false;
+    LImageBuffer& picture = resource == 347 ? male : female;
+    bool& read = resource == 347 ? maleRead : femaleRead;
+    if (!read) {
+        (void)LImage::LoadResource(picture, resource, LImage::EncodingPNG);
+        read = true;
+    }
+    return picture;
+}
+
 // Draws its own copy of the resource, stretched into the half-size box; the whole box hits.
 class KDFamilyTreePictureNode : public KDFigureNode {
 public:
     KDFamilyTreePictureNode(KDSymbol* symbol, int resource) : KDFigureNode(symbol)
     {
-        // A missing or broken resource leaves the picture empty; the symbol still works.
-        (void)LImage::LoadResource(picture, resource, LImage::EncodingPNG);
+        // Without memory for the copy the picture stays empty; the symbol still works.
+        const LImageBuffer& decoded = KDFamilyTreeResource(resource);
+        if (decoded.IsValid()) (void)LImageBufferAllocateAndCopy(picture, decoded);
     }
 
     LBoundingBox2T<float> ComputeSceneBounds() override
