@@ -288,6 +288,12 @@ TEST_F(CataloguePattern, RowHandsFlagsAndHandlesToItsKind)
     delete symbol;
 }
 
+TEST_F(CataloguePattern, ElectricalIconsMatchTheirReferences)
+{
+    ExpectIconsInBothThemes("CataloguePattern.ElectricalIconsMatchTheirReferences",
+                            [](bool dark) { ExpectIconSheetsMatch(12, 54, "electrical", dark); });
+}
+
 // --- Files and the main window ---
 
 using CataloguePatternFiles = CatalogueFiles;
