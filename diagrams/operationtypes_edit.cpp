@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "commandfactory.h"
 #include "connector.h"
@@ -780,6 +781,16 @@ void EditFigureOperation::Cancel(KDEditor* editor)
     dragging = false;
     keyMoving = false;
     editor->UpdateDocument();
+    // A lone category of a cause-and-effect diagram is shown with the connectors that join it.
+    KDObject* selected = editor->selection.size == 1 ? editor->selection[0]->object : nullptr;
+    if (document && selected && selected->GetObjectType() == kKDObjectTypeSymbol &&
+        static_cast<KDSymbol*>(selected)->nConnectionMethod == kKDConnectionJoinsHub) {
+        LSizedArray<KDConnector*> joined;
+        document->FindConnectors(static_cast<KDSymbol*>(selected), joined, false);
+        std::vector<KDObject*> objects(1, selected);
+        for (uint64_t i = 0; i < joined.size; ++i) objects.push_back(joined[i]);
+        if (objects.size() > 1) editor->SetSelection(objects.data(), unsigned(objects.size()));
+    }
     editor->ShowHints(nullptr);
     SetArrowCursor(editor);
 }

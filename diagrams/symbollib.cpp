@@ -7,8 +7,12 @@
 #include "catalogues/symbol_basic.h"
 #include "catalogues/symbol_block.h"
 #include "catalogues/symbol_brainstorm.h"
+#include "catalogues/symbol_bubble.h"
 #include "catalogues/symbol_dfd.h"
+#include "catalogues/symbol_electrical.h"
 #include "catalogues/symbol_er.h"
+#include "catalogues/symbol_familytree.h"
+#include "catalogues/symbol_fishbone.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_orgchart.h"
@@ -40,13 +44,13 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Brainstorming Diagram", 5, KDMakeBrainstormFactory},
     {"Annotations", 11, KDMakeAnnotationFactory},
     {"Business Processes", 150, nullptr},
-    {"Family Tree", 16, nullptr},
-    {"Electrical Diagrams", 54, nullptr},
+    {"Family Tree", 16, KDMakeFamilyTreeFactory},
+    {"Electrical Diagrams", 54, KDMakeElectricalFactory},
     {"Ladder Diagrams", 6, nullptr},
     {"Logic Gates", 8, nullptr},
     {"Network (Cisco)", 19, nullptr},
     {"Swimlane", 3, nullptr},
-    {"Fishbone Diagram", 11, nullptr},
+    {"Fishbone Diagram", 11, KDMakeFishboneFactory},
     {"Network (Non-Cisco)", 45, nullptr},
     {"Value Stream Mapping", 38, nullptr},
     {"iOS", 67, nullptr},
@@ -58,7 +62,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Pump", 9, nullptr},
     {"Compressor", 10, nullptr},
     {"Electrical Machine", 10, nullptr},
-    {"Bubble Diagram", 8, nullptr},
+    {"Bubble Diagram", 8, KDMakeBubbleFactory},
     {"Website", 11, nullptr},
     {"Android", 18, nullptr},
     {"Windows", 21, nullptr},

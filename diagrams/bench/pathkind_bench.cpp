@@ -5,7 +5,9 @@
 // against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
-// outlines built once.
+// outlines built once. The Resistor and the Family Tree, Fishbone and Bubble Diagram kinds join
+// the second mix; 500 family-tree pictures placed (each node decodes its picture) are measured
+// against 500 Male marks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,10 +50,13 @@ public:
 };
 
 struct Pair {
-    unsigned catalogue, count, first = 0;  // count kinds from index first
+    unsigned catalogue, count;
+    unsigned first = 0;  // the first index of the run
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}, {2, 1, 9}, {2, 8, 20}};
+// Then the UML kinds, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},  {9, 11},    {2, 4},  {2, 1, 9}, {2, 8, 20},
+                                {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -312,6 +317,39 @@ void BM_PaletteReplayed(benchmark::State& state)
     });
 }
 
+// 500 symbols placed, each with its node made: the family-tree picture kind, whose node decodes
+// its picture, against the plain Male mark.
+void PlaceNodes(benchmark::State& state, unsigned index)
+{
+    KDSymbolLibrary::Init();
+    KDSymbolFactory* f = KDSymbolLibrary::GetFactory(11, index);
+    std::vector<KDSymbol*> symbols;
+    for (int n = 0; n < 500; ++n) symbols.push_back(f->CreateSymbol());
+    for (auto _ : state) {
+        std::vector<KDNode*> nodes;
+        nodes.reserve(symbols.size());
+        for (KDSymbol* s : symbols) nodes.push_back(f->CreateNode(s));
+        benchmark::DoNotOptimize(nodes.data());
+        for (KDNode* n : nodes) delete n;
+    }
+    for (KDSymbol* s : symbols) delete s;
+    KDSymbolLibrary::Shutdown();
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+
+void BM_PlacedMaleImages(benchmark::State& state)
+{
+    PlaceNodes(state, 9);
+}
+
+void BM_PlacedMales(benchmark::State& state)
+{
+    PlaceNodes(state, 2);
+}
+
+BENCHMARK(BM_PlacedMaleImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacedMales)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RebuiltBounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayedBounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuiltPaint)->Unit(benchmark::kMillisecond);
@@ -321,7 +359,7 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 94)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,6 @@
 #include "catalogues/connector_basic.h"
 
-#include <cstring>
-
-#include "documentview.h"
+#include "catalogues/pathkind.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
@@ -98,13 +96,7 @@ static void KDConnectorLabelBox(KDIconLabelBox box, float w, float h, int out[4]
 // The label takes the context's text colour, white under the dark theme, and leaves it set.
 static void KDDrawIconLabel(LPaintContext& context, float w, float h, const char* label, KDIconLabelBox box)
 {
-    const double scale = KDMainWindowOptions::pInstance ? KDMainWindowOptions::pInstance->backingScale : 1;
-    LFontAttributes font;
-    strncpy(font.name, "Arial", sizeof font.name - 1);
-    font.size = float(9 * scale);
-    font.unitKind = 1;
-    font.style = 0;
-    LPaintSurface::SetFont(context, font);
+    KDSetIconLabelFont(context);
     if (LDarkThemeIsEnabledGlobal()) context.textColour = LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00, 255);
     int b[4];
     KDConnectorLabelBox(box, w, h, b);

@@ -85,7 +85,79 @@ inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 class CatalogueFiles : public VgdFiles {
 protected:
     void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds);
+    // A kind born with a text, its text removed (none at all) or emptied, saved and read back
+    // twice: the text stays removed.
+    void ExpectRemovedDefaultTextStaysRemoved(unsigned catalogue, unsigned index);
+    // Symbols stored while their kinds were placeholders (the pair and a private stream of
+    // unknown chunks) load as the real kinds, with the stored half-size.
+    void ExpectPlaceholdersLoadAsRealKinds(const std::vector<const PathKindExpect*>& kinds);
 };
+
+inline void CatalogueFiles::ExpectRemovedDefaultTextStaysRemoved(unsigned catalogue, unsigned index)
+{
+    for (int removed = 0; removed < 2; ++removed) {
+        SCOPED_TRACE(std::to_string(catalogue) + "/" + std::to_string(index) + (removed ? " removed" : " emptied"));
+        KDDocumentManager doc;
+        KDSymbol* s = KDSymbolLibrary::GetFactory(catalogue, index)->CreateSymbol();
+        ASSERT_NE(s->pText, nullptr);
+        EXPECT_TRUE(s->HasDefaultText());
+        if (removed) {
+            delete s->pText;
+            s->pText = nullptr;
+        } else {
+            s->pText->AlterText(0, s->pText->GetStringLength(), "");
+        }
+        KDObject* o = s;
+        doc.Append(&o, 1, nullptr);
+        const std::string path = Path("removed.vgd"), again = Path("removed-again.vgd");
+        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
+        KDDocumentManager loaded;
+        ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
+        ASSERT_NE(loaded.pFirstChild, nullptr);
+        const LRichTextArea* text = loaded.pFirstChild->pText;
+        EXPECT_TRUE(!text || text->GetStringLength() == 0);
+        ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), &loaded, nullptr));
+        KDDocumentManager third;
+        ASSERT_TRUE(KDLoadDocumentFile(again.c_str(), &third, nullptr, nullptr));
+        ASSERT_NE(third.pFirstChild, nullptr);
+        const LRichTextArea* still = third.pFirstChild->pText;
+        EXPECT_TRUE(!still || still->GetStringLength() == 0);
+    }
+}
+
+inline void CatalogueFiles::ExpectPlaceholdersLoadAsRealKinds(const std::vector<const PathKindExpect*>& kinds)
+{
+    KDDocumentManager doc;
+    for (const PathKindExpect* k : kinds) {
+        KDPlaceholderSymbol* p = new KDPlaceholderSymbol(k->catalogue, k->index);
+        p->vHalfSize = Vec2<float>(7, 3);
+        LSDFUnknownChunk* chunk = new LSDFUnknownChunk;
+        chunk->id = 0x77;
+        chunk->type = 1;
+        chunk->length = 4;
+        chunk->data = new unsigned char[4]{1, 2, 3, 4};
+        p->keptChunks.head = chunk;
+        KDObject* o = p;
+        doc.Append(&o, 1, nullptr);
+    }
+    const std::string path = Path("placeholders.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
+    KDDocumentManager loaded;
+    ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
+    const KDObject* o = loaded.pFirstChild;
+    for (const PathKindExpect* k : kinds) {
+        SCOPED_TRACE(KindName(*k));
+        ASSERT_NE(o, nullptr);
+        const KDSymbol* s = static_cast<const KDSymbol*>(o);
+        EXPECT_EQ(dynamic_cast<const KDPlaceholderSymbol*>(s), nullptr);
+        ASSERT_NE(s->GetFactory(), nullptr);
+        EXPECT_EQ(s->GetFactory()->GetCatalogueIndex(), k->catalogue);
+        EXPECT_EQ(s->GetFactory()->GetIndexInCatalogue(), k->index);
+        EXPECT_EQ(s->vHalfSize, Vec2<float>(7, 3));
+        o = o->pNextSibling;
+    }
+    EXPECT_EQ(o, nullptr);
+}
 
 inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds)
 {
@@ -200,8 +272,11 @@ protected:
             if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
                 !Xdo({"click", top < 0 ? "4" : "5"}))
                 return false;
-            if (!VGTestWaitFor([&] { return grid.scrollOffset != before; }, 3000)) return false;
+            // At the end of its scroll range the grid may show the last row only in part.
+            if (!VGTestWaitFor([&] { return grid.scrollOffset != before; }, 3000)) break;
         }
+        const int middle = row * h - grid.scrollOffset + h / 2;
+        if (middle < 0 || middle > gtk_widget_get_allocated_height(view) * scale) return false;
         int sx = 0, sy = 0;
         if (!CatalogueScreenPoint(view, (column + 0.5) * w / scale, (row + 0.5) * h / scale - grid.scrollOffset / scale,
                                   sx, sy))

@@ -739,20 +739,8 @@ TEST_F(FlowchartCatalogue, ParallelModeStrokeGradientAndIcon)
     s.ClearStates();
     s.SetDefaultFill();
     EXPECT_NE(s.nStates & kKDStateChanged, 0u);
-    ASSERT_NE(s.pFillBrush, nullptr);
-    ASSERT_EQ(s.pFillBrush->GetBrushType(), kKDBrushLinear);
-    const auto* g = static_cast<const KDLinearGradientBrush*>(s.pFillBrush);
-    EXPECT_EQ(g->geometry[0], 0);
-    EXPECT_EQ(g->geometry[1], -1);
-    EXPECT_EQ(g->geometry[2], 0);
-    EXPECT_EQ(g->geometry[3], 1);
-    ASSERT_NE(g->lstStops.head, nullptr);
-    ASSERT_NE(g->lstStops.head->next, nullptr);
-    EXPECT_EQ(g->lstStops.head->position, 0);
-    EXPECT_EQ(g->lstStops.head->colour, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
-    EXPECT_EQ(g->lstStops.head->next->position, 1);
-    EXPECT_EQ(g->lstStops.head->next->colour, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
-    EXPECT_EQ(g->lstStops.head->next->next, nullptr);
+    ExpectTopDownGradient(s.pFillBrush);
+    if (HasFatalFailure()) return;
     // Again: one brush, the former one replaced.
     s.SetDefaultFill();
     EXPECT_EQ(s.pFillBrush->GetBrushType(), kKDBrushLinear);

@@ -60,6 +60,20 @@ inline void OracleRayArc(cairo_t* cr, double x, double y, double w, double h, do
     cairo_restore(cr);
 }
 
+// The ellipse as four quarter curves from its top point, clockwise on screen, a figure of its
+// own.
+inline void OracleEllipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    const double k = 0.5522848;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, cy - ry);
+    cairo_curve_to(cr, cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
+    cairo_curve_to(cr, cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
+    cairo_curve_to(cr, cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
+    cairo_curve_to(cr, cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
+    cairo_close_path(cr);
+}
+
 inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>& points, bool close = true)
 {
     for (size_t i = 0; i < points.size(); ++i) {
@@ -91,11 +105,54 @@ struct PathKindExpect {
     KDOracleBuild fill;                        // the area hit and filled
     KDOracleBuild stroke;                      // null: the fill outline is stroked
     bool paintsFill;                           // false for a kind that is only ever stroked
+    // The line-colour parts: the area filled and the lines stroked in the line colour.
+    KDOracleBuild lineSolid = nullptr;
+    KDOracleBuild lineStroke = nullptr;
+    bool baseHit = false;  // clicks test the half-size box, whatever the outline
+    bool lineHit = false;  // clicks test the outline's line only
+    // Bounds may exceed cairo's extents by this share of the size more: curves whose control
+    // points stand far off (a fish's fins, quarter-circle arcs turned).
+    float boundsSlack = 0;
+    int hitPoints = 6 * 180;  // grid points the hit test must at least be tried on
 };
+
+inline void OracleNothing(cairo_t*, float, float) {}
+
+inline void OracleHalfSizeBox(cairo_t* cr, float w, float h)
+{
+    cairo_rectangle(cr, -w, -h, 2 * w, 2 * h);
+}
 
 inline std::string KindName(const PathKindExpect& k)
 {
     return std::to_string(k.catalogue) + "/" + std::to_string(k.index) + " " + k.name;
+}
+
+// The rows of a table, for the checks that take a list.
+inline std::vector<const PathKindExpect*> PathKindPointers(const std::vector<PathKindExpect>& kinds)
+{
+    std::vector<const PathKindExpect*> out;
+    for (const PathKindExpect& k : kinds) out.push_back(&k);
+    return out;
+}
+
+// The blue gradient a few kinds take: top (193, 234, 255) to bottom (65, 120, 230), two stops.
+inline void ExpectTopDownGradient(const KDBrush* fill)
+{
+    ASSERT_NE(fill, nullptr);
+    ASSERT_EQ(fill->GetBrushType(), kKDBrushLinear);
+    const auto* g = static_cast<const KDLinearGradientBrush*>(fill);
+    EXPECT_EQ(g->geometry[0], 0);
+    EXPECT_EQ(g->geometry[1], -1);
+    EXPECT_EQ(g->geometry[2], 0);
+    EXPECT_EQ(g->geometry[3], 1);
+    ASSERT_NE(g->lstStops.head, nullptr);
+    ASSERT_NE(g->lstStops.head->next, nullptr);
+    EXPECT_EQ(g->lstStops.head->position, 0);
+    EXPECT_EQ(g->lstStops.head->colour, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
+    EXPECT_EQ(g->lstStops.head->next->position, 1);
+    EXPECT_EQ(g->lstStops.head->next->colour, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
+    EXPECT_EQ(g->lstStops.head->next->next, nullptr);
 }
 
 // The registry for the scope of a test.
@@ -297,17 +354,28 @@ inline LBoundingBox2T<float> OracleBounds(const PathKindExpect& k, const KDSymbo
     const Mat2<float> frame = s.GetFigureMatrix();
     const float w = s.vHalfSize.x, h = s.vHalfSize.y;
     const float strokeWidth = s.pStroke ? s.pStroke->fWidth : 0;
+    LBoundingBox2T<float> box;
     if (!k.stroke) {
         o.Build(k.fill, frame, w, h);
-        return OracleExtents(o, s.pStroke != nullptr, strokeWidth);
+        box = OracleExtents(o, s.pStroke != nullptr, strokeWidth);
+    } else {
+        if (s.pFillBrush) {
+            o.Build(k.fill, frame, w, h);
+            box = OracleExtents(o, false, 0);
+        }
+        if (s.pStroke) {
+            o.Build(k.stroke, frame, w, h);
+            box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
+        }
     }
-    LBoundingBox2T<float> box;
-    if (s.pFillBrush) {
-        o.Build(k.fill, frame, w, h);
-        box = OracleExtents(o, false, 0);
+    // The line-colour parts take the line's brush, else the fill's; the lines need a line.
+    const bool lineBrush = s.pStroke ? s.pStroke->pBrush != nullptr : s.pFillBrush != nullptr;
+    if (k.lineSolid && lineBrush) {
+        o.Build(k.lineSolid, frame, w, h);
+        box = KDUniteBoxes(box, OracleExtents(o, false, 0));
     }
-    if (s.pStroke) {
-        o.Build(k.stroke, frame, w, h);
+    if (k.lineStroke && lineBrush && s.pStroke) {
+        o.Build(k.lineStroke, frame, w, h);
         box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
     }
     return box;
@@ -323,7 +391,7 @@ inline bool OracleHit(OracleContext& fill, OracleContext& stroke, bool stroked, 
 // Bounds and hit tests of the node against cairo, for fill and stroke present or not, at the
 // default and another half-size, unrotated and at 30 degrees, in a view of 4 pixels a unit, on
 // a grid of points over the bounds.
-inline void ExpectMatchesOracle(const PathKindExpect& k)
+inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factory)
 {
     SCOPED_TRACE(KindName(k));
     const float k4 = 4;
@@ -339,7 +407,7 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
     for (const Style& st : styles) {
         for (const Vec2<float>& size : sizes) {
             for (float angle : angles) {
-                PathKindObject o(k);
+                PathKindObject o(factory);
                 ASSERT_NE(o.node, nullptr);
                 KDSymbol& s = *o.symbol;
                 PathKindBare(s);
@@ -359,11 +427,12 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
                 // Plain bounds count the curves' control points, which lie outside the curve
                 // (and differ with how each side splits an arc): they must cover cairo's tight
                 // extents and may exceed them a little. Stroked bounds are close to tight.
-                // A kind with a separate stroke path adds its fill path's plain bounds to them.
-                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush);
+                // A kind with a separate stroke path adds its fill path's plain bounds to them,
+                // and one with line-colour parts their solid path's.
+                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
-                const float slack = (tight ? 0.01f : 0.1f) * std::max(size.x, size.y) + 0.02f;
+                const float slack = ((tight ? 0.01f : 0.1f) + k.boundsSlack) * std::max(size.x, size.y) + 0.02f;
                 // Both sides flatten a stroked curve, each to within a few hundredths.
                 const float cover = s.pStroke ? 0.05f : 0.02f;
                 EXPECT_LE(got.left, want.left + cover);
@@ -380,10 +449,17 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
                 if (!st.fill || (st.stroke && size != sizes[0])) continue;
                 const Mat2<float> device = s.GetFigureMatrix().Multiply(view);
                 OracleContext fill, stroke;
-                fill.Build(k.fill, device, size.x, size.y);
-                stroke.Build(k.stroke ? k.stroke : k.fill, device, size.x, size.y);
-                // The stroke band the hit test uses: max(stroke, 8 / scale), in device pixels.
-                cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);
+                if (k.baseHit) {
+                    // The box, and a band of max(half the stroke, 8 / scale) each side of its edge.
+                    fill.Build(OracleHalfSizeBox, device, size.x, size.y);
+                    stroke.Build(OracleHalfSizeBox, device, size.x, size.y);
+                    cairo_set_line_width(stroke.cr, 2 * std::max(0.25f, 8 / k4) * k4);
+                } else {
+                    fill.Build(k.lineHit ? OracleNothing : k.fill, device, size.x, size.y);
+                    stroke.Build(k.stroke ? k.stroke : k.fill, device, size.x, size.y);
+                    // The stroke band the hit test uses: max(stroke, 8 / scale), in device pixels.
+                    cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);
+                }
                 const LBoundingBox2T<float> area = KDTransformBox(view, got);
                 const float step = std::max(area.right - area.left, area.bottom - area.top) / 16;
                 // Off the symmetry axes, where a degenerate figure (the Cross) has its lines.
@@ -413,8 +489,13 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
             }
         }
     }
-    EXPECT_GT(tested, 6 * 180);  // fewer for a narrow kind (the exclamation mark)
+    EXPECT_GT(tested, k.hitPoints);  // fewer for a narrow kind (the exclamation mark)
     EXPECT_EQ(mismatched, 0) << "first: " << first;
+}
+
+inline void ExpectMatchesOracle(const PathKindExpect& k)
+{
+    ExpectMatchesOracle(k, KDSymbolLibrary::GetFactory(k.catalogue, k.index));
 }
 
 // --- Pixels ---
@@ -444,9 +525,11 @@ constexpr const char* kOverflowingText =
 inline void ExpectPaintInsideBounds(KDFigureNode& node, bool expectPainted)
 {
     const int size = 400;
-    const float scale = 3;
-    // The bounds' middle at the canvas' middle: a child may stand far from the origin.
+    // The bounds' middle at the canvas' middle: a child may stand far from the origin. A large
+    // kind is drawn smaller, to fit.
     const LBoundingBox2T<float> own = node.ComputeSceneBounds();
+    const float extent = KDIsValidBox(own) ? std::max(own.right - own.left, own.bottom - own.top) : 0;
+    const float scale = extent > 0 ? std::min(3.0f, (size - 40) / extent) : 3;
     const float cx = KDIsValidBox(own) ? (own.left + own.right) / 2 : 0;
     const float cy = KDIsValidBox(own) ? (own.top + own.bottom) / 2 : 0;
     const Mat2<float> view =

@@ -640,36 +640,7 @@ TEST_F(TopicAndAnnotationFiles, EveryKindSurvivesSaveAndLoad)
 TEST_F(TopicAndAnnotationFiles, RemovedTopicTextStaysRemoved)
 {
     // Removed (no text at all) and emptied (a text of no characters), for each topic kind.
-    for (const PathKindExpect& k : Topics()) {
-        for (int removed = 0; removed < 2; ++removed) {
-            SCOPED_TRACE(std::to_string(k.index) + (removed ? " removed" : " emptied"));
-            KDDocumentManager doc;
-            KDSymbol* s = KDSymbolLibrary::GetFactory(8, k.index)->CreateSymbol();
-            ASSERT_NE(s->pText, nullptr);
-            if (removed) {
-                delete s->pText;
-                s->pText = nullptr;
-            } else {
-                s->pText->AlterText(0, s->pText->GetStringLength(), "");
-            }
-            KDObject* o = s;
-            doc.Append(&o, 1, nullptr);
-            const std::string path = Path("removed.vgd");
-            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
-            KDDocumentManager loaded;
-            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
-            ASSERT_NE(loaded.pFirstChild, nullptr);
-            const LRichTextArea* text = loaded.pFirstChild->pText;
-            EXPECT_TRUE(!text || text->GetStringLength() == 0);
-            // And it stays so when saved again.
-            const std::string again = Path("removed-again.vgd");
-            ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), &loaded, nullptr));
-            KDDocumentManager third;
-            ASSERT_TRUE(KDLoadDocumentFile(again.c_str(), &third, nullptr, nullptr));
-            const LRichTextArea* still = third.pFirstChild->pText;
-            EXPECT_TRUE(!still || still->GetStringLength() == 0);
-        }
-    }
+    for (const PathKindExpect& k : Topics()) ExpectRemovedDefaultTextStaysRemoved(8, k.index);
     // A kind without a default text writes no text chunk for no text: a file of a plain
     // annotation without text reads back without one.
     KDDocumentManager doc;
