@@ -1,6 +1,6 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
-// Brainstorming Diagram and Annotations kinds and the 4 UML kinds built so far (composites laid
+// Brainstorming Diagram and Annotations kinds, 25 UML kinds and the 8 ER kinds (composites laid
 // out in a document, their compartments painted with them), their paths rebuilt at every call,
 // against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
@@ -47,11 +47,12 @@ public:
     LGraphicsPath kept;
 };
 
+// count kinds of a catalogue from index first.
 struct Pair {
-    unsigned catalogue, count;
+    unsigned catalogue, count, first = 0;
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}};
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}, {2, 5, 4}, {2, 10, 10}, {2, 6, 28}, {3, 8}};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -59,7 +60,8 @@ std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
     KDSymbolLibrary::Init();
     std::vector<KDSymbolFactory*> factories;
     for (const Pair& p : catalogues)
-        for (unsigned i = 0; i < p.count; ++i) factories.push_back(KDSymbolLibrary::GetFactory(p.catalogue, i));
+        for (unsigned i = p.first; i < p.first + p.count; ++i)
+            factories.push_back(KDSymbolLibrary::GetFactory(p.catalogue, i));
     return factories;
 }
 
@@ -320,7 +322,7 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 80)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);

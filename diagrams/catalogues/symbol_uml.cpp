@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "brush.h"
+#include "catalogues/symbol_flowchart.h"
+#include "catalogues/symbol_uml_paths.h"
 #include "clipboardstream.h"
 #include "llib/gen/sdf.h"
 #include "llib/gui/graphicspath.h"
@@ -232,8 +234,8 @@ KDSymbolFactory* KDSymbolUMLParameters::GetFactory() const
 
 static const LGuiColorAlpha kKDUMLBlack(0, 0, 0, 255);
 
-static LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold,
-                                bool underline)
+LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold,
+                         bool underline)
 {
     LRichTextArea* area = new LRichTextArea;
     area->AlterText(0, 0, text);
@@ -596,22 +598,37 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
            MakeUMLObject2IconPath, Object2),
     KD_UML("Class", 26, 10, kKDTwelvePointAnchors, KDRectanglePath, 0.6f, 0.5f, MakeUMLClassIconPath, Class),
     KD_UML("Template", 26, 10, kKDTwelvePointAnchors, KDRectanglePath, 0.6f, 0.5f, MakeUMLClassIconPath, Template),
-    KD_PATH_KIND_LATER("Component"),
-    KD_PATH_KIND_LATER("Package"),
-    KD_PATH_KIND_LATER("Node"),
-    KD_PATH_KIND_LATER("Note"),
-    KD_PATH_KIND_LATER("Use Case"),
+    KD_UML_PATH("Component", 20, 10, KD_ANCHOR_LIST(kKDUMLComponentAnchors), nullptr, MakeUMLComponentPath, 0.6f,
+                0.45f, MakeUMLComponentLinePath, 0, KDUMLComponentTextBox, Component),
+    KD_UML_PATH("Package", 20, 10, KD_ANCHOR_LIST(kKDUMLPackageAnchors), nullptr, MakeUMLPackagePath, 0.6f, 0.45f,
+                MakeUMLPackageLinePath, 0, KDUMLPackageTextBox, Package),
+    KD_UML_PATH("Node", 20, 10, KD_ANCHOR_LIST(kKDAnchorSet9), nullptr, MakeUMLNodePath, 0.6f, 0.45f,
+                MakeUMLNodeLinePath, 0, nullptr, Node),
+    KD_UML_PATH("Note", 20, 10, KD_ANCHOR_LIST(kKDUMLNoteAnchors), nullptr, MakeUMLNotePath, 0.6f, 0.45f,
+                MakeUMLNoteLinePath, 0, KDUMLNoteTextBox, Note),
+    KD_UML_PATH("Use Case", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDEllipsePath, nullptr, 0.6f, 0.45f,
+                nullptr, 0, nullptr, UseCase),
     KD_PATH_KIND_LATER("Actor"),
-    KD_PATH_KIND_LATER("Send Signal"),
-    KD_PATH_KIND_LATER("Accept Event"),
-    KD_PATH_KIND_LATER("Start"),
-    KD_PATH_KIND_LATER("End"),
-    KD_PATH_KIND_LATER("Flow End"),
-    KD_PATH_KIND_LATER("Join"),
-    KD_PATH_KIND_LATER("Fork"),
-    KD_PATH_KIND_LATER("Branch/Merge"),
-    KD_PATH_KIND_LATER("Action"),
-    KD_PATH_KIND_LATER("Time Signal"),
+    KD_UML_PATH("Send Signal", 20, 10, KD_ANCHOR_LIST(kKDUMLSendSignalAnchors), MakeSendSignalPath, nullptr, 0.7f,
+                0.4f, nullptr, 0, KDUMLSignalTextBox, SendSignal),
+    KD_UML_PATH("Accept Event", 20, 10, KD_ANCHOR_LIST(kKDUMLAcceptEventAnchors), MakeAcceptEventPath, nullptr,
+                0.7f, 0.4f, nullptr, 0, KDUMLSignalTextBox, AcceptEvent),
+    KD_UML_PATH("Start", 5, 5, KD_ANCHOR_LIST(kKDCircleAnchors), KDUMLStartPath, nullptr, 0.4f, 0.4f, nullptr,
+                kKDPathKindDimensionLocked | kKDPathKindFillNotEditable, nullptr, Start),
+    KD_UML_PATH("End", 6, 6, KD_ANCHOR_LIST(kKDCircleAnchors), KDUMLStartPath, nullptr, 0.5f, 0.5f, nullptr,
+                kKDPathKindDimensionLocked | kKDPathKindFillNotEditable, nullptr, End),
+    KD_UML_PATH("Flow End", 6, 6, KD_ANCHOR_LIST(kKDCircleAnchors), nullptr, KDUMLFlowEndPath, 0.5f, 0.5f,
+                MakeUMLFlowEndPath, kKDPathKindDimensionLocked, nullptr, FlowEnd),
+    KD_UML_PATH("Join", 18, 1.6f, KD_ANCHOR_LIST(kKDUMLJoinAnchors), KDRectanglePath, nullptr, 0.7f, 0.3f, nullptr,
+                kKDPathKindFillNotEditable, nullptr, Join),
+    KD_UML_PATH("Fork", 18, 1.6f, KD_ANCHOR_LIST(kKDUMLForkAnchors), KDRectanglePath, nullptr, 0.7f, 0.3f, nullptr,
+                kKDPathKindFillNotEditable, nullptr, Fork),
+    KD_UML_PATH("Branch/Merge", 10, 10, KD_ANCHOR_LIST(kKDUMLBranchAnchors), MakeDecisionPath, nullptr, 0.6f, 0.6f,
+                nullptr, kKDPathKindDimensionLocked, nullptr, Branch),
+    KD_UML_PATH("Action", 20, 10, KD_ANCHOR_LIST(kKDTwelvePointAnchors), MakeActionPath, nullptr, 0.7f, 0.4f, nullptr,
+                0, nullptr, Action),
+    KD_UML_PATH("Time Signal", 10, 15, KD_ANCHOR_LIST(kKDUMLTimeAnchors), MakeUMLTimePath, nullptr, 0.4f, 0.6f,
+                nullptr, 0, nullptr, Time),
     KD_PATH_KIND_LATER("Lifeline"),
     KD_PATH_KIND_LATER("Actor Lifeline"),
     KD_PATH_KIND_LATER("Boundary Lifeline"),
@@ -620,12 +637,18 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
     KD_PATH_KIND_LATER("Activation"),
     KD_PATH_KIND_LATER("Destruction"),
     KD_PATH_KIND_LATER("Composite Action"),
-    KD_PATH_KIND_LATER("Off Page Activity"),
-    KD_PATH_KIND_LATER("History Pseudostate"),
-    KD_PATH_KIND_LATER("Interrupting Edge"),
-    KD_PATH_KIND_LATER("Container"),
-    KD_PATH_KIND_LATER("Expansion Node"),
-    KD_PATH_KIND_LATER("Option Loop"),
+    KD_UML_PATH("Off Page Activity", 20, 10, KD_ANCHOR_LIST(kKDPathKindSideAnchors), KDUMLOffPageActivityPathMake,
+                nullptr, 0.7f, 0.4f, nullptr, 0, nullptr, OffPageActivity),
+    KD_UML_PATH("History Pseudostate", 6, 6, KD_ANCHOR_LIST(kKDCircleAnchors), KDUMLHistoryPseudostatePathMake,
+                nullptr, 0.5f, 0.5f, nullptr, kKDPathKindDimensionLocked, nullptr, HistoryPseudostate),
+    KD_UML_PATH("Interrupting Edge", 6, 3, KD_ANCHOR_LIST(kKDUMLCentreAnchor), KDUMLInterruptingEdgePathMake,
+                nullptr, 0.5f, 0.275f, nullptr, kKDPathKindFillNotEditable, nullptr, InterruptingEdge),
+    KD_UML_PATH("Container", 45, 30, KD_ANCHOR_LIST(kKDAnchorSet9), KDRectanglePath, nullptr, 0.7f, 0.6f, nullptr, 0,
+                nullptr, Container),
+    KD_UML_PATH("Expansion Node", 15, 4, KD_ANCHOR_FIRST(kKDAnchorSet8, 6), KDUMLExpansionNodePathMake, nullptr, 0.7f, 0.2f, nullptr,
+                0, nullptr, ExpansionNode),
+    KD_UML_PATH("Option Loop", 65, 60, KD_ANCHOR_FIRST(kKDAnchorSet8, 6), nullptr, KDUMLOptionLoopPathMake, 0.7f, 0.6f,
+                KDUMLOptionLoopLinePathMake, 0, nullptr, OptionLoop),
 };
 static_assert(sizeof kKDUMLKinds / sizeof kKDUMLKinds[0] == 34, "catalogue 2 has 34 kinds");
 

@@ -8,11 +8,13 @@
 #include <cstdint>
 
 #include "catalogues/pathkind.h"
+#include "llib/gui/font.h"
 
 class KDOperation;
 class KDPainter;
 class LInputStreamBuffer;
 class LOutputStreamByteArray;
+class LRichTextArea;
 template <class S>
 class LSDFReader;
 template <class S>
@@ -153,6 +155,10 @@ class KDSymbolUMLParametersNode final : public KDCompositeNode<0x10, true> {
 public:
     explicit KDSymbolUMLParametersNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
 };
+
+// A new text of the kinds' defaults: the words at a size, aligned, bold or underlined; owned by
+// the caller.
+LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold, bool underline);
 
 KDSymbolFactory* GetUMLNameFactory();
 KDSymbolFactory* GetUMLFieldFactory();

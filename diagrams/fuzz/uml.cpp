@@ -1,6 +1,7 @@
 // A UML composite's nested stream from outside: any bytes, read by the readers of Object With
-// Attributes, Class and Template, give a composite (or none) whose children are each linked once,
-// that lays out, paints, saves and reads back without a crash, a leak or an unbounded allocation.
+// Attributes, Class, Template and Time Signal, give a composite (or none) whose children are each
+// linked once, that lays out, paints, saves and reads back without a crash, a leak or an
+// unbounded allocation.
 #include <cstdint>
 
 #include "catalogues/symbol_uml.h"
@@ -8,7 +9,7 @@
 #include "fuzzsync.h"
 #include "symbollib.h"
 
-static const unsigned kUMLFuzzKinds[] = {1, 2, 3};
+static const unsigned kUMLFuzzKinds[] = {1, 2, 3, 19};
 
 // Every child in the list once, naming the composite as its parent and numbered by its place;
 // a fault stops the run.

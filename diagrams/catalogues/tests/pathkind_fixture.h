@@ -71,6 +71,33 @@ inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>&
     if (close) cairo_close_path(cr);
 }
 
+// The half-size box, as a closed figure of its own.
+inline void OracleRect(cairo_t* cr, float w, float h)
+{
+    cairo_rectangle(cr, -w, -h, 2 * w, 2 * h);
+}
+
+// The ellipse filling the box, closed.
+inline void OracleEllipse(cairo_t* cr, float w, float h)
+{
+    OracleRayArc(cr, -w, -h, 2 * w, 2 * h, 0, 360);
+    cairo_close_path(cr);
+}
+
+inline void OracleCircle(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+// An open line of its own.
+inline void OracleLine(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+}
+
 // --- What a kind must be ---
 
 enum : unsigned {
