@@ -181,17 +181,22 @@ protected:
         const Vec2<float> v = editor.view->GetViewTransform().Transform(p);
         return CatalogueScreenPoint(editor.view->GetPaintView(), v.x / scale, v.y / scale, sx, sy);
     }
-    // A click on the cell of a grid position, scrolled into sight first with the wheel.
+    // A click on the cell of a grid position, scrolled into sight first with the wheel over the
+    // grid's scroll bar (the grid itself takes no wheel).
     bool ClickCell(KDPanelGrid& grid, int position)
     {
         GtkWidget* view = grid.GetPaintView();
+        GtkWidget* bar = grid.owner.ControlGetRealControlHandle(
+            grid.nControlId == kKDPanelSymbolList ? kKDPanelSymbolScrollBar : kKDPanelConnectorScrollBar);
         const int w = grid.CellWidth(), h = grid.CellHeight();
         const int column = position % int(grid.columnCount), row = position / int(grid.columnCount);
         for (int turns = 0; turns < 200; ++turns) {
             const int top = row * h - grid.scrollOffset;
             if (top >= 0 && top + h <= gtk_widget_get_allocated_height(view) * scale) break;
             int sx = 0, sy = 0;
-            if (!CatalogueScreenPoint(view, w / 2.0 / scale, h / 2.0 / scale, sx, sy)) return false;
+            if (!bar || !CatalogueScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2.0,
+                                              gtk_widget_get_allocated_height(bar) / 2.0, sx, sy))
+                return false;
             const int before = grid.scrollOffset;
             if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
                 !Xdo({"click", top < 0 ? "4" : "5"}))

@@ -904,8 +904,18 @@ TEST_F(UMLPathsFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
 
 using UMLPathsUserPath = CatalogueUserPath;
 
-TEST_F(UMLPathsUserPath, EveryKindPlacedTypedIntoJoinedSavedOpenedAndExported)
+// In three boards, so that each fits the view at a zoom where its anchors stand apart.
+TEST_F(UMLPathsUserPath, StructuralAndSignalKindsPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
-    ExpectUserPath(2, {4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 28, 29, 30, 31, 32, 33},
-                   "uml-paths");
+    ExpectUserPath(2, {4, 5, 6, 7, 8, 10, 11, 12, 13, 14}, "uml-paths-shapes");
+}
+
+TEST_F(UMLPathsUserPath, ActivityKindsPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(2, {15, 16, 17, 18, 19, 28, 29, 30, 32}, "uml-paths-activity");
+}
+
+TEST_F(UMLPathsUserPath, FramesPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(2, {31, 33}, "uml-paths-frames");
 }
