@@ -8,6 +8,7 @@
 #include "catalogues/symbol_block.h"
 #include "catalogues/symbol_brainstorm.h"
 #include "catalogues/symbol_dfd.h"
+#include "catalogues/symbol_electrical.h"
 #include "catalogues/symbol_er.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
@@ -41,7 +42,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Annotations", 11, KDMakeAnnotationFactory},
     {"Business Processes", 150, nullptr},
     {"Family Tree", 16, nullptr},
-    {"Electrical Diagrams", 54, nullptr},
+    {"Electrical Diagrams", 54, KDMakeElectricalFactory},
     {"Ladder Diagrams", 6, nullptr},
     {"Logic Gates", 8, nullptr},
     {"Network (Cisco)", 19, nullptr},

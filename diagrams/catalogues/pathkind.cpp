@@ -4,6 +4,7 @@
 
 #include "brush.h"
 #include "llib/gui/graphicspath.h"
+#include "operationtypes.h"
 #include "pathsymbol.h"
 #include "stroke.h"
 
@@ -75,7 +76,7 @@ void KDInstallSolidStroke(KDSymbol& symbol, float width, const LGuiColorAlpha& c
     symbol.nStates |= kKDStateChanged;
 }
 
-void KDInstallTopDownGradient(KDSymbol& symbol)
+KDBrush* KDTopDownGradient()
 {
     KDLinearGradientBrush* brush = new KDLinearGradientBrush;
     brush->geometry[0] = 0;
@@ -85,6 +86,12 @@ void KDInstallTopDownGradient(KDSymbol& symbol)
     brush->AppendStop(0, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
     brush->AppendStop(1, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
     brush->lstStops.Sort();
+    return brush;
+}
+
+void KDInstallTopDownGradient(KDSymbol& symbol)
+{
+    KDBrush* brush = KDTopDownGradient();
     delete symbol.pFillBrush;
     symbol.pFillBrush = brush;
     symbol.nStates |= kKDStateChanged;
@@ -102,6 +109,8 @@ void KDPathKindConstruct(const KDPathKind& kind, KDSymbol& symbol)
         symbol.arAnchors[0].position = Vec2<float>(sum.x / 3, sum.y / 3);
         symbol.nStates |= kKDStateChanged;
     }
+    symbol.nConnectionMethod = kind.connectionMethod;
+    symbol.nEvenSpacingExempt = kind.evenSpacingExempt;
 }
 
 LBoundingBox2T<float> KDPathKindTextBox(const KDPathKind& kind, const KDSymbol& symbol)
@@ -113,7 +122,7 @@ KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfS
                                 LGraphicsPath& second)
 {
     KDPathKindPaths paths;
-    paths.hit = &first;
+    paths.hit = (kind.flags & kKDPathKindLineHit) ? nullptr : &first;
     if (kind.pair) {
         kind.pair(first, second, halfSize);
         paths.fill = &first;
@@ -131,6 +140,32 @@ static const KDSymbol* KDNodeSymbol(const KDFigureNode& node)
     return static_cast<const KDSymbol*>(node.object);
 }
 
+// The brush the line-colour pass paints with: the line's, else the fill's.
+static const KDBrush* KDLineColourBrush(const KDSymbol* s)
+{
+    return s->pStroke ? s->pStroke->pBrush : s->pFillBrush;
+}
+
+// What the line-colour pass paints, in scene coordinates: the solid path where a brush is
+// picked, the stroked path where the line has a colour.
+static LBoundingBox2T<float> KDLinePassBounds(const KDPathKind& kind, const KDSymbol* s, const LMatrix<float>& frame)
+{
+    LGraphicsPath solid, stroked;
+    kind.line(solid, stroked, s->vHalfSize);
+    LBoundingBox2T<float> box;
+    if (!KDLineColourBrush(s)) return box;
+    solid.Transform(frame);
+    box = solid.GetBounds();
+    if (s->pStroke) {
+        stroked.Transform(frame);
+        LLineStyle style;
+        s->pStroke->GetLineStyle(style);
+        const LBoundingBox2T<float> line = stroked.GetBounds(s->pStroke->fWidth, &style);
+        if (KDIsValidBox(line)) box = KDIsValidBox(box) ? KDUniteBoxes(box, line) : line;
+    }
+    return box;
+}
+
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node)
 {
     const KDSymbol* s = KDNodeSymbol(node);
@@ -138,9 +173,17 @@ LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNod
     const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
     const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
     first.Transform(frame);
-    if (!kind.pair) return KDComputePathSymbolBounds(s, &first, node.textVisible);
-    second.Transform(frame);
-    return KDComputePathSymbolBounds(s, paths.hit, paths.stroke, node.textVisible);
+    LBoundingBox2T<float> box;
+    if (!kind.pair) {
+        box = KDComputePathSymbolBounds(s, &first, node.textVisible);
+    } else {
+        second.Transform(frame);
+        box = KDComputePathSymbolBounds(s, &first, paths.stroke, node.textVisible);
+    }
+    if (!kind.line) return box;
+    const LBoundingBox2T<float> line = KDLinePassBounds(kind, s, frame);
+    if (!KDIsValidBox(line)) return box;
+    return KDIsValidBox(box) ? KDUniteBoxes(box, line) : line;
 }
 
 void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view)
@@ -148,22 +191,51 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
     const KDSymbol* s = KDNodeSymbol(node);
     LGraphicsPath first, second;
     const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
-    KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, node.textVisible);
+    if (!kind.line) {
+        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, node.textVisible);
+        return;
+    }
+    // The label goes on last, over the line-colour parts, and only once.
+    if (!(kind.flags & kKDPathKindLineOnly)) KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, false);
+    LGraphicsPath solid, stroked;
+    kind.line(solid, stroked, s->vHalfSize);
+    KDDrawPathSymbolStroke(painter, view, s, solid.IsEmpty() ? nullptr : &solid, stroked.IsEmpty() ? nullptr : &stroked,
+                           node.textVisible);
 }
 
-bool KDPathKindHit(const KDPathKind& kind, const KDFigureNode& node, const Vec2<float>& point,
-                   const Mat2<float>& view)
+bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view)
 {
+    if (kind.flags & kKDPathKindBaseHit) return node.KDFigureNode::TestOverlapPoint(point, view, nullptr);
     const KDSymbol* s = KDNodeSymbol(node);
     LGraphicsPath first, second;
     const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
     return KDPathSymbolOverlapPoint(point, view, s, paths.hit, paths.stroke, node.textVisible);
 }
 
+KDOperation* KDPathKindEditOperation(const KDPathKind& kind, KDFigureNode& node)
+{
+    if (!kind.handleMask || node.object->bLocked) return node.KDFigureNode::CreateEditOperation();
+    return gKDFigureOperationFactory.editFigure ? gKDFigureOperationFactory.editFigure(&node, kind.handleMask)
+                                                : KDEditFigureOperation(&node, kind.handleMask);
+}
+
 void KDPathKindIcon(const KDPathKind& kind, LPaintContext& context, float width, float height)
 {
+    const bool sized = kind.iconW != 0 || kind.iconH != 0;
+    const Vec2<float> size = sized ? Vec2<float>(kind.iconW, kind.iconH) : Vec2<float>(0.7f, 0.7f);
     LGraphicsPath path;
+    if (!kind.icon && kind.pair) {
+        // Each path of the pair as an outline of its own.
+        LGraphicsPath second;
+        kind.pair(path, second, size);
+        KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+        KDDrawPathSymbolIcon(context, width, height, &second, LLineStyle());
+        return;
+    }
     const KDPathBuilder build = kind.icon ? kind.icon : kind.outline;
-    if (build) build(path, Vec2<float>(kind.iconW, kind.iconH));
-    KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+    if (build) build(path, size);
+    if (kind.flags & kKDPathKindSolidIcon)
+        KDDrawPathSymbolIcon(context, width, height, &path, &path, nullptr, 8, LGuiColorAlpha(0, 0, 0, 255));
+    else
+        KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
 }

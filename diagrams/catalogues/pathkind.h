@@ -9,6 +9,7 @@
 #include "symbol.h"
 #include "symbollib.h"
 
+class KDBrush;
 class LGraphicsPath;
 class LPaintContext;
 
@@ -24,6 +25,10 @@ enum : unsigned {
     kKDPathKindStrokeOnly = 4,        // painted without its fill, whatever brush it carries
     kKDPathKindCentroidAnchor = 8,    // anchor 0 is the centroid of anchors 1 to 3, read back
     kKDPathKindNoAutoAnchor = 16,     // an edit leaves the anchors where they are
+    kKDPathKindBaseHit = 32,          // clicks test the half-size box, not the outline
+    kKDPathKindLineOnly = 64,         // painted by the line-colour pass alone
+    kKDPathKindSolidIcon = 128,       // the icon's outline is also filled
+    kKDPathKindLineHit = 256,         // clicks test the outline's line only, never its inside
 };
 
 struct KDPathKind {
@@ -38,6 +43,12 @@ struct KDPathKind {
     unsigned flags;           // kKDPathKind... bits
     KDTextBoxOf textBox;      // null: the figure's own text box
     KDSymbolFactory* (*make)();  // the registry owns the result
+    // Parts in the line colour, painted after the rest: a path filled and a path stroked (either
+    // may stay empty); null for none.
+    KDPathPairBuilder line = nullptr;
+    KDConnectionMethod connectionMethod = kKDConnectionNone;
+    int evenSpacingExempt = 0;
+    unsigned handleMask = 0;  // the edit operation's handles; 0 for all
 };
 
 // An anchor array and its count, for a row.
@@ -81,7 +92,9 @@ void KDPolygonUnitVertices(Vec2<float> u0, float c, float s, unsigned count, Vec
 // A solid stroke of the width and colour (dash, cap and join 0), replacing the symbol's stroke.
 void KDInstallSolidStroke(KDSymbol& symbol, float width, const LGuiColorAlpha& colour);
 // The linear gradient from the top edge (193, 234, 255) to the bottom edge (65, 120, 230), its
-// stops sorted, replacing the symbol's fill and marking it changed.
+// stops sorted; new, owned by the caller.
+KDBrush* KDTopDownGradient();
+// That gradient, replacing the symbol's fill and marking it changed.
 void KDInstallTopDownGradient(KDSymbol& symbol);
 
 // --- What every kind does the same way ---
@@ -90,14 +103,14 @@ void KDPathKindConstruct(const KDPathKind& kind, KDSymbol& symbol);
 LBoundingBox2T<float> KDPathKindTextBox(const KDPathKind& kind, const KDSymbol& symbol);
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node);
 void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view);
-bool KDPathKindHit(const KDPathKind& kind, const KDFigureNode& node, const Vec2<float>& point,
-                   const Mat2<float>& view);
+bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view);
+KDOperation* KDPathKindEditOperation(const KDPathKind& kind, KDFigureNode& node);
 void KDPathKindIcon(const KDPathKind& kind, LPaintContext& context, float width, float height);
 // The paths of the kind at a half-size: fill path and stroke path, null where none is used. The
 // hit test's fill path stands in fill (it is the fill path even for a stroke-only kind).
 struct KDPathKindPaths {
     LGraphicsPath* fill = nullptr;    // what paint fills; null for a stroke-only kind
-    LGraphicsPath* hit = nullptr;     // what the hit test and bounds take as the fill path
+    LGraphicsPath* hit = nullptr;     // what the hit test takes as the fill path; null for a line-hit kind
     LGraphicsPath* stroke = nullptr;  // what paint strokes
 };
 // Builds into the two given paths and tells which of them serve which use.
@@ -132,6 +145,7 @@ public:
     {
         return KDPathKindHit(Table[Index], *this, point, view);
     }
+    KDOperation* CreateEditOperation() override { return KDPathKindEditOperation(Table[Index], *this); }
 };
 
 template <class Symbol, class Node, unsigned Catalogue, const KDPathKind* Table, unsigned Index>

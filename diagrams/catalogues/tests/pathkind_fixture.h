@@ -118,7 +118,19 @@ struct PathKindExpect {
     KDOracleBuild fill;                        // the area hit and filled
     KDOracleBuild stroke;                      // null: the fill outline is stroked
     bool paintsFill;                           // false for a kind that is only ever stroked
+    // The line-colour parts: the area filled and the lines stroked in the line colour.
+    KDOracleBuild lineSolid = nullptr;
+    KDOracleBuild lineStroke = nullptr;
+    bool baseHit = false;  // clicks test the half-size box, whatever the outline
+    bool lineHit = false;  // clicks test the outline's line only
 };
+
+inline void OracleNothing(cairo_t*, float, float) {}
+
+inline void OracleHalfSizeBox(cairo_t* cr, float w, float h)
+{
+    cairo_rectangle(cr, -w, -h, 2 * w, 2 * h);
+}
 
 inline std::string KindName(const PathKindExpect& k)
 {
@@ -324,17 +336,28 @@ inline LBoundingBox2T<float> OracleBounds(const PathKindExpect& k, const KDSymbo
     const Mat2<float> frame = s.GetFigureMatrix();
     const float w = s.vHalfSize.x, h = s.vHalfSize.y;
     const float strokeWidth = s.pStroke ? s.pStroke->fWidth : 0;
+    LBoundingBox2T<float> box;
     if (!k.stroke) {
         o.Build(k.fill, frame, w, h);
-        return OracleExtents(o, s.pStroke != nullptr, strokeWidth);
+        box = OracleExtents(o, s.pStroke != nullptr, strokeWidth);
+    } else {
+        if (s.pFillBrush) {
+            o.Build(k.fill, frame, w, h);
+            box = OracleExtents(o, false, 0);
+        }
+        if (s.pStroke) {
+            o.Build(k.stroke, frame, w, h);
+            box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
+        }
     }
-    LBoundingBox2T<float> box;
-    if (s.pFillBrush) {
-        o.Build(k.fill, frame, w, h);
-        box = OracleExtents(o, false, 0);
+    // The line-colour parts take the line's brush, else the fill's; the lines need a line.
+    const bool lineBrush = s.pStroke ? s.pStroke->pBrush != nullptr : s.pFillBrush != nullptr;
+    if (k.lineSolid && lineBrush) {
+        o.Build(k.lineSolid, frame, w, h);
+        box = KDUniteBoxes(box, OracleExtents(o, false, 0));
     }
-    if (s.pStroke) {
-        o.Build(k.stroke, frame, w, h);
+    if (k.lineStroke && lineBrush && s.pStroke) {
+        o.Build(k.lineStroke, frame, w, h);
         box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
     }
     return box;
@@ -350,7 +373,7 @@ inline bool OracleHit(OracleContext& fill, OracleContext& stroke, bool stroked, 
 // Bounds and hit tests of the node against cairo, for fill and stroke present or not, at the
 // default and another half-size, unrotated and at 30 degrees, in a view of 4 pixels a unit, on
 // a grid of points over the bounds.
-inline void ExpectMatchesOracle(const PathKindExpect& k)
+inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factory)
 {
     SCOPED_TRACE(KindName(k));
     const float k4 = 4;
@@ -366,7 +389,7 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
     for (const Style& st : styles) {
         for (const Vec2<float>& size : sizes) {
             for (float angle : angles) {
-                PathKindObject o(k);
+                PathKindObject o(factory);
                 ASSERT_NE(o.node, nullptr);
                 KDSymbol& s = *o.symbol;
                 PathKindBare(s);
@@ -386,8 +409,9 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
                 // Plain bounds count the curves' control points, which lie outside the curve
                 // (and differ with how each side splits an arc): they must cover cairo's tight
                 // extents and may exceed them a little. Stroked bounds are close to tight.
-                // A kind with a separate stroke path adds its fill path's plain bounds to them.
-                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush);
+                // A kind with a separate stroke path adds its fill path's plain bounds to them,
+                // and one with line-colour parts their solid path's.
+                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
                 const float slack = (tight ? 0.01f : 0.1f) * std::max(size.x, size.y) + 0.02f;
@@ -407,10 +431,17 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
                 if (!st.fill || (st.stroke && size != sizes[0])) continue;
                 const Mat2<float> device = s.GetFigureMatrix().Multiply(view);
                 OracleContext fill, stroke;
-                fill.Build(k.fill, device, size.x, size.y);
-                stroke.Build(k.stroke ? k.stroke : k.fill, device, size.x, size.y);
-                // The stroke band the hit test uses: max(stroke, 8 / scale), in device pixels.
-                cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);
+                if (k.baseHit) {
+                    // The box, and a band of max(half the stroke, 8 / scale) each side of its edge.
+                    fill.Build(OracleHalfSizeBox, device, size.x, size.y);
+                    stroke.Build(OracleHalfSizeBox, device, size.x, size.y);
+                    cairo_set_line_width(stroke.cr, 2 * std::max(0.25f, 8 / k4) * k4);
+                } else {
+                    fill.Build(k.lineHit ? OracleNothing : k.fill, device, size.x, size.y);
+                    stroke.Build(k.stroke ? k.stroke : k.fill, device, size.x, size.y);
+                    // The stroke band the hit test uses: max(stroke, 8 / scale), in device pixels.
+                    cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);
+                }
                 const LBoundingBox2T<float> area = KDTransformBox(view, got);
                 const float step = std::max(area.right - area.left, area.bottom - area.top) / 16;
                 // Off the symmetry axes, where a degenerate figure (the Cross) has its lines.
@@ -442,6 +473,11 @@ inline void ExpectMatchesOracle(const PathKindExpect& k)
     }
     EXPECT_GT(tested, 6 * 180);  // fewer for a narrow kind (the exclamation mark)
     EXPECT_EQ(mismatched, 0) << "first: " << first;
+}
+
+inline void ExpectMatchesOracle(const PathKindExpect& k)
+{
+    ExpectMatchesOracle(k, KDSymbolLibrary::GetFactory(k.catalogue, k.index));
 }
 
 // --- Pixels ---
