@@ -113,10 +113,20 @@ void KDUMLStartPath(LGraphicsPath& path, const Vec2<float>& halfSize)
     KDCirclePath(path, 0, 0, halfSize.x);
 }
 
-void KDUMLEndPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
+void KDUMLStartLine(LGraphicsPath& solidPath, LGraphicsPath&, const Vec2<float>& halfSize)
 {
-    KDCirclePath(fillPath, 0, 0, 0.8f * halfSize.x);
-    KDCirclePath(strokePath, 0, 0, halfSize.x);
+    KDUMLStartPath(solidPath, halfSize);
+}
+
+void KDUMLEndLine(LGraphicsPath& solidPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
+{
+    KDCirclePath(solidPath, 0, 0, 0.8f * halfSize.x);
+    KDUMLStartPath(strokePath, halfSize);
+}
+
+void KDUMLBarLine(LGraphicsPath& solidPath, LGraphicsPath&, const Vec2<float>& halfSize)
+{
+    KDRectanglePath(solidPath, halfSize);
 }
 
 void MakeUMLFlowEndPath(LGraphicsPath& path, const Vec2<float>& halfSize)

@@ -47,6 +47,11 @@ constexpr unsigned kKDUMLBarMaxFlows = 1000;
 // array and its count.
 #define KD_UML_PATH(name, w, h, anchors, outline, pair, iw, ih, icon, flags, textBox, Stem)                     \
     {name, w, h, anchors, outline, pair, iw, ih, icon, flags, textBox, KDFactoryNew<KDSymbolUML##Stem##Factory>}
+// A row of a kind painted by the line-colour pass alone, from the pair builder line; its outline
+// is what bounds and hit tests take.
+#define KD_UML_LINE_PATH(name, w, h, anchors, outline, iw, ih, flags, line, Stem)                                \
+    {name, w, h, anchors, outline, nullptr, iw, ih, nullptr, (flags) | kKDPathKindLineOnly, nullptr,                \
+     KDFactoryNew<KDSymbolUML##Stem##Factory>, line}
 // The first count anchors of an array, for a row.
 #define KD_ANCHOR_FIRST(array, count) array, count
 
@@ -245,16 +250,12 @@ class KDSymbolUMLOptionLoopFactory final
 
 class KDSymbolUMLInterruptingEdge final : public KDPathKindSymbol<kKDUMLCatalogue, kKDUMLKinds, 30> {};
 
-// Hit as the plain figure is; its bounds are the plain figure's, grown where the arrowhead's
-// mitred corners pass them.
+// Hit as the plain figure is (its row says so); its bounds are the plain figure's, grown where
+// the arrowhead's mitred corners pass them.
 class KDSymbolUMLInterruptingEdgeNode final : public KDPathKindNode<kKDUMLKinds, 30> {
 public:
     explicit KDSymbolUMLInterruptingEdgeNode(KDSymbol* symbol) : KDPathKindNode(symbol) {}
     LBoundingBox2T<float> ComputeSceneBounds() override;
-    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override
-    {
-        return KDFigureNode::TestOverlapPoint(point, view, data);
-    }
 };
 
 class KDSymbolUMLInterruptingEdgeFactory final
@@ -269,9 +270,12 @@ LBoundingBox2T<float> KDUMLPackageTextBox(const Vec2<float>& halfSize);
 LBoundingBox2T<float> KDUMLNoteTextBox(const Vec2<float>& halfSize);
 // Narrowed by the point or the notch.
 LBoundingBox2T<float> KDUMLSignalTextBox(const Vec2<float>& halfSize);
-// Start and End: the disc, and the inner disc in the ring.
+// Start's and End's outline: the circle of radius w.
 void KDUMLStartPath(LGraphicsPath& path, const Vec2<float>& halfSize);
-void KDUMLEndPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
+// What the line colour paints: Start's disc; End's inner disc and its ring; a bar.
+void KDUMLStartLine(LGraphicsPath& solidPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
+void KDUMLEndLine(LGraphicsPath& solidPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
+void KDUMLBarLine(LGraphicsPath& solidPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
 // The circle, then the circle with its cross.
 void KDUMLFlowEndPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
 

@@ -110,6 +110,11 @@ void OFlowEnd(cairo_t* cr, float w, float)
     OracleLine(cr, -c, c, c, -c);
 }
 
+void OEndDisc(cairo_t* cr, float w, float)
+{
+    OracleCircle(cr, 0, 0, 0.8f * w);
+}
+
 void ODiamond(cairo_t* cr, float w, float h)
 {
     OraclePolygon(cr, {P(0, -h), P(w, 0), P(0, h), P(-w, 0)});
@@ -220,13 +225,13 @@ const std::vector<PathKindExpect>& Kinds()
              {P(-20, 10), P(17, 10), P(20, 0), P(17, -10), P(-20, -10)}, OSendSignal, nullptr, true},
             {2, 11, "Accept Event", 20, 10, accept, 0, Box(-16.5f, -9.5f, 16.5f, 9.5f),
              {P(-20, 10), P(20, 10), P(20, -10), P(-20, -10), P(-17, 0)}, OAcceptEvent, nullptr, true},
-            {2, 12, "Start", 5, 5, kCircle, lineColour, Base(5, 5), {}, OCircleW, nullptr, true},
-            {2, 13, "End", 6, 6, kCircle, lineColour, Base(6, 6), {}, OCircleW, nullptr, true},
+            {2, 12, "Start", 5, 5, kCircle, lineColour, Base(5, 5), {}, OCircleW, nullptr, true, OCircleW},
+            {2, 13, "End", 6, 6, kCircle, lineColour, Base(6, 6), {}, OCircleW, nullptr, true, OEndDisc, OCircleW},
             {2, 14, "Flow End", 6, 6, kCircle, locked, Base(6, 6), {}, OCircleW, OFlowEnd, true},
             {2, 15, "Join", 18, 1.6f, {A(0, 1, 8), A(-0.5f, -1, 4), A(0.5f, -1, 4)}, kExpectFillNotEditable,
-             Base(18, 1.6f), {P(-18, -1.6f), P(18, -1.6f), P(18, 1.6f), P(-18, 1.6f)}, OracleRect, nullptr, true},
+             Base(18, 1.6f), {}, OracleRect, nullptr, true, OracleRect},
             {2, 16, "Fork", 18, 1.6f, {A(0, -1, 4), A(-0.5f, 1, 8), A(0.5f, 1, 8)}, kExpectFillNotEditable,
-             Base(18, 1.6f), {P(-18, -1.6f), P(18, -1.6f), P(18, 1.6f), P(-18, 1.6f)}, OracleRect, nullptr, true},
+             Base(18, 1.6f), {}, OracleRect, nullptr, true, OracleRect},
             {2, 17, "Branch/Merge", 10, 10, {A(0, -1, 4), A(-1, 0, 1), A(1, 0, 2), A(0, 1, 8)}, locked, Base(10, 10),
              {P(0, -10), P(10, 0), P(0, 10), P(-10, 0)}, ODiamond, nullptr, true},
             {2, 18, "Action", 20, 10, twelve, 0, Base(20, 10), {}, ORounded, nullptr, true},
@@ -513,6 +518,101 @@ TEST_F(UMLPaths, InterruptingEdgeIsHitAsItsRectangleAndBoundedAroundItsArrowhead
     o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
     EXPECT_TRUE(o.node->TestOverlapPoint(at(-4, 1.5f), view, nullptr));
     EXPECT_FALSE(o.node->TestOverlapPoint(at(9, 0), view, nullptr));
+}
+
+// --- Painted in the line colour ---
+
+// The radius of a circle path as painted (half its bounds' width).
+float Radius(const LBoundingBox2T<float>& b)
+{
+    return (b.right - b.left) / 2;
+}
+
+TEST_F(UMLPaths, StartAndEndPaintDiscsInTheLineColour)
+{
+    const LGuiColorAlpha line(0, 0x8000, 0xFF00, 255), fill(0xFF00, 0, 0, 255);
+    struct Case {
+        const char* what;
+        unsigned index;
+        bool stroke;
+        float disc;  // the filled disc's radius
+        float ring;  // the stroked ring's radius; 0 for none
+    };
+    const Case cases[] = {
+        {"start with a 2-wide line", 12, true, 4, 0},
+        {"start without a line: the fill, unscaled", 12, false, 5, 0},
+        {"end with a 2-wide line", 13, true, 4, 6},
+        {"end without a line", 13, false, 4.8f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathKindObject o(Kind(c.index));
+        o.symbol->pFillBrush = new KDSolidBrush(fill);
+        if (c.stroke) {
+            o.symbol->pStroke = PathKindStroke(2);
+            static_cast<KDSolidBrush*>(o.symbol->pStroke->pBrush)->colour = line;
+        }
+        RecordingPainter recorder;
+        o.node->Paint(recorder, Mat2<float>(), nullptr);
+        ASSERT_EQ(recorder.Count("FillPath"), 1);
+        const RecordingPainter::Call* disc = recorder.First("FillPath");
+        EXPECT_NEAR(Radius(disc->bounds), c.disc, 0.05f);
+        EXPECT_EQ(disc->brush.colour, c.stroke ? line : fill);
+        ASSERT_EQ(recorder.Count("DrawPath"), c.ring > 0 ? 1 : 0);
+        if (c.ring > 0) {
+            const RecordingPainter::Call* ring = recorder.First("DrawPath");
+            EXPECT_NEAR(Radius(ring->bounds), c.ring, 0.05f);
+            EXPECT_EQ(ring->brush.colour, line);
+            EXPECT_FLOAT_EQ(ring->width, 2);
+        }
+    }
+    // With neither, only the text.
+    PathKindObject bare(Kind(12));
+    PathKindSetText(*bare.symbol, "x");
+    RecordingPainter recorder;
+    bare.node->Paint(recorder, Mat2<float>(), nullptr);
+    EXPECT_EQ(recorder.Count("FillPath") + recorder.Count("DrawPath"), 0);
+    EXPECT_GT(recorder.Count("DrawText"), 0);
+}
+
+TEST_F(UMLPaths, BarsAreFilledInTheLineColourAndTheirFillShowsOnlyWithoutALine)
+{
+    const LGuiColorAlpha line(0, 0x8000, 0xFF00, 255), fill(0xFF00, 0, 0, 255);
+    for (unsigned index : {15u, 16u}) {
+        SCOPED_TRACE(index);
+        PathKindObject o(Kind(index));
+        o.symbol->pFillBrush = new KDSolidBrush(fill);
+        o.symbol->pStroke = PathKindStroke(1);
+        static_cast<KDSolidBrush*>(o.symbol->pStroke->pBrush)->colour = line;
+        RecordingPainter recorder;
+        o.node->Paint(recorder, Mat2<float>(), nullptr);
+        ASSERT_EQ(recorder.Count("FillPath"), 1);
+        EXPECT_EQ(recorder.Count("DrawPath"), 0) << "no outline";
+        const RecordingPainter::Call* bar = recorder.First("FillPath");
+        EXPECT_EQ(bar->brush.colour, line);
+        // Half a line width inside the half-size box.
+        EXPECT_NEAR(bar->bounds.right, 17.5f, 1e-4);
+        EXPECT_NEAR(bar->bounds.bottom, 1.1f, 1e-4);
+        delete o.symbol->pStroke;
+        o.symbol->pStroke = nullptr;
+        RecordingPainter plain;
+        o.node->Paint(plain, Mat2<float>(), nullptr);
+        ASSERT_EQ(plain.Count("FillPath"), 1);
+        EXPECT_EQ(plain.First("FillPath")->brush.colour, fill);
+        EXPECT_NEAR(plain.First("FillPath")->bounds.right, 18, 1e-4);
+        // Bounds and hits: the bar itself.
+        const Box b = o.node->ComputeSceneBounds();
+        ExpectBox(b, Box(-18, -1.6f, 18, 1.6f));
+        const Mat2<float> view = Mat2<float>::FromScaleTranslation(10, 10, 0, 0);
+        EXPECT_TRUE(o.node->TestOverlapPoint(view.Transform(Vec2<float>(17, 1)), view, nullptr));
+        EXPECT_FALSE(o.node->TestOverlapPoint(view.Transform(Vec2<float>(17, 3)), view, nullptr));
+    }
+    // A Start's bounds reach its radius plus half the line.
+    PathKindObject start(Kind(12));
+    start.symbol->pStroke = PathKindStroke(2);
+    const Box b = start.node->ComputeSceneBounds();
+    EXPECT_NEAR(b.right, 6, 0.02f);
+    EXPECT_NEAR(b.top, -6, 0.02f);
 }
 
 // --- Dimension lock ---
