@@ -21,10 +21,17 @@ static Vec2<float> KDERInnerHalfSize(const Vec2<float>& halfSize)
     return Vec2<float>(halfSize.x - m, halfSize.y - m);
 }
 
+// The outline at the inner half-size, then at the half-size.
+static void KDERDoubled(LGraphicsPath& path, const Vec2<float>& inner, const Vec2<float>& halfSize,
+                        KDPathBuilder outline)
+{
+    outline(path, inner);
+    outline(path, halfSize);
+}
+
 void MakeWeakEntityLinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDRectanglePath(path, KDERInnerHalfSize(halfSize));
-    KDRectanglePath(path, halfSize);
+    KDERDoubled(path, KDERInnerHalfSize(halfSize), halfSize, KDRectanglePath);
 }
 
 void MakeWeakEntityPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
@@ -35,8 +42,7 @@ void MakeWeakEntityPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, cons
 
 void MakeWeakRelationshipLinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    MakeDecisionPath(path, Vec2<float>(0.82f * halfSize.x, 0.82f * halfSize.y));
-    MakeDecisionPath(path, halfSize);
+    KDERDoubled(path, Vec2<float>(0.82f * halfSize.x, 0.82f * halfSize.y), halfSize, MakeDecisionPath);
 }
 
 void MakeWeakRelationshipPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
@@ -47,8 +53,7 @@ void MakeWeakRelationshipPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath
 
 void MakeMultivaluedAttributeLinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDEllipsePath(path, KDERInnerHalfSize(halfSize));
-    KDEllipsePath(path, halfSize);
+    KDERDoubled(path, KDERInnerHalfSize(halfSize), halfSize, KDEllipsePath);
 }
 
 void MakeMultivaluedAttributePath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)

@@ -50,6 +50,26 @@ LBoundingBox2T<float> KDCompositeTextCover(const KDFigureNode& node, const LBoun
     return KDIsValidBox(bounds) ? KDUniteBoxes(bounds, text) : text;
 }
 
+LBoundingBox2T<float> KDCompositeChildBox(const KDSymbol* child)
+{
+    if (!child) return LBoundingBox2T<float>();
+    const Vec2<float> p = child->vPosition, h = child->vHalfSize;
+    return LBoundingBox2T<float>(p.x - h.x, p.y - h.y, p.x + h.x, p.y + h.y);
+}
+
+LBoundingBox2T<float> KDCompositeWithChildBox(const LBoundingBox2T<float>& own, const LBoundingBox2T<float>& box)
+{
+    if (!KDIsValidBox(box)) return own;
+    return KDIsValidBox(own) ? KDUniteBoxes(own, box) : box;
+}
+
+bool KDCompositeChildBoxHit(const Vec2<float>& point, const Mat2<float>& view, const LBoundingBox2T<float>& box)
+{
+    if (!KDIsValidBox(box)) return false;
+    const LBoundingBox2T<float> onView = KDTransformBox(view, box);
+    return point.x >= onView.left && point.x <= onView.right && point.y >= onView.top && point.y <= onView.bottom;
+}
+
 void KDCompositeAdopt(KDSymbol& parent, KDSymbol* child, bool atHead)
 {
     if (!child) return;
@@ -490,26 +510,19 @@ void KDSymbolUMLTemplate::ComputeLayout()
 static LBoundingBox2T<float> KDUMLParametersBox(const KDSymbolUMLTemplate& t)
 {
     const KDSymbolUMLParameters* p = t.pParameters;
-    if (!p || p->pParent != &t) return LBoundingBox2T<float>();
-    return LBoundingBox2T<float>(p->vPosition.x - p->vHalfSize.x, p->vPosition.y - p->vHalfSize.y,
-                                 p->vPosition.x + p->vHalfSize.x, p->vPosition.y + p->vHalfSize.y);
+    return p && p->pParent == &t ? KDCompositeChildBox(p) : LBoundingBox2T<float>();
 }
 
 LBoundingBox2T<float> KDSymbolUMLTemplateNode::ComputeSceneBounds()
 {
-    const LBoundingBox2T<float> own = KDSymbolUMLClassNode::ComputeSceneBounds();
-    const LBoundingBox2T<float> box = KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object));
-    if (!KDIsValidBox(box)) return own;
-    return KDIsValidBox(own) ? KDUniteBoxes(own, box) : box;
+    return KDCompositeWithChildBox(KDSymbolUMLClassNode::ComputeSceneBounds(),
+                                   KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object)));
 }
 
 bool KDSymbolUMLTemplateNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data)
 {
     if (KDFigureNode::TestOverlapPoint(point, view, data)) return true;
-    const LBoundingBox2T<float> box = KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object));
-    if (!KDIsValidBox(box)) return false;
-    const LBoundingBox2T<float> onView = KDTransformBox(view, box);
-    return point.x >= onView.left && point.x <= onView.right && point.y >= onView.top && point.y <= onView.bottom;
+    return KDCompositeChildBoxHit(point, view, KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object)));
 }
 
 // --- Palette icons ---

@@ -89,6 +89,13 @@ public:
     unsigned catalogue, index;
 };
 
+// A child's rectangle, unrotated, in document coordinates; invalid for no child.
+LBoundingBox2T<float> KDCompositeChildBox(const KDSymbol* child);
+// Bounds united with a child's box where that is valid.
+LBoundingBox2T<float> KDCompositeWithChildBox(const LBoundingBox2T<float>& own, const LBoundingBox2T<float>& box);
+// Whether a view point lies in a child's box mapped by the view.
+bool KDCompositeChildBoxHit(const Vec2<float>& point, const Mat2<float>& view, const LBoundingBox2T<float>& box);
+
 // The figure's scene bounds widened by its text where a line is wider than the text box (a word
 // that does not break, in a narrow box).
 LBoundingBox2T<float> KDCompositeTextCover(const KDFigureNode& node, const LBoundingBox2T<float>& bounds);

@@ -335,30 +335,17 @@ void KDSymbolUMLTime::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
     KDCompositeSave(writer, &role, 1);
 }
 
-// The label's box in document coordinates, unrotated; invalid without a label.
-static LBoundingBox2T<float> KDUMLTimeLabelBox(const KDSymbolUMLTime& t)
-{
-    const KDSymbolUMLChild* l = t.Label();
-    if (!l) return LBoundingBox2T<float>();
-    return LBoundingBox2T<float>(l->vPosition.x - l->vHalfSize.x, l->vPosition.y - l->vHalfSize.y,
-                                 l->vPosition.x + l->vHalfSize.x, l->vPosition.y + l->vHalfSize.y);
-}
-
 LBoundingBox2T<float> KDSymbolUMLTimeNode::ComputeSceneBounds()
 {
-    const LBoundingBox2T<float> own = KDPathKindNode::ComputeSceneBounds();
-    const LBoundingBox2T<float> box = KDUMLTimeLabelBox(*static_cast<const KDSymbolUMLTime*>(object));
-    if (!KDIsValidBox(box)) return own;
-    return KDIsValidBox(own) ? KDUniteBoxes(own, box) : box;
+    return KDCompositeWithChildBox(KDPathKindNode::ComputeSceneBounds(),
+                                   KDCompositeChildBox(static_cast<const KDSymbolUMLTime*>(object)->Label()));
 }
 
 bool KDSymbolUMLTimeNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data)
 {
     if (KDPathKindNode::TestOverlapPoint(point, view, data)) return true;
-    const LBoundingBox2T<float> box = KDUMLTimeLabelBox(*static_cast<const KDSymbolUMLTime*>(object));
-    if (!KDIsValidBox(box)) return false;
-    const LBoundingBox2T<float> onView = KDTransformBox(view, box);
-    return point.x >= onView.left && point.x <= onView.right && point.y >= onView.top && point.y <= onView.bottom;
+    return KDCompositeChildBoxHit(point, view,
+                                  KDCompositeChildBox(static_cast<const KDSymbolUMLTime*>(object)->Label()));
 }
 
 KDSymbol* KDSymbolUMLTimeFactory::CreateSymbol()
@@ -477,10 +464,7 @@ bool KDSymbolUMLOptionLoopNode::TestOverlapPoint(const Vec2<float>& point, const
 
 LBoundingBox2T<float> KDSymbolUMLInterruptingEdgeNode::ComputeSceneBounds()
 {
-    const LBoundingBox2T<float> plain = KDFigureNode::ComputeSceneBounds();
-    const LBoundingBox2T<float> drawn = KDPathKindNode::ComputeSceneBounds();
-    if (!KDIsValidBox(drawn)) return plain;
-    return KDIsValidBox(plain) ? KDUniteBoxes(plain, drawn) : drawn;
+    return KDCompositeWithChildBox(KDFigureNode::ComputeSceneBounds(), KDPathKindNode::ComputeSceneBounds());
 }
 
 // --- Text boxes ---

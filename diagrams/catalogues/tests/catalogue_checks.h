@@ -81,6 +81,30 @@ inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 class CatalogueFiles : public VgdFiles {
 protected:
     void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds);
+
+    // A new symbol of the factory, edited, saved, then read and saved again twice: check sees
+    // what each reading gives.
+    template <class Edit, class Check>
+    void ExpectKeptOverTwoRounds(KDSymbolFactory* factory, Edit edit, Check check)
+    {
+        KDDocumentManager doc;
+        KDSymbol* s = factory->CreateSymbol();
+        KDObject* o = s;
+        doc.Append(&o, 1, nullptr);
+        edit(doc, *s);
+        doc.BeginSync();
+        std::string path = Path("first.vgd");
+        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("reading " + std::to_string(round + 1));
+            KDDocumentManager loaded;
+            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
+            ASSERT_NE(loaded.pFirstChild, nullptr);
+            check(*static_cast<const KDSymbol*>(loaded.pFirstChild));
+            path = Path(round ? "third.vgd" : "second.vgd");
+            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
+        }
+    }
 };
 
 inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds)

@@ -140,13 +140,7 @@ TEST_F(ERCatalogue, LabelIsPaintedOncePerPaint)
 
 TEST_F(ERCatalogue, WeakTextBoxesShrinkToNothingWhenTheInsetEatsThem)
 {
-    struct Case {
-        const char* what;
-        unsigned index;
-        Vec2<float> size;
-        Box box;
-    };
-    const Case cases[] = {
+    ExpectTextBoxes(3, {
         {"weak entity 1 x 1: m = 0.18", 3, Vec2<float>(1, 1), Box(-0.32f, -0.32f, 0.32f, 0.32f)},
         {"weak entity 0.6 x 0.6", 3, Vec2<float>(0.6f, 0.6f), Box(0, 0, 0, 0)},
         {"weak entity flat", 3, Vec2<float>(20, 0.5f), Box(0, 0, 0, 0)},
@@ -155,17 +149,7 @@ TEST_F(ERCatalogue, WeakTextBoxesShrinkToNothingWhenTheInsetEatsThem)
         {"weak relationship 1 x 1", 4, Vec2<float>(1, 1), Box(-0.32f, -0.32f, 0.32f, 0.32f)},
         {"weak relationship 0.6 x 0.6", 4, Vec2<float>(0.6f, 0.6f), Box(0, 0, 0, 0)},
         {"weak relationship narrow", 4, Vec2<float>(0.5f, 10), Box(0, 0, 0, 0)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PathKindObject o(Kind(c.index));
-        o.symbol->vHalfSize = c.size;
-        const Box b = o.symbol->GetTextBox();
-        EXPECT_NEAR(b.left, c.box.left, 1e-5);
-        EXPECT_NEAR(b.top, c.box.top, 1e-5);
-        EXPECT_NEAR(b.right, c.box.right, 1e-5);
-        EXPECT_NEAR(b.bottom, c.box.bottom, 1e-5);
-    }
+    });
 }
 
 TEST_F(ERCatalogue, WeakKindsAreHitInsideTheOuterOutlineOnly)

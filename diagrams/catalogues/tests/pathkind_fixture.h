@@ -91,6 +91,22 @@ inline void OracleCircle(cairo_t* cr, double cx, double cy, double r)
     cairo_close_path(cr);
 }
 
+// The box with corners of radius factor * min(w, h), from the top edge clockwise, closed.
+inline void OracleRoundedRect(cairo_t* cr, float w, float h, float factor)
+{
+    const float r = factor * std::min(w, h), d = 2 * r;
+    cairo_move_to(cr, -(w - r), -h);
+    cairo_line_to(cr, w - r, -h);
+    OracleRayArc(cr, w - d, -h, d, d, -90, 90);
+    cairo_line_to(cr, w, h - r);
+    OracleRayArc(cr, w - d, h - d, d, d, 0, 90);
+    cairo_line_to(cr, -(w - r), h);
+    OracleRayArc(cr, -w, h - d, d, d, 90, 90);
+    cairo_line_to(cr, -w, -(h - r));
+    OracleRayArc(cr, -w, -h, d, d, 180, 90);
+    cairo_close_path(cr);
+}
+
 // An open line of its own.
 inline void OracleLine(cairo_t* cr, double x0, double y0, double x1, double y1)
 {
@@ -227,6 +243,41 @@ inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
     if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
     o.node->Paint(keeper, Mat2<float>(), nullptr);
     return keeper.kept;
+}
+
+// The points the node of a new symbol of the factory strokes at a half-size.
+inline std::vector<LPointTemplate<float>> PathKindStrokedAt(KDSymbolFactory* factory, Vec2<float> size)
+{
+    PathKindObject o(factory);
+    if (o.symbol) o.symbol->vHalfSize = size;
+    return PathPoints(PathKindStrokedPath(o));
+}
+
+inline void ExpectBoxNear(const LBoundingBox2T<float>& got, const LBoundingBox2T<float>& want, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(got.left, want.left, tolerance);
+    EXPECT_NEAR(got.top, want.top, tolerance);
+    EXPECT_NEAR(got.right, want.right, tolerance);
+    EXPECT_NEAR(got.bottom, want.bottom, tolerance);
+}
+
+// The text box of a kind of a catalogue at a half-size.
+struct TextBoxCase {
+    const char* what;
+    unsigned index;
+    Vec2<float> size;
+    LBoundingBox2T<float> box;
+};
+
+inline void ExpectTextBoxes(unsigned catalogue, const std::vector<TextBoxCase>& cases)
+{
+    for (const TextBoxCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathKindObject o(KDSymbolLibrary::GetFactory(catalogue, c.index));
+        ASSERT_NE(o.symbol, nullptr);
+        o.symbol->vHalfSize = c.size;
+        ExpectBoxNear(o.symbol->GetTextBox(), c.box);
+    }
 }
 
 // --- The checks ---

@@ -203,12 +203,7 @@ KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
 // The top-level chunk ids of a nested stream, in order.
 std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
 {
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
+    return BlobChunkIds(blob);
 }
 
 // The children of a composite in list order.

@@ -122,17 +122,7 @@ void ODiamond(cairo_t* cr, float w, float h)
 
 void ORounded(cairo_t* cr, float w, float h)
 {
-    const double r = 0.2 * std::min(w, h), d = 2 * r;
-    cairo_move_to(cr, -(w - r), -h);
-    cairo_line_to(cr, w - r, -h);
-    OracleRayArc(cr, w - d, -h, d, d, -90, 90);
-    cairo_line_to(cr, w, h - r);
-    OracleRayArc(cr, w - d, h - d, d, d, 0, 90);
-    cairo_line_to(cr, -(w - r), h);
-    OracleRayArc(cr, -w, h - d, d, d, 90, 90);
-    cairo_line_to(cr, -w, -(h - r));
-    OracleRayArc(cr, -w, -h, d, d, 180, 90);
-    cairo_close_path(cr);
+    OracleRoundedRect(cr, w, h, 0.2f);
 }
 
 void OOffPage(cairo_t* cr, float w, float h)
@@ -277,12 +267,9 @@ std::string TextOf(const KDSymbol* s)
     return s && s->pText && s->pText->text.text.GetBuffer() ? s->pText->text.text.GetBuffer() : std::string();
 }
 
-// The points the node strokes at a half-size.
 std::vector<P> StrokedAt(unsigned index, Vec2<float> size)
 {
-    PathKindObject o(Kind(index));
-    o.symbol->vHalfSize = size;
-    return PathPoints(PathKindStrokedPath(o));
+    return PathKindStrokedAt(Kind(index), size);
 }
 
 bool Near(P p, float x, float y, float tolerance = 1e-4f)
@@ -297,13 +284,6 @@ bool Has(const std::vector<P>& points, float x, float y)
     return false;
 }
 
-void ExpectBox(const Box& got, const Box& want)
-{
-    EXPECT_NEAR(got.left, want.left, 1e-5);
-    EXPECT_NEAR(got.top, want.top, 1e-5);
-    EXPECT_NEAR(got.right, want.right, 1e-5);
-    EXPECT_NEAR(got.bottom, want.bottom, 1e-5);
-}
 
 // A symbol of the catalogue top-level in a document of its own, synced as the editor does.
 struct PathDoc : CompositeObject {
@@ -326,15 +306,6 @@ std::vector<unsigned char> Blob(const KDSymbol& s)
     return VgdStream([&s](VgdWriter& w) { s.Save(w); });
 }
 
-std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
-{
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
-}
 
 }  // namespace
 
@@ -399,13 +370,7 @@ TEST_F(UMLPaths, NodesThatKeepTextEditingOffTheSymbol)
 
 TEST_F(UMLPaths, TextBoxesAtOtherSizes)
 {
-    struct Case {
-        const char* what;
-        unsigned index;
-        Vec2<float> size;
-        Box box;
-    };
-    const Case cases[] = {
+    ExpectTextBoxes(2, {
         {"component just wide enough", 4, Vec2<float>(2.0f / 3, 10), Box(1.0f / 6, -9.5f, 1.0f / 6, 9.5f)},
         {"component below a half-width of 2/3", 4, Vec2<float>(0.66f, 10), Box(0, 0, 0, 0)},
         {"component below a half-height of 0.5", 4, Vec2<float>(20, 0.49f), Box(0, 0, 0, 0)},
@@ -415,13 +380,7 @@ TEST_F(UMLPaths, TextBoxesAtOtherSizes)
         {"send signal 4 x 40: k = 2", 10, Vec2<float>(4, 40), Box(-1.5f, -39.5f, 1.5f, 39.5f)},
         {"send signal 0.5 x 10: k = 0.25", 10, Vec2<float>(0.5f, 10), Box(0, -9.5f, 0, 9.5f)},
         {"accept event 0.5 x 10", 11, Vec2<float>(0.5f, 10), Box(0, -9.5f, 0, 9.5f)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PathKindObject o(Kind(c.index));
-        o.symbol->vHalfSize = c.size;
-        ExpectBox(o.symbol->GetTextBox(), c.box);
-    }
+    });
 }
 
 TEST_F(UMLPaths, NoteOfNegativeTextWidthIsLaidOutAtWidthZero)
@@ -602,7 +561,7 @@ TEST_F(UMLPaths, BarsAreFilledInTheLineColourAndTheirFillShowsOnlyWithoutALine)
         EXPECT_NEAR(plain.First("FillPath")->bounds.right, 18, 1e-4);
         // Bounds and hits: the bar itself.
         const Box b = o.node->ComputeSceneBounds();
-        ExpectBox(b, Box(-18, -1.6f, 18, 1.6f));
+        ExpectBoxNear(b, Box(-18, -1.6f, 18, 1.6f));
         const Mat2<float> view = Mat2<float>::FromScaleTranslation(10, 10, 0, 0);
         EXPECT_TRUE(o.node->TestOverlapPoint(view.Transform(Vec2<float>(17, 1)), view, nullptr));
         EXPECT_FALSE(o.node->TestOverlapPoint(view.Transform(Vec2<float>(17, 3)), view, nullptr));
@@ -870,7 +829,7 @@ TEST_F(UMLPaths, TimeSignalStoresOneLabelRecord)
     KDCompositeSize(*t->Label(), 14, t->Label()->vHalfSize.y);
     d.Sync();
     const std::vector<unsigned char> blob = Blob(*t);
-    EXPECT_EQ(ChunkIds(blob), (std::vector<uint16_t>{0x8000}));
+    EXPECT_EQ(BlobChunkIds(blob), (std::vector<uint16_t>{0x8000}));
     LInputStreamBuffer stream(blob.data(), blob.size());
     LSDFReader<LInputStreamBuffer> reader;
     ASSERT_TRUE(reader.Open(stream, kKDStreamApplicationId));
@@ -981,22 +940,7 @@ TEST_F(UMLPathsFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
                      }});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.index));
-        KDDocumentManager doc;
-        KDSymbol* s = Kind(c.index)->CreateSymbol();
-        KDObject* o = s;
-        doc.Append(&o, 1, nullptr);
-        c.edit(doc, *s);
-        doc.BeginSync();
-        std::string path = Path("first.vgd");
-        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
-        for (int round = 0; round < 2; ++round) {
-            KDDocumentManager loaded;
-            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
-            ASSERT_NE(loaded.pFirstChild, nullptr);
-            c.check(*static_cast<const KDSymbol*>(loaded.pFirstChild));
-            path = Path(round ? "third.vgd" : "second.vgd");
-            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
-        }
+        ExpectKeptOverTwoRounds(Kind(c.index), c.edit, c.check);
     }
 }
 
