@@ -9,6 +9,11 @@
 
 // --- Outlines ---
 
+void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    path.AddEllipse(0, 0, halfSize.x, halfSize.y);
+}
+
 // The inset of a weak kind's inner rectangle and ellipse.
 static float KDERInset(const Vec2<float>& halfSize)
 {
@@ -53,12 +58,12 @@ void MakeWeakRelationshipPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath
 
 void MakeMultivaluedAttributeLinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDERDoubled(path, KDERInnerHalfSize(halfSize), halfSize, KDEllipsePath);
+    KDERDoubled(path, KDERInnerHalfSize(halfSize), halfSize, KDQuarterEllipsePath);
 }
 
 void MakeMultivaluedAttributePath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
 {
-    KDEllipsePath(fillPath, halfSize);
+    KDQuarterEllipsePath(fillPath, halfSize);
     MakeMultivaluedAttributeLinePath(strokePath, halfSize);
 }
 
@@ -121,7 +126,7 @@ KD_PATH_KIND_NODE_AND_FACTORY(KDSymbolERDerivedAttribute, kKDERCatalogue, kKDERK
 const KDPathKind kKDERKinds[kKDERKindCount] = {
     KD_ER("Entity", 18, kKDAnchorSet9, KDRectanglePath, nullptr, nullptr, nullptr, Entity),
     KD_ER("Relationship", 18, kKDFlowchartDiamondAnchors, MakeDecisionPath, nullptr, nullptr, nullptr, Relationship),
-    KD_ER("Attribute", 18, kKDPathKindCentreAnchors, KDEllipsePath, nullptr, nullptr, nullptr, Attribute),
+    KD_ER("Attribute", 18, kKDPathKindCentreAnchors, KDQuarterEllipsePath, nullptr, nullptr, nullptr, Attribute),
     KD_ER("Weak Entity", 18, kKDAnchorSet9, nullptr, MakeWeakEntityPath, MakeWeakEntityLinePath, KDERInnerTextBox,
           WeakEntity),
     KD_ER("Weak Relationship", 18, kKDFlowchartDiamondAnchors, nullptr, MakeWeakRelationshipPath,
@@ -130,7 +135,7 @@ const KDPathKind kKDERKinds[kKDERKindCount] = {
           MakeMultivaluedAttributeLinePath, KDERInnerTextBox, MultivaluedAttribute),
     KD_ER("Specialization", 16, kKDERSpecializationAnchors, KDMergePathMake, nullptr, nullptr, nullptr,
           Specialization),
-    KD_ER("Derived Attribute", 18, kKDPathKindCentreAnchors, KDEllipsePath, nullptr, nullptr, nullptr,
+    KD_ER("Derived Attribute", 18, kKDPathKindCentreAnchors, KDQuarterEllipsePath, nullptr, nullptr, nullptr,
           DerivedAttribute),
 };
 static_assert(sizeof kKDERKinds / sizeof kKDERKinds[0] == 8, "catalogue 3 has 8 kinds");

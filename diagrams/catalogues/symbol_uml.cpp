@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brush.h"
+#include "catalogues/symbol_er.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_uml_paths.h"
 #include "clipboardstream.h"
@@ -619,7 +620,7 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
                 MakeUMLNodeLinePath, 0, nullptr, Node),
     KD_UML_PATH("Note", 20, 10, KD_ANCHOR_LIST(kKDUMLNoteAnchors), nullptr, MakeUMLNotePath, 0.6f, 0.45f,
                 MakeUMLNoteLinePath, 0, KDUMLNoteTextBox, Note),
-    KD_UML_PATH("Use Case", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDEllipsePath, nullptr, 0.6f, 0.45f,
+    KD_UML_PATH("Use Case", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDQuarterEllipsePath, nullptr, 0.6f, 0.45f,
                 nullptr, 0, nullptr, UseCase),
     KD_PATH_KIND_LATER("Actor"),
     KD_UML_PATH("Send Signal", 20, 10, KD_ANCHOR_LIST(kKDUMLSendSignalAnchors), MakeSendSignalPath, nullptr, 0.7f,

@@ -72,7 +72,7 @@ const std::vector<PathKindExpect>& Kinds()
         const Box base(-17.5f, -9.5f, 17.5f, 9.5f);
         // m = 1.8 at 18 x 10.
         const Box inner(-15.7f, -7.7f, 15.7f, 7.7f);
-        return std::vector<PathKindExpect>{
+        std::vector<PathKindExpect> rows{
             {3, 0, "Entity", 18, 10, nine, 0, base, {P(-18, -10), P(18, -10), P(18, 10), P(-18, 10)}, OracleRect,
              nullptr, true},
             {3, 1, "Relationship", 18, 10, diamond, 0, base, {P(0, -10), P(18, 0), P(0, 10), P(-18, 0)}, ODiamond,
@@ -90,6 +90,10 @@ const std::vector<PathKindExpect>& Kinds()
              {P(-16, -10), P(16, -10), P(0, 10)}, OTriangle, nullptr, true},
             {3, 7, "Derived Attribute", 18, 10, five, kExpectOwnStyle, base, {}, OracleEllipse, nullptr, true},
         };
+        // Ellipses of four Beziers.
+        for (PathKindExpect& k : rows)
+            if (k.index == 2 || k.index == 5 || k.index == 7) k.curveSlack = 0.15f;
+        return rows;
     }();
     return kinds;
 }

@@ -139,6 +139,9 @@ struct PathKindExpect {
     KDOracleBuild lineStroke = nullptr;
     bool baseHit = false;  // clicks test the half-size box, whatever the outline
     bool lineHit = false;  // clicks test the outline's line only
+    // Extra plain-bounds slack in units of the larger half-axis: the control points of a curve of
+    // four Beziers stand up to 0.15 of the radius out when turned.
+    float curveSlack = 0;
 };
 
 inline void OracleNothing(cairo_t*, float, float) {}
@@ -465,7 +468,8 @@ inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factor
                 const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
-                const float slack = (tight ? 0.01f : 0.1f) * std::max(size.x, size.y) + 0.02f;
+                const float slack =
+                    (tight ? 0.01f : std::max(0.1f, k.curveSlack)) * std::max(size.x, size.y) + 0.02f;
                 // Both sides flatten a stroked curve, each to within a few hundredths.
                 const float cover = s.pStroke ? 0.05f : 0.02f;
                 EXPECT_LE(got.left, want.left + cover);

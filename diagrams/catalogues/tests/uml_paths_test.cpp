@@ -184,7 +184,7 @@ const std::vector<PathKindExpect>& Kinds()
         accept.push_back(A(1, 0, 2));
         const unsigned locked = kExpectDimensionLocked;
         const unsigned lineColour = kExpectDimensionLocked | kExpectFillNotEditable;
-        return std::vector<PathKindExpect>{
+        std::vector<PathKindExpect> rows{
             {2, 4, "Component", 20, 10,
              {A(0, 0, 15), A(-0.75f, -1, 5), A(-0.75f, 1, 9), A(1, -1, 6), A(1, 1, 10), A(0, -1, 4), A(0, 1, 8),
               A(-0.75f, 0, 1), A(1, 0, 2), A(-1, -0.5f, 1), A(-1, 0.5f, 1)},
@@ -239,6 +239,10 @@ const std::vector<PathKindExpect>& Kinds()
               P(-32.5f, -60), P(-65, -60)},
              OOptionLoop, OOptionLoop, true},
         };
+        // Circles and ellipses of four Beziers.
+        for (PathKindExpect& k : rows)
+            if (k.index == 8 || k.index == 12 || k.index == 13 || k.index == 14 || k.index == 29) k.curveSlack = 0.15f;
+        return rows;
     }();
     return kinds;
 }
