@@ -1089,7 +1089,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
     if (GraphWritingReferences()) {
         // The seeds of the composites' fuzzer: each composite as a new one is stored.
-        for (unsigned index : {1u, 2u, 3u}) {
+        for (unsigned index : {1u, 2u, 3u, 19u}) {
             UMLDoc<KDSymbol> seed(index);
             seed.Sync();
             GraphWriteInput(folder + "/default-" + std::to_string(index) + ".blob", Blob(*seed.symbol));
@@ -1097,7 +1097,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
     }
     const auto inputs = GraphKeptInputs(folder);
     for (const auto& input : inputs) {
-        for (unsigned index : {1u, 2u, 3u}) {
+        for (unsigned index : {1u, 2u, 3u, 19u}) {
             SCOPED_TRACE(input.first + " as " + std::to_string(index));
             UMLDoc<KDSymbol> d(Made{Read(index, input.second)});
             if (!d.symbol) continue;
