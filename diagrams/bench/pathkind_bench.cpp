@@ -1,6 +1,6 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
-// Brainstorming Diagram and Annotations kinds and the 13 UML kinds built so far (composites laid
+// Brainstorming Diagram and Annotations kinds, the 34 UML kinds and the 8 ER kinds (composites laid
 // out in a document, their compartments painted with them), their paths rebuilt at every call,
 // against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
+#include "benchsymbol.h"
 #include "brush.h"
 #include "documentmanager.h"
 #include "llib/graphics/image.h"
@@ -49,13 +51,14 @@ public:
     LGraphicsPath kept;
 };
 
+// count kinds of a catalogue from index first.
 struct Pair {
     unsigned catalogue, count;
     unsigned first = 0;  // the first index of the run
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-// Then the UML kinds, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},  {9, 11},    {2, 4},  {2, 1, 9}, {2, 8, 20},
+// Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8},
                                 {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
 
 template <size_t N>
@@ -359,9 +362,155 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 94)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 123)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);
+
+// --- The UML path kinds and the ER kinds at scale ---
+
+// The document update after an edit that touches none of them, with 1,000 Joins and 1,000 Accept
+// Events (which lay out their anchors at every update) against 2,000 Actions (which lay out
+// nothing); painting 5,000 symbols cycling through the kinds at 100 % and 400 %, and 1,000 hit
+// tests at their centres, against 5,000 General Shapes rectangles.
+struct KindPair {
+    unsigned catalogue, index;
+};
+
+// The UML path kinds of catalogue 2 and the ER kinds.
+const KindPair kIssueKinds[] = {{2, 4},  {2, 5},  {2, 6},  {2, 7},  {2, 8},  {2, 10}, {2, 11}, {2, 12},
+                                {2, 13}, {2, 14}, {2, 15}, {2, 16}, {2, 17}, {2, 18}, {2, 19}, {2, 28},
+                                {2, 29}, {2, 30}, {2, 31}, {2, 32}, {2, 33}, {3, 0},  {3, 1},  {3, 2},
+                                {3, 3},  {3, 4},  {3, 5},  {3, 6},  {3, 7}};
+
+// Symbols of the kinds in a grid, laid out once and their marks cleared, as after the editor's
+// document update, with one bench rectangle to edit; nodes for each symbol and its children.
+struct Board {
+    explicit Board(const std::vector<KindPair>& kinds, int count, bool styled)
+    {
+        KDSymbolLibrary::Init();
+        for (int n = 0; n < count; ++n) {
+            const KindPair& k = kinds[size_t(n) % kinds.size()];
+            KDSymbolFactory* f = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
+            KDSymbol* s = f->CreateSymbol();
+            s->vPosition = Vec2<float>(float(n % 100) * 60, float(n / 100) * 50);
+            if (styled) {
+                delete s->pFillBrush;
+                s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
+                delete s->pStroke;
+                s->pStroke = new KDStroke;
+                s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+            }
+            KDObject* o = s;
+            doc.Append(&o, 1, nullptr);
+            symbols.push_back(s);
+        }
+        other = new VGBenchRectangle;
+        KDObject* o = other;
+        doc.Append(&o, 1, nullptr);
+        Update();
+        for (KDSymbol* s : symbols) {
+            nodes.push_back(static_cast<KDFigureNode*>(s->GetFactory()->CreateNode(s)));
+            for (KDObject* c = s->pFirstChild; c; c = c->pNextSibling) {
+                KDSymbol* child = static_cast<KDSymbol*>(c);
+                nodes.push_back(static_cast<KDFigureNode*>(child->GetFactory()->CreateNode(child)));
+            }
+        }
+    }
+    ~Board()
+    {
+        for (KDFigureNode* n : nodes) delete n;
+    }
+    void Update()
+    {
+        doc.BeginSync();
+        KDDocumentManager::DetachMarkedRecursive(&doc);
+        KDDocumentManager::ClearStatesRecursive(&doc);
+    }
+
+    KDDocumentManager doc;  // owns the symbols
+    KDSymbol* other = nullptr;
+    std::vector<KDSymbol*> symbols;
+    std::vector<KDFigureNode*> nodes;
+};
+
+void UpdateAfterAnUnrelatedEdit(benchmark::State& state, const std::vector<KindPair>& kinds)
+{
+    Board b(kinds, 2000, false);
+    for (auto _ : state) {
+        b.other->vPosition.x += 1;
+        b.other->nStates |= kKDStateChanged;
+        b.other->nFigureStates |= kKDFigureStateMoved;
+        b.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(b.symbols.size()));
+}
+
+// 1,000 Joins and 1,000 Accept Events.
+void BM_UpdateWithBarsAndAcceptEvents(benchmark::State& state)
+{
+    UpdateAfterAnUnrelatedEdit(state, {{2, 15}, {2, 11}});
+}
+
+// 2,000 Actions: the same document with nothing laid out at an update.
+void BM_UpdateWithActions(benchmark::State& state)
+{
+    UpdateAfterAnUnrelatedEdit(state, {{2, 18}});
+}
+
+void PaintBoard(benchmark::State& state, const std::vector<KindPair>& kinds)
+{
+    Board b(kinds, 5000, true);
+    const float zoom = float(state.range(0)) / 100;
+    const Mat2<float> view = Mat2<float>::FromScaleTranslation(zoom, zoom, 0, 0);
+    NullPainter painter;
+    for (auto _ : state)
+        for (KDFigureNode* n : b.nodes) n->Paint(painter, view, nullptr);
+    benchmark::DoNotOptimize(painter.calls);
+    state.SetItemsProcessed(state.iterations() * int64_t(b.symbols.size()));
+}
+
+void HitTestBoard(benchmark::State& state, const std::vector<KindPair>& kinds)
+{
+    Board b(kinds, 5000, true);
+    const Mat2<float> view;
+    for (auto _ : state)
+        for (size_t i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(b.nodes[i]->TestOverlapPoint(b.nodes[i]->Figure()->vPosition, view, nullptr));
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+std::vector<KindPair> AllKinds()
+{
+    return std::vector<KindPair>(std::begin(kIssueKinds), std::end(kIssueKinds));
+}
+
+void BM_PaintMixedKinds(benchmark::State& state)
+{
+    PaintBoard(state, AllKinds());
+}
+
+// General Shapes' rectangle.
+void BM_PaintRectangles(benchmark::State& state)
+{
+    PaintBoard(state, {{0, 0}});
+}
+
+void BM_HitTestMixedKinds(benchmark::State& state)
+{
+    HitTestBoard(state, AllKinds());
+}
+
+void BM_HitTestRectangles(benchmark::State& state)
+{
+    HitTestBoard(state, {{0, 0}});
+}
+
+BENCHMARK(BM_UpdateWithBarsAndAcceptEvents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateWithActions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMixedKinds)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRectangles)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTestMixedKinds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HitTestRectangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -518,7 +518,7 @@ void KDInfinityPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 
 // --- Anchors ---
 
-static const KDAnchor kKDFlowchartDiamondAnchors[] = {{0, 0, 15},         {0, -1, 4},        {-1, 0, 1},
+const KDAnchor kKDFlowchartDiamondAnchors[9] = {{0, 0, 15},         {0, -1, 4},        {-1, 0, 1},
                                                       {1, 0, 2},          {0, 1, 8},         {-0.5f, -0.5f, 5},
                                                       {-0.5f, 0.5f, 9},   {0.5f, -0.5f, 6},  {0.5f, 0.5f, 10}};
 // Box9 with the bottom row at 0.8, on the wave's middle line.

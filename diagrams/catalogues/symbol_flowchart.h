@@ -7,6 +7,11 @@
 
 class KDSymbolFactory;
 class LGraphicsPath;
+struct KDAnchor;
+
+// The centre, the four corners, then the middles of the sides (the relationships of another
+// catalogue share them).
+extern const KDAnchor kKDFlowchartDiamondAnchors[9];
 
 // The circle through both ends of a chord of half-length a whose arc stands s away from the
 // chord's middle: radius and half-angle in degrees. Flat (drawn as the straight chord) when s is

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "brush.h"
+#include "catalogues/symbol_er.h"
+#include "catalogues/symbol_flowchart.h"
+#include "catalogues/symbol_uml_paths.h"
 #include "clipboardstream.h"
 #include "llib/gen/sdf.h"
 #include "llib/gui/graphicspath.h"
@@ -47,6 +50,26 @@ LBoundingBox2T<float> KDCompositeTextCover(const KDFigureNode& node, const LBoun
     text.right += over;
     TransformBounds(f->GetFigureMatrix(), text.left, text.top, text.right, text.bottom);
     return KDIsValidBox(bounds) ? KDUniteBoxes(bounds, text) : text;
+}
+
+LBoundingBox2T<float> KDCompositeChildBox(const KDSymbol* child)
+{
+    if (!child) return LBoundingBox2T<float>();
+    const Vec2<float> p = child->vPosition, h = child->vHalfSize;
+    return LBoundingBox2T<float>(p.x - h.x, p.y - h.y, p.x + h.x, p.y + h.y);
+}
+
+LBoundingBox2T<float> KDCompositeWithChildBox(const LBoundingBox2T<float>& own, const LBoundingBox2T<float>& box)
+{
+    if (!KDIsValidBox(box)) return own;
+    return KDIsValidBox(own) ? KDUniteBoxes(own, box) : box;
+}
+
+bool KDCompositeChildBoxHit(const Vec2<float>& point, const Mat2<float>& view, const LBoundingBox2T<float>& box)
+{
+    if (!KDIsValidBox(box)) return false;
+    const LBoundingBox2T<float> onView = KDTransformBox(view, box);
+    return point.x >= onView.left && point.x <= onView.right && point.y >= onView.top && point.y <= onView.bottom;
 }
 
 void KDCompositeAdopt(KDSymbol& parent, KDSymbol* child, bool atHead)
@@ -234,7 +257,7 @@ KDSymbolFactory* KDSymbolUMLParameters::GetFactory() const
 const LGuiColorAlpha kKDUMLBlack(0, 0, 0, 255);
 
 LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold,
-                                bool underline)
+                         bool underline)
 {
     LRichTextArea* area = new LRichTextArea;
     area->AlterText(0, 0, text);
@@ -489,26 +512,19 @@ void KDSymbolUMLTemplate::ComputeLayout()
 static LBoundingBox2T<float> KDUMLParametersBox(const KDSymbolUMLTemplate& t)
 {
     const KDSymbolUMLParameters* p = t.pParameters;
-    if (!p || p->pParent != &t) return LBoundingBox2T<float>();
-    return LBoundingBox2T<float>(p->vPosition.x - p->vHalfSize.x, p->vPosition.y - p->vHalfSize.y,
-                                 p->vPosition.x + p->vHalfSize.x, p->vPosition.y + p->vHalfSize.y);
+    return p && p->pParent == &t ? KDCompositeChildBox(p) : LBoundingBox2T<float>();
 }
 
 LBoundingBox2T<float> KDSymbolUMLTemplateNode::ComputeSceneBounds()
 {
-    const LBoundingBox2T<float> own = KDSymbolUMLClassNode::ComputeSceneBounds();
-    const LBoundingBox2T<float> box = KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object));
-    if (!KDIsValidBox(box)) return own;
-    return KDIsValidBox(own) ? KDUniteBoxes(own, box) : box;
+    return KDCompositeWithChildBox(KDSymbolUMLClassNode::ComputeSceneBounds(),
+                                   KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object)));
 }
 
 bool KDSymbolUMLTemplateNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data)
 {
     if (KDFigureNode::TestOverlapPoint(point, view, data)) return true;
-    const LBoundingBox2T<float> box = KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object));
-    if (!KDIsValidBox(box)) return false;
-    const LBoundingBox2T<float> onView = KDTransformBox(view, box);
-    return point.x >= onView.left && point.x <= onView.right && point.y >= onView.top && point.y <= onView.bottom;
+    return KDCompositeChildBoxHit(point, view, KDUMLParametersBox(*static_cast<const KDSymbolUMLTemplate*>(object)));
 }
 
 // --- Palette icons ---
@@ -579,23 +595,38 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
            MakeUMLObject2IconPath, Object2),
     KD_UML("Class", 26, 10, kKDTwelvePointAnchors, KDRectanglePath, 0.6f, 0.5f, MakeUMLClassIconPath, Class),
     KD_UML("Template", 26, 10, kKDTwelvePointAnchors, KDRectanglePath, 0.6f, 0.5f, MakeUMLClassIconPath, Template),
-    KD_PATH_KIND_LATER("Component"),
-    KD_PATH_KIND_LATER("Package"),
-    KD_PATH_KIND_LATER("Node"),
-    KD_PATH_KIND_LATER("Note"),
-    KD_PATH_KIND_LATER("Use Case"),
+    KD_UML_PATH("Component", 20, 10, KD_ANCHOR_LIST(kKDUMLComponentAnchors), nullptr, MakeUMLComponentPath, 0.6f,
+                0.45f, MakeUMLComponentLinePath, 0, KDUMLComponentTextBox, Component),
+    KD_UML_PATH("Package", 20, 10, KD_ANCHOR_LIST(kKDUMLPackageAnchors), nullptr, MakeUMLPackagePath, 0.6f, 0.45f,
+                MakeUMLPackageLinePath, 0, KDUMLPackageTextBox, Package),
+    KD_UML_PATH("Node", 20, 10, KD_ANCHOR_LIST(kKDAnchorSet9), nullptr, MakeUMLNodePath, 0.6f, 0.45f,
+                MakeUMLNodeLinePath, 0, nullptr, Node),
+    KD_UML_PATH("Note", 20, 10, KD_ANCHOR_LIST(kKDUMLNoteAnchors), nullptr, MakeUMLNotePath, 0.6f, 0.45f,
+                MakeUMLNoteLinePath, 0, KDUMLNoteTextBox, Note),
+    KD_UML_PATH("Use Case", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDQuarterEllipsePath, nullptr, 0.6f, 0.45f,
+                nullptr, 0, nullptr, UseCase),
     {"Actor", 10, 20, KD_ANCHOR_LIST(kKDActorAnchors), nullptr, MakeUMLActorPaths, 0.3f, 0.8f, MakeUMLActorLinePath,
      0, nullptr, KDFactoryNew<KDSymbolUMLActorFactory>},
-    KD_PATH_KIND_LATER("Send Signal"),
-    KD_PATH_KIND_LATER("Accept Event"),
-    KD_PATH_KIND_LATER("Start"),
-    KD_PATH_KIND_LATER("End"),
-    KD_PATH_KIND_LATER("Flow End"),
-    KD_PATH_KIND_LATER("Join"),
-    KD_PATH_KIND_LATER("Fork"),
-    KD_PATH_KIND_LATER("Branch/Merge"),
-    KD_PATH_KIND_LATER("Action"),
-    KD_PATH_KIND_LATER("Time Signal"),
+    KD_UML_PATH("Send Signal", 20, 10, KD_ANCHOR_LIST(kKDUMLSendSignalAnchors), MakeSendSignalPath, nullptr, 0.7f,
+                0.4f, nullptr, 0, KDUMLSignalTextBox, SendSignal),
+    KD_UML_PATH("Accept Event", 20, 10, KD_ANCHOR_LIST(kKDUMLAcceptEventAnchors), MakeAcceptEventPath, nullptr,
+                0.7f, 0.4f, nullptr, 0, KDUMLSignalTextBox, AcceptEvent),
+    KD_UML_LINE_PATH("Start", 5, 5, KD_ANCHOR_LIST(kKDCircleAnchors), KDUMLStartPath, 0.4f, 0.4f,
+                     kKDPathKindDimensionLocked | kKDPathKindFillNotEditable, KDUMLStartLine, Start),
+    KD_UML_LINE_PATH("End", 6, 6, KD_ANCHOR_LIST(kKDCircleAnchors), KDUMLStartPath, 0.5f, 0.5f,
+                     kKDPathKindDimensionLocked | kKDPathKindFillNotEditable, KDUMLEndLine, End),
+    KD_UML_PATH("Flow End", 6, 6, KD_ANCHOR_LIST(kKDCircleAnchors), nullptr, KDUMLFlowEndPath, 0.5f, 0.5f,
+                MakeUMLFlowEndPath, kKDPathKindDimensionLocked, nullptr, FlowEnd),
+    KD_UML_LINE_PATH("Join", 18, 1.6f, KD_ANCHOR_LIST(kKDUMLJoinAnchors), KDRectanglePath, 0.7f, 0.3f,
+                     kKDPathKindFillNotEditable, KDUMLBarLine, Join),
+    KD_UML_LINE_PATH("Fork", 18, 1.6f, KD_ANCHOR_LIST(kKDUMLForkAnchors), KDRectanglePath, 0.7f, 0.3f,
+                     kKDPathKindFillNotEditable, KDUMLBarLine, Fork),
+    KD_UML_PATH("Branch/Merge", 10, 10, KD_ANCHOR_LIST(kKDUMLBranchAnchors), MakeDecisionPath, nullptr, 0.6f, 0.6f,
+                nullptr, kKDPathKindDimensionLocked, nullptr, Branch),
+    KD_UML_PATH("Action", 20, 10, KD_ANCHOR_LIST(kKDTwelvePointAnchors), MakeActionPath, nullptr, 0.7f, 0.4f, nullptr,
+                0, nullptr, Action),
+    KD_UML_PATH("Time Signal", 10, 15, KD_ANCHOR_LIST(kKDUMLTimeAnchors), MakeUMLTimePath, nullptr, 0.4f, 0.6f,
+                nullptr, 0, nullptr, Time),
     KD_UML_LIFELINE("Lifeline", 20, Lifeline),
     KD_UML_LIFELINE("Actor Lifeline", 5, ActorLifeline),
     KD_UML_LIFELINE("Boundary Lifeline", 15, BoundaryLifeline),
@@ -606,12 +637,19 @@ const KDPathKind kKDUMLKinds[kKDUMLKindCount] = {
      KDFactoryNew<KDSymbolUMLDestructionFactory>},
     KD_UML("Composite Action", 20, 15, kKDPathKindSideAnchors, KDUMLCompositeActionPathMake, 0.7f, 0.4f,
            KDUMLCompositeActionIconPath, CompositeAction),
-    KD_PATH_KIND_LATER("Off Page Activity"),
-    KD_PATH_KIND_LATER("History Pseudostate"),
-    KD_PATH_KIND_LATER("Interrupting Edge"),
-    KD_PATH_KIND_LATER("Container"),
-    KD_PATH_KIND_LATER("Expansion Node"),
-    KD_PATH_KIND_LATER("Option Loop"),
+    KD_UML_PATH("Off Page Activity", 20, 10, KD_ANCHOR_LIST(kKDPathKindSideAnchors), KDUMLOffPageActivityPathMake,
+                nullptr, 0.7f, 0.4f, nullptr, 0, nullptr, OffPageActivity),
+    KD_UML_PATH("History Pseudostate", 6, 6, KD_ANCHOR_LIST(kKDCircleAnchors), KDUMLHistoryPseudostatePathMake,
+                nullptr, 0.5f, 0.5f, nullptr, kKDPathKindDimensionLocked, nullptr, HistoryPseudostate),
+    KD_UML_PATH("Interrupting Edge", 6, 3, KD_ANCHOR_LIST(kKDUMLCentreAnchor), KDUMLInterruptingEdgePathMake,
+                nullptr, 0.5f, 0.275f, nullptr, kKDPathKindFillNotEditable | kKDPathKindBaseHit, nullptr,
+                InterruptingEdge),
+    KD_UML_PATH("Container", 45, 30, KD_ANCHOR_LIST(kKDAnchorSet9), KDRectanglePath, nullptr, 0.7f, 0.6f, nullptr, 0,
+                nullptr, Container),
+    KD_UML_PATH("Expansion Node", 15, 4, KD_ANCHOR_FIRST(kKDAnchorSet8, 6), KDUMLExpansionNodePathMake, nullptr, 0.7f, 0.2f, nullptr,
+                0, nullptr, ExpansionNode),
+    KD_UML_PATH("Option Loop", 65, 60, KD_ANCHOR_FIRST(kKDAnchorSet8, 6), nullptr, KDUMLOptionLoopPathMake, 0.7f, 0.6f,
+                KDUMLOptionLoopLinePathMake, 0, nullptr, OptionLoop),
 };
 static_assert(sizeof kKDUMLKinds / sizeof kKDUMLKinds[0] == 34, "catalogue 2 has 34 kinds");
 

@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "catalogues/pathkind.h"
+#include "llib/gui/font.h"
 
 class KDOperation;
 class KDPainter;
 class LInputStreamBuffer;
 class LRichTextArea;
 class LOutputStreamByteArray;
+class LRichTextArea;
 template <class S>
 class LSDFReader;
 template <class S>
@@ -88,6 +90,13 @@ public:
     unsigned catalogue, index;
 };
 
+// A child's rectangle, unrotated, in document coordinates; invalid for no child.
+LBoundingBox2T<float> KDCompositeChildBox(const KDSymbol* child);
+// Bounds united with a child's box where that is valid.
+LBoundingBox2T<float> KDCompositeWithChildBox(const LBoundingBox2T<float>& own, const LBoundingBox2T<float>& box);
+// Whether a view point lies in a child's box mapped by the view.
+bool KDCompositeChildBoxHit(const Vec2<float>& point, const Mat2<float>& view, const LBoundingBox2T<float>& box);
+
 // The figure's scene bounds widened by its text where a line is wider than the text box (a word
 // that does not break, in a narrow box).
 LBoundingBox2T<float> KDCompositeTextCover(const KDFigureNode& node, const LBoundingBox2T<float>& bounds);
@@ -154,6 +163,10 @@ class KDSymbolUMLParametersNode final : public KDCompositeNode<0x10, true> {
 public:
     explicit KDSymbolUMLParametersNode(KDSymbol* symbol) : KDCompositeNode(symbol) {}
 };
+
+// A new text of the kinds' defaults: the words at a size, aligned, bold or underlined; owned by
+// the caller.
+LRichTextArea* KDUMLText(const char* text, float points, LAlignmentX x, LAlignmentY y, bool bold, bool underline);
 
 KDSymbolFactory* GetUMLNameFactory();
 KDSymbolFactory* GetUMLFieldFactory();

@@ -8,7 +8,7 @@
 #include "fuzzsync.h"
 #include "symbollib.h"
 
-static const unsigned kUMLFuzzKinds[] = {1, 2, 3, 9, 20, 21, 22, 23, 24, 27};
+static const unsigned kUMLFuzzKinds[] = {1, 2, 3, 9, 19, 20, 21, 22, 23, 24, 27};
 
 // Every child in the list once, naming the composite as its parent and numbered by its place;
 // a fault stops the run.

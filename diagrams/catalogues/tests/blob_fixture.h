@@ -24,6 +24,17 @@
 
 #include "../../tests/vgdtest.h"
 
+// The top-level chunk ids of a nested stream, in order; none when it does not open.
+inline std::vector<uint16_t> BlobChunkIds(const std::vector<unsigned char>& blob)
+{
+    std::vector<uint16_t> ids;
+    LInputStreamBuffer stream(blob.data(), blob.size());
+    LSDFReader<LInputStreamBuffer> reader;
+    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
+    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
+    return ids;
+}
+
 // --- Kept fuzz inputs ---
 
 // With VG_UPDATE_GOLDEN=1 the tests write their references and seeds.

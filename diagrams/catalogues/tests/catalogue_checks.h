@@ -91,6 +91,30 @@ protected:
     // Symbols stored while their kinds were placeholders (the pair and a private stream of
     // unknown chunks) load as the real kinds, with the stored half-size.
     void ExpectPlaceholdersLoadAsRealKinds(const std::vector<const PathKindExpect*>& kinds);
+
+    // A new symbol of the factory, edited, saved, then read and saved again twice: check sees
+    // what each reading gives.
+    template <class Edit, class Check>
+    void ExpectKeptOverTwoRounds(KDSymbolFactory* factory, Edit edit, Check check)
+    {
+        KDDocumentManager doc;
+        KDSymbol* s = factory->CreateSymbol();
+        KDObject* o = s;
+        doc.Append(&o, 1, nullptr);
+        edit(doc, *s);
+        doc.BeginSync();
+        std::string path = Path("first.vgd");
+        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("reading " + std::to_string(round + 1));
+            KDDocumentManager loaded;
+            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
+            ASSERT_NE(loaded.pFirstChild, nullptr);
+            check(*static_cast<const KDSymbol*>(loaded.pFirstChild));
+            path = Path(round ? "third.vgd" : "second.vgd");
+            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
+        }
+    }
 };
 
 inline void CatalogueFiles::ExpectRemovedDefaultTextStaysRemoved(unsigned catalogue, unsigned index)
@@ -257,17 +281,22 @@ protected:
         const Vec2<float> v = editor.view->GetViewTransform().Transform(p);
         return CatalogueScreenPoint(editor.view->GetPaintView(), v.x / scale, v.y / scale, sx, sy);
     }
-    // A click on the cell of a grid position, scrolled into sight first with the wheel.
+    // A click on the cell of a grid position, scrolled into sight first with the wheel over the
+    // grid's scroll bar (the grid itself takes no wheel).
     bool ClickCell(KDPanelGrid& grid, int position)
     {
         GtkWidget* view = grid.GetPaintView();
+        GtkWidget* bar = grid.owner.ControlGetRealControlHandle(
+            grid.nControlId == kKDPanelSymbolList ? kKDPanelSymbolScrollBar : kKDPanelConnectorScrollBar);
         const int w = grid.CellWidth(), h = grid.CellHeight();
         const int column = position % int(grid.columnCount), row = position / int(grid.columnCount);
         for (int turns = 0; turns < 200; ++turns) {
             const int top = row * h - grid.scrollOffset;
             if (top >= 0 && top + h <= gtk_widget_get_allocated_height(view) * scale) break;
             int sx = 0, sy = 0;
-            if (!CatalogueScreenPoint(view, w / 2.0 / scale, h / 2.0 / scale, sx, sy)) return false;
+            if (!bar || !CatalogueScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2.0,
+                                              gtk_widget_get_allocated_height(bar) / 2.0, sx, sy))
+                return false;
             const int before = grid.scrollOffset;
             if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
                 !Xdo({"click", top < 0 ? "4" : "5"}))

@@ -85,6 +85,49 @@ inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>&
     if (close) cairo_close_path(cr);
 }
 
+// The half-size box, as a closed figure of its own.
+inline void OracleRect(cairo_t* cr, float w, float h)
+{
+    cairo_rectangle(cr, -w, -h, 2 * w, 2 * h);
+}
+
+// The ellipse filling the box, closed.
+inline void OracleEllipse(cairo_t* cr, float w, float h)
+{
+    OracleRayArc(cr, -w, -h, 2 * w, 2 * h, 0, 360);
+    cairo_close_path(cr);
+}
+
+inline void OracleCircle(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+// The box with corners of radius factor * min(w, h), from the top edge clockwise, closed.
+inline void OracleRoundedRect(cairo_t* cr, float w, float h, float factor)
+{
+    const float r = factor * std::min(w, h), d = 2 * r;
+    cairo_move_to(cr, -(w - r), -h);
+    cairo_line_to(cr, w - r, -h);
+    OracleRayArc(cr, w - d, -h, d, d, -90, 90);
+    cairo_line_to(cr, w, h - r);
+    OracleRayArc(cr, w - d, h - d, d, d, 0, 90);
+    cairo_line_to(cr, -(w - r), h);
+    OracleRayArc(cr, -w, h - d, d, d, 90, 90);
+    cairo_line_to(cr, -w, -(h - r));
+    OracleRayArc(cr, -w, -h, d, d, 180, 90);
+    cairo_close_path(cr);
+}
+
+// An open line of its own.
+inline void OracleLine(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+}
+
 // --- What a kind must be ---
 
 enum : unsigned {
@@ -114,6 +157,9 @@ struct PathKindExpect {
     // points stand far off (a fish's fins, quarter-circle arcs turned).
     float boundsSlack = 0;
     int hitPoints = 6 * 180;  // grid points the hit test must at least be tried on
+    // Extra plain-bounds slack in units of the larger half-axis: the control points of a curve of
+    // four Beziers stand up to 0.15 of the radius out when turned.
+    float curveSlack = 0;
 };
 
 inline void OracleNothing(cairo_t*, float, float) {}
@@ -245,6 +291,41 @@ inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
     if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
     o.node->Paint(keeper, Mat2<float>(), nullptr);
     return keeper.kept;
+}
+
+// The points the node of a new symbol of the factory strokes at a half-size.
+inline std::vector<LPointTemplate<float>> PathKindStrokedAt(KDSymbolFactory* factory, Vec2<float> size)
+{
+    PathKindObject o(factory);
+    if (o.symbol) o.symbol->vHalfSize = size;
+    return PathPoints(PathKindStrokedPath(o));
+}
+
+inline void ExpectBoxNear(const LBoundingBox2T<float>& got, const LBoundingBox2T<float>& want, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(got.left, want.left, tolerance);
+    EXPECT_NEAR(got.top, want.top, tolerance);
+    EXPECT_NEAR(got.right, want.right, tolerance);
+    EXPECT_NEAR(got.bottom, want.bottom, tolerance);
+}
+
+// The text box of a kind of a catalogue at a half-size.
+struct TextBoxCase {
+    const char* what;
+    unsigned index;
+    Vec2<float> size;
+    LBoundingBox2T<float> box;
+};
+
+inline void ExpectTextBoxes(unsigned catalogue, const std::vector<TextBoxCase>& cases)
+{
+    for (const TextBoxCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathKindObject o(KDSymbolLibrary::GetFactory(catalogue, c.index));
+        ASSERT_NE(o.symbol, nullptr);
+        o.symbol->vHalfSize = c.size;
+        ExpectBoxNear(o.symbol->GetTextBox(), c.box);
+    }
 }
 
 // --- The checks ---
@@ -432,7 +513,8 @@ inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factor
                 const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
-                const float slack = ((tight ? 0.01f : 0.1f) + k.boundsSlack) * std::max(size.x, size.y) + 0.02f;
+                const float slack =
+                    ((tight ? 0.01f : std::max(0.1f, k.curveSlack)) + k.boundsSlack) * std::max(size.x, size.y) + 0.02f;
                 // Both sides flatten a stroked curve, each to within a few hundredths.
                 const float cover = s.pStroke ? 0.05f : 0.02f;
                 EXPECT_LE(got.left, want.left + cover);

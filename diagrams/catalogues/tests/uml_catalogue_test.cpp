@@ -165,10 +165,8 @@ using UMLCatalogue = PathKindTest;
 
 // --- The registry ---
 
-TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
+TEST_F(UMLCatalogue, RegistryHoldsEveryKind)
 {
-    // The kinds built beside these four.
-    auto built = [](unsigned i) { return i < 4 || i == 9 || (i >= 20 && i <= 27); };
     ASSERT_EQ(KDSymbolLibrary::GetFactoryCount(2), 34u);
     const char* const names[] = {"Object", "Object With Attributes", "Class", "Template"};
     for (unsigned i = 0; i < 34; ++i) {
@@ -177,27 +175,26 @@ TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetCatalogueIndex(), 2u);
         EXPECT_EQ(f->GetIndexInCatalogue(), i);
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, !built(i));
-        if (i < 4) {
-            EXPECT_STREQ(f->GetName(), names[i]);
-        }
-        EXPECT_STREQ(kKDUMLKinds[i].name, i < 4 ? names[i] : kKDUMLKinds[i].name);
-        EXPECT_EQ(kKDUMLKinds[i].make != nullptr, built(i));
+        EXPECT_NE(kKDUMLKinds[i].make, nullptr);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f), nullptr);
+        EXPECT_STREQ(f->GetName(), kKDUMLKinds[i].name);
+        if (i < 4) EXPECT_STREQ(f->GetName(), names[i]);
     }
     EXPECT_STREQ(kKDUMLKinds[33].name, "Option Loop");
-    // The other two catalogues of the frame keep their placeholders until their kinds are built.
-    for (unsigned c : {3u, 4u}) {
-        for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c); ++i) {
-            SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(i));
-            EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(c, i)), nullptr);
-        }
+    // The ER kinds are all built; the data-flow ones keep their placeholders until they are.
+    for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(3); ++i) {
+        SCOPED_TRACE("3/" + std::to_string(i));
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(3, i)), nullptr);
+    }
+    for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(4); ++i) {
+        SCOPED_TRACE("4/" + std::to_string(i));
+        EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(4, i)), nullptr);
     }
     EXPECT_EQ(KDSymbolLibrary::GetFactoryCount(3), 8u);
     EXPECT_EQ(KDSymbolLibrary::GetFactoryCount(4), 13u);
     EXPECT_STREQ(kKDERKinds[5].name, "Multivalued Attribute");
     EXPECT_STREQ(kKDDFDKinds[8].name, "Data store 3");
     EXPECT_EQ(KDMakeUMLFactory(34), nullptr);
-    EXPECT_EQ(KDMakeERFactory(0), nullptr);
     EXPECT_EQ(KDMakeDFDFactory(12), nullptr);
 }
 
@@ -1024,7 +1021,7 @@ TEST_F(UMLBlobs, KeptFuzzInputsRead)
 {
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
     // The composites, those of the figures with them.
-    const unsigned kFuzzKinds[] = {1, 2, 3, 9, 20, 21, 22, 23, 24, 27};
+    const unsigned kFuzzKinds[] = {1, 2, 3, 9, 19, 20, 21, 22, 23, 24, 27};
     if (GraphWritingReferences()) {
         // The seeds of the composites' fuzzer: each composite as a new one is stored.
         for (unsigned index : kFuzzKinds) {
