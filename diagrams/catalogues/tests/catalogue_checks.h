@@ -77,13 +77,15 @@ inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 
 // One symbol of each kind, resized, placed and given its default fill, saved and read back:
 // pair, geometry, anchors, styles (a stroke's colour with its alpha), text and a composite's
-// children one by one survive, and saving what was read gives the same bytes.
+// children one by one survive, and saving what was read gives the same bytes. Restyled, each is
+// also turned, given a line of its own and a text.
 class CatalogueFiles : public VgdFiles {
 protected:
-    void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds);
+    void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds, bool restyled = false);
 };
 
-inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds)
+inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds,
+                                                          bool restyled)
 {
     const std::string path = Path("kinds.vgd"), again = Path("again.vgd");
     KDDocumentManager doc;
@@ -94,6 +96,16 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
         x += 40;
         s->vHalfSize = Vec2<float>(k->w + 1.5f, k->h * 0.5f);  // a file's values win over the defaults
         s->SetDefaultFill();
+        if (restyled) {
+            const float turn = 0.1f + 0.002f * x;  // a different angle for each
+            EXPECT_TRUE(s->SetRotation(Rot2<float>(std::cos(turn), std::sin(turn))));
+            delete s->pStroke;
+            s->pStroke = new KDStroke;
+            s->pStroke->fWidth = 1.25f;
+            s->pStroke->nDash = kKDDashSquareDot;
+            s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0xC800, 0x1400, 0x6400, 200));
+            PathKindSetText(*s, ("Label " + std::to_string(k->index)).c_str());
+        }
         KDObject* o = s;
         doc.Append(&o, 1, nullptr);
     }
@@ -113,6 +125,8 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
         EXPECT_EQ(after->GetFactory()->GetCatalogueIndex(), k->catalogue);
         EXPECT_EQ(after->GetFactory()->GetIndexInCatalogue(), k->index);
         ExpectSameFigure(*before, *after);
+        EXPECT_EQ(after->rRotation.c, before->rRotation.c);
+        EXPECT_EQ(after->rRotation.s, before->rRotation.s);
         // A composite's children, one by one.
         const KDObject* x = before->pFirstChild;
         const KDObject* y = after->pFirstChild;
