@@ -3,6 +3,7 @@
 // the main window.
 #pragma once
 
+#include <cctype>
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
@@ -195,17 +196,23 @@ protected:
         const Vec2<float> v = editor.view->GetViewTransform().Transform(p);
         return CatalogueScreenPoint(editor.view->GetPaintView(), v.x / scale, v.y / scale, sx, sy);
     }
-    // A click on the cell of a grid position, scrolled into sight first with the wheel.
+    // A click on the cell of a grid position, scrolled into sight first with the wheel over the
+    // grid's scroll bar.
     bool ClickCell(KDPanelGrid& grid, int position)
     {
         GtkWidget* view = grid.GetPaintView();
+        const int barId = grid.nControlId == kKDPanelSymbolList ? kKDPanelSymbolScrollBar : kKDPanelConnectorScrollBar;
+        GtkWidget* bar = LMacWindow::GetControlHandle(grid.owner.hView, barId);
         const int w = grid.CellWidth(), h = grid.CellHeight();
         const int column = position % int(grid.columnCount), row = position / int(grid.columnCount);
         for (int turns = 0; turns < 200; ++turns) {
             const int top = row * h - grid.scrollOffset;
             if (top >= 0 && top + h <= gtk_widget_get_allocated_height(view) * scale) break;
             int sx = 0, sy = 0;
-            if (!CatalogueScreenPoint(view, w / 2.0 / scale, h / 2.0 / scale, sx, sy)) return false;
+            if (!bar || !gtk_widget_get_mapped(bar)) return false;
+            if (!CatalogueScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2.0,
+                                      gtk_widget_get_allocated_height(bar) / 2.0, sx, sy))
+                return false;
             const int before = grid.scrollOffset;
             if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
                 !Xdo({"click", top < 0 ? "4" : "5"}))
@@ -300,7 +307,9 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     const int canvasW = int(gtk_widget_get_allocated_width(canvas) * scale);
     const int canvasH = int(gtk_widget_get_allocated_height(canvas) * scale);
     bool fits = false;
+    int fitPercent = 100;
     for (int percent : {200, 175, 150, 125, 100, 75, 50, 25}) {
+        fitPercent = percent;
         w->CmZoom(percent);
         const Mat2<float> v = editor.view->GetViewTransform();
         fits = v.a * (cellW * float(columns)) + 60 < float(canvasW) && v.a * (cellH * float(rows)) + 60 < float(canvasH);
@@ -357,6 +366,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
             if (static_cast<KDNode*>(c)->object == placed[i]) top = static_cast<KDNode*>(c);
         ASSERT_NE(top, nullptr);
         KDNode* target = CatalogueTextTarget(top);
+        // A kind that starts without a text gets one from the edit.
+        if (!target && top->IsTextEditable()) target = top;
         if (!target) continue;
         // Inside the text's figure, as far as can be from every anchor of the symbol: a press
         // near an anchor starts a connector instead.
@@ -364,8 +375,11 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         const float offsets[][2] = {{0.35f, 0}, {-0.35f, 0}, {0, 0.3f}, {0, -0.3f}, {0.35f, 0.3f}, {-0.35f, -0.3f}};
         Vec2<float> at = f->vPosition;
         float best = -1;
+        const Mat2<float> fitView = editor.view->GetViewTransform();
         for (const auto& o : offsets) {
             const Vec2<float> p = f->MapToDocument(Vec2<float>(o[0], o[1]));
+            // Only where the symbol is hit: a hole (a page's arrow) is the canvas.
+            if (!target->TestOverlapPoint(fitView.Transform(p), fitView, nullptr)) continue;
             float nearest = FLT_MAX;
             for (unsigned n = 0; n < placed[i]->GetAnchorCount(); ++n) {
                 const Vec2<float> d = placed[i]->GetSceneAnchor(n) - p;
@@ -376,8 +390,27 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
                 at = p;
             }
         }
+        // A small kind is zoomed in on first, as far as its point stands 16 pixels from every
+        // anchor, and centred; the view goes back afterwards.
+        KDDocumentView& view = *editor.view;
+        const float panX = view.panX, panY = view.panY;
+        bool zoomed = false;
+        for (int percent : {400, 600, 800}) {
+            if (std::sqrt(best) * editor.view->GetViewTransform().a >= 16) break;
+            w->CmZoom(percent);
+            view.panX = -view.documentScale * at.x;
+            view.panY = -view.documentScale * at.y;
+            view.OnNavigation();
+            zoomed = true;
+        }
+        if (zoomed) {
+            ASSERT_TRUE(VGTestSettle());
+        }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
+        // Centred kinds share one screen point, and a synced move to where the pointer is
+        // already waits for a motion that never comes.
+        ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
         ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
         ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
             << "no text edit at " << sx << "," << sy;
@@ -386,6 +419,13 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         ASSERT_TRUE(Xdo({"key", "Escape"}));
         ASSERT_TRUE(VGTestWaitFor([&] { return !editor.operation || !editor.operation->IsCapturingKeys(); }));
         ASSERT_TRUE(VGTestWaitFor([&] { return CatalogueHasText(placed[i], typed[i]); }));
+        if (zoomed) {
+            w->CmZoom(fitPercent);
+            view.panX = panX;
+            view.panY = panY;
+            view.OnNavigation();
+            ASSERT_TRUE(VGTestSettle());
+        }
     }
 
     // Joined, where the kind has anchors: from the anchor nearest the next kind with anchors to
@@ -499,9 +539,13 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     w->ExportPDF(pdf.c_str(), false);
     std::string text;
     ASSERT_EQ(VGRunTool({"pdftotext", pdf, "-"}, &text, true), 0);
+    // A small kind wraps its text, so line breaks are left out of the comparison.
+    std::string flat;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) flat += c;
     for (const std::string& t : typed) {
         if (!t.empty()) {
-            EXPECT_NE(text.find(t), std::string::npos) << t << " not in the PDF:\n" << text;
+            EXPECT_NE(flat.find(t), std::string::npos) << t << " not in the PDF:\n" << text;
         }
     }
     ASSERT_TRUE(w->ExportImage(svg.c_str(), "", ""));
