@@ -1,6 +1,7 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
-// Brainstorming Diagram and Annotations kinds and the 4 UML kinds built so far (composites laid
+// Brainstorming Diagram and Annotations kinds, the 4 UML kinds and the 19 Business Processes kinds
+// built so far (composites laid
 // out in a document, their compartments painted with them), their paths rebuilt at every call,
 // against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
@@ -52,6 +53,7 @@ struct Pair {
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}};
+const unsigned kBPMNKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -137,9 +139,17 @@ Scene& TheScene()
     return *scene;
 }
 
+// The second mix, the Business Processes kinds after the others.
+std::vector<KDSymbolFactory*> MoreFactories()
+{
+    std::vector<KDSymbolFactory*> factories = Factories(kMoreCatalogues);
+    for (unsigned i : kBPMNKinds) factories.push_back(KDSymbolLibrary::GetFactory(10, i));
+    return factories;
+}
+
 Scene& TheMoreScene()
 {
-    static Scene* scene = new Scene(Factories(kMoreCatalogues));
+    static Scene* scene = new Scene(MoreFactories());
     return *scene;
 }
 
@@ -320,7 +330,7 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 70)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);
