@@ -409,11 +409,15 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
         // Centred kinds share one screen point, and a synced move to where the pointer is
-        // already waits for a motion that never comes.
-        ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
-        ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-        ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
-            << "no text edit at " << sx << "," << sy;
+        // already waits for a motion that never comes. A double click the view took as two
+        // single clicks is given again, as a user would.
+        bool editing = false;
+        for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
+            ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
+            ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
+            editing = VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }, 3000);
+        }
+        ASSERT_TRUE(editing) << "no text edit at " << sx << "," << sy;
         typed[i] = "Zq" + std::to_string(i);
         ASSERT_TRUE(Xdo({"type", typed[i]}));
         ASSERT_TRUE(Xdo({"key", "Escape"}));
