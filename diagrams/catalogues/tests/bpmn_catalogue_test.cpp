@@ -545,24 +545,6 @@ protected:
     CreateFixture f;
 };
 
-void ExpectGradient(const KDBrush* brush)
-{
-    ASSERT_NE(brush, nullptr);
-    ASSERT_EQ(brush->GetBrushType(), kKDBrushLinear);
-    const auto* g = static_cast<const KDLinearGradientBrush*>(brush);
-    EXPECT_EQ(g->geometry[0], 0);
-    EXPECT_EQ(g->geometry[1], -1);
-    EXPECT_EQ(g->geometry[2], 0);
-    EXPECT_EQ(g->geometry[3], 1);
-    ASSERT_NE(g->lstStops.head, nullptr);
-    ASSERT_NE(g->lstStops.head->next, nullptr);
-    EXPECT_EQ(g->lstStops.head->position, 0);
-    EXPECT_EQ(g->lstStops.head->colour, LGuiColorAlpha(0xc100, 0xea00, 0xff00, 255));
-    EXPECT_EQ(g->lstStops.head->next->position, 1);
-    EXPECT_EQ(g->lstStops.head->next->colour, LGuiColorAlpha(0x4100, 0x7800, 0xe600, 255));
-    EXPECT_EQ(g->lstStops.head->next->next, nullptr);
-}
-
 TEST_F(BPMNPlacing, MarkedKindsTakeTheGradientAndOwnLinesStay)
 {
     struct Line {
@@ -577,7 +559,7 @@ TEST_F(BPMNPlacing, MarkedKindsTakeTheGradientAndOwnLinesStay)
         ASSERT_EQ(f.doc->pLastChild, s);
         if (kRows[index].gradient) {
             ++gradients;
-            ExpectGradient(s->pFillBrush);
+            ExpectTopDownGradient(s->pFillBrush);
         } else {
             EXPECT_EQ(s->pFillBrush, nullptr);
         }
