@@ -6,6 +6,7 @@
 #include "catalogues/symbol_arrow.h"
 #include "catalogues/symbol_basic.h"
 #include "catalogues/symbol_block.h"
+#include "catalogues/symbol_bpmn.h"
 #include "catalogues/symbol_brainstorm.h"
 #include "catalogues/symbol_bubble.h"
 #include "catalogues/symbol_dfd.h"
@@ -43,7 +44,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Block Diagram", 6, KDMakeBlockFactory},
     {"Brainstorming Diagram", 5, KDMakeBrainstormFactory},
     {"Annotations", 11, KDMakeAnnotationFactory},
-    {"Business Processes", 150, nullptr},
+    {"Business Processes", 150, KDMakeBPMNFactory},
     {"Family Tree", 16, KDMakeFamilyTreeFactory},
     {"Electrical Diagrams", 54, KDMakeElectricalFactory},
     {"Ladder Diagrams", 6, nullptr},

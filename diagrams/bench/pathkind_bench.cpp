@@ -1,8 +1,8 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
-// Brainstorming Diagram and Annotations kinds, the 34 UML kinds and the 8 ER kinds (composites laid
-// out in a document, their compartments painted with them), their paths rebuilt at every call,
-// against replaying the same paths built once; then the same paint kind by kind, and the spread
+// Brainstorming Diagram and Annotations kinds and of every other catalogue kind built so far
+// (composites laid out in a document, their compartments painted with them), their paths rebuilt
+// at every call, against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
 // outlines built once. The Resistor and the Family Tree, Fishbone and Bubble Diagram kinds join
@@ -60,6 +60,7 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
 const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8},
                                 {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
+const unsigned kBPMNKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -146,9 +147,17 @@ Scene& TheScene()
     return *scene;
 }
 
+// The second mix, the Business Processes kinds after the others.
+std::vector<KDSymbolFactory*> MoreFactories()
+{
+    std::vector<KDSymbolFactory*> factories = Factories(kMoreCatalogues);
+    for (unsigned i : kBPMNKinds) factories.push_back(KDSymbolLibrary::GetFactory(10, i));
+    return factories;
+}
+
 Scene& TheMoreScene()
 {
-    static Scene* scene = new Scene(Factories(kMoreCatalogues));
+    static Scene* scene = new Scene(MoreFactories());
     return *scene;
 }
 
@@ -362,7 +371,7 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 123)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 142)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);

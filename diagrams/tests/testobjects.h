@@ -139,7 +139,8 @@ public:
     struct Call {
         std::string what;
         LBrushInfo brush;
-        LBoundingBox2T<float> bounds;  // of the path, untransformed
+        LBoundingBox2T<float> bounds;  // of the path, untransformed; an image's box
+        std::vector<LPointTemplate<float>> points;  // of the path, every segment's in order
         float width = 0;
         bool hasStyle = false;
         LLineStyle style;
@@ -154,6 +155,7 @@ public:
         Call& c = Add("DrawPath");
         c.brush = brush;
         c.bounds = path.GetBounds();
+        c.points = Points(path);
         c.width = width;
         c.hasStyle = style != nullptr;
         if (style) c.style = *style;
@@ -163,14 +165,21 @@ public:
         Call& c = Add("FillPath");
         c.brush = brush;
         c.bounds = path.GetBounds();
+        c.points = Points(path);
     }
     void SetFont(const LFontAttributes&) override { Add("SetFont"); }
     void SetTextColor(LGuiColorRef) override { Add("SetTextColor"); }
     void SetTextColor(LGuiColorAlpha) override { Add("SetTextColor"); }
     void DrawText(const char* text, unsigned long, LPointTemplate<float>) override { Add("DrawText").text = text; }
-    void DrawImage(const LImageBuffer&, float, float, float, float) override { Add("DrawImage"); }
+    void DrawImage(const LImageBuffer&, float x, float y, float w, float h) override
+    {
+        Add("DrawImage").bounds = LBoundingBox2T<float>(x, y, x + w, y + h);
+    }
     void DrawImage(const LVectorImage&, float, float, float, float) override { Add("DrawVectorImage"); }
-    void DrawRotatedImage(const LImageBuffer&, float, float, float, float) override { Add("DrawRotatedImage"); }
+    void DrawRotatedImage(const LImageBuffer&, float x, float y, float w, float h) override
+    {
+        Add("DrawRotatedImage").bounds = LBoundingBox2T<float>(x, y, x + w, y + h);
+    }
 
     int Count(const std::string& what) const
     {
@@ -188,6 +197,13 @@ public:
     std::vector<Call> calls;
 
 private:
+    static std::vector<LPointTemplate<float>> Points(const LGraphicsPath& path)
+    {
+        std::vector<LPointTemplate<float>> out;
+        for (const LGraphicsPathSegment* s = path.first; s; s = s->next)
+            for (uint64_t i = 0; i < s->pointCount; ++i) out.push_back(s->points[i]);
+        return out;
+    }
     Call& Add(const char* what)
     {
         calls.emplace_back();

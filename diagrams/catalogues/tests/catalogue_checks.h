@@ -3,6 +3,7 @@
 // the main window.
 #pragma once
 
+#include <cctype>
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
@@ -81,10 +82,11 @@ inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 
 // One symbol of each kind, resized, placed and given its default fill, saved and read back:
 // pair, geometry, anchors, styles (a stroke's colour with its alpha), text and a composite's
-// children one by one survive, and saving what was read gives the same bytes.
+// children one by one survive, and saving what was read gives the same bytes. Restyled, each is
+// also turned, given a line of its own and a text.
 class CatalogueFiles : public VgdFiles {
 protected:
-    void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds);
+    void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds, bool restyled = false);
     // A kind born with a text, its text removed (none at all) or emptied, saved and read back
     // twice: the text stays removed.
     void ExpectRemovedDefaultTextStaysRemoved(unsigned catalogue, unsigned index);
@@ -183,7 +185,8 @@ inline void CatalogueFiles::ExpectPlaceholdersLoadAsRealKinds(const std::vector<
     EXPECT_EQ(o, nullptr);
 }
 
-inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds)
+inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds,
+                                                          bool restyled)
 {
     const std::string path = Path("kinds.vgd"), again = Path("again.vgd");
     KDDocumentManager doc;
@@ -194,6 +197,16 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
         x += 40;
         s->vHalfSize = Vec2<float>(k->w + 1.5f, k->h * 0.5f);  // a file's values win over the defaults
         s->SetDefaultFill();
+        if (restyled) {
+            const float turn = 0.1f + 0.002f * x;  // a different angle for each
+            EXPECT_TRUE(s->SetRotation(Rot2<float>(std::cos(turn), std::sin(turn))));
+            delete s->pStroke;
+            s->pStroke = new KDStroke;
+            s->pStroke->fWidth = 1.25f;
+            s->pStroke->nDash = kKDDashSquareDot;
+            s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0xC800, 0x1400, 0x6400, 200));
+            PathKindSetText(*s, ("Label " + std::to_string(k->index)).c_str());
+        }
         KDObject* o = s;
         doc.Append(&o, 1, nullptr);
     }
@@ -213,6 +226,8 @@ inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<cons
         EXPECT_EQ(after->GetFactory()->GetCatalogueIndex(), k->catalogue);
         EXPECT_EQ(after->GetFactory()->GetIndexInCatalogue(), k->index);
         ExpectSameFigure(*before, *after);
+        EXPECT_EQ(after->rRotation.c, before->rRotation.c);
+        EXPECT_EQ(after->rRotation.s, before->rRotation.s);
         // A composite's children, one by one.
         const KDObject* x = before->pFirstChild;
         const KDObject* y = after->pFirstChild;
@@ -282,20 +297,21 @@ protected:
         return CatalogueScreenPoint(editor.view->GetPaintView(), v.x / scale, v.y / scale, sx, sy);
     }
     // A click on the cell of a grid position, scrolled into sight first with the wheel over the
-    // grid's scroll bar (the grid itself takes no wheel).
+    // grid's scroll bar.
     bool ClickCell(KDPanelGrid& grid, int position)
     {
         GtkWidget* view = grid.GetPaintView();
-        GtkWidget* bar = grid.owner.ControlGetRealControlHandle(
-            grid.nControlId == kKDPanelSymbolList ? kKDPanelSymbolScrollBar : kKDPanelConnectorScrollBar);
+        const int barId = grid.nControlId == kKDPanelSymbolList ? kKDPanelSymbolScrollBar : kKDPanelConnectorScrollBar;
+        GtkWidget* bar = LMacWindow::GetControlHandle(grid.owner.hView, barId);
         const int w = grid.CellWidth(), h = grid.CellHeight();
         const int column = position % int(grid.columnCount), row = position / int(grid.columnCount);
         for (int turns = 0; turns < 200; ++turns) {
             const int top = row * h - grid.scrollOffset;
             if (top >= 0 && top + h <= gtk_widget_get_allocated_height(view) * scale) break;
             int sx = 0, sy = 0;
-            if (!bar || !CatalogueScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2.0,
-                                              gtk_widget_get_allocated_height(bar) / 2.0, sx, sy))
+            if (!bar || !gtk_widget_get_mapped(bar)) return false;
+            if (!CatalogueScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2.0,
+                                      gtk_widget_get_allocated_height(bar) / 2.0, sx, sy))
                 return false;
             const int before = grid.scrollOffset;
             if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
@@ -410,7 +426,9 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     const int canvasW = int(std::min(gtk_widget_get_allocated_width(canvas), 700) * scale);
     const int canvasH = int(std::min(gtk_widget_get_allocated_height(canvas), 440) * scale);
     bool fits = false;
+    int fitPercent = 100;
     for (int percent : {200, 175, 150, 125, 100, 75, 50, 25}) {
+        fitPercent = percent;
         w->CmZoom(percent);
         const Mat2<float> v = editor.view->GetViewTransform();
         fits = v.a * (cellW * float(columns)) + 60 < float(canvasW) && v.a * (cellH * float(rows)) + 60 < float(canvasH);
@@ -467,6 +485,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
             if (static_cast<KDNode*>(c)->object == placed[i]) top = static_cast<KDNode*>(c);
         ASSERT_NE(top, nullptr);
         KDNode* target = CatalogueTextTarget(top);
+        // A kind that starts without a text gets one from the edit.
+        if (!target && top->IsTextEditable()) target = top;
         if (!target) continue;
         // Inside the text's figure, as far as can be from every anchor of the symbol: a press
         // near an anchor starts a connector instead.
@@ -474,8 +494,11 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         const float offsets[][2] = {{0.35f, 0}, {-0.35f, 0}, {0, 0.3f}, {0, -0.3f}, {0.35f, 0.3f}, {-0.35f, -0.3f}};
         Vec2<float> at = f->vPosition;
         float best = -1;
+        const Mat2<float> fitView = editor.view->GetViewTransform();
         for (const auto& o : offsets) {
             const Vec2<float> p = f->MapToDocument(Vec2<float>(o[0], o[1]));
+            // Only where the symbol is hit: a hole (a page's arrow) is the canvas.
+            if (!target->TestOverlapPoint(fitView.Transform(p), fitView, nullptr)) continue;
             float nearest = FLT_MAX;
             for (unsigned n = 0; n < placed[i]->GetAnchorCount(); ++n) {
                 const Vec2<float> d = placed[i]->GetSceneAnchor(n) - p;
@@ -486,16 +509,46 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
                 at = p;
             }
         }
+        // A small kind is zoomed in on first, as far as its point stands 16 pixels from every
+        // anchor, and centred; the view goes back afterwards.
+        KDDocumentView& view = *editor.view;
+        const float panX = view.panX, panY = view.panY;
+        bool zoomed = false;
+        for (int percent : {400, 600, 800}) {
+            if (std::sqrt(best) * editor.view->GetViewTransform().a >= 16) break;
+            w->CmZoom(percent);
+            view.panX = -view.documentScale * at.x;
+            view.panY = -view.documentScale * at.y;
+            view.OnNavigation();
+            zoomed = true;
+        }
+        if (zoomed) {
+            ASSERT_TRUE(VGTestSettle());
+        }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
-        ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-        ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
-            << "no text edit at " << sx << "," << sy;
+        // Centred kinds share one screen point, and a synced move to where the pointer is
+        // already waits for a motion that never comes. A double click the view took as two
+        // single clicks is given again, as a user would.
+        bool editing = false;
+        for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
+            ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
+            ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
+            editing = VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }, 3000);
+        }
+        ASSERT_TRUE(editing) << "no text edit at " << sx << "," << sy;
         typed[i] = "Zq" + std::to_string(i);
         ASSERT_TRUE(Xdo({"type", typed[i]}));
         ASSERT_TRUE(Xdo({"key", "Escape"}));
         ASSERT_TRUE(VGTestWaitFor([&] { return !editor.operation || !editor.operation->IsCapturingKeys(); }));
         ASSERT_TRUE(VGTestWaitFor([&] { return CatalogueHasText(placed[i], typed[i]); }));
+        if (zoomed) {
+            w->CmZoom(fitPercent);
+            view.panX = panX;
+            view.panY = panY;
+            view.OnNavigation();
+            ASSERT_TRUE(VGTestSettle());
+        }
     }
 
     // Joined, where the kind has anchors: from the anchor nearest the next kind with anchors to
@@ -630,9 +683,13 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     w->ExportPDF(pdf.c_str(), false);
     std::string text;
     ASSERT_EQ(VGRunTool({"pdftotext", pdf, "-"}, &text, true), 0);
+    // A small kind wraps its text, so line breaks are left out of the comparison.
+    std::string flat;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) flat += c;
     for (const std::string& t : typed) {
         if (!t.empty()) {
-            EXPECT_NE(text.find(t), std::string::npos) << t << " not in the PDF:\n" << text;
+            EXPECT_NE(flat.find(t), std::string::npos) << t << " not in the PDF:\n" << text;
         }
     }
     ASSERT_TRUE(w->ExportImage(svg.c_str(), "", ""));
