@@ -1,8 +1,8 @@
 // Path-drawn kinds: bounds, paint and hit test of 10,000 symbols of the 28 General Shapes,
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
-// Brainstorming Diagram and Annotations kinds and the 4 UML kinds built so far (composites laid
-// out in a document, their compartments painted with them), their paths rebuilt at every call,
-// against replaying the same paths built once; then the same paint kind by kind, and the spread
+// Brainstorming Diagram and Annotations kinds, the 4 UML kinds built so far and the 13 Data Flow
+// Diagram kinds (composites laid out in a document, their compartments and fields painted with
+// them), their paths rebuilt at every call, against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
 // outlines built once.
@@ -51,7 +51,7 @@ struct Pair {
     unsigned catalogue, count;
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}};
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5}, {9, 11}, {2, 4}, {4, 13}};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
