@@ -298,7 +298,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     auto place = [&](unsigned i) {
         return origin + Vec2<float>(cellW * (float(i % columns) + 0.5f), cellH * (float(i / columns) + 0.5f));
     };
-    const Vec2<float> far = place(unsigned(kinds.size() - 1)) + Vec2<float>(cellW / 2, cellH / 2);
+    // The grid's far corner, also when its last row is not full.
+    const Vec2<float> far = origin + Vec2<float>(cellW * float(columns), cellH * float(rows));
 
     std::vector<KDSymbol*> placed;
     for (size_t i = 0; i < kinds.size(); ++i) {

@@ -250,8 +250,8 @@ TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
         EXPECT_EQ(kKDUMLKinds[i].make != nullptr, i < 4);
     }
     EXPECT_STREQ(kKDUMLKinds[33].name, "Option Loop");
-    // The other two catalogues of the frame keep their placeholders until their kinds are built.
-    for (unsigned c : {3u, 4u}) {
+    // The ER catalogue keeps its placeholders until its kinds are built.
+    for (unsigned c : {3u}) {
         for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c); ++i) {
             SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(i));
             EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(c, i)), nullptr);
@@ -263,7 +263,7 @@ TEST_F(UMLCatalogue, RegistryHoldsTheFourKindsAndPlaceholdersForTheRest)
     EXPECT_STREQ(kKDDFDKinds[8].name, "Data store 3");
     EXPECT_EQ(KDMakeUMLFactory(34), nullptr);
     EXPECT_EQ(KDMakeERFactory(0), nullptr);
-    EXPECT_EQ(KDMakeDFDFactory(12), nullptr);
+    EXPECT_EQ(KDMakeDFDFactory(13), nullptr);
 }
 
 TEST_F(UMLCatalogue, ChildFactoriesAreSinglesOutsideTheCatalogue)
