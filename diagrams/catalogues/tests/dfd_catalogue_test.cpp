@@ -15,6 +15,8 @@
 #include "operationtypes.h"
 #include "stroke.h"
 
+#include "../../tests/editfiguretest.h"
+
 namespace {
 
 using A = KDAnchor;
@@ -690,6 +692,62 @@ TEST_F(DFDProcesses, FieldTextsJoinTheCompositesBoundsAndHitAreaWhileItsOwnTextI
         node->textVisible = false;
         EXPECT_TRUE(node->TestOverlapPoint(p, Mat2<float>(), nullptr));
     }
+}
+
+// --- Through the handles ---
+
+class DFDHandles : public ::testing::Test, public EditFigureFixture {
+protected:
+    void SetUp() override { KDSymbolLibrary::Init(); }
+    void TearDown() override { KDSymbolLibrary::Shutdown(); }
+
+    template <class Symbol>
+    Symbol* Place(unsigned index)
+    {
+        KDSymbol* s = Kind(index)->CreateSymbol();
+        s->vPosition = Vec2<float>(0, 0);
+        KDObject* o = s;
+        doc->Append(&o, 1, nullptr);
+        editor->UpdateDocument();
+        return static_cast<Symbol*>(s);
+    }
+    // The view point of a point of the symbol's frame.
+    Vec2<float> Handle(const KDSymbol& s, float x, float y) const
+    {
+        const Vec2<float> p = s.GetFigureMatrix().Transform(Vec2<float>(x, y));
+        return P(p.x, p.y);
+    }
+};
+
+TEST_F(DFDHandles, Process1KeepsEqualAxes)
+{
+    KDSymbol* s = Place<KDSymbol>(0);
+    ASSERT_NE(Edit(s), nullptr);
+    DragHandle(Handle(*s, 15, 0), Handle(*s, 25, 0));
+    EXPECT_GT(s->vHalfSize.x, 15.5f);
+    EXPECT_FLOAT_EQ(s->vHalfSize.x, s->vHalfSize.y);
+}
+
+TEST_F(DFDHandles, TheBandsHandleIsClampedAndItsTextFollowsAWiderParentAtOnce)
+{
+    KDSymbolDFDProcess4* p = Place<KDSymbolDFDProcess4>(3);
+    KDDFDUpperField* f = p->pUpper;
+    PathKindSetText(*f, "a band text with words enough to need a few lines");
+    f->nStates |= kKDStateChanged | kKDStateTextChanged;
+    editor->UpdateDocument();
+    // The band's only handle, the middle of its bottom edge, dragged down to a half-height of 9.
+    ASSERT_NE(Edit(f), nullptr);
+    DragHandle(Handle(*f, 0, 3), Handle(*f, 0, 15));
+    EXPECT_FLOAT_EQ(f->vHalfSize.y, 6.5f);
+    EXPECT_NEAR(Offset(*p, *f).y, -6.5f, 1e-3);
+    // The composite's right side dragged out by 20: the band's text is broken for its new width
+    // by the same update.
+    ASSERT_NE(Edit(p), nullptr);
+    DragHandle(Handle(*p, 20, 0), Handle(*p, 40, 0));
+    ASSERT_NEAR(p->vHalfSize.x, 30, 1e-3);
+    EXPECT_FLOAT_EQ(f->vHalfSize.x, p->vHalfSize.x);
+    const LBoundingBox2T<float> box = f->GetTextBox();
+    EXPECT_NEAR(f->pText->layoutWidth, box.right - box.left, 1e-3);
 }
 
 // --- The data stores ---
