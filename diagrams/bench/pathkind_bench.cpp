@@ -2,8 +2,8 @@
 // Arrows, Organizational Chart and Block Diagram kinds, and painting 10,000 of the 48 Flowchart,
 // Brainstorming Diagram and Annotations kinds, the 4 UML kinds built so far and the 13 Data Flow
 // Diagram kinds (composites laid out in a document, their compartments and fields painted with
-// them), their paths rebuilt at every call, against replaying the same paths built once; then the same paint kind by kind, and the spread
-// of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
+// them), their paths rebuilt at every call, against replaying the same paths built once; then the
+// same paint kind by kind, and the spread of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
 // outlines built once.
 #include <benchmark/benchmark.h>
@@ -320,7 +320,7 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 51)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);

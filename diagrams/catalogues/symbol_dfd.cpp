@@ -85,6 +85,35 @@ static Field* KDDFDNewField(float w, float h)
     return f;
 }
 
+// --- Quarter arcs ---
+
+// The quarter of the ellipse centred at (cx, cy) with radii (rx, ry) from the axis angle
+// quadrant * 90 degrees, sweeping 90 degrees clockwise on screen, joined to an open figure by a
+// line: two Beziers of 45 degrees each, as the path's own arcs split them, from fixed directions
+// and control lengths. The corners and ellipses of these kinds are all such quarters, and painting
+// them stays cheap.
+static void KDDFDQuarter(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant)
+{
+    const float d = 0.70710678f;
+    static const float kCos[9] = {1, d, 0, -d, -1, -d, 0, d, 1};
+    static const float kSin[9] = {0, d, 1, d, 0, -d, -1, -d, 0};
+    // The control length of a 45 degree piece, as a fraction of the radius.
+    const float k = 0.26511477f;
+    const unsigned first = 2 * (quadrant & 3);
+    for (unsigned i = first; i < first + 2; ++i) {
+        const unsigned j = i + 1;
+        const LPointTemplate<float> p0(cx + rx * kCos[i], cy + ry * kSin[i]), p1(cx + rx * kCos[j], cy + ry * kSin[j]);
+        const LPointTemplate<float> c1(p0.x - k * rx * kSin[i], p0.y + k * ry * kCos[i]);
+        const LPointTemplate<float> c2(p1.x + k * rx * kSin[j], p1.y - k * ry * kCos[j]);
+        if (i == first) {
+            path.AddBezier(p0, c1, c2, p1);
+        } else {
+            const LPointTemplate<float> three[3] = {c1, c2, p1};
+            path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
+        }
+    }
+}
+
 // --- Field children ---
 
 float KDDFDFieldRadius(const KDSymbol& field)
@@ -98,22 +127,22 @@ float KDDFDFieldRadius(const KDSymbol& field)
 
 void MakeDFDUpperFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, float r)
 {
-    const float w = halfSize.x, h = halfSize.y, d = 2 * r;
+    const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, h, -w, r - h);
-    path.AddArc(-w, -h, d, d, 180, 90);
+    KDDFDQuarter(path, r - w, r - h, r, r, 2);
     path.LineTo(LPointTemplate<float>(w - r, -h));
-    path.AddArc(w - d, -h, d, d, -90, 90);
+    KDDFDQuarter(path, w - r, r - h, r, r, 3);
     path.LineTo(LPointTemplate<float>(w, h));
     path.CloseFigure();
 }
 
 void MakeDFDLowerFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, float r)
 {
-    const float w = halfSize.x, h = halfSize.y, d = 2 * r;
+    const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, -h, w, -h);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    path.AddArc(w - d, h - d, d, d, 0, 90);
-    path.AddArc(-w, h - d, d, d, 90, 90);
+    KDDFDQuarter(path, w - r, h - r, r, r, 0);
+    KDDFDQuarter(path, r - w, h - r, r, r, 1);
     path.CloseFigure();
 }
 
@@ -264,8 +293,24 @@ void KDDFDInstallText(KDSymbol& symbol, unsigned index)
 
 void MakeDFDRoundedRectPath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
+    const float w = halfSize.x, h = halfSize.y, r = 0.25f * std::min(w, h);
     path.figureOpen = 0;
-    KDRoundedRectanglePath(path, halfSize, 0.25f);
+    path.AddLine(-(w - r), -h, w - r, -h);
+    KDDFDQuarter(path, w - r, r - h, r, r, 3);
+    path.LineTo(LPointTemplate<float>(w, h - r));
+    KDDFDQuarter(path, w - r, h - r, r, r, 0);
+    path.LineTo(LPointTemplate<float>(-(w - r), h));
+    KDDFDQuarter(path, r - w, h - r, r, r, 1);
+    path.LineTo(LPointTemplate<float>(-w, -(h - r)));
+    KDDFDQuarter(path, r - w, r - h, r, r, 2);
+    path.CloseFigure();
+}
+
+void MakeDFDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    path.figureOpen = 0;
+    for (unsigned q = 0; q < 4; ++q) KDDFDQuarter(path, 0, 0, halfSize.x, halfSize.y, q);
+    path.CloseFigure();
 }
 
 void MakeDFDData1LinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
@@ -317,7 +362,7 @@ void MakeDFDEntity2Path(LGraphicsPath& front, LGraphicsPath& back, const Vec2<fl
 void MakeDFDEntity4LinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
-    KDEllipsePath(path, halfSize);
+    MakeDFDEllipsePath(path, halfSize);
     path.figureOpen = 0;
     // The point of the upper half above x = -w/2, written so that a width of 0 stays finite.
     path.AddLine(-0.5f * w, -std::sqrt(0.75f) * h, -w, 0);
@@ -325,7 +370,7 @@ void MakeDFDEntity4LinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 
 void MakeDFDEntity4Path(LGraphicsPath& fill, LGraphicsPath& line, const Vec2<float>& halfSize)
 {
-    KDEllipsePath(fill, halfSize);
+    MakeDFDEllipsePath(fill, halfSize);
     MakeDFDEntity4LinePath(line, halfSize);
 }
 
@@ -744,9 +789,9 @@ public:
 // --- The catalogue ---
 
 const KDPathKind kKDDFDKinds[kKDDFDKindCount] = {
-    {"Process 1", 15, 15, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDEllipsePath, nullptr, 0.55f, 0.55f, nullptr,
+    {"Process 1", 15, 15, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, nullptr, 0.55f, 0.55f, nullptr,
      kKDPathKindDimensionLocked, nullptr, KD_DFD_PLAIN(0)},
-    {"Process 2", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDEllipsePath, nullptr, 0.7f, 0.45f, nullptr, 0,
+    {"Process 2", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, nullptr, 0.7f, 0.45f, nullptr, 0,
      nullptr, KD_DFD_PLAIN(1)},
     {"Process 3", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDRoundedRectPath, nullptr, 0.6f, 0.45f,
      nullptr, 0, nullptr, KD_DFD_PLAIN(2)},
@@ -768,9 +813,9 @@ const KDPathKind kKDDFDKinds[kKDDFDKindCount] = {
      KD_DFD_PLAIN(9)},
     {"Entity 2", 15, 15, KD_ANCHOR_LIST(kKDAnchorSet9), KDRectanglePath, nullptr, 0.55f, 0.55f, nullptr, 0, nullptr,
      KDFactoryNew<KDSymbolDFDEntity2Factory>},
-    {"Entity 3", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDEllipsePath, nullptr, 0.7f, 0.45f, nullptr, 0,
+    {"Entity 3", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, nullptr, 0.7f, 0.45f, nullptr, 0,
      nullptr, KD_DFD_PLAIN(11)},
-    {"Entity 4", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDEllipsePath, MakeDFDEntity4Path, 0.7f, 0.45f,
+    {"Entity 4", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, MakeDFDEntity4Path, 0.7f, 0.45f,
      MakeDFDEntity4LinePath, 0, nullptr, KD_DFD_PLAIN(12)},
 };
 static_assert(sizeof kKDDFDKinds / sizeof kKDDFDKinds[0] == 13, "catalogue 4 has 13 kinds");

@@ -50,8 +50,11 @@ float KDDFDFieldRadius(const KDSymbol& field);
 
 // --- Outlines ---
 
-// The rounded rectangle of the processes, corners of a quarter of the smaller half-size.
+// The rounded rectangle of the processes, corners of a quarter of the smaller half-size, from
+// the top edge clockwise.
 void MakeDFDRoundedRectPath(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The ellipse filling the box, from its rightmost point clockwise.
+void MakeDFDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 // Data stores: the whole rectangle is filled, the line path stroked.
 void MakeDFDData1LinePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 void MakeDFDData2LinePath(LGraphicsPath& path, const Vec2<float>& halfSize);
