@@ -449,8 +449,7 @@ unsigned KDSymbolDFDProcess4::Roles(KDCompositeRole* roles) const
 void KDSymbolDFDProcess4::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
     pUpper = new KDDFDUpperField;
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeLoad(reader, *this, roles, Roles(roles));
+    LoadFields(reader);
 }
 
 LBoundingBox2T<float> KDSymbolDFDProcess4::GetTextBox() const
@@ -464,12 +463,6 @@ void KDSymbolDFDProcess4::ComputeLayout()
     KDDFDFieldMarks(*this, pUpper);
     KDDFDLayBand(*this, pUpper, true);
     KDDFDLayoutTexts(*this, pUpper);
-}
-
-void KDSymbolDFDProcess4::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
-{
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeSave(writer, roles, Roles(roles));
 }
 
 void KDSymbolDFDProcess5::Init()
@@ -492,8 +485,7 @@ void KDSymbolDFDProcess5::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
     pUpper = new KDDFDUpperField;
     pLower = new KDDFDLowerField;
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeLoad(reader, *this, roles, Roles(roles));
+    LoadFields(reader);
 }
 
 LBoundingBox2T<float> KDSymbolDFDProcess5::GetTextBox() const
@@ -509,12 +501,6 @@ void KDSymbolDFDProcess5::ComputeLayout()
     KDDFDLayBand(*this, pUpper, true);
     KDDFDLayBand(*this, pLower, false);
     KDDFDLayoutTexts(*this, pUpper, pLower);
-}
-
-void KDSymbolDFDProcess5::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
-{
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeSave(writer, roles, Roles(roles));
 }
 
 // --- Process 6 ---
@@ -539,8 +525,7 @@ void KDSymbolDFDProcess6::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
     pLeft = new KDDFDTableLeftField;
     pRight = new KDDFDTableRightField;
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeLoad(reader, *this, roles, Roles(roles));
+    LoadFields(reader);
 }
 
 LBoundingBox2T<float> KDSymbolDFDProcess6::GetTextBox() const
@@ -554,7 +539,8 @@ void KDSymbolDFDProcess6::ComputeLayout()
     if (!KDDFDLayoutAsked(*this, pLeft, pRight) || !pLeft || !pRight) return;
     const bool resized = ((pLeft->nFigureStates | pRight->nFigureStates) & kKDFigureStateResized) != 0;
     if (resized) {
-        for (KDSymbol* o : {static_cast<KDSymbol*>(this), static_cast<KDSymbol*>(pLeft), static_cast<KDSymbol*>(pRight)}) {
+        KDSymbol* const all[] = {this, pLeft, pRight};
+        for (KDSymbol* o : all) {
             o->nStates |= kKDStateTextChanged;
             o->bTextBoundsStale = true;
         }
@@ -571,12 +557,6 @@ void KDSymbolDFDProcess6::ComputeLayout()
     KDCompositePlace(*this, *pLeft, left.x - W, left.y - H);
     KDCompositePlace(*this, *pRight, 2 * left.x + b - W, left.y - H);
     KDDFDLayoutTexts(*this, pLeft, pRight);
-}
-
-void KDSymbolDFDProcess6::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
-{
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeSave(writer, roles, Roles(roles));
 }
 
 // --- Data store 3 ---
@@ -597,8 +577,7 @@ unsigned KDSymbolDFDData3::Roles(KDCompositeRole* roles) const
 void KDSymbolDFDData3::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
     pLeft = new KDDFDTableLeftField;
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeLoad(reader, *this, roles, Roles(roles));
+    LoadFields(reader);
 }
 
 LBoundingBox2T<float> KDSymbolDFDData3::GetTextBox() const
@@ -616,12 +595,6 @@ void KDSymbolDFDData3::ComputeLayout()
     KDCompositeSize(*pLeft, std::min(pLeft->vHalfSize.x, W / 2), H);
     KDCompositePlace(*this, *pLeft, pLeft->vHalfSize.x - W, 0);
     KDDFDLayoutTexts(*this, pLeft);
-}
-
-void KDSymbolDFDData3::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
-{
-    KDCompositeRole roles[kKDCompositeMaxRoles];
-    KDCompositeSave(writer, roles, Roles(roles));
 }
 
 // --- Nodes ---
@@ -791,8 +764,8 @@ public:
 const KDPathKind kKDDFDKinds[kKDDFDKindCount] = {
     {"Process 1", 15, 15, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, nullptr, 0.55f, 0.55f, nullptr,
      kKDPathKindDimensionLocked, nullptr, KD_DFD_PLAIN(0)},
-    {"Process 2", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, nullptr, 0.7f, 0.45f, nullptr, 0,
-     nullptr, KD_DFD_PLAIN(1)},
+    {"Process 2", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDEllipsePath, nullptr, 0.7f, 0.45f, nullptr,
+     0, nullptr, KD_DFD_PLAIN(1)},
     {"Process 3", 20, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDRoundedRectPath, nullptr, 0.6f, 0.45f,
      nullptr, 0, nullptr, KD_DFD_PLAIN(2)},
     {"Process 4", 20, 13, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), MakeDFDRoundedRectPath, nullptr, 0.6f, 0.55f,

@@ -80,66 +80,83 @@ public:
     bool HasDefaultText() const override { return true; }
 };
 
+// A kind whose secondary texts live in field children, stored as child records.
+template <unsigned Index>
+class KDDFDComposite : public KDDFDSymbol<Index> {
+public:
+    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override
+    {
+        KDCompositeRole roles[kKDCompositeMaxRoles];
+        KDCompositeSave(writer, roles, Roles(roles));
+    }
+
+protected:
+    // The fields, made bare by the caller, from a nested stream, each linked once.
+    void LoadFields(LSDFReader<LInputStreamBuffer>& reader)
+    {
+        KDCompositeRole roles[kKDCompositeMaxRoles];
+        KDCompositeLoad(reader, *this, roles, Roles(roles));
+    }
+    // The stored roles in role order; the number written.
+    virtual unsigned Roles(KDCompositeRole* roles) const = 0;
+};
+
 // A rounded rectangle with a band across the top.
-class KDSymbolDFDProcess4 final : public KDDFDSymbol<3> {
+class KDSymbolDFDProcess4 final : public KDDFDComposite<3> {
 public:
     void Init();
     void Init(LSDFReader<LInputStreamBuffer>& reader);
     LBoundingBox2T<float> GetTextBox() const override;
     void ComputeLayout() override;
-    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
 
     KDDFDUpperField* pUpper = nullptr;  // not owned (a child)
 
-private:
-    unsigned Roles(KDCompositeRole* roles) const;
+protected:
+    unsigned Roles(KDCompositeRole* roles) const override;
 };
 
 // Bands across the top and the bottom.
-class KDSymbolDFDProcess5 final : public KDDFDSymbol<4> {
+class KDSymbolDFDProcess5 final : public KDDFDComposite<4> {
 public:
     void Init();
     void Init(LSDFReader<LInputStreamBuffer>& reader);
     LBoundingBox2T<float> GetTextBox() const override;
     void ComputeLayout() override;
-    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
 
     KDDFDUpperField* pUpper = nullptr;  // not owned (a child)
     KDDFDLowerField* pLower = nullptr;  // not owned (a child)
 
-private:
-    unsigned Roles(KDCompositeRole* roles) const;
+protected:
+    unsigned Roles(KDCompositeRole* roles) const override;
 };
 
 // A rectangle with a header row of two cells.
-class KDSymbolDFDProcess6 final : public KDDFDSymbol<5> {
+class KDSymbolDFDProcess6 final : public KDDFDComposite<5> {
 public:
     void Init();
     void Init(LSDFReader<LInputStreamBuffer>& reader);
     LBoundingBox2T<float> GetTextBox() const override;
     void ComputeLayout() override;
-    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
 
     KDDFDTableLeftField* pLeft = nullptr;    // not owned (a child)
     KDDFDTableRightField* pRight = nullptr;  // not owned (a child)
 
-private:
-    unsigned Roles(KDCompositeRole* roles) const;
+protected:
+    unsigned Roles(KDCompositeRole* roles) const override;
 };
 
 // A box open on the right with a column on the left.
-class KDSymbolDFDData3 final : public KDDFDSymbol<8> {
+class KDSymbolDFDData3 final : public KDDFDComposite<8> {
 public:
     void Init();
     void Init(LSDFReader<LInputStreamBuffer>& reader);
     LBoundingBox2T<float> GetTextBox() const override;
     void ComputeLayout() override;
-    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
 
     KDDFDTableLeftField* pLeft = nullptr;  // not owned (a child)
 
-private:
-    unsigned Roles(KDCompositeRole* roles) const;
+protected:
+    unsigned Roles(KDCompositeRole* roles) const override;
 };
 
 // The registry's maker: the factory of kind index.

@@ -55,17 +55,7 @@ void OTrapezoid(cairo_t* cr, float w, float h)
 
 void ORounded(cairo_t* cr, float w, float h, float factor)
 {
-    const float r = factor * std::min(w, h), d = 2 * r;
-    cairo_move_to(cr, -(w - r), -h);
-    cairo_line_to(cr, w - r, -h);
-    OracleRayArc(cr, w - d, -h, d, d, -90, 90);
-    cairo_line_to(cr, w, h - r);
-    OracleRayArc(cr, w - d, h - d, d, d, 0, 90);
-    cairo_line_to(cr, -(w - r), h);
-    OracleRayArc(cr, -w, h - d, d, d, 90, 90);
-    cairo_line_to(cr, -w, -(h - r));
-    OracleRayArc(cr, -w, -h, d, d, 180, 90);
-    cairo_close_path(cr);
+    OracleRoundedRectangle(cr, w, h, factor);
 }
 
 void ORounded20(cairo_t* cr, float w, float h)

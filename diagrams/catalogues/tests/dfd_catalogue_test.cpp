@@ -36,17 +36,7 @@ void ORect(cairo_t* cr, float w, float h)
 
 void ORounded(cairo_t* cr, float w, float h)
 {
-    const double r = 0.25 * std::min(w, h), d = 2 * r;
-    cairo_move_to(cr, -(w - r), -h);
-    cairo_line_to(cr, w - r, -h);
-    OracleRayArc(cr, w - d, -h, d, d, -90, 90);
-    cairo_line_to(cr, w, h - r);
-    OracleRayArc(cr, w - d, h - d, d, d, 0, 90);
-    cairo_line_to(cr, -(w - r), h);
-    OracleRayArc(cr, -w, h - d, d, d, 90, 90);
-    cairo_line_to(cr, -w, -(h - r));
-    OracleRayArc(cr, -w, -h, d, d, 180, 90);
-    cairo_close_path(cr);
+    OracleRoundedRectangle(cr, w, h, 0.25f);
 }
 
 void OData1(cairo_t* cr, float w, float h)
@@ -200,21 +190,6 @@ void ExpectNear(const Vec2<float>& got, float x, float y, float tolerance = 1e-4
 {
     EXPECT_NEAR(got.x, x, tolerance);
     EXPECT_NEAR(got.y, y, tolerance);
-}
-
-// The path a node strokes (its outline, or its stroke path), caught on its way to the painter.
-LGraphicsPath StrokedPath(KDFigureNode& node)
-{
-    struct Keeper : RecordingPainter {
-        void DrawPath(const LBrushInfo& b, const LGraphicsPath& p, float w, const LLineStyle* s) override
-        {
-            RecordingPainter::DrawPath(b, p, w, s);
-            kept = p;
-        }
-        LGraphicsPath kept;
-    } keeper;
-    node.Paint(keeper, Mat2<float>(), nullptr);
-    return keeper.kept;
 }
 
 // The points appear in the path's points in this order.
@@ -384,7 +359,7 @@ TEST_F(DFDFields, UpperFieldOfANewProcess4TakesItsCornersFromTheParent)
     // The outline in the field's own frame.
     KDFigureNode* node = p.NodeOf(&f);
     ASSERT_NE(node, nullptr);
-    const LGraphicsPath outline = StrokedPath(*node);
+    const LGraphicsPath outline = NodeStrokedPath(*node);
     const std::vector<LPointTemplate<float>> points = PathPoints(outline);
     ASSERT_FALSE(points.empty());
     ExpectNear(Vec2<float>(points.front().x, points.front().y), -20, 3);
@@ -394,7 +369,7 @@ TEST_F(DFDFields, UpperFieldOfANewProcess4TakesItsCornersFromTheParent)
     p.s->vHalfSize = Vec2<float>(20, 8);
     EXPECT_FLOAT_EQ(KDDFDFieldRadius(f), 2);
     ExpectBox(f.GetTextBox(), Box(-18, -2.5f, 18, 2.5f));
-    ExpectPointsInOrder(StrokedPath(*node), {{-20, 3}, {-20, -1}, {-18, -3}, {18, -3}, {20, -1}, {20, 3}});
+    ExpectPointsInOrder(NodeStrokedPath(*node), {{-20, 3}, {-20, -1}, {-18, -3}, {18, -3}, {20, -1}, {20, 3}});
 }
 
 TEST_F(DFDFields, LowerFieldIsTheUpperFieldMirrored)
@@ -402,8 +377,8 @@ TEST_F(DFDFields, LowerFieldIsTheUpperFieldMirrored)
     DFDDoc<KDSymbolDFDProcess5> p(4, Vec2<float>(0, 0));
     ASSERT_NE(p.s, nullptr);
     p.Sync();
-    const LGraphicsPath upper = StrokedPath(*p.NodeOf(p.s->pUpper));
-    const LGraphicsPath lower = StrokedPath(*p.NodeOf(p.s->pLower));
+    const LGraphicsPath upper = NodeStrokedPath(*p.NodeOf(p.s->pUpper));
+    const LGraphicsPath lower = NodeStrokedPath(*p.NodeOf(p.s->pLower));
     ExpectBox(lower.GetBounds(), Box(-20, -3, 20, 3), 1e-3f);
     int inside = 0;
     for (float y = -3.2f; y <= 3.2f; y += 0.17f) {
@@ -1047,8 +1022,9 @@ TEST_F(DFDBlobs, DamagedBlobsLinkEveryFieldOnceAndKeepThemAll)
         ASSERT_EQ(d.nodes.size(), roles.size() + 1);
         for (const KDSymbol* field : roles) {
             EXPECT_EQ(field->rRotation.c, k.rRotation.c);
-            EXPECT_NEAR(std::fabs(Offset(k, *field).y) + field->vHalfSize.y, c.kind == 8 ? field->vHalfSize.y : k.vHalfSize.y,
-                        1e-3);
+            // A band or a cell against its edge of the composite; the column on its middle.
+            const float edge = c.kind == 8 ? field->vHalfSize.y : k.vHalfSize.y;
+            EXPECT_NEAR(std::fabs(Offset(k, *field).y) + field->vHalfSize.y, edge, 1e-3);
             KDFigureNode* node = d.NodeOf(field);
             ASSERT_NE(node, nullptr);
             RecordingPainter painter;

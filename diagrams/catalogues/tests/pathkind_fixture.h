@@ -60,6 +60,22 @@ inline void OracleRayArc(cairo_t* cr, double x, double y, double w, double h, do
     cairo_restore(cr);
 }
 
+// The box with corners of radius factor * min(w, h), from the top edge clockwise, closed.
+inline void OracleRoundedRectangle(cairo_t* cr, float w, float h, float factor)
+{
+    const float r = factor * std::min(w, h), d = 2 * r;
+    cairo_move_to(cr, -(w - r), -h);
+    cairo_line_to(cr, w - r, -h);
+    OracleRayArc(cr, w - d, -h, d, d, -90, 90);
+    cairo_line_to(cr, w, h - r);
+    OracleRayArc(cr, w - d, h - d, d, d, 0, 90);
+    cairo_line_to(cr, -(w - r), h);
+    OracleRayArc(cr, -w, h - d, d, d, 90, 90);
+    cairo_line_to(cr, -w, -(h - r));
+    OracleRayArc(cr, -w, -h, d, d, 180, 90);
+    cairo_close_path(cr);
+}
+
 inline void OraclePolygon(cairo_t* cr, const std::vector<LPointTemplate<float>>& points, bool close = true)
 {
     for (size_t i = 0; i < points.size(); ++i) {
@@ -174,7 +190,8 @@ inline std::vector<LPointTemplate<float>> PathPoints(const LGraphicsPath& path)
 
 // The path the node strokes (its outline, or its stroke path), unrotated, caught on its way to
 // the painter; the symbol is given a stroke for it.
-inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
+// The last path the node strokes, unrotated, caught on its way to the painter.
+inline LGraphicsPath NodeStrokedPath(KDFigureNode& node)
 {
     struct Keeper : RecordingPainter {
         void DrawPath(const LBrushInfo& b, const LGraphicsPath& p, float w, const LLineStyle* s) override
@@ -184,10 +201,15 @@ inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
         }
         LGraphicsPath kept;
     } keeper;
-    if (!o.node) return keeper.kept;
-    if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
-    o.node->Paint(keeper, Mat2<float>(), nullptr);
+    node.Paint(keeper, Mat2<float>(), nullptr);
     return keeper.kept;
+}
+
+inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
+{
+    if (!o.node) return LGraphicsPath();
+    if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
+    return NodeStrokedPath(*o.node);
 }
 
 // --- The checks ---

@@ -187,28 +187,18 @@ struct UMLDoc : CompositeObject {
 // the stream does not open).
 std::vector<unsigned char> Blob(const KDSymbol& s)
 {
-    return VgdStream([&s](VgdWriter& w) { s.Save(w); });
+    return CompositeBlob(s);
 }
 
 KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
 {
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return nullptr;
-    KDSymbol* s = Kind(index)->CreateSymbol(reader);
-    reader.Close();
-    return s;
+    return CompositeRead(Kind(index), blob);
 }
 
 // The top-level chunk ids of a nested stream, in order.
 std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
 {
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
+    return CompositeChunkIds(blob);
 }
 
 // The children of a composite in list order.
