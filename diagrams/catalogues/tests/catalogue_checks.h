@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "connector.h"
@@ -81,6 +82,24 @@ inline void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 class CatalogueFiles : public VgdFiles {
 protected:
     void ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds);
+    // The symbol (the document takes it) saved, then read and saved again twice: check sees what
+    // each reading gave.
+    void ExpectTwoRounds(KDSymbol* symbol, const std::function<void(const KDSymbol&)>& check)
+    {
+        KDDocumentManager doc;
+        KDObject* o = symbol;
+        doc.Append(&o, 1, nullptr);
+        std::string path = Path("first.vgd");
+        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
+        for (int round = 0; round < 2; ++round) {
+            KDDocumentManager loaded;
+            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
+            ASSERT_NE(loaded.pFirstChild, nullptr);
+            check(*static_cast<const KDSymbol*>(loaded.pFirstChild));
+            path = Path(round ? "third.vgd" : "second.vgd");
+            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
+        }
+    }
 };
 
 inline void CatalogueFiles::ExpectKindsSurviveSaveAndLoad(const std::vector<const PathKindExpect*>& kinds)

@@ -912,7 +912,6 @@ TEST_F(DFDCatalogueFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
     for (unsigned kind = 0; kind < 13; ++kind) {
         for (int emptied = 0; emptied < 2; ++emptied) {
             SCOPED_TRACE(std::to_string(kind) + (emptied ? " emptied" : " removed"));
-            KDDocumentManager doc;
             KDSymbol* s = Kind(kind)->CreateSymbol();
             if (emptied) {
                 s->pText->AlterText(0, s->pText->GetStringLength(), "");
@@ -920,19 +919,11 @@ TEST_F(DFDCatalogueFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
                 delete s->pText;
                 s->pText = nullptr;
             }
-            KDObject* o = s;
-            doc.Append(&o, 1, nullptr);
-            std::string path = Path("first.vgd");
-            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
-            for (int round = 0; round < 2; ++round) {
-                KDDocumentManager loaded;
-                ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
-                ASSERT_NE(loaded.pFirstChild, nullptr);
-                EXPECT_EQ(TextOf(loaded.pFirstChild), "");
-                EXPECT_EQ(Children(*loaded.pFirstChild).size(), Children(*s).size());
-                path = Path(round ? "third.vgd" : "second.vgd");
-                ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
-            }
+            const size_t children = Children(*s).size();
+            ExpectTwoRounds(s, [children](const KDSymbol& read) {
+                EXPECT_EQ(TextOf(&read), "");
+                EXPECT_EQ(Children(read).size(), children);
+            });
         }
     }
 }

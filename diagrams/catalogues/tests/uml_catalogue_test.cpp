@@ -964,21 +964,9 @@ TEST_F(UMLCatalogueFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KDDocumentManager doc;
         KDSymbol* s = Kind(c.index)->CreateSymbol();
         c.edit(*s);
-        KDObject* o = s;
-        doc.Append(&o, 1, nullptr);
-        std::string path = Path("first.vgd");
-        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
-        for (int round = 0; round < 2; ++round) {
-            KDDocumentManager loaded;
-            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
-            ASSERT_NE(loaded.pFirstChild, nullptr);
-            c.check(*static_cast<const KDSymbol*>(loaded.pFirstChild));
-            path = Path(round ? "third.vgd" : "second.vgd");
-            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
-        }
+        ExpectTwoRounds(s, c.check);
     }
 }
 
