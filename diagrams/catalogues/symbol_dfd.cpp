@@ -89,19 +89,21 @@ static Field* KDDFDNewField(float w, float h)
 
 // The quarter of the ellipse centred at (cx, cy) with radii (rx, ry) from the axis angle
 // quadrant * 90 degrees, sweeping 90 degrees clockwise on screen, joined to an open figure by a
-// line: two Beziers of 45 degrees each, as the path's own arcs split them, from fixed directions
-// and control lengths. The corners and ellipses of these kinds are all such quarters, and painting
-// them stays cheap.
-static void KDDFDQuarter(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant)
+// line, from fixed directions and control lengths: the corners and ellipses of these kinds are
+// all such quarters, and painting them then costs no trigonometry. A corner is one Bezier; an
+// ellipse, whose quarters span the whole symbol, takes two of 45 degrees each (as the path's own
+// arcs split them), so that the curves' control points, which bounds count, stay close to it.
+static void KDDFDQuarter(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
+                         bool halves)
 {
     const float d = 0.70710678f;
     static const float kCos[9] = {1, d, 0, -d, -1, -d, 0, d, 1};
     static const float kSin[9] = {0, d, 1, d, 0, -d, -1, -d, 0};
-    // The control length of a 45 degree piece, as a fraction of the radius.
-    const float k = 0.26511477f;
-    const unsigned first = 2 * (quadrant & 3);
-    for (unsigned i = first; i < first + 2; ++i) {
-        const unsigned j = i + 1;
+    // The control lengths of a 45 and a 90 degree piece, as fractions of the radius.
+    const float k = halves ? 0.26511477f : 0.55228475f;
+    const unsigned step = halves ? 1 : 2, first = 2 * (quadrant & 3);
+    for (unsigned i = first; i < first + 2; i += step) {
+        const unsigned j = i + step;
         const LPointTemplate<float> p0(cx + rx * kCos[i], cy + ry * kSin[i]), p1(cx + rx * kCos[j], cy + ry * kSin[j]);
         const LPointTemplate<float> c1(p0.x - k * rx * kSin[i], p0.y + k * ry * kCos[i]);
         const LPointTemplate<float> c2(p1.x + k * rx * kSin[j], p1.y - k * ry * kCos[j]);
@@ -112,6 +114,12 @@ static void KDDFDQuarter(LGraphicsPath& path, float cx, float cy, float rx, floa
             path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
         }
     }
+}
+
+// A rounded corner of radius r centred at (cx, cy).
+static void KDDFDCorner(LGraphicsPath& path, float cx, float cy, float r, unsigned quadrant)
+{
+    KDDFDQuarter(path, cx, cy, r, r, quadrant, false);
 }
 
 // --- Field children ---
@@ -129,9 +137,9 @@ void MakeDFDUpperFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, flo
 {
     const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, h, -w, r - h);
-    KDDFDQuarter(path, r - w, r - h, r, r, 2);
+    KDDFDCorner(path, r - w, r - h, r, 2);
     path.LineTo(LPointTemplate<float>(w - r, -h));
-    KDDFDQuarter(path, w - r, r - h, r, r, 3);
+    KDDFDCorner(path, w - r, r - h, r, 3);
     path.LineTo(LPointTemplate<float>(w, h));
     path.CloseFigure();
 }
@@ -141,8 +149,8 @@ void MakeDFDLowerFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, flo
     const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, -h, w, -h);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    KDDFDQuarter(path, w - r, h - r, r, r, 0);
-    KDDFDQuarter(path, r - w, h - r, r, r, 1);
+    KDDFDCorner(path, w - r, h - r, r, 0);
+    KDDFDCorner(path, r - w, h - r, r, 1);
     path.CloseFigure();
 }
 
@@ -296,20 +304,20 @@ void MakeDFDRoundedRectPath(LGraphicsPath& path, const Vec2<float>& halfSize)
     const float w = halfSize.x, h = halfSize.y, r = 0.25f * std::min(w, h);
     path.figureOpen = 0;
     path.AddLine(-(w - r), -h, w - r, -h);
-    KDDFDQuarter(path, w - r, r - h, r, r, 3);
+    KDDFDCorner(path, w - r, r - h, r, 3);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    KDDFDQuarter(path, w - r, h - r, r, r, 0);
+    KDDFDCorner(path, w - r, h - r, r, 0);
     path.LineTo(LPointTemplate<float>(-(w - r), h));
-    KDDFDQuarter(path, r - w, h - r, r, r, 1);
+    KDDFDCorner(path, r - w, h - r, r, 1);
     path.LineTo(LPointTemplate<float>(-w, -(h - r)));
-    KDDFDQuarter(path, r - w, r - h, r, r, 2);
+    KDDFDCorner(path, r - w, r - h, r, 2);
     path.CloseFigure();
 }
 
 void MakeDFDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     path.figureOpen = 0;
-    for (unsigned q = 0; q < 4; ++q) KDDFDQuarter(path, 0, 0, halfSize.x, halfSize.y, q);
+    for (unsigned q = 0; q < 4; ++q) KDDFDQuarter(path, 0, 0, halfSize.x, halfSize.y, q, true);
     path.CloseFigure();
 }
 
