@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "brush.h"
 #include "llib/gen/darktheme.h"
@@ -622,8 +623,10 @@ public:
     }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override
     {
-        return KDPathKindNode<kKDDFDKinds, Index>::TestOverlapPoint(point, view, data) ||
-               KDDFDHitsText(First(S()), point, view) || KDDFDHitsText(Second(S()), point, view);
+        if (KDPathKindNode<kKDDFDKinds, Index>::TestOverlapPoint(point, view, data)) return true;
+        // Data store 3's column lies inside its box; a press on its text is the column's own.
+        if (std::is_same<Symbol, KDSymbolDFDData3>::value) return false;
+        return KDDFDHitsText(First(S()), point, view) || KDDFDHitsText(Second(S()), point, view);
     }
 
 private:

@@ -644,7 +644,7 @@ TEST_F(DFDProcesses, Process2AndEntity3DrawTheSameOutline)
     }
 }
 
-TEST_F(DFDProcesses, FieldTextsJoinTheCompositesBoundsAndHitAreaWhileItsOwnTextIsEdited)
+TEST_F(DFDProcesses, FieldTextsJoinTheCompositesBoundsAndTheProcessesHitAreaWhileTheirOwnTextIsEdited)
 {
     for (unsigned kind : kComposites) {
         SCOPED_TRACE(kind);
@@ -664,8 +664,10 @@ TEST_F(DFDProcesses, FieldTextsJoinTheCompositesBoundsAndHitAreaWhileItsOwnTextI
         // A point of the field's text outside the composite.
         const Vec2<float> p((text.left + text.right) / 2, text.bottom - 0.5f);
         ASSERT_GT(std::fabs(p.y), d.symbol->vHalfSize.y);
+        // Data store 3 is hit by its box alone; its column answers for its own text.
         node->textVisible = false;
-        EXPECT_TRUE(node->TestOverlapPoint(p, Mat2<float>(), nullptr));
+        EXPECT_EQ(node->TestOverlapPoint(p, Mat2<float>(), nullptr), kind != 8);
+        EXPECT_TRUE(d.NodeOf(field)->TestOverlapPoint(p, Mat2<float>(), nullptr));
     }
 }
 
