@@ -58,7 +58,7 @@ struct Pair {
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8},
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},
                                 {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
 const unsigned kBPMNKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
@@ -371,7 +371,7 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 142)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 155)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);

@@ -145,3 +145,33 @@ inline void GraphExpectChildrenOnce(const KDObject& composite)
     }
     EXPECT_EQ(composite.pLastChild, last);
 }
+
+// --- Composite blobs ---
+
+// The nested stream a symbol's Save writes.
+inline std::vector<unsigned char> CompositeBlob(const KDSymbol& s)
+{
+    return VgdStream([&s](VgdWriter& w) { s.Save(w); });
+}
+
+// A symbol of the factory read from a nested stream; null when the stream does not open.
+inline KDSymbol* CompositeRead(KDSymbolFactory* factory, const std::vector<unsigned char>& blob)
+{
+    LInputStreamBuffer stream(blob.data(), blob.size());
+    LSDFReader<LInputStreamBuffer> reader;
+    if (!factory || !reader.Open(stream, kKDStreamApplicationId)) return nullptr;
+    KDSymbol* s = factory->CreateSymbol(reader);
+    reader.Close();
+    return s;
+}
+
+// The top-level chunk ids of a nested stream, in order.
+inline std::vector<uint16_t> CompositeChunkIds(const std::vector<unsigned char>& blob)
+{
+    std::vector<uint16_t> ids;
+    LInputStreamBuffer stream(blob.data(), blob.size());
+    LSDFReader<LInputStreamBuffer> reader;
+    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
+    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
+    return ids;
+}

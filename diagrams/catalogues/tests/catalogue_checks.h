@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "connector.h"
@@ -105,6 +106,21 @@ protected:
         doc.Append(&o, 1, nullptr);
         edit(doc, *s);
         doc.BeginSync();
+        ExpectDocumentOverTwoRounds(doc, check);
+    }
+    // The symbol (the document takes it) saved, then read and saved again twice: check sees what
+    // each reading gave.
+    void ExpectTwoRounds(KDSymbol* symbol, const std::function<void(const KDSymbol&)>& check)
+    {
+        KDDocumentManager doc;
+        KDObject* o = symbol;
+        doc.Append(&o, 1, nullptr);
+        ExpectDocumentOverTwoRounds(doc, check);
+    }
+    // The document saved, then read and saved again twice: check sees the first symbol of each
+    // reading.
+    void ExpectDocumentOverTwoRounds(KDDocumentManager& doc, const std::function<void(const KDSymbol&)>& check)
+    {
         std::string path = Path("first.vgd");
         ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
         for (int round = 0; round < 2; ++round) {
@@ -440,7 +456,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     auto place = [&](unsigned i) {
         return origin + Vec2<float>(cellW * (float(i % columns) + 0.5f), cellH * (float(i / columns) + 0.5f));
     };
-    const Vec2<float> far = place(unsigned(kinds.size() - 1)) + Vec2<float>(cellW / 2, cellH / 2);
+    // The grid's far corner, also when its last row is not full.
+    const Vec2<float> far = origin + Vec2<float>(cellW * float(columns), cellH * float(rows));
 
     std::vector<KDSymbol*> placed;
     for (size_t i = 0; i < kinds.size(); ++i) {

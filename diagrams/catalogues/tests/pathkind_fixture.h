@@ -275,9 +275,8 @@ inline std::vector<LPointTemplate<float>> PathPoints(const LGraphicsPath& path)
     return out;
 }
 
-// The path the node strokes (its outline, or its stroke path), unrotated, caught on its way to
-// the painter; the symbol is given a stroke for it.
-inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
+// The last path the node strokes, unrotated, caught on its way to the painter.
+inline LGraphicsPath NodeStrokedPath(KDFigureNode& node)
 {
     struct Keeper : RecordingPainter {
         void DrawPath(const LBrushInfo& b, const LGraphicsPath& p, float w, const LLineStyle* s) override
@@ -287,10 +286,17 @@ inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
         }
         LGraphicsPath kept;
     } keeper;
-    if (!o.node) return keeper.kept;
-    if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
-    o.node->Paint(keeper, Mat2<float>(), nullptr);
+    node.Paint(keeper, Mat2<float>(), nullptr);
     return keeper.kept;
+}
+
+// The path the node strokes (its outline, or its stroke path), unrotated, caught on its way to
+// the painter; the symbol is given a stroke for it.
+inline LGraphicsPath PathKindStrokedPath(PathKindObject& o)
+{
+    if (!o.node) return LGraphicsPath();
+    if (!o.symbol->pStroke) o.symbol->pStroke = PathKindStroke(1);
+    return NodeStrokedPath(*o.node);
 }
 
 // The points the node of a new symbol of the factory strokes at a half-size.
@@ -329,27 +335,6 @@ inline void ExpectTextBoxes(unsigned catalogue, const std::vector<TextBoxCase>& 
 }
 
 // --- The checks ---
-
-// The blue gradient a few kinds take when placed: top edge (193, 234, 255) to bottom edge
-// (65, 120, 230), its two stops in order.
-inline void ExpectTopDownGradient(const KDBrush* brush)
-{
-    ASSERT_NE(brush, nullptr);
-    ASSERT_EQ(brush->GetBrushType(), kKDBrushLinear);
-    const auto* g = static_cast<const KDLinearGradientBrush*>(brush);
-    EXPECT_EQ(g->geometry[0], 0);
-    EXPECT_EQ(g->geometry[1], -1);
-    EXPECT_EQ(g->geometry[2], 0);
-    EXPECT_EQ(g->geometry[3], 1);
-    ASSERT_NE(g->lstStops.head, nullptr);
-    ASSERT_NE(g->lstStops.head->next, nullptr);
-    EXPECT_EQ(g->lstStops.head->position, 0);
-    EXPECT_EQ(g->lstStops.head->colour, LGuiColorAlpha(0xc100, 0xea00, 0xff00, 255));
-    EXPECT_EQ(g->lstStops.head->next->position, 1);
-    EXPECT_EQ(g->lstStops.head->next->colour, LGuiColorAlpha(0x4100, 0x7800, 0xe600, 255));
-    EXPECT_EQ(g->lstStops.head->next->next, nullptr);
-}
-
 
 // Name, pair, defaults, anchors, overrides and the factory's own pair.
 inline void ExpectKindDefaults(const PathKindExpect& k)

@@ -181,21 +181,20 @@ TEST_F(UMLCatalogue, RegistryHoldsEveryKind)
         if (i < 4) EXPECT_STREQ(f->GetName(), names[i]);
     }
     EXPECT_STREQ(kKDUMLKinds[33].name, "Option Loop");
-    // The ER kinds are all built; the data-flow ones keep their placeholders until they are.
-    for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(3); ++i) {
-        SCOPED_TRACE("3/" + std::to_string(i));
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(3, i)), nullptr);
-    }
-    for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(4); ++i) {
-        SCOPED_TRACE("4/" + std::to_string(i));
-        EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(4, i)), nullptr);
+    // The ER and data-flow kinds are all built.
+    for (unsigned c : {3u, 4u}) {
+        for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c); ++i) {
+            SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(i));
+            EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(c, i)), nullptr);
+        }
     }
     EXPECT_EQ(KDSymbolLibrary::GetFactoryCount(3), 8u);
     EXPECT_EQ(KDSymbolLibrary::GetFactoryCount(4), 13u);
     EXPECT_STREQ(kKDERKinds[5].name, "Multivalued Attribute");
     EXPECT_STREQ(kKDDFDKinds[8].name, "Data store 3");
     EXPECT_EQ(KDMakeUMLFactory(34), nullptr);
-    EXPECT_EQ(KDMakeDFDFactory(12), nullptr);
+    EXPECT_EQ(KDMakeERFactory(8), nullptr);
+    EXPECT_EQ(KDMakeDFDFactory(13), nullptr);
 }
 
 TEST_F(UMLCatalogue, ChildFactoriesAreSinglesOutsideTheCatalogue)
@@ -906,21 +905,9 @@ TEST_F(UMLCatalogueFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KDDocumentManager doc;
         KDSymbol* s = Kind(c.index)->CreateSymbol();
         c.edit(*s);
-        KDObject* o = s;
-        doc.Append(&o, 1, nullptr);
-        std::string path = Path("first.vgd");
-        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
-        for (int round = 0; round < 2; ++round) {
-            KDDocumentManager loaded;
-            ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
-            ASSERT_NE(loaded.pFirstChild, nullptr);
-            c.check(*static_cast<const KDSymbol*>(loaded.pFirstChild));
-            path = Path(round ? "third.vgd" : "second.vgd");
-            ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &loaded, nullptr));
-        }
+        ExpectTwoRounds(s, c.check);
     }
 }
 
