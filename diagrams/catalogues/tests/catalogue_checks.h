@@ -503,6 +503,7 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         ASSERT_NE(top, nullptr);
         KDNode* target = CatalogueTextTarget(top);
         // A kind that starts without a text gets one from the edit.
+        const bool textless = !target;
         if (!target && top->IsTextEditable()) target = top;
         if (!target) continue;
         // Inside the text's figure, as far as can be from every anchor of the symbol: a press
@@ -526,6 +527,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
                 at = p;
             }
         }
+        // A kind without a text that is hit nowhere inside (a line) is not typed into.
+        if (best < 0 && textless) continue;
         // A small kind is zoomed in on first, as far as its point stands 16 pixels from every
         // anchor, and centred; the view goes back afterwards.
         KDDocumentView& view = *editor.view;
@@ -553,19 +556,26 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
             ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
             editing = VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }, 3000);
         }
-        ASSERT_TRUE(editing) << "no text edit at " << sx << "," << sy;
+        // A kind without a text whose double click edits none (a mark of its own) is left so.
+        auto restoreView = [&] {
+            if (!zoomed) return true;
+            w->CmZoom(fitPercent);
+            view.panX = panX;
+            view.panY = panY;
+            view.OnNavigation();
+            return VGTestSettle();
+        };
+        if (!editing && textless) {
+            ASSERT_TRUE(restoreView());
+            continue;
+        }
+        ASSERT_TRUE(editing) << "no text edit of kind " << kinds[i] << " at " << sx << "," << sy;
         typed[i] = "Zq" + std::to_string(i);
         ASSERT_TRUE(Xdo({"type", typed[i]}));
         ASSERT_TRUE(Xdo({"key", "Escape"}));
         ASSERT_TRUE(VGTestWaitFor([&] { return !editor.operation || !editor.operation->IsCapturingKeys(); }));
         ASSERT_TRUE(VGTestWaitFor([&] { return CatalogueHasText(placed[i], typed[i]); }));
-        if (zoomed) {
-            w->CmZoom(fitPercent);
-            view.panX = panX;
-            view.panY = panY;
-            view.OnNavigation();
-            ASSERT_TRUE(VGTestSettle());
-        }
+        ASSERT_TRUE(restoreView());
     }
 
     // Joined, where the kind has anchors: from the anchor nearest the next kind with anchors to

@@ -950,9 +950,13 @@ TEST_F(UMLLifelineFiles, RemovedDefaultTextsStayRemovedOverTwoRounds)
 
 using UMLLifelineUserPath = CatalogueUserPath;
 
-// The palette grid does not scroll under the wheel, so only the kinds in its first rows on the
-// test display are within the pointer's reach.
+// In two boards: the lifelines are tall.
 TEST_F(UMLLifelineUserPath, EveryKindPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
-    ExpectUserPath(2, {9}, "uml-lifeline");
+    ExpectUserPath(2, {9, 20, 21, 22}, "uml-lifeline");
+}
+
+TEST_F(UMLLifelineUserPath, TheOtherLifelinesActivationDestructionAndCompositeAction)
+{
+    ExpectUserPath(2, {23, 24, 25, 26, 27}, "uml-lifeline-more");
 }
