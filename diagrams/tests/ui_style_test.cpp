@@ -131,6 +131,7 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     EXPECT_FALSE(first->IsWindowValid());
     w->ComputeContextPopupPos(ex, ey, width, height);
     (void)placedAt(w->pFillDialog);
+    EXPECT_TRUE(w->pFillDialog->IsWindowValid()) << "the second pop-up closed";
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);
     // The page edits the selection it found.

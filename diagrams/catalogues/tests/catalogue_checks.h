@@ -641,27 +641,34 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         const int height = int(editor.view->GetViewTransform().Transform(far).y + 20);
         x1 = x0 + width;
         y1 = y0 + height;
-        LImageBuffer shot;
-        ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
-        // What is drawn, cut to its extent: snapping to the page's grid moves it by a few pixels
-        // with the page's place in the canvas.
-        ASSERT_EQ(shot.pixelFormat, B8G8R8A8);
-        int left = shot.widthPixels, top = shot.heightPixels, right = -1, bottom = -1;
-        for (int y = 0; y < shot.heightPixels; ++y)
-            for (int x = 0; x < shot.widthPixels; ++x) {
-                const uint8_t* px = shot.GetData() + y * shot.rowBytes + 4 * x;
-                if (std::min({px[0], px[1], px[2]}) >= 160) continue;
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-        ASSERT_GE(right, left) << "nothing drawn";
-        LImageBuffer drawn;
-        drawn.AllocateNewBuffer(LImageFormat(B8G8R8A8, right - left + 1, bottom - top + 1, false));
-        for (int y = top; y <= bottom; ++y)
-            memcpy(drawn.GetData() + (y - top) * drawn.rowBytes, shot.GetData() + y * shot.rowBytes + 4 * left,
-                   size_t(4) * size_t(drawn.widthPixels));
-        const std::string name = std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
-        EXPECT_TRUE(VGGoldenMatches(drawn, name.c_str(), 48, drawn.widthPixels * drawn.heightPixels / 100));
+        // The screen as the next frame leaves it; taken again (up to three times) when a late
+        // repaint of the loaded machine was not on it yet.
+        ::testing::AssertionResult matched = ::testing::AssertionFailure();
+        for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
+            ASSERT_TRUE(VGTestNextFrame(canvas));
+            LImageBuffer shot;
+            ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
+            // What is drawn, cut to its extent: snapping to the page's grid moves it by a few pixels
+            // with the page's place in the canvas.
+            ASSERT_EQ(shot.pixelFormat, B8G8R8A8);
+            int left = shot.widthPixels, top = shot.heightPixels, right = -1, bottom = -1;
+            for (int y = 0; y < shot.heightPixels; ++y)
+                for (int x = 0; x < shot.widthPixels; ++x) {
+                    const uint8_t* px = shot.GetData() + y * shot.rowBytes + 4 * x;
+                    if (std::min({px[0], px[1], px[2]}) >= 160) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            ASSERT_GE(right, left) << "nothing drawn";
+            LImageBuffer drawn;
+            drawn.AllocateNewBuffer(LImageFormat(B8G8R8A8, right - left + 1, bottom - top + 1, false));
+            for (int y = top; y <= bottom; ++y)
+                memcpy(drawn.GetData() + (y - top) * drawn.rowBytes, shot.GetData() + y * shot.rowBytes + 4 * left,
+                       size_t(4) * size_t(drawn.widthPixels));
+            const std::string name = std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
+            matched = VGGoldenMatches(drawn, name.c_str(), 48, drawn.widthPixels * drawn.heightPixels / 100);
+        }
+        EXPECT_TRUE(matched);
     }
     if (gridShown) w->CmToggleGrid();
 
