@@ -13,6 +13,7 @@
 #include "symbollib.h"
 
 #include "../../tests/vgdtest.h"
+#include "blob_fixture.h"
 
 // The registry's factory of a UML kind.
 inline KDSymbolFactory* Kind(unsigned index)
@@ -53,28 +54,18 @@ inline void Rotate(KDSymbol& s, float degrees)
 // the stream does not open).
 inline std::vector<unsigned char> Blob(const KDSymbol& s)
 {
-    return VgdStream([&s](VgdWriter& w) { s.Save(w); });
+    return CompositeBlob(s);
 }
 
 inline KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
 {
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return nullptr;
-    KDSymbol* s = Kind(index)->CreateSymbol(reader);
-    reader.Close();
-    return s;
+    return CompositeRead(Kind(index), blob);
 }
 
 // The top-level chunk ids of a nested stream, in order.
 inline std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
 {
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
+    return CompositeChunkIds(blob);
 }
 
 // The children of a composite in list order.
