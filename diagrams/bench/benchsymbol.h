@@ -2,6 +2,7 @@
 // gives it a figure node.
 #pragma once
 
+#include "documentmanager.h"
 #include "node.h"
 #include "symbol.h"
 
@@ -21,4 +22,21 @@ inline KDSymbolFactory* VGBenchRectangle::GetFactory() const
 {
     static VGBenchRectangleFactory* factory = new VGBenchRectangleFactory;
     return factory;
+}
+
+// The document as the editor's update leaves it: laid out, the detached objects gone, every
+// mark cleared.
+inline void VGBenchSync(KDDocumentManager& doc)
+{
+    doc.BeginSync();
+    KDDocumentManager::DetachMarkedRecursive(&doc);
+    KDDocumentManager::ClearStatesRecursive(&doc);
+}
+
+// An edit that touches no other symbol: the bench rectangle moves by one.
+inline void VGBenchMoveAside(KDSymbol& other)
+{
+    other.vPosition.x += 1;
+    other.nStates |= kKDStateChanged;
+    other.nFigureStates |= kKDFigureStateMoved;
 }

@@ -52,12 +52,7 @@ struct DFDDocument {
         for (KDNode* n : nodes) delete n;
     }
     void AddNode(KDSymbol* s) { nodes.push_back(s->GetFactory()->CreateNode(s)); }
-    void Update()
-    {
-        doc.BeginSync();
-        KDDocumentManager::DetachMarkedRecursive(&doc);
-        KDDocumentManager::ClearStatesRecursive(&doc);
-    }
+    void Update() { VGBenchSync(doc); }
 
     KDDocumentManager doc;
     KDSymbol* other = nullptr;  // owned by the document
@@ -71,9 +66,7 @@ void UpdateAfterAnUnrelatedEdit(benchmark::State& state, const std::vector<unsig
 {
     DFDDocument d(kinds);
     for (auto _ : state) {
-        d.other->vPosition.x += 1;
-        d.other->nStates |= kKDStateChanged;
-        d.other->nFigureStates |= kKDFigureStateMoved;
+        VGBenchMoveAside(*d.other);
         d.Update();
     }
     state.SetItemsProcessed(state.iterations() * kCount);

@@ -430,12 +430,7 @@ struct Board {
     {
         for (KDFigureNode* n : nodes) delete n;
     }
-    void Update()
-    {
-        doc.BeginSync();
-        KDDocumentManager::DetachMarkedRecursive(&doc);
-        KDDocumentManager::ClearStatesRecursive(&doc);
-    }
+    void Update() { VGBenchSync(doc); }
 
     KDDocumentManager doc;  // owns the symbols
     KDSymbol* other = nullptr;
@@ -447,9 +442,7 @@ void UpdateAfterAnUnrelatedEdit(benchmark::State& state, const std::vector<KindP
 {
     Board b(kinds, 2000, false);
     for (auto _ : state) {
-        b.other->vPosition.x += 1;
-        b.other->nStates |= kKDStateChanged;
-        b.other->nFigureStates |= kKDFigureStateMoved;
+        VGBenchMoveAside(*b.other);
         b.Update();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(b.symbols.size()));

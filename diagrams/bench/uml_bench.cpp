@@ -49,12 +49,7 @@ struct KindDocument {
             rmdir(folder.c_str());
         }
     }
-    void Update()
-    {
-        doc.BeginSync();
-        KDDocumentManager::DetachMarkedRecursive(&doc);
-        KDDocumentManager::ClearStatesRecursive(&doc);
-    }
+    void Update() { VGBenchSync(doc); }
 
     KDDocumentManager doc;
     KDSymbol* other = nullptr;  // owned by the document
@@ -74,9 +69,7 @@ void UpdateAfterAnUnrelatedEdit(benchmark::State& state, unsigned catalogue, uns
     KindDocument d(catalogue, index, count);
     int64_t laidOut = 0;
     for (auto _ : state) {
-        d.other->vPosition.x += 1;
-        d.other->nStates |= kKDStateChanged;
-        d.other->nFigureStates |= kKDFigureStateMoved;
+        VGBenchMoveAside(*d.other);
         laidOut += MarkedForTextLayout(d.doc);
         d.Update();
     }

@@ -57,6 +57,33 @@ void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
     path.CloseFigure();
 }
 
+void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    path.AddEllipse(0, 0, halfSize.x, halfSize.y);
+}
+
+void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant, bool halves)
+{
+    const float d = 0.70710678f;
+    static const float kCos[9] = {1, d, 0, -d, -1, -d, 0, d, 1};
+    static const float kSin[9] = {0, d, 1, d, 0, -d, -1, -d, 0};
+    // The control lengths of a 45 and a 90 degree piece, as fractions of the radius.
+    const float k = halves ? 0.26511477f : 0.55228475f;
+    const unsigned step = halves ? 1 : 2, first = 2 * (quadrant & 3);
+    for (unsigned i = first; i < first + 2; i += step) {
+        const unsigned j = i + step;
+        const LPointTemplate<float> p0(cx + rx * kCos[i], cy + ry * kSin[i]), p1(cx + rx * kCos[j], cy + ry * kSin[j]);
+        const LPointTemplate<float> c1(p0.x - k * rx * kSin[i], p0.y + k * ry * kCos[i]);
+        const LPointTemplate<float> c2(p1.x + k * rx * kSin[j], p1.y - k * ry * kCos[j]);
+        if (i == first) {
+            path.AddBezier(p0, c1, c2, p1);
+        } else {
+            const LPointTemplate<float> three[3] = {c1, c2, p1};
+            path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
+        }
+    }
+}
+
 void KDPolygonUnitVertices(Vec2<float> u, float c, float s, unsigned count, Vec2<float>* out)
 {
     for (unsigned k = 0; k < count; ++k) {

@@ -84,6 +84,16 @@ void KDRoundedRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize, fl
 void KDCirclePath(LGraphicsPath& path, float cx, float cy, float r);
 // The ellipse filling the box, one arc from 0 degrees clockwise, closed.
 void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The ellipse filling the box as four cubic Beziers from its top point (a quarter of the work of
+// an arc of 360 degrees).
+void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The quarter of the ellipse centred at (cx, cy) with radii (rx, ry) from the axis angle
+// quadrant * 90 degrees, sweeping 90 degrees clockwise on screen, joined to an open figure by a
+// line, from fixed directions and control lengths, so that it costs no trigonometry: one Bezier,
+// or with halves two of 45 degrees each (as the path's own arcs split them), whose control points,
+// which bounds count, stay closer to a quarter that spans a whole symbol.
+void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
+                      bool halves = false);
 // The unit vectors u0, then u(k+1) = u(k) turned by (c, s), each step in single precision.
 void KDPolygonUnitVertices(Vec2<float> u0, float c, float s, unsigned count, Vec2<float>* out);
 
@@ -163,6 +173,28 @@ public:
     }
     KDSymbol* CreateSymbol() override { return new Symbol; }
     KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+};
+
+// The factory of a composite kind: its children are built right after the constructor (Init), or
+// read with it (Init(reader)).
+template <class Symbol, class Node, unsigned Catalogue, const KDPathKind* Table, unsigned Index>
+class KDPathKindCompositeFactory : public KDPathKindFactory<Symbol, Node, Catalogue, Table, Index> {
+public:
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        Symbol* s = new Symbol;
+        s->Init();
+        return s;
+    }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        Symbol* s = new Symbol;
+        s->Init(reader);
+        return s;
+    }
 };
 
 // Declares the symbol class Name, its node Name##Node and its factory Name##Factory for row Index

@@ -16,11 +16,6 @@ static void KDBubbleCirclePath(LGraphicsPath& path, const Vec2<float>& halfSize)
     path.AddCircle(0, 0, halfSize.x);
 }
 
-static void KDBubbleEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
-{
-    path.AddEllipse(0, 0, halfSize.x, halfSize.y);
-}
-
 void KDBubbleCloudPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     // Each curve: control point, control point, end, in units of the half-size.
@@ -96,9 +91,9 @@ const KDPathKind kKDBubbleKinds[8] = {
      nullptr, KDFactoryNew<KDSymbolBubbleCircleFactory>},
     {"Circle 2", 10, 10, KD_ANCHOR_LIST(kKDBubbleAnchors), KDBubbleCirclePath, nullptr, 0.5f, 0.5f, nullptr,
      kKDLocked | kKDSolid, nullptr, KDFactoryNew<KDSymbolBubbleCircle2Factory>},
-    {"Ellipse", 10, 6, KD_ANCHOR_LIST(kKDBubbleAnchors), KDBubbleEllipsePath, nullptr, 0.5f, 0.35f, nullptr,
+    {"Ellipse", 10, 6, KD_ANCHOR_LIST(kKDBubbleAnchors), KDQuarterEllipsePath, nullptr, 0.5f, 0.35f, nullptr,
      kKDLocked, nullptr, KDFactoryNew<KDSymbolBubbleEllipseFactory>},
-    {"Ellipse 2", 10, 6, KD_ANCHOR_LIST(kKDBubbleAnchors), KDBubbleEllipsePath, nullptr, 0.5f, 0.35f, nullptr,
+    {"Ellipse 2", 10, 6, KD_ANCHOR_LIST(kKDBubbleAnchors), KDQuarterEllipsePath, nullptr, 0.5f, 0.35f, nullptr,
      kKDLocked | kKDSolid, nullptr, KDFactoryNew<KDSymbolBubbleEllipse2Factory>},
     {"Cloud", 10, 6, KD_ANCHOR_LIST(kKDCloudAnchors), KDBubbleCloudPathMake, nullptr, 0.5f, 0.4f, nullptr, 0,
      nullptr, KDFactoryNew<KDSymbolBubbleCloudFactory>},

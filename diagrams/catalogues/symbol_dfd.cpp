@@ -86,43 +86,6 @@ static Field* KDDFDNewField(float w, float h)
     return f;
 }
 
-// --- Quarter arcs ---
-
-// The quarter of the ellipse centred at (cx, cy) with radii (rx, ry) from the axis angle
-// quadrant * 90 degrees, sweeping 90 degrees clockwise on screen, joined to an open figure by a
-// line, from fixed directions and control lengths: the corners and ellipses of these kinds are
-// all such quarters, and painting them then costs no trigonometry. A corner is one Bezier; an
-// ellipse, whose quarters span the whole symbol, takes two of 45 degrees each (as the path's own
-// arcs split them), so that the curves' control points, which bounds count, stay close to it.
-static void KDDFDQuarter(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
-                         bool halves)
-{
-    const float d = 0.70710678f;
-    static const float kCos[9] = {1, d, 0, -d, -1, -d, 0, d, 1};
-    static const float kSin[9] = {0, d, 1, d, 0, -d, -1, -d, 0};
-    // The control lengths of a 45 and a 90 degree piece, as fractions of the radius.
-    const float k = halves ? 0.26511477f : 0.55228475f;
-    const unsigned step = halves ? 1 : 2, first = 2 * (quadrant & 3);
-    for (unsigned i = first; i < first + 2; i += step) {
-        const unsigned j = i + step;
-        const LPointTemplate<float> p0(cx + rx * kCos[i], cy + ry * kSin[i]), p1(cx + rx * kCos[j], cy + ry * kSin[j]);
-        const LPointTemplate<float> c1(p0.x - k * rx * kSin[i], p0.y + k * ry * kCos[i]);
-        const LPointTemplate<float> c2(p1.x + k * rx * kSin[j], p1.y - k * ry * kCos[j]);
-        if (i == first) {
-            path.AddBezier(p0, c1, c2, p1);
-        } else {
-            const LPointTemplate<float> three[3] = {c1, c2, p1};
-            path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
-        }
-    }
-}
-
-// A rounded corner of radius r centred at (cx, cy).
-static void KDDFDCorner(LGraphicsPath& path, float cx, float cy, float r, unsigned quadrant)
-{
-    KDDFDQuarter(path, cx, cy, r, r, quadrant, false);
-}
-
 // --- Field children ---
 
 float KDDFDFieldRadius(const KDSymbol& field)
@@ -138,9 +101,9 @@ void MakeDFDUpperFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, flo
 {
     const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, h, -w, r - h);
-    KDDFDCorner(path, r - w, r - h, r, 2);
+    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
     path.LineTo(LPointTemplate<float>(w - r, -h));
-    KDDFDCorner(path, w - r, r - h, r, 3);
+    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
     path.LineTo(LPointTemplate<float>(w, h));
     path.CloseFigure();
 }
@@ -150,8 +113,8 @@ void MakeDFDLowerFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, flo
     const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, -h, w, -h);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    KDDFDCorner(path, w - r, h - r, r, 0);
-    KDDFDCorner(path, r - w, h - r, r, 1);
+    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
+    KDQuarterArcPath(path, r - w, h - r, r, r, 1);
     path.CloseFigure();
 }
 
@@ -305,20 +268,20 @@ void MakeDFDRoundedRectPath(LGraphicsPath& path, const Vec2<float>& halfSize)
     const float w = halfSize.x, h = halfSize.y, r = 0.25f * std::min(w, h);
     path.figureOpen = 0;
     path.AddLine(-(w - r), -h, w - r, -h);
-    KDDFDCorner(path, w - r, r - h, r, 3);
+    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    KDDFDCorner(path, w - r, h - r, r, 0);
+    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
     path.LineTo(LPointTemplate<float>(-(w - r), h));
-    KDDFDCorner(path, r - w, h - r, r, 1);
+    KDQuarterArcPath(path, r - w, h - r, r, r, 1);
     path.LineTo(LPointTemplate<float>(-w, -(h - r)));
-    KDDFDCorner(path, r - w, r - h, r, 2);
+    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
     path.CloseFigure();
 }
 
 void MakeDFDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     path.figureOpen = 0;
-    for (unsigned q = 0; q < 4; ++q) KDDFDQuarter(path, 0, 0, halfSize.x, halfSize.y, q, true);
+    for (unsigned q = 0; q < 4; ++q) KDQuarterArcPath(path, 0, 0, halfSize.x, halfSize.y, q, true);
     path.CloseFigure();
 }
 
@@ -725,24 +688,7 @@ using KDDFDFactoryBase = KDPathKindFactory<Symbol, Node, kKDDFDCatalogue, kKDDFD
 
 // The composites build their fields right after the constructor.
 template <class Symbol, class Node, unsigned Index>
-class KDDFDCompositeFactory final : public KDDFDFactoryBase<Symbol, Node, Index> {
-public:
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        Symbol* s = new Symbol;
-        s->Init();
-        return s;
-    }
-
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        Symbol* s = new Symbol;
-        s->Init(reader);
-        return s;
-    }
-};
+using KDDFDCompositeFactory = KDPathKindCompositeFactory<Symbol, Node, kKDDFDCatalogue, kKDDFDKinds, Index>;
 
 // The two boxes in the icon colour, the front one white in the light look.
 class KDSymbolDFDEntity2Factory final : public KDDFDFactoryBase<KDDFDSymbol<10>, KDSymbolDFDEntity2Node, 10> {

@@ -9,11 +9,6 @@
 
 // --- Outlines ---
 
-void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
-{
-    path.AddEllipse(0, 0, halfSize.x, halfSize.y);
-}
-
 // The inset of a weak kind's inner rectangle and ellipse.
 static float KDERInset(const Vec2<float>& halfSize)
 {

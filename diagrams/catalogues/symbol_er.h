@@ -19,9 +19,5 @@ void MakeWeakRelationshipPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath
 void MakeMultivaluedAttributeLinePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 void MakeMultivaluedAttributePath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
 
-// The ellipse filling the box as four cubic Beziers (a quarter of the work of an arc of 360
-// degrees); the attributes and UML's use case draw it.
-void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
-
 // The registry's maker: the factory of kind index, null past the last.
 KDSymbolFactory* KDMakeERFactory(unsigned index);

@@ -86,11 +86,6 @@ void KDCauseAndEffectFishFramePathMake(LGraphicsPath& path, const Vec2<float>& h
     path.LineTo(KDPoint(-w, h));
 }
 
-static void KDFishboneEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
-{
-    path.AddEllipse(0, 0, halfSize.x, halfSize.y);
-}
-
 static void KDPrimaryCauseLine(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     path.AddLine(0.2f * halfSize.x, 0, halfSize.x, 0);
@@ -336,7 +331,7 @@ const KDPathKind kKDFishboneKinds[11] = {
     {kKDCategoryName, 16, 6, KD_ANCHOR_LIST(kKDPathKindSideAnchors), KDRectanglePath, nullptr, 0.7f, 0.7f,
      KDRectangleCategoryIcon, 0, nullptr, KDFactoryNew<KDSymbolCauseAndEffectRectangleCategoryFactory>,
      KD_FISHBONE_ROLE(kKDConnectionJoinsHub)},
-    {kKDCategoryName, 16, 6, KD_ANCHOR_LIST(kKDFishboneTBRL), KDFishboneEllipsePath, nullptr, 0.7f, 0.7f,
+    {kKDCategoryName, 16, 6, KD_ANCHOR_LIST(kKDFishboneTBRL), KDQuarterEllipsePath, nullptr, 0.7f, 0.7f,
      KDEllipseCategoryIcon, 0, nullptr, KDFactoryNew<KDSymbolCauseAndEffectEllipseCategoryFactory>,
      KD_FISHBONE_ROLE(kKDConnectionJoinsHub)},
     {"Primary Cause", 20, 4, KD_ANCHOR_LIST(kKDPrimaryCauseAnchors), KDPrimaryCauseLine, nullptr, 0.7f, 0.7f,
@@ -347,7 +342,7 @@ const KDPathKind kKDFishboneKinds[11] = {
      KD_FISHBONE_ROLE(kKDFishboneOther)},
     {"Rectangle", 18, 10, KD_ANCHOR_LIST(kKDPathKindSideAnchors), KDRectanglePath, nullptr, 0.75f, 0.45f, nullptr,
      kKDSolid, nullptr, KDFactoryNew<KDSymbolCauseAndEffectRectangleFactory>, KD_FISHBONE_ROLE(kKDFishboneOther)},
-    {"Ellipse", 18, 10, KD_ANCHOR_LIST(kKDFishboneTBRL), KDFishboneEllipsePath, nullptr, 0.8f, 0.4f, nullptr,
+    {"Ellipse", 18, 10, KD_ANCHOR_LIST(kKDFishboneTBRL), KDQuarterEllipsePath, nullptr, 0.8f, 0.4f, nullptr,
      kKDSolid, nullptr, KDFactoryNew<KDSymbolCauseAndEffectEllipseFactory>, KD_FISHBONE_ROLE(kKDFishboneOther)},
 };
 static_assert(sizeof kKDFishboneKinds / sizeof kKDFishboneKinds[0] == 11, "catalogue 17 has 11 kinds");

@@ -179,25 +179,7 @@ extern const KDPathKind kKDUMLKinds[kKDUMLKindCount];
 
 // The composites build their compartments right after the constructor.
 template <class Symbol, class Node, unsigned Index>
-class KDSymbolUMLCompositeFactory
-    : public KDPathKindFactory<Symbol, Node, kKDUMLCatalogue, kKDUMLKinds, Index> {
-public:
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        Symbol* s = new Symbol;
-        s->Init();
-        return s;
-    }
-
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        Symbol* s = new Symbol;
-        s->Init(reader);
-        return s;
-    }
-};
+using KDSymbolUMLCompositeFactory = KDPathKindCompositeFactory<Symbol, Node, kKDUMLCatalogue, kKDUMLKinds, Index>;
 
 // --- Default contents ---
 

@@ -575,37 +575,23 @@ KDSymbolUMLDestruction::KDSymbolUMLDestruction()
 
 // --- Composite Action ---
 
-// A quarter circle about (cx, cy), clockwise on screen from the angle 90·quadrant degrees, as the
-// one cubic piece an arc of 90 degrees from an axis is made of (no trigonometry: these corners
-// are drawn three times a composite).
-static void KDUMLQuarterArc(LGraphicsPath& path, float cx, float cy, float r, unsigned quadrant)
-{
-    static const float kCos[5] = {1, 0, -1, 0, 1};
-    static const float kSin[5] = {0, 1, 0, -1, 0};
-    const float k = 0.5522848f * r;
-    const float c0 = kCos[quadrant], s0 = kSin[quadrant], c1 = kCos[quadrant + 1], s1 = kSin[quadrant + 1];
-    const LPointTemplate<float> from(cx + r * c0, cy + r * s0), to(cx + r * c1, cy + r * s1);
-    path.AddBezier(from, LPointTemplate<float>(from.x - k * s0, from.y + k * c0),
-                   LPointTemplate<float>(to.x + k * s1, to.y - k * c1), to);
-}
-
 // The box with corners of radius 0.2·w, rounded at the top, the bottom or both.
 static void KDUMLRoundedBox(LGraphicsPath& path, const Vec2<float>& half, bool top, bool bottom)
 {
     const float w = half.x, h = half.y, r = 0.2f * w;
     if (top) {
-        KDUMLQuarterArc(path, -w + r, -h + r, r, 2);
+        KDQuarterArcPath(path, -w + r, -h + r, r, r, 2);
         path.LineTo(LPointTemplate<float>(w - r, -h));
-        KDUMLQuarterArc(path, w - r, -h + r, r, 3);
+        KDQuarterArcPath(path, w - r, -h + r, r, r, 3);
     } else {
         path.LineTo(LPointTemplate<float>(-w, -h));
         path.LineTo(LPointTemplate<float>(w, -h));
     }
     if (bottom) {
         path.LineTo(LPointTemplate<float>(w, h - r));
-        KDUMLQuarterArc(path, w - r, h - r, r, 0);
+        KDQuarterArcPath(path, w - r, h - r, r, r, 0);
         path.LineTo(LPointTemplate<float>(-(w - r), h));
-        KDUMLQuarterArc(path, -w + r, h - r, r, 1);
+        KDQuarterArcPath(path, -w + r, h - r, r, r, 1);
     } else {
         path.LineTo(LPointTemplate<float>(w, h));
         path.LineTo(LPointTemplate<float>(-w, h));

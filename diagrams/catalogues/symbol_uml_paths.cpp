@@ -348,20 +348,6 @@ bool KDSymbolUMLTimeNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<
                                   KDCompositeChildBox(static_cast<const KDSymbolUMLTime*>(object)->Label()));
 }
 
-KDSymbol* KDSymbolUMLTimeFactory::CreateSymbol()
-{
-    KDSymbolUMLTime* s = new KDSymbolUMLTime;
-    s->Init();
-    return s;
-}
-
-KDSymbol* KDSymbolUMLTimeFactory::CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader)
-{
-    KDSymbolUMLTime* s = new KDSymbolUMLTime;
-    s->Init(reader);
-    return s;
-}
-
 // --- Off Page Activity, History Pseudostate, Interrupting Edge, Expansion Node, Option Loop ---
 
 void KDUMLOffPageActivityPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)

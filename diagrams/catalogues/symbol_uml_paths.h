@@ -200,15 +200,7 @@ public:
     bool IsTextEditable() const override { return false; }
 };
 
-class KDSymbolUMLTimeFactory final
-    : public KDPathKindFactory<KDSymbolUMLTime, KDSymbolUMLTimeNode, kKDUMLCatalogue, kKDUMLKinds, 19> {
-public:
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override;
-
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override;
-};
+class KDSymbolUMLTimeFactory final : public KDSymbolUMLCompositeFactory<KDSymbolUMLTime, KDSymbolUMLTimeNode, 19> {};
 
 // --- Off Page Activity, Container and Option Loop: a default text that a file keeps removed ---
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "llib/gen/settings.h"
+#include "symbollib.h"
 
 inline void VgdFuzzSettingsInit()
 {
@@ -13,6 +14,17 @@ inline void VgdFuzzSettingsInit()
     if (!mkdtemp(pattern)) abort();
     setenv("XDG_CONFIG_HOME", pattern, 1);
     if (!LUserSettingSetString("Software", "SVar", "VELLUMGRAPHAddanchorsonVELLUMGRAPHOnepagepdfon")) abort();
+}
+
+// Once per process: the symbol registry, and a settings folder of the run's own.
+inline void VgdFuzzInitOnce()
+{
+    static const bool done = [] {
+        KDSymbolLibrary::Init();
+        VgdFuzzSettingsInit();
+        return true;
+    }();
+    (void)done;
 }
 
 extern "C" const char* __lsan_default_suppressions()

@@ -12,12 +12,7 @@ static const unsigned kGraphFuzzKinds[] = {0, 2, 3, 4, 5};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialised = [] {
-        KDSymbolLibrary::Init();
-        VgdFuzzSettingsInit();
-        return true;
-    }();
-    (void)initialised;
+    VgdFuzzInitOnce();
     for (unsigned kind : kGraphFuzzKinds) VgdFuzzSymbolStream(KDSymbolLibrary::GetFactory(35, kind), data, size);
     return 0;
 }

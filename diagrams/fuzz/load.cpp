@@ -21,12 +21,7 @@ struct Yes : KDLoadVersionQuestion {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialised = [] {
-        KDSymbolLibrary::Init();
-        VgdFuzzSettingsInit();
-        return true;
-    }();
-    (void)initialised;
+    VgdFuzzInitOnce();
     const int fd = memfd_create("vgdfuzz", MFD_CLOEXEC);
     if (fd < 0) return 0;
     size_t done = 0;

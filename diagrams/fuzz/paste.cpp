@@ -11,12 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialised = [] {
-        KDSymbolLibrary::Init();
-        VgdFuzzSettingsInit();
-        return true;
-    }();
-    (void)initialised;
+    VgdFuzzInitOnce();
     {
         KDDocumentManager document;
         KDDocumentManager::ClearStatesRecursive(&document);

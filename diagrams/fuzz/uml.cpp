@@ -36,12 +36,7 @@ static void UMLFuzzCheckChildren(const KDSymbol* composite)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialised = [] {
-        KDSymbolLibrary::Init();
-        VgdFuzzSettingsInit();
-        return true;
-    }();
-    (void)initialised;
+    VgdFuzzInitOnce();
     for (const UMLFuzzKind& kind : kUMLFuzzKinds) {
         KDSymbolFactory* factory = KDSymbolLibrary::GetFactory(kind.catalogue, kind.index);
         KDSymbol* read = VgdFuzzReadSymbol(factory, data, size);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../llib/gen/tests/support/testsupport.h"
+#include "../../llib/gtk/tests/dark_testing.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
 #include "dialogs/objectpropertiesdialog.h"
@@ -23,8 +24,6 @@
 #include "uitest.h"
 
 namespace {
-
-const char kVGDarkVariable[] = "VG_TEST_DARK_THEME";
 
 // In the parent: runs the case again in a child with the dark look, on a display of its own
 // (real keys are typed), and answers false. In the child: turns the look on and answers true.
@@ -44,38 +43,17 @@ int VGMeanGrey(GtkWidget* widget)
 {
     const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
     if (w <= 0 || h <= 0) return -1;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
+    VGDarkRendering drawn(widget, 1);
     long sum = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = data + y * cairo_image_surface_get_stride(surface) + 4 * x;
-            sum += (p[0] + p[1] + p[2]) / 3;
-        }
-    cairo_surface_destroy(surface);
+        for (int x = 0; x < w; ++x) sum += (drawn.Channel(x, y, 0) + drawn.Channel(x, y, 1) + drawn.Channel(x, y, 2)) / 3;
     return int(sum / (long(w) * h));
 }
 
 // The pixels a widget draws with any cover, on a transparent canvas.
 int VGInkedPixels(GtkWidget* widget)
 {
-    const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-    if (w <= 0 || h <= 0) return 0;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int inked = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) inked += data[y * cairo_image_surface_get_stride(surface) + 4 * x + 3] != 0;
-    cairo_surface_destroy(surface);
-    return inked;
+    return VGDarkRendering(widget, 1).Lit();
 }
 
 // The title the window manager reads (_NET_WM_NAME).
@@ -191,7 +169,9 @@ TEST_F(DarkLookTest, MainWindowKeepsItsTitleItsStatusBarAndItsTitleBarButtons)
         ASSERT_TRUE(VGTestWaitFor([properties] { return gtk_widget_get_mapped(properties->pNativeWindow); }));
         ASSERT_TRUE(VGTestSettle());
         GtkWidget* title = gtk_window_get_titlebar(GTK_WINDOW(properties->pNativeWindow));
-        if (title) EXPECT_LT(VGMeanGrey(title), 110);
+        if (title) {
+            EXPECT_LT(VGMeanGrey(title), 110);
+        }
         EXPECT_FALSE(VGManagerTitle(properties->pNativeWindow).empty());
         properties->Close();
         ASSERT_TRUE(VGTestSettle());

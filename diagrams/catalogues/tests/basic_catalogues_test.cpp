@@ -11,6 +11,7 @@
 #include "catalogues/symbol_orgchart.h"
 #include "llib/gen/darktheme.h"
 #include "pathsymbol.h"
+#include "catalogue_checks.h"
 #include "pathkind_fixture.h"
 
 #include "../../../llib/gen/tests/support/testsupport.h"
@@ -600,7 +601,7 @@ TEST_F(BasicCatalogues, IconsMatchTheirReferences)
 
 // --- Files ---
 
-using BasicCatalogueFiles = VgdFiles;
+using BasicCatalogueFiles = CatalogueFiles;
 
 TEST_F(BasicCatalogueFiles, EveryKindSurvivesSaveAndLoad)
 {
@@ -660,34 +661,5 @@ TEST_F(BasicCatalogueFiles, EveryKindSurvivesSaveAndLoad)
 
 TEST_F(BasicCatalogueFiles, DocumentSavedWithPlaceholdersLoadsTheRealKinds)
 {
-    // Before these kinds were built their symbols were placeholders, stored under the same pair
-    // with whatever chunks they had read kept in their private stream.
-    KDDocumentManager doc;
-    for (const PathKindExpect& k : Kinds()) {
-        KDPlaceholderSymbol* p = new KDPlaceholderSymbol(k.catalogue, k.index);
-        p->vHalfSize = Vec2<float>(7, 3);
-        LSDFUnknownChunk* chunk = new LSDFUnknownChunk;
-        chunk->id = 0x77;
-        chunk->type = 1;
-        chunk->length = 4;
-        chunk->data = new unsigned char[4]{1, 2, 3, 4};
-        p->keptChunks.head = chunk;
-        KDObject* o = p;
-        doc.Append(&o, 1, nullptr);
-    }
-    const std::string path = Path("placeholders.vgd");
-    ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
-    KDDocumentManager loaded;
-    ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
-    const KDObject* o = loaded.pFirstChild;
-    for (const PathKindExpect& k : Kinds()) {
-        SCOPED_TRACE(KindName(k));
-        ASSERT_NE(o, nullptr);
-        const KDSymbol* s = static_cast<const KDSymbol*>(o);
-        EXPECT_EQ(dynamic_cast<const KDPlaceholderSymbol*>(s), nullptr);
-        ASSERT_NE(s->GetFactory(), nullptr);
-        EXPECT_STREQ(s->GetFactory()->GetName(), k.name);
-        EXPECT_EQ(s->vHalfSize, Vec2<float>(7, 3));
-        o = o->pNextSibling;
-    }
+    ExpectPlaceholdersLoadAsRealKinds(PathKindPointers(Kinds()));
 }

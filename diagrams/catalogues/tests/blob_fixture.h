@@ -164,14 +164,3 @@ inline KDSymbol* CompositeRead(KDSymbolFactory* factory, const std::vector<unsig
     reader.Close();
     return s;
 }
-
-// The top-level chunk ids of a nested stream, in order.
-inline std::vector<uint16_t> CompositeChunkIds(const std::vector<unsigned char>& blob)
-{
-    std::vector<uint16_t> ids;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return ids;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) ids.push_back(it.chunk.id);
-    return ids;
-}

@@ -193,6 +193,7 @@ inline void CatalogueFiles::ExpectPlaceholdersLoadAsRealKinds(const std::vector<
         const KDSymbol* s = static_cast<const KDSymbol*>(o);
         EXPECT_EQ(dynamic_cast<const KDPlaceholderSymbol*>(s), nullptr);
         ASSERT_NE(s->GetFactory(), nullptr);
+        EXPECT_STREQ(s->GetFactory()->GetName(), k->name);
         EXPECT_EQ(s->GetFactory()->GetCatalogueIndex(), k->catalogue);
         EXPECT_EQ(s->GetFactory()->GetIndexInCatalogue(), k->index);
         EXPECT_EQ(s->vHalfSize, Vec2<float>(7, 3));

@@ -11,6 +11,7 @@
 #include "catalogues/symbol_dfd.h"
 #include "blob_fixture.h"
 #include "catalogue_checks.h"
+#include "handles_fixture.h"
 #include "documentfile.h"
 #include "operationtypes.h"
 #include "stroke.h"
@@ -673,28 +674,7 @@ TEST_F(DFDProcesses, FieldTextsJoinTheCompositesBoundsAndTheProcessesHitAreaWhil
 
 // --- Through the handles ---
 
-class DFDHandles : public ::testing::Test, public EditFigureFixture {
-protected:
-    void SetUp() override { KDSymbolLibrary::Init(); }
-    void TearDown() override { KDSymbolLibrary::Shutdown(); }
-
-    template <class Symbol>
-    Symbol* Place(unsigned index)
-    {
-        KDSymbol* s = Kind(index)->CreateSymbol();
-        s->vPosition = Vec2<float>(0, 0);
-        KDObject* o = s;
-        doc->Append(&o, 1, nullptr);
-        editor->UpdateDocument();
-        return static_cast<Symbol*>(s);
-    }
-    // The view point of a point of the symbol's frame.
-    Vec2<float> Handle(const KDSymbol& s, float x, float y) const
-    {
-        const Vec2<float> p = s.GetFigureMatrix().Transform(Vec2<float>(x, y));
-        return P(p.x, p.y);
-    }
-};
+using DFDHandles = CatalogueHandles<4>;
 
 TEST_F(DFDHandles, Process1KeepsEqualAxes)
 {
@@ -900,12 +880,12 @@ TEST_F(DFDCatalogueFiles, BlobsWriteOrderValuesThenRecords)
         SCOPED_TRACE(c.kind);
         DFDDoc<KDSymbol> d(c.kind);
         d.Sync();
-        EXPECT_EQ(CompositeChunkIds(CompositeBlob(*d.symbol)), c.ids);
+        EXPECT_EQ(BlobChunkIds(CompositeBlob(*d.symbol)), c.ids);
     }
     for (unsigned i = 0; i < 13; ++i) {
         if (IsComposite(i)) continue;
         PathKindObject o(Kinds()[i]);
-        EXPECT_TRUE(CompositeChunkIds(CompositeBlob(*o.symbol)).empty()) << i;
+        EXPECT_TRUE(BlobChunkIds(CompositeBlob(*o.symbol)).empty()) << i;
     }
 }
 

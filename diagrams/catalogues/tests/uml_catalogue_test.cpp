@@ -19,6 +19,7 @@
 #include "uml_fixture.h"
 #include "connector.h"
 #include "catalogue_checks.h"
+#include "handles_fixture.h"
 #include "documentfile.h"
 #include "operationtypes.h"
 #include "stroke.h"
@@ -178,7 +179,9 @@ TEST_F(UMLCatalogue, RegistryHoldsEveryKind)
         EXPECT_NE(kKDUMLKinds[i].make, nullptr);
         EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f), nullptr);
         EXPECT_STREQ(f->GetName(), kKDUMLKinds[i].name);
-        if (i < 4) EXPECT_STREQ(f->GetName(), names[i]);
+        if (i < 4) {
+            EXPECT_STREQ(f->GetName(), names[i]);
+        }
     }
     EXPECT_STREQ(kKDUMLKinds[33].name, "Option Loop");
     // The ER and data-flow kinds are all built.
@@ -605,28 +608,7 @@ TEST_F(UMLClassTest, ARotatedClassKeepsItsTopEdgeAlongItsOwnAxis)
 }
 
 // The real operation: the side handles resize, the height handles are not there.
-class UMLHandles : public ::testing::Test, public EditFigureFixture {
-protected:
-    void SetUp() override { KDSymbolLibrary::Init(); }
-    void TearDown() override { KDSymbolLibrary::Shutdown(); }
-
-    template <class Symbol>
-    Symbol* Place(unsigned index)
-    {
-        KDSymbol* s = Kind(index)->CreateSymbol();
-        s->vPosition = Vec2<float>(0, 0);
-        KDObject* o = s;
-        doc->Append(&o, 1, nullptr);
-        editor->UpdateDocument();
-        return static_cast<Symbol*>(s);
-    }
-    // The view point of a point of the symbol's frame.
-    Vec2<float> Handle(const KDSymbol& s, float x, float y) const
-    {
-        const Vec2<float> p = ::At(s, x, y);
-        return P(p.x, p.y);
-    }
-};
+using UMLHandles = CatalogueHandles<2>;
 
 TEST_F(UMLHandles, DraggingTheRightSideOfAClassRebreaksEveryTextAndTheHeightFollows)
 {

@@ -65,7 +65,7 @@ inline KDSymbol* Read(unsigned index, const std::vector<unsigned char>& blob)
 // The top-level chunk ids of a nested stream, in order.
 inline std::vector<uint16_t> ChunkIds(const std::vector<unsigned char>& blob)
 {
-    return CompositeChunkIds(blob);
+    return BlobChunkIds(blob);
 }
 
 // The children of a composite in list order.

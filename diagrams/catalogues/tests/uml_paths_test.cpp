@@ -12,6 +12,7 @@
 #include "catalogues/symbol_uml_paths.h"
 #include "blob_fixture.h"
 #include "catalogue_checks.h"
+#include "handles_fixture.h"
 #include "clipboardstream.h"
 #include "connector.h"
 #include "documentfile.h"
@@ -580,27 +581,7 @@ TEST_F(UMLPaths, BarsAreFilledInTheLineColourAndTheirFillShowsOnlyWithoutALine)
 
 // --- Dimension lock ---
 
-class UMLPathsHandles : public ::testing::Test, public EditFigureFixture {
-protected:
-    void SetUp() override { KDSymbolLibrary::Init(); }
-    void TearDown() override { KDSymbolLibrary::Shutdown(); }
-
-    KDSymbol* Place(unsigned index, Vec2<float> size)
-    {
-        KDSymbol* s = Kind(index)->CreateSymbol();
-        s->vPosition = Vec2<float>(0, 0);
-        s->vHalfSize = size;
-        KDObject* o = s;
-        doc->Append(&o, 1, nullptr);
-        editor->UpdateDocument();
-        return s;
-    }
-    Vec2<float> Handle(const KDSymbol& s, float x, float y) const
-    {
-        const Vec2<float> p = s.GetFigureMatrix().Transform(Vec2<float>(x, y));
-        return P(p.x, p.y);
-    }
-};
+using UMLPathsHandles = CatalogueHandles<2>;
 
 TEST_F(UMLPathsHandles, LockedKindsScaleBothAxesByOneFactor)
 {
