@@ -553,11 +553,11 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
-        // Centred kinds share one screen point, and a synced move to where the pointer is
-        // already waits for a motion that never comes. A double click the view took as two
-        // single clicks is given again, as a user would.
-        // The view starts an edit while it handles the second press: once both presses are
-        // handled, a kind without a text that is not being edited is known to be left so.
+        // Centred kinds share one screen point: the pointer goes away first, so that the
+        // view sees a motion. A double click the view took as two single clicks is given
+        // again, as a user would. The view starts an edit while it handles the second press:
+        // once both presses are handled, a kind without a text that is not being edited is
+        // known to be left so.
         auto capturing = [&] { return editor.operation && editor.operation->IsCapturingKeys(); };
         bool editing = false;
         for (int attempt = 0; attempt < 3 && !editing; ++attempt) {

@@ -233,10 +233,12 @@ public:
         if (!Xdo({"mousemove", "--sync", std::to_string(targetX), std::to_string(targetY)}))
             return fail("move to the target");
         // The position goes to the target through the drag protocol: the toolkit does not follow
-        // the test pointer's moves while it holds the drag's grab.
+        // the test pointer's moves while it holds the drag's grab. The drag's icon stands under
+        // the pointer once it is shown, so it is left out, as the toolkit leaves it out.
         GdkWindow* found = nullptr;
         GdkDragProtocol protocol = GDK_DRAG_PROTO_NONE;
-        gdk_drag_find_window_for_screen(drag, nullptr, gdk_screen_get_default(), targetX, targetY, &found, &protocol);
+        gdk_drag_find_window_for_screen(drag, gdk_drag_context_get_drag_window(drag), gdk_screen_get_default(), targetX,
+                                        targetY, &found, &protocol);
         if (found != gtk_widget_get_window(target.pNativeWindow)) return fail("the target window is not under the pointer");
         gdk_drag_motion(drag, found, protocol, targetX, targetY, GDK_ACTION_COPY, GDK_ACTION_COPY, GDK_CURRENT_TIME);
         // The answer of a target that takes the drag; a refusal has come once all under way is
