@@ -1,6 +1,7 @@
-// The Business Processes kinds built so far at page scale: a full repaint of 2,000 of them, each
-// with the blue gradient, a line and a label, at 100 % and 400 % into a 2,000 x 2,000 picture,
-// against 2,000 plain base rectangles styled the same in the same run.
+// The Business Processes kinds at page scale: a full repaint of 2,000 of them, each with the blue
+// gradient, a line and a label, at 100 % and 400 % into a 2,000 x 2,000 picture, against 2,000
+// plain base rectangles styled the same in the same run; then 2,000 framed events (gateways,
+// diamond and circle kinds mixed) against 2,000 Start events.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,15 +20,25 @@ namespace {
 
 constexpr int kCount = 2000;
 constexpr int kSide = 2000;
-const unsigned kKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const std::vector<unsigned> kKinds = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+
+std::vector<unsigned> FramedKinds()
+{
+    std::vector<unsigned> out;
+    for (unsigned i = 7; i <= 13; ++i) out.push_back(i);
+    for (unsigned i = 26; i <= 56; ++i) out.push_back(i);
+    for (unsigned i = 89; i <= 117; ++i) out.push_back(i);
+    return out;
+}
 
 struct Page {
-    explicit Page(bool bpmn)
+    // The kinds of catalogue 10 in turn; none: rectangles.
+    explicit Page(const std::vector<unsigned>& kinds)
     {
+        const bool bpmn = !kinds.empty();
         KDSymbolLibrary::Init();
         for (int n = 0; n < kCount; ++n) {
-            const unsigned kind = kKinds[size_t(n) % (sizeof kKinds / sizeof *kKinds)];
-            KDSymbolFactory* f = bpmn ? KDSymbolLibrary::GetFactory(10, kind) : &rectangles;
+            KDSymbolFactory* f = bpmn ? KDSymbolLibrary::GetFactory(10, kinds[size_t(n) % kinds.size()]) : &rectangles;
             KDSymbol* s = f->CreateSymbol();
             if (!bpmn) s->vHalfSize = Vec2<float>(18, 10);
             // 50 columns of 40 units by 40 rows of 50: the page fills the picture at 100 %.
@@ -59,9 +70,9 @@ struct Page {
     std::vector<KDFigureNode*> nodes;
 };
 
-void Repaint(benchmark::State& state, bool bpmn)
+void Repaint(benchmark::State& state, const std::vector<unsigned>& kinds)
 {
-    const Page page(bpmn);
+    const Page page(kinds);
     const float zoom = float(state.range(0)) / 100;
     const Mat2<float> view = Mat2<float>::FromScaleTranslation(zoom, zoom, 0, 0);
     LImageBuffer picture(LImageFormat(B8G8R8A8, kSide, kSide, false), true);
@@ -76,15 +87,27 @@ void Repaint(benchmark::State& state, bool bpmn)
 
 void BM_BPMNPageRepaint(benchmark::State& state)
 {
-    Repaint(state, true);
+    Repaint(state, kKinds);
 }
 
 void BM_RectanglePageRepaint(benchmark::State& state)
 {
-    Repaint(state, false);
+    Repaint(state, {});
+}
+
+void BM_BPMNFramedPageRepaint(benchmark::State& state)
+{
+    Repaint(state, FramedKinds());
+}
+
+void BM_BPMNStartPageRepaint(benchmark::State& state)
+{
+    Repaint(state, {0});
 }
 
 BENCHMARK(BM_BPMNPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectanglePageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BPMNFramedPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BPMNStartPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

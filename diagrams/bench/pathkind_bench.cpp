@@ -47,7 +47,11 @@ public:
 
 class KeepingPainter : public NullPainter {
 public:
-    void DrawPath(const LBrushInfo&, const LGraphicsPath& path, float, const LLineStyle*) override { kept = path; }
+    // Every path stroked, so that a kind of several paths is replayed whole.
+    void DrawPath(const LBrushInfo&, const LGraphicsPath& path, float, const LLineStyle*) override
+    {
+        kept.AddPath(path, false);
+    }
     LGraphicsPath kept;
 };
 
@@ -60,7 +64,11 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
 const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},
                                 {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
-const unsigned kBPMNKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const unsigned kBPMNKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,
+                               19, 20, 21, 22, 23, 24, 25, 26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
+                               38, 39, 40, 41, 42, 43, 44, 45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,
+                               89, 90, 91, 92, 93, 94, 95, 96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
+                               108, 109, 110, 111, 112, 113, 114, 115, 116, 117};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])

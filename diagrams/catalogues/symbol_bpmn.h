@@ -1,6 +1,6 @@
 // The Business Processes catalogue (catalogue 10): 150 kinds in one table, of which the basic
-// events, activities, marked tasks, conversations and data kinds are built; the gateways and the
-// framed event kinds keep their placeholders for now.
+// events, activities, marked tasks, conversations and data kinds are built here, the gateways and
+// the framed event kinds in symbol_bpmn_frames and symbol_bpmn_events.
 #pragma once
 
 #include "catalogues/pathkind.h"
@@ -24,7 +24,7 @@ struct KDBPMNKind {
     bool gradient;
     bool ownLine;
     KDPathKind kind;              // name, default half-size, anchors, icon half-size, maker
-    const KDBPMNRecipe* recipe;   // null for a kind not built yet
+    const KDBPMNRecipe* recipe;   // null for a kind of symbol_bpmn_frames.h or one not built yet
 };
 
 constexpr unsigned kKDBPMNKindCount = 150;

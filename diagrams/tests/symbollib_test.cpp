@@ -234,8 +234,8 @@ TEST_F(SymbolLibraryTest, PlaceholderWritesBackWhatItRead)
 
 TEST_F(SymbolLibraryTest, PlaceholderKeepsTheChunksBeforeACut)
 {
-    auto* f = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(10, 7));
-    if (!f) GTEST_SKIP() << "the BPMN kinds are built";
+    KDPlaceholderSymbolFactory factory(10, 7);
+    KDPlaceholderSymbolFactory* f = &factory;
     const Bytes original = NestedStream();
     // Cut inside the third chunk (the container): the int and the "" survive.
     const size_t cut = 24 + 16 + 13 + 20;

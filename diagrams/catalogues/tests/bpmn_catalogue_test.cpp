@@ -8,6 +8,7 @@
 
 #include "catalogues/symbol_bpmn.h"
 #include "catalogues/symbol_flowchart.h"
+#include "bpmn_testing.h"
 #include "catalogue_checks.h"
 #include "../../tests/createtest.h"
 #include "documentview.h"
@@ -369,26 +370,6 @@ std::vector<std::vector<P>> Figures(const LGraphicsPath& path)
     return out;
 }
 
-LBoundingBox2T<float> PointsBox(const std::vector<P>& points)
-{
-    LBoundingBox2T<float> b(points[0].x, points[0].y, points[0].x, points[0].y);
-    for (const P& p : points) {
-        b.left = std::min(b.left, p.x);
-        b.top = std::min(b.top, p.y);
-        b.right = std::max(b.right, p.x);
-        b.bottom = std::max(b.bottom, p.y);
-    }
-    return b;
-}
-
-void ExpectBox(const LBoundingBox2T<float>& got, float l, float t, float r, float b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(got.left, l, tolerance);
-    EXPECT_NEAR(got.top, t, tolerance);
-    EXPECT_NEAR(got.right, r, tolerance);
-    EXPECT_NEAR(got.bottom, b, tolerance);
-}
-
 bool Near(const P& a, float x, float y, float tolerance = 1e-4f)
 {
     return std::fabs(a.x - x) <= tolerance && std::fabs(a.y - y) <= tolerance;
@@ -435,8 +416,9 @@ TEST_F(BPMNCatalogue, TableHoldsEveryKindInIndexOrder)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetCatalogueIndex(), 10u);
         EXPECT_EQ(f->GetIndexInCatalogue(), i);
-        const bool built = k.recipe != nullptr;
-        EXPECT_EQ(built, i <= 6 || (i >= 14 && i <= 25));
+        const bool built = k.kind.make != nullptr;
+        EXPECT_EQ(k.recipe != nullptr, i <= 6 || (i >= 14 && i <= 25));
+        EXPECT_EQ(built, i <= 56 || (i >= 89 && i <= 117));
         EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) == nullptr, built);
         KDSymbol* s = f->CreateSymbol();
         ASSERT_NE(s, nullptr);
@@ -449,7 +431,8 @@ TEST_F(BPMNCatalogue, TableHoldsEveryKindInIndexOrder)
     EXPECT_STREQ(kKDBPMNKinds[89].stem, "TerminateGateway");
     EXPECT_STREQ(kKDBPMNKinds[90].stem, "MessageStandardEvent");
     EXPECT_EQ(KDMakeBPMNFactory(150), nullptr);
-    EXPECT_EQ(KDMakeBPMNFactory(7), nullptr);
+    EXPECT_EQ(KDMakeBPMNFactory(57), nullptr);
+    EXPECT_EQ(KDMakeBPMNFactory(118), nullptr);
 }
 
 // --- Every built kind ---
@@ -1042,27 +1025,7 @@ void ExpectBPMNIconSheets(bool dark)
     const bool loaded = LImage::LoadResource(resource, 347, LImage::EncodingPNG) != 0;
     ASSERT_TRUE(loaded);
     LentPicture lent(&resource);
-    const double scale = VGTestScale();
-    const std::vector<unsigned> kinds = BuiltIndices();
-    for (const auto& size : {std::pair<int, int>(48, 36), std::pair<int, int>(80, 64)}) {
-        const int w = int(size.first * scale), h = int(size.second * scale);
-        const std::string name = "icons-bpmn-" + std::to_string(size.first) + "x" + std::to_string(size.second) +
-                                 (scale == 2 ? "-x2" : "") + (dark ? "-dark" : "-light");
-        SCOPED_TRACE(name);
-        LImageBuffer sheet(LImageFormat(B8G8R8A8, int(kinds.size()) * w, h, false), true);
-        sheet.ClearBlackTransparent();
-        {
-            LImageBufferPainterDirect surface(sheet);
-            for (size_t i = 0; i < kinds.size(); ++i) {
-                LMatrix<float> cell;
-                cell.m30 = float(i) * float(w);
-                LPaintSurface::TransformReset(surface.context, cell);
-                KDSymbolLibrary::GetFactory(10, kinds[i])->DrawIcon(surface.context, float(w), float(h));
-            }
-        }
-        const std::string reference = "../../../catalogues/tests/data/golden/" + name;
-        EXPECT_TRUE(VGGoldenMatches(sheet, reference.c_str(), 24, 4));
-    }
+    ExpectBPMNIconSheet(BuiltIndices(), "bpmn", dark);
 }
 
 TEST_F(BPMNCatalogue, IconsMatchTheirReferences)
