@@ -19,7 +19,6 @@
 #include "documentview.h"
 #include "editor.h"
 #include "llib/gtk/imagebufferpainter.h"
-#include "llib/gtk/paintclip.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "node.h"
@@ -65,17 +64,7 @@ void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<Be
     for (int i = 0; i < connectors && count > 201; ++i) {
         BenchSymbol* a = symbols[size_t((i * 7) % (count - 201))];
         BenchSymbol* b = symbols[size_t((i * 7) % (count - 201) + 201)];
-        auto* c = new KDConnector;
-        c->SetConnectorType(kKDConnectorStraight);
-        c->arPoints.SetSize(2);
-        c->arPoints[0] = a->vPosition;
-        c->arPoints[1] = b->vPosition;
-        c->pSymbolA = a;
-        c->pSymbolB = b;
-        c->pStroke = new KDStroke;
-        KDObject* o = c;
-        doc.Append(&o, 1, nullptr);
-        lines.push_back(c);
+        lines.push_back(VGBenchConnect(doc, a, b));
     }
 }
 
@@ -248,8 +237,8 @@ public:
 
 // One drag step of a shape in the middle of 10,000 labelled rectangles at 100 % (with 2,000
 // connectors when the argument is 1): the edit operation's move and the repaint of what it
-// invalidated, as the paint control does it (the invalid rectangles clipped, painted each or
-// within their common bounds); "painted px" is the area painted.
+// invalidated, as the paint control does it (the invalid rectangles clipped, painted within their
+// common bounds); "painted px" is the area painted.
 void BM_DragStep(benchmark::State& state)
 {
     KDEditor editor(nullptr, nullptr,
@@ -285,24 +274,22 @@ void BM_DragStep(benchmark::State& state)
         view->invalid.clear();
         editor.Moving(start + Vec2<float>(d, d * 0.5f));
         if (view->invalid.empty()) continue;
+        // As the paint control paints a region: clipped to its rectangles, within their bounds.
+        DragView::Rect all = view->invalid[0];
         cairo_t* cr = surface.context.cg;
         cairo_save(cr);
         cairo_new_path(cr);
-        for (const DragView::Rect& r : view->invalid) cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        cairo_clip(cr);
-        // As the paint control paints a region: its rectangles or their bounds.
-        for (const LBoundingBox2T<double>& r : LPaintClipRectangles(cr)) {
-            cairo_save(cr);
-            cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-            cairo_clip(cr);
-            surface.context.paintX = r.left;
-            surface.context.paintY = r.top;
-            surface.context.paintWidth = r.right - r.left;
-            surface.context.paintHeight = r.bottom - r.top;
-            area += (r.right - r.left) * (r.bottom - r.top);
-            view->Prepaint(surface.context);
-            cairo_restore(cr);
+        for (const DragView::Rect& r : view->invalid) {
+            all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         }
+        cairo_clip(cr);
+        surface.context.paintX = all.x0;
+        surface.context.paintY = all.y0;
+        surface.context.paintWidth = all.x1 - all.x0;
+        surface.context.paintHeight = all.y1 - all.y0;
+        area += double(all.x1 - all.x0) * (all.y1 - all.y0);
+        view->Prepaint(surface.context);
         cairo_restore(cr);
     }
     state.counters["painted px"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);

@@ -93,7 +93,9 @@ TEST(LabelLayout, EachChangeRepaintsAsAFirstPaint)
         step.apply(scene);
         scene.Changed();
         const std::vector<uint8_t> repainted = scene.Paint(step.scale);
-        if (step.scale == 1) EXPECT_NE(repainted, before);
+        if (step.scale == 1) {
+            EXPECT_NE(repainted, before);
+        }
         EXPECT_EQ(repainted, scene.PaintFirst(step.scale));
         before = scene.PaintFirst(1);
     }

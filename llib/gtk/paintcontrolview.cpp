@@ -5,10 +5,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <vector>
 
 #include "llib/gen/darktheme.h"
-#include "llib/gtk/paintclip.h"
 #include "llib/gtk/paintcontrol.h"
 #include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gui/captiontoolbar.h"
@@ -205,20 +203,7 @@ static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
             gtk_render_background(gtk_widget_get_style_context(top ? top : widget), cr, 0, 0, w, h);
         }
     }
-    if (!self->pPaintControl) return FALSE;
-    // Rectangles invalidated far apart are painted each on its own, not everything between them.
-    const std::vector<LBoundingBox2T<double>> parts = LPaintClipRectangles(cr);
-    if (parts.size() == 1) {
-        self->pPaintControl->EvPaint(cr, x1, y1, x2 - x1, y2 - y1);
-        return FALSE;
-    }
-    for (const LBoundingBox2T<double>& r : parts) {
-        cairo_save(cr);
-        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        cairo_clip(cr);
-        self->pPaintControl->EvPaint(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        cairo_restore(cr);
-    }
+    if (self->pPaintControl) self->pPaintControl->EvPaint(cr, x1, y1, x2 - x1, y2 - y1);
     return FALSE;
 }
 

@@ -9,7 +9,6 @@
 #include <gtk/gtk.h>
 
 #include "llib/gtk/imagebridge.h"
-#include "llib/gtk/paintclip.h"
 
 namespace {
 
@@ -855,30 +854,4 @@ void LPaintSurface::Clear(LPaintContext& ctx, const LGuiColorAlpha& colour)
     }
     FillRect(ctx, LGuiSolidBrush(colour), float(int(ctx.paintX)), float(int(ctx.paintY)), float(int(ctx.paintWidth)),
              float(int(ctx.paintHeight)));
-}
-
-// --- Clip rectangles ---
-
-std::vector<LBoundingBox2T<double>> LPaintClipRectangles(cairo_t* cr)
-{
-    std::vector<LBoundingBox2T<double>> out;
-    if (!cr) return out;
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    if (x2 <= x1 || y2 <= y1) return out;
-    // Each rectangle paints the whole scene walk again: past this many the bounds are cheaper.
-    constexpr int kMostRectangles = 16;
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles > 1 && list->num_rectangles <= kMostRectangles) {
-        double area = 0;
-        for (int i = 0; i < list->num_rectangles; ++i) area += list->rectangles[i].width * list->rectangles[i].height;
-        if (area < 0.5 * (x2 - x1) * (y2 - y1))
-            for (int i = 0; i < list->num_rectangles; ++i) {
-                const cairo_rectangle_t& r = list->rectangles[i];
-                if (r.width > 0 && r.height > 0) out.emplace_back(r.x, r.y, r.x + r.width, r.y + r.height);
-            }
-    }
-    cairo_rectangle_list_destroy(list);
-    if (out.empty()) out.emplace_back(x1, y1, x2, y2);
-    return out;
 }
