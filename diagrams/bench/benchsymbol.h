@@ -2,8 +2,10 @@
 // gives it a figure node.
 #pragma once
 
+#include "connector.h"
 #include "documentmanager.h"
 #include "node.h"
+#include "stroke.h"
 #include "symbol.h"
 
 class VGBenchRectangle : public KDSymbol {
@@ -39,4 +41,20 @@ inline void VGBenchMoveAside(KDSymbol& other)
     other.vPosition.x += 1;
     other.nStates |= kKDStateChanged;
     other.nFigureStates |= kKDFigureStateMoved;
+}
+
+// A straight connector from a's centre to b's, joined to both, appended to doc.
+inline KDConnector* VGBenchConnect(KDDocumentManager& doc, KDSymbol* a, KDSymbol* b)
+{
+    auto* c = new KDConnector;
+    c->SetConnectorType(kKDConnectorStraight);
+    c->arPoints.SetSize(2);
+    c->arPoints[0] = a->vPosition;
+    c->arPoints[1] = b->vPosition;
+    c->pSymbolA = a;
+    c->pSymbolB = b;
+    c->pStroke = new KDStroke;
+    KDObject* o = c;
+    doc.Append(&o, 1, nullptr);
+    return c;
 }
