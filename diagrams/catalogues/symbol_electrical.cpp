@@ -2,63 +2,706 @@
 
 #include "catalogues/pathkind.h"
 #include "llib/gui/graphicspath.h"
+#include "pathsymbol.h"
 
-// --- Outlines ---
+namespace {
+
+using P = LPointTemplate<float>;
+
+// A line ending its figure without closing it, so that the next line starts one of its own.
+void Separate(LGraphicsPath& path, float x1, float y1, float x2, float y2)
+{
+    path.AddLine(x1, y1, x2, y2);
+    path.figureOpen = 0;
+}
+
+// A line closing its figure: a two-point figure is stroked with joins, not caps.
+void Closed(LGraphicsPath& path, float x1, float y1, float x2, float y2)
+{
+    path.AddLine(x1, y1, x2, y2);
+    path.CloseFigure();
+}
+
+// An arc ending its figure, so that the next one is not joined to it.
+void SeparateArc(LGraphicsPath& path, float x, float y, float w, float h, float start, float sweep)
+{
+    path.AddArc(x, y, w, h, start, sweep);
+    path.figureOpen = 0;
+}
+
+}  // namespace
+
+// --- Grounds, junction, cells and sources ---
+
+void KDGroundPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Closed(path, 0, -h, 0, 0.7f * h);
+    Closed(path, -0.5f * w, 0.75f * h, 0.5f * w, 0.75f * h);
+    Closed(path, -0.35f * w, 0.85f * h, 0.35f * w, 0.85f * h);
+    Closed(path, -0.15f * w, h, 0.15f * w, h);
+}
+
+void KDGroundIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Closed(path, 0, -h, 0, 0.5f * h);
+    Closed(path, -0.4f * w, 0.6f * h, 0.4f * w, 0.6f * h);
+    Closed(path, -0.3f * w, 0.8f * h, 0.3f * w, 0.8f * h);
+    Closed(path, -0.15f * w, h, 0.15f * w, h);
+}
+
+// The stem, then the triangle hanging from its foot at y = foot.
+static void KDEquipotentialShape(LGraphicsPath& path, const Vec2<float>& halfSize, float foot)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Closed(path, 0, -h, 0, foot * h);
+    const P triangle[] = {{-0.4f * w, foot * h}, {0.4f * w, foot * h}, {0, h}};
+    path.AddLines(triangle, 3);
+    path.CloseFigure();
+}
+
+void KDEquipotentialPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDEquipotentialShape(path, halfSize, 0.8f);
+}
+
+void KDEquipotentialIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDEquipotentialShape(path, halfSize, 0.5f);
+}
+
+void KDChassisPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, 0, -h, 0, 0.6f * h);
+    Separate(path, -0.4f * w, 0.6f * h, 0.4f * w, 0.6f * h);
+    Separate(path, -0.4f * w, 0.6f * h, -0.7f * w, h);
+    Separate(path, 0, 0.6f * h, -0.3f * w, h);
+    path.AddLine(0.4f * w, 0.6f * h, 0.1f * w, h);
+}
+
+void KDVariousConnLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -0.6f * w, 0, 0.6f * w, 0);
+    Closed(path, 0, -0.6f * h, 0, 0.6f * h);
+}
+
+// Where a cell's plates, leads and signs lie, in units of the half-size: the symbol's and the
+// icon's proportions differ.
+struct KDCellForm {
+    float plateTop, plateBottom, lead, shortTop, shortBottom, signY, signIn, signOut, plusX, plusTop, plusBottom;
+};
+
+static void KDCellShape(LGraphicsPath& path, const Vec2<float>& halfSize, const KDCellForm& f)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -0.15f * w, f.plateTop * h, -0.15f * w, f.plateBottom * h);
+    Separate(path, -f.lead * w, 0, -0.15f * w, 0);
+    Separate(path, 0.15f * w, f.shortTop * h, 0.15f * w, f.shortBottom * h);
+    Separate(path, f.lead * w, 0, 0.15f * w, 0);
+    Separate(path, -f.signOut * w, f.signY * h, -f.signIn * w, f.signY * h);
+    Separate(path, -f.plusX * w, f.plusTop * h, -f.plusX * w, f.plusBottom * h);
+    Closed(path, f.signOut * w, f.signY * h, f.signIn * w, f.signY * h);
+}
+
+void KDCellPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDCellShape(path, halfSize, {-0.8f, 0.7f, 0.5f, -0.7f, 0.5f, -0.7f, 0.4f, 0.6f, 0.5f, -0.8f, -0.6f});
+}
+
+void KDCellIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDCellShape(path, halfSize, {-1, 0.8f, 0.6f, -0.8f, 0.6f, -0.8f, 0.3f, 0.6f, 0.45f, -0.95f, -0.55f});
+}
+
+void KDBatteryPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, -0.65f * w, 0);
+    const float x[6] = {-0.65f, -0.4f, -0.15f, 0.15f, 0.4f, 0.65f};
+    for (int i = 0; i < 6; ++i) {
+        const float a = (i % 2 ? 0.8f : 0.4f) * h;
+        Separate(path, x[i] * w, -a, x[i] * w, a);
+    }
+    Closed(path, w, 0, 0.65f * w, 0);
+}
+
+void KDAccumulatorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -0.15f * w, -0.5f * h, -0.15f * w, 0.5f * h);
+    Closed(path, 0.15f * w, -0.75f * h, 0.15f * w, 0.75f * h);
+}
+
+void KDIdealSourcePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float r = 0.5f * halfSize.x;
+    path.AddCircle(0, 0, r);
+    Closed(path, 0, -r, 0, r);
+}
+
+// --- Resistors, attenuator, contact and capacitors ---
 
 void KDResistorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
-    const LPointTemplate<float> points[] = {
+    const P points[] = {
         {-0.8f * w, 0},        {-0.6f * w, -0.4f * h}, {-0.4f * w, 0.4f * h}, {-0.2f * w, -0.4f * h},
         {0, 0.4f * h},         {0.2f * w, -0.4f * h},  {0.4f * w, 0.4f * h},  {0.6f * w, 0},
     };
     path.AddLines(points, 8);
 }
 
+void KDResistor2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDRectanglePath(path, halfSize);
+}
+
+void KDResistor3PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDRectanglePath(path, halfSize);
+}
+
+static void KDAttenuatorCross(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    Closed(path, -0.8f * halfSize.x, 0, 0.8f * halfSize.x, 0);
+}
+
+void KDAttenuatorPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    const P points[] = {
+        {0, -h},          {0, -0.6f * h},           {0.4f * w, -0.45f * h}, {-0.4f * w, -0.3f * h},
+        {0.4f * w, -0.15f * h}, {-0.4f * w, 0},     {0.4f * w, 0.15f * h},  {-0.4f * w, 0.3f * h},
+        {0, 0.45f * h},   {0, h},
+    };
+    first.AddLines(points, 10);
+    KDAttenuatorCross(second, halfSize);
+}
+
+void KDContactPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -0.9f * w, 0, -0.2f * w, 0);
+    Separate(path, -0.2f * w, -0.5f * h, -0.2f * w, 0.5f * h);
+    Separate(path, 0.2f * w, -0.6f * h, 0.2f * w, 0.6f * h);
+    Closed(path, 0.9f * w, 0, 0.2f * w, 0);
+}
+
+void KDCapacitorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, 0, -h, 0, -0.1f * h);
+    Separate(path, -0.4f * w, -0.1f * h, 0.4f * w, -0.1f * h);
+    Separate(path, -0.4f * w, 0.1f * h, 0.4f * w, 0.1f * h);
+    Closed(path, 0, h, 0, 0.1f * h);
+}
+
+void KDCapacitor2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, -0.1f * w, 0);
+    Separate(path, -0.1f * w, -0.4f * h, -0.1f * w, 0.4f * h);
+    Separate(path, 0.1f * w, -0.4f * h, 0.1f * w, 0.4f * h);
+    Closed(path, w, 0, 0.1f * w, 0);
+}
+
+// --- Antennas, crystal, circuit breaker and fuses ---
+
+void KDAntennaLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, 0, -h, 0, h);
+    Separate(path, -0.3f * w, -h, 0, -0.2f * h);
+    Closed(path, 0.3f * w, -h, 0, -0.2f * h);
+}
+
+void KDLoopAntennaPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    const P points[] = {{-0.1f * w, 0.5f * h}, {-0.1f * w, -0.2f * h}, {-0.5f * w, -0.5f * h}, {0, -0.8f * h},
+                        {0.5f * w, -0.5f * h}, {0.1f * w, -0.2f * h},  {0.1f * w, 0.5f * h}};
+    path.AddLines(points, 7);
+}
+
+void KDCrystalPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -0.6f * w, -0.35f * h, 0.6f * w, -0.35f * h);
+    path.AddRectangle(-0.75f * w, -0.175f * h, 1.5f * w, 0.35f * h);
+    Closed(path, -0.6f * w, 0.35f * h, 0.6f * w, 0.35f * h);
+}
+
+void KDCircuitBreakerLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float h = halfSize.y;
+    Separate(path, 0, -h, 0, -0.45f * h);
+    Closed(path, 0, h, 0, 0.45f * h);
+}
+
+void KDCircuitBreakerPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDCircuitBreakerLinePathMake(second, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    first.AddArc(-0.25f * w, -0.45f * h, 0.7f * w, 0.9f * h, 90, -180);
+}
+
+void KDFuseLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.AddCircle(-0.4f * w, -h, 0.2f * w);
+    path.AddCircle(-0.4f * w, 0.8f * h, 0.2f * w);
+    Separate(path, w, 0, 0.4f * w, 0);
+    Separate(path, 0.15f * w, 0, 0.5f * w, -0.1f * h);
+    Closed(path, 0.15f * w, 0, 0.5f * w, 0.1f * h);
+}
+
+// The S of the fuse wire: two half-ellipses.
+static void KDFuseWire(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    SeparateArc(path, -0.6f * w, -0.9f * h, 0.6f * w, 0.8f * h, 95, -180);
+    path.AddArc(-0.6f * w, -0.1f * h, 0.6f * w, 0.75f * h, 95, 180);
+}
+
+void KDFusePathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDFuseLinePathMake(second, halfSize);
+    KDFuseWire(first, halfSize);
+}
+
+void KDFuse2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.AddRectangle(-0.75f * w, -h, 1.5f * w, 0.3f * h);
+    path.AddRectangle(-0.75f * w, 0.6f * h, 1.5f * w, 0.3f * h);
+    const P body[] = {{-0.5f * w, -0.7f * h}, {-0.5f * w, 0.6f * h}, {0.5f * w, 0.6f * h}, {0.5f * w, -0.7f * h}};
+    path.AddLines(body, 4);
+    path.CloseFigure();
+}
+
+void KDFuse3LinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x;
+    Separate(path, -0.6f * w, 0, -w, 0);
+    Closed(path, 0.6f * w, 0, w, 0);
+}
+
+void KDFuse3PathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDFuse3LinePathMake(second, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    SeparateArc(first, -0.6f * w, -0.3f * h, 0.6f * w, 0.6f * h, 0, -180);
+    first.AddArc(0.01f * w, -0.3f * h, 0.6f * w, 0.6f * h, 0, 180);
+}
+
+// --- Components, transducers and coils ---
+
+void KDGenericComponentLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    const P z[] = {{-0.15f * w, -0.15f * h}, {0.15f * w, -0.15f * h}, {-0.15f * w, 0.15f * h}, {0.15f * w, 0.15f * h}};
+    path.AddLines(z, 4);
+    path.figureOpen = 0;
+    Separate(path, -w, 0, -0.6f * w, 0);
+    Separate(path, w, 0, 0.55f * w, 0);
+    path.AddRectangle(-0.6f * w, -0.6f * h, 1.15f * w, 1.15f * h);
+}
+
+void KDGenericComponentPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDGenericComponentLinePathMake(second, halfSize);
+    first.AddRectangle(-0.6f * halfSize.x, -0.6f * halfSize.y, 1.15f * halfSize.x, 1.15f * halfSize.y);
+}
+
+void KDTransducerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x;
+    path.AddCircle(-0.4f * w, 0, 0.5f * w);
+    Separate(path, -0.9f * w, 0, w, 0);
+    Separate(path, -0.4f * w, 0.5f * w, 0.1f * w, 0);
+    path.AddLine(-0.4f * w, -0.5f * w, 0.1f * w, 0);
+}
+
+void KDTransducer2LinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -0.7f * w, -h, -0.7f * w, 0);
+    Separate(path, -0.7f * w, 0, -0.15f * w, 0);
+    Separate(path, -0.15f * w, -0.2f * h, -0.15f * w, 0.2f * h);
+    Separate(path, 0.7f * w, -h, 0.7f * w, 0);
+    Separate(path, 0.7f * w, 0, 0.15f * w, 0);
+    Separate(path, 0.15f * w, -0.2f * h, 0.15f * w, 0.2f * h);
+    Separate(path, 0.5f * w, h, 0.5f * w, 0.4f * h);
+    path.AddLine(0.5f * w, 0.4f * h, -0.1f * w, -0.2f * h);
+}
+
+void KDTransducer2PathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDTransducer2LinePathMake(second, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    const P head[] = {{-0.4f * w, -0.55f * h}, {-0.25f * w, -0.1f * h}, {0.05f * w, -0.25f * h}};
+    first.AddLines(head, 3);
+    first.CloseFigure();
+}
+
+void KDInductorLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, -w, 0.3f * h);
+    Closed(path, w, 0, w, 0.3f * h);
+}
+
+void KDInductorPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDInductorLinePathMake(second, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    for (int i = 0; i < 4; ++i) {
+        first.AddArc((-1 + 0.5f * float(i)) * w, -0.3f * h, 0.5f * w, 0.6f * h, 0, -180);
+        if (i < 3) first.figureOpen = 0;
+    }
+}
+
+void KDHalfInductorLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, -0.75f * h, 0.1f * w, -0.75f * h);
+    Closed(path, -w, 0.75f * h, 0.1f * w, 0.75f * h);
+}
+
+void KDHalfInductorPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDHalfInductorLinePathMake(second, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    SeparateArc(first, -0.3f * w, -0.75f * h, 0.8f * w, 0.8f * h, 90, -180);
+    first.AddArc(-0.3f * w, 0.05f * h, 0.8f * w, 0.7f * h, 90, -180);
+}
+
+void KDCurrentTransformerLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    Closed(path, -0.5f * halfSize.x, 0, 0.3f * halfSize.x, 0);
+}
+
+void KDCurrentTransformerPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDCurrentTransformerLinePathMake(second, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    SeparateArc(first, -0.3f * w, -0.5f * h, 0.8f * w, 0.5f * h, 90, -180);
+    first.AddArc(-0.3f * w, 0, 0.8f * w, 0.5f * h, 90, -180);
+}
+
+// --- Switch, push buttons, lamps and plain shapes ---
+
+void KDSPSTSwitchLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Closed(path, -0.9f * w, -0.05f * h, 0.6f * w, -0.5f * h);
+}
+
+void KDSPSTSwitchPathMake(LGraphicsPath& first, LGraphicsPath& second, const Vec2<float>& halfSize)
+{
+    KDSPSTSwitchLinePathMake(second, halfSize);
+    const float w = halfSize.x;
+    first.AddCircle(-w, 0, 0.1f * w);
+    first.AddCircle(w, 0, 0.1f * w);
+}
+
+void KDOvalPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDEllipsePath(path, halfSize);
+}
+
+void KDCirclePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDEllipsePath(path, halfSize);
+}
+
+void KDLightBulbPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, d = 0.70710677f * w;
+    path.AddCircle(0, 0, w);
+    Separate(path, d, d, -d, -d);
+    path.AddLine(-d, d, d, -d);
+}
+
+void KDBulbPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.AddArc(-0.8f * w, -0.6f * h, 1.6f * w, 1.6f * h, 0, 360);
+    path.CloseFigure();
+    Separate(path, -w, -h, -0.8f * w, -h);
+    Separate(path, -0.8f * w, -h, -0.2f * w, 0.4f * h);
+    Separate(path, -0.2f * w, 0.4f * h, 0, 0);
+    Separate(path, 0, 0, 0.2f * w, 0.4f * h);
+    Separate(path, 0.2f * w, 0.4f * h, 0.6f * w, -h);
+    path.AddLine(0.6f * w, -h, w, -h);
+}
+
+// A plunger down to y = bar with its bar there, the leads and the two contacts.
+static void KDPushButtonShape(LGraphicsPath& path, const Vec2<float>& halfSize, float bar)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, 0, -h, 0, bar * h);
+    Separate(path, -0.4f * w, bar * h, 0.4f * w, bar * h);
+    Separate(path, -w, 0.4f * h, -0.4f * w, 0.4f * h);
+    Closed(path, w, 0.4f * h, 0.4f * w, 0.4f * h);
+    path.AddCircle(-0.3f * w, 0.4f * h, 0.1f * h);
+    path.AddCircle(0.3f * w, 0.4f * h, 0.1f * h);
+}
+
+void KDPushButtonMakePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDPushButtonShape(path, halfSize, 0.2f);
+}
+
+void KDPushButtonBreakPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDPushButtonShape(path, halfSize, 0.5f);
+}
+
+// --- The line-colour passes ---
+// Line-only kinds: the dot or arrowhead filled, the lines stroked. Two-pass kinds: the path the
+// first pass paints filled again (it encloses no area), the arcs or coil stroked.
+
+namespace {
+
+void VariousConnLine(LGraphicsPath& solid, LGraphicsPath& stroked, const Vec2<float>& halfSize)
+{
+    solid.AddCircle(0, 0, 0.2f * halfSize.x);
+    KDVariousConnLinePathMake(stroked, halfSize);
+}
+
+void AntennaLine(LGraphicsPath& solid, LGraphicsPath& stroked, const Vec2<float>& halfSize)
+{
+    solid.AddCircle(0, -0.25f * halfSize.y, 0.05f * halfSize.x);
+    KDAntennaLinePathMake(stroked, halfSize);
+}
+
+void Transducer2Line(LGraphicsPath& solid, LGraphicsPath& stroked, const Vec2<float>& halfSize)
+{
+    KDTransducer2PathMake(solid, stroked, halfSize);
+}
+
+void FuseLine(LGraphicsPath&, LGraphicsPath& stroked, const Vec2<float>& halfSize)
+{
+    KDFuseWire(stroked, halfSize);
+}
+
+// The two-path builder's second path filled, its first stroked.
+template <void (*Make)(LGraphicsPath&, LGraphicsPath&, const Vec2<float>&)>
+void TwoPassLine(LGraphicsPath& solid, LGraphicsPath& stroked, const Vec2<float>& halfSize)
+{
+    Make(stroked, solid, halfSize);
+}
+
+}  // namespace
+
 // --- The kinds ---
+
+// A kind with a line-colour pass shows it in its icon: a line-only kind its lines as the outline
+// and its dot or arrowhead filled; a two-pass kind the stroked part, then the rest, as outlines.
+static void KDElectricalIcon(const KDPathKind& kind, LPaintContext& context, float width, float height)
+{
+    if (!kind.line) {
+        KDPathKindIcon(kind, context, width, height);
+        return;
+    }
+    const Vec2<float> size(kind.iconW, kind.iconH);
+    LGraphicsPath solid, stroked;
+    kind.line(solid, stroked, size);
+    if (kind.flags & kKDPathKindLineOnly) {
+        KDDrawPathSymbolIcon(context, width, height, &stroked, &solid, nullptr, 8, LGuiColorAlpha(0, 0, 0, 255));
+        return;
+    }
+    LGraphicsPath rest;
+    kind.outline(rest, size);
+    KDDrawPathSymbolIcon(context, width, height, &stroked, LLineStyle());
+    KDDrawPathSymbolIcon(context, width, height, &rest, LLineStyle());
+}
+
+template <class Symbol, class Node, const KDPathKind* Table, unsigned Index>
+class KDElectricalFactory : public KDPathKindFactory<Symbol, Node, 12, Table, Index> {
+public:
+    void DrawIcon(LPaintContext& context, float width, float height) override
+    {
+        KDElectricalIcon(Table[Index], context, width, height);
+    }
+};
 
 extern const KDPathKind kKDElectricalKinds[54];
 
-KD_PATH_KIND(KDSymbolElectricalResistor, 12, kKDElectricalKinds, 5);
+// The symbol Name, its node Name##Node and its factory Name##Factory, of row Index.
+#define KD_ELECTRICAL_KIND(Name, Index)                                                                       \
+    class Name final : public KDPathKindSymbol<12, kKDElectricalKinds, Index> {};                              \
+    class Name##Node final : public KDPathKindNode<kKDElectricalKinds, Index> {                                \
+    public:                                                                                                    \
+        explicit Name##Node(KDSymbol* symbol) : KDPathKindNode<kKDElectricalKinds, Index>(symbol) {}          \
+    };                                                                                                         \
+    class Name##Factory final : public KDElectricalFactory<Name, Name##Node, kKDElectricalKinds, Index> {}
 
-static const KDAnchor kKDResistorAnchors[] = {{0, -0.4f, 4}, {0, 0.4f, 8}, {-0.8f, 0, 1}, {0.6f, 0, 2}};
+KD_ELECTRICAL_KIND(KDSymbolElectricalGround, 0);
+KD_ELECTRICAL_KIND(KDSymbolElectricalEquipotential, 1);
+KD_ELECTRICAL_KIND(KDSymbolElectricalChassis, 2);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCell, 3);
+KD_ELECTRICAL_KIND(KDSymbolElectricalBattery, 4);
+KD_ELECTRICAL_KIND(KDSymbolElectricalResistor, 5);
+KD_ELECTRICAL_KIND(KDSymbolElectricalResistor2, 6);
+KD_ELECTRICAL_KIND(KDSymbolElectricalResistor3, 7);
+KD_ELECTRICAL_KIND(KDSymbolElectricalAttenuator, 8);
+KD_ELECTRICAL_KIND(KDSymbolElectricalContact, 9);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCapacitor, 10);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCapacitor2, 11);
+KD_ELECTRICAL_KIND(KDSymbolElectricalVariousConn, 12);
+KD_ELECTRICAL_KIND(KDSymbolElectricalAccumulator, 13);
+KD_ELECTRICAL_KIND(KDSymbolElectricalAntenna, 14);
+KD_ELECTRICAL_KIND(KDSymbolElectricalLoopAntenna, 15);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCrystal, 16);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCircuitBreaker, 17);
+KD_ELECTRICAL_KIND(KDSymbolElectricalFuse, 18);
+KD_ELECTRICAL_KIND(KDSymbolElectricalFuse2, 19);
+KD_ELECTRICAL_KIND(KDSymbolElectricalFuse3, 20);
+KD_ELECTRICAL_KIND(KDSymbolElectricalIdealSource, 21);
+KD_ELECTRICAL_KIND(KDSymbolElectricalGenericComponent, 22);
+KD_ELECTRICAL_KIND(KDSymbolElectricalTransducer, 23);
+KD_ELECTRICAL_KIND(KDSymbolElectricalTransducer2, 24);
+KD_ELECTRICAL_KIND(KDSymbolElectricalInductor, 25);
+KD_ELECTRICAL_KIND(KDSymbolElectricalHalfInductor, 26);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCurrentTransformer, 27);
+KD_ELECTRICAL_KIND(KDSymbolElectricalSPSTSwitch, 28);
+KD_ELECTRICAL_KIND(KDSymbolElectricalOval, 29);
+KD_ELECTRICAL_KIND(KDSymbolElectricalCircle, 30);
+KD_ELECTRICAL_KIND(KDSymbolElectricalLightBulb, 31);
+KD_ELECTRICAL_KIND(KDSymbolElectricalBulb, 32);
+KD_ELECTRICAL_KIND(KDSymbolElectricalPushButtonMake, 40);
+KD_ELECTRICAL_KIND(KDSymbolElectricalPushButtonBreak, 41);
+
+namespace {
+
+// Directions: left 1, right 2, top 4, bottom 8, any 15.
+const KDAnchor kGround[] = {{0, -1, 4}, {0, 1, 8}, {-0.5f, 0.75f, 1}, {0.5f, 0.75f, 2}, {0, 0, 15}};
+const KDAnchor kEquipotential[] = {{0, -1, 4}, {0, 1, 8}, {0, 0, 15}};
+const KDAnchor kChassis[] = {{0, -1, 4}, {-0.3f, 1, 8}, {-0.4f, 0.6f, 1}, {0.4f, 0.6f, 2}, {0, 0, 15}};
+const KDAnchor kCell[] = {{-0.15f, -0.8f, 4}, {0.15f, -0.7f, 4}, {-0.15f, 0.7f, 8},
+                          {0.15f, 0.5f, 8},   {-0.5f, 0, 1},     {0.5f, 0, 2}};
+const KDAnchor kBattery[] = {{0, -0.8f, 4}, {0, 0.7f, 8}, {-1, 0, 1}, {1, 0, 2}};
+const KDAnchor kResistor[] = {{0, -0.4f, 4}, {0, 0.4f, 8}, {-0.8f, 0, 1}, {0.6f, 0, 2}};
+const KDAnchor kBoxResistor[] = {{0, 0, 15},  {-1, -1, 5}, {-1, 1, 9}, {1, -1, 6}, {1, 1, 10},
+                                 {0, -1, 4},  {0, 1, 8},   {-1, 0, 1}, {1, 0, 2}};
+const KDAnchor kAttenuator[] = {{0, -1, 4}, {0, 1, 8}, {-0.8f, 0, 1}, {0.8f, 0, 2}};
+const KDAnchor kContact[] = {{-0.9f, 0, 1}, {0.9f, 0, 2}, {-0.2f, -0.5f, 4}, {-0.2f, 0.5f, 8}, {0.2f, -0.6f, 4},
+                             {0.2f, 0.6f, 8}};
+const KDAnchor kCapacitor[] = {{0, -1, 4},        {0, 1, 8},        {-0.4f, -0.1f, 1},
+                               {-0.4f, 0.1f, 1},  {0.4f, -0.1f, 2}, {0.4f, 0.1f, 2}};
+const KDAnchor kCapacitor2[] = {{-1, 0, 1},       {1, 0, 2},        {-0.1f, -0.4f, 4},
+                                {0.1f, -0.4f, 4}, {-0.1f, 0.4f, 8}, {0.1f, 0.4f, 8}};
+const KDAnchor kVariousConn[] = {{0, -0.6f, 4}, {0, 0.6f, 8}, {-0.6f, 0, 1}, {0.6f, 0, 2}, {0, 0, 15}};
+const KDAnchor kAccumulator[] = {{0.15f, -0.75f, 4}, {0.15f, 0.75f, 8}, {-0.15f, -0.5f, 4}, {-0.15f, 0.5f, 8}};
+const KDAnchor kTopBottomAny[] = {{0, -1, 4}, {0, 1, 8}, {0, 0, 15}};
+const KDAnchor kLoopAntenna[] = {{0, -0.8f, 4}, {-0.5f, -0.5f, 1}, {0.5f, -0.5f, 2}, {-0.1f, 0.5f, 8}, {0.1f, 0.5f, 8}};
+const KDAnchor kCrystal[] = {{0.75f, 0, 2},     {-0.75f, 0, 1},     {0.6f, -0.35f, 6},
+                             {-0.6f, -0.35f, 5}, {0, -0.35f, 4},    {0.6f, 0.35f, 10},
+                             {-0.6f, 0.35f, 9},  {0, 0.35f, 8},     {0, 0, 15}};
+const KDAnchor kFuse[] = {{-0.4f, -1.2f, 4}, {-0.4f, 1, 8}, {-0.45f, 0, 1}, {1, 0, 2}};
+const KDAnchor kFuse2[] = {{0, -1, 4},       {0, 0.9f, 8},      {-0.75f, -1, 5}, {0.75f, -1, 6}, {-0.75f, 0.9f, 9},
+                           {0.75f, 0.9f, 10}, {-0.5f, 0, 1},    {0.5f, 0, 2},    {0, 0, 15}};
+const KDAnchor kFuse3[] = {{-1, 0, 1}, {1, 0, 2}, {0, 0, 15}};
+const KDAnchor kIdealSource[] = {{0, -0.5f, 4}, {0, 0.5f, 8}, {-0.6f, 0, 1}, {0.6f, 0, 2}, {0, 0, 15}};
+const KDAnchor kGenericComponent[] = {{-1, 0, 1},       {1, 0, 2},        {0.6f, -0.6f, 6}, {0, -0.6f, 4},
+                                      {-0.6f, -0.6f, 5}, {0.6f, 0.6f, 10}, {0, 0.6f, 8},     {-0.6f, 0.6f, 9},
+                                      {0, 0, 15}};
+const KDAnchor kTransducer[] = {{-0.9f, 0, 1}, {1, 0, 2}, {-0.4f, -0.5f, 4}, {-0.4f, 0.5f, 8}, {0, 0, 15}};
+const KDAnchor kTransducer2[] = {{0, 0, 15},   {-0.7f, -1, 1}, {-0.7f, 0, 9},   {0.7f, -1, 2},
+                                 {0.7f, 0, 2}, {0.5f, 1, 6},   {0.5f, 0.4f, 10}};
+const KDAnchor kInductor[] = {{-1, 0, 1}, {1, 0, 2}, {-1, 0.3f, 9}, {1, 0.3f, 10}, {0, 0, 15}};
+const KDAnchor kHalfInductor[] = {{0, -0.75f, 4}, {0, 0.75f, 8}, {-1, -0.75f, 5}, {-1, 0.75f, 9}, {0.3f, 0.05f, 15}};
+const KDAnchor kCurrentTransformer[] = {{-0.5f, 0, 1}, {0.3f, 0, 2}, {0.2f, -0.5f, 6}, {0.2f, 0.5f, 10}, {0, 0, 15}};
+const KDAnchor kSPSTSwitch[] = {{-1, 0, 1}, {1, 0, 2}};
+const KDAnchor kLightBulb[] = {{0, 1, 8}, {0, -1, 4}, {1, 0, 2}, {-1, 0, 1}};
+const KDAnchor kBulb[] = {{-1, -1, 1}, {1, -1, 2}};
+const KDAnchor kPushButtonMake[] = {{0, -1, 4}, {-0.35f, 0.2f, 9}, {0.35f, 0.2f, 10}, {-1, 0.4f, 9}, {1, 0.4f, 10}};
+const KDAnchor kPushButtonBreak[] = {{0, -1, 4}, {-0.95f, 0.4f, 1}, {0.95f, 0.4f, 2}};
+
+constexpr unsigned kLine = kKDPathKindFillNotEditable | kKDPathKindBaseHit;  // line art, hit by its box
+constexpr unsigned kLineOnly = kLine | kKDPathKindLineOnly;                  // painted in the line colour alone
+
+}  // namespace
+
+#define KD_ELECTRICAL_MAKER(Name) KDFactoryNew<Name##Factory>
 
 const KDPathKind kKDElectricalKinds[54] = {
-    KD_PATH_KIND_LATER("Ground"),
-    KD_PATH_KIND_LATER("Equi-potential"),
-    KD_PATH_KIND_LATER("Chassis"),
-    KD_PATH_KIND_LATER("Cell"),
-    KD_PATH_KIND_LATER("Battery"),
+    {"Ground", 10, 12, KD_ANCHOR_LIST(kGround), KDGroundPathMake, nullptr, 0.7f, 0.5f, KDGroundIconPathMake, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalGround)},
+    {"Equi-potential", 10, 12, KD_ANCHOR_LIST(kEquipotential), KDEquipotentialPathMake, nullptr, 0.7f, 0.5f,
+     KDEquipotentialIconPathMake, kKDPathKindBaseHit, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalEquipotential)},
+    {"Chassis", 10, 12, KD_ANCHOR_LIST(kChassis), KDChassisPathMake, nullptr, 0.85f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalChassis)},
+    {"Cell", 12, 10, KD_ANCHOR_LIST(kCell), KDCellPathMake, nullptr, 0.7f, 0.5f, KDCellIconPathMake, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalCell)},
+    {"Battery", 12, 10, KD_ANCHOR_LIST(kBattery), KDBatteryPathMake, nullptr, 0.7f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalBattery)},
     // The zigzag is drawn, but a click tests the half-size box.
-    {"Resistor", 10, 12, KD_ANCHOR_LIST(kKDResistorAnchors), KDResistorPathMake, nullptr, 0.7f, 0.7f, nullptr,
-     kKDPathKindFillNotEditable | kKDPathKindBaseHit, nullptr, KDFactoryNew<KDSymbolElectricalResistorFactory>},
-    KD_PATH_KIND_LATER("Resistor 2"),
-    KD_PATH_KIND_LATER("Resistor 3"),
-    KD_PATH_KIND_LATER("Attenuator"),
-    KD_PATH_KIND_LATER("Contact"),
-    KD_PATH_KIND_LATER("Capacitor"),
-    KD_PATH_KIND_LATER("Capacitor 2"),
-    KD_PATH_KIND_LATER("Various connections"),
-    KD_PATH_KIND_LATER("Accumulator"),
-    KD_PATH_KIND_LATER("Antenna"),
-    KD_PATH_KIND_LATER("Loop Antenna"),
-    KD_PATH_KIND_LATER("Crystal"),
-    KD_PATH_KIND_LATER("Circuit breaker"),
-    KD_PATH_KIND_LATER("Fuse"),
-    KD_PATH_KIND_LATER("Fuse 2"),
-    KD_PATH_KIND_LATER("Fuse 3"),
-    KD_PATH_KIND_LATER("Ideal source"),
-    KD_PATH_KIND_LATER("Generic component"),
-    KD_PATH_KIND_LATER("Transducer"),
-    KD_PATH_KIND_LATER("Transducer2"),
-    KD_PATH_KIND_LATER("Inductor"),
-    KD_PATH_KIND_LATER("Half inductor"),
-    KD_PATH_KIND_LATER("Current transformer"),
-    KD_PATH_KIND_LATER("SPST switch"),
-    KD_PATH_KIND_LATER("Oval"),
-    KD_PATH_KIND_LATER("Circle"),
-    KD_PATH_KIND_LATER("Light bulb"),
-    KD_PATH_KIND_LATER("Bulb"),
+    {"Resistor", 10, 12, KD_ANCHOR_LIST(kResistor), KDResistorPathMake, nullptr, 0.7f, 0.7f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalResistor)},
+    {"Resistor 2", 12, 6, KD_ANCHOR_LIST(kBoxResistor), KDResistor2PathMake, nullptr, 0.7f, 0.25f, nullptr, 0,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalResistor2)},
+    {"Resistor 3", 6, 12, KD_ANCHOR_LIST(kBoxResistor), KDResistor3PathMake, nullptr, 0.25f, 0.7f, nullptr, 0,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalResistor3)},
+    {"Attenuator", 10, 12, KD_ANCHOR_LIST(kAttenuator), KDAttenuatorCross, nullptr, 0.7f, 0.7f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalAttenuator), TwoPassLine<KDAttenuatorPathMake>},
+    {"Contact", 10, 12, KD_ANCHOR_LIST(kContact), KDContactPathMake, nullptr, 0.7f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalContact)},
+    {"Capacitor", 10, 12, KD_ANCHOR_LIST(kCapacitor), KDCapacitorPathMake, nullptr, 0.7f, 0.7f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalCapacitor)},
+    {"Capacitor 2", 12, 10, KD_ANCHOR_LIST(kCapacitor2), KDCapacitor2PathMake, nullptr, 0.7f, 0.7f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalCapacitor2)},
+    {"Various connections", 10, 12, KD_ANCHOR_LIST(kVariousConn), KDVariousConnLinePathMake, nullptr, 0.7f, 0.7f,
+     nullptr, kLineOnly, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalVariousConn), VariousConnLine},
+    {"Accumulator", 10, 12, KD_ANCHOR_LIST(kAccumulator), KDAccumulatorPathMake, nullptr, 0.7f, 0.7f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalAccumulator)},
+    {"Antenna", 10, 12, KD_ANCHOR_LIST(kTopBottomAny), KDAntennaLinePathMake, nullptr, 0.7f, 0.5f, nullptr, kLineOnly,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalAntenna), AntennaLine},
+    {"Loop Antenna", 10, 12, KD_ANCHOR_LIST(kLoopAntenna), KDLoopAntennaPathMake, nullptr, 0.7f, 0.7f, nullptr,
+     kKDPathKindBaseHit, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalLoopAntenna)},
+    {"Crystal", 10, 12, KD_ANCHOR_LIST(kCrystal), KDCrystalPathMake, nullptr, 0.7f, 0.7f, nullptr, kKDPathKindBaseHit,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalCrystal)},
+    {"Circuit breaker", 10, 12, KD_ANCHOR_LIST(kTopBottomAny), KDCircuitBreakerLinePathMake, nullptr, 0.7f, 0.7f,
+     nullptr, kLine, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalCircuitBreaker),
+     TwoPassLine<KDCircuitBreakerPathMake>},
+    // The terminals take the fill in the first pass; the wire is only stroked.
+    {"Fuse", 10, 12, KD_ANCHOR_LIST(kFuse), KDFuseLinePathMake, nullptr, 0.7f, 0.7f, nullptr, kKDPathKindBaseHit,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalFuse), FuseLine},
+    {"Fuse 2", 10, 12, KD_ANCHOR_LIST(kFuse2), KDFuse2PathMake, nullptr, 0.7f, 0.7f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalFuse2)},
+    {"Fuse 3", 12, 10, KD_ANCHOR_LIST(kFuse3), KDFuse3LinePathMake, nullptr, 0.7f, 0.7f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalFuse3), TwoPassLine<KDFuse3PathMake>},
+    {"Ideal source", 10, 12, KD_ANCHOR_LIST(kIdealSource), KDIdealSourcePathMake, nullptr, 0.7f, 0.7f, nullptr, 0,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalIdealSource)},
+    // The box takes the fill; the Z, the leads and the box's edge are stroked.
+    {"Generic component", 10, 10, KD_ANCHOR_LIST(kGenericComponent), nullptr, KDGenericComponentPathMake, 0.7f, 0.7f,
+     nullptr, 0, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalGenericComponent)},
+    {"Transducer", 10, 12, KD_ANCHOR_LIST(kTransducer), KDTransducerPathMake, nullptr, 0.7f, 0.7f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalTransducer)},
+    {"Transducer2", 10, 12, KD_ANCHOR_LIST(kTransducer2), KDTransducer2LinePathMake, nullptr, 0.7f, 0.7f, nullptr,
+     kLineOnly, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalTransducer2), Transducer2Line},
+    {"Inductor", 12, 10, KD_ANCHOR_LIST(kInductor), KDInductorLinePathMake, nullptr, 0.7f, 0.7f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalInductor), TwoPassLine<KDInductorPathMake>},
+    {"Half inductor", 10, 12, KD_ANCHOR_LIST(kHalfInductor), KDHalfInductorLinePathMake, nullptr, 0.7f, 0.5f, nullptr,
+     kLine, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalHalfInductor), TwoPassLine<KDHalfInductorPathMake>},
+    {"Current transformer", 10, 12, KD_ANCHOR_LIST(kCurrentTransformer), KDCurrentTransformerLinePathMake, nullptr,
+     0.7f, 0.7f, nullptr, kLine, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalCurrentTransformer),
+     TwoPassLine<KDCurrentTransformerPathMake>},
+    {"SPST switch", 12, 10, KD_ANCHOR_LIST(kSPSTSwitch), KDSPSTSwitchLinePathMake, nullptr, 0.7f, 0.7f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalSPSTSwitch), TwoPassLine<KDSPSTSwitchPathMake>},
+    {"Oval", 8, 4, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDOvalPathMake, nullptr, 0.5f, 0.25f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalOval)},
+    {"Circle", 10, 10, KD_ANCHOR_LIST(kKDPathKindCentreAnchors), KDCirclePathMake, nullptr, 0.5f, 0.5f, nullptr, 0,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalCircle)},
+    {"Light bulb", 10, 10, KD_ANCHOR_LIST(kLightBulb), KDLightBulbPathMake, nullptr, 0.5f, 0.5f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalLightBulb)},
+    {"Bulb", 12, 6, KD_ANCHOR_LIST(kBulb), KDBulbPathMake, nullptr, 0.7f, 0.5f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalBulb)},
     KD_PATH_KIND_LATER("LED"),
     KD_PATH_KIND_LATER("LED2"),
     KD_PATH_KIND_LATER("Diode"),
@@ -66,8 +709,10 @@ const KDPathKind kKDElectricalKinds[54] = {
     KD_PATH_KIND_LATER("Photo diode"),
     KD_PATH_KIND_LATER("NPN Bipolar transistor"),
     KD_PATH_KIND_LATER("Light dependent resistor"),
-    KD_PATH_KIND_LATER("Pushbutton make"),
-    KD_PATH_KIND_LATER("Pushbutton break"),
+    {"Pushbutton make", 10, 12, KD_ANCHOR_LIST(kPushButtonMake), KDPushButtonMakePathMake, nullptr, 0.7f, 0.7f,
+     nullptr, kKDPathKindBaseHit, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalPushButtonMake)},
+    {"Pushbutton break", 10, 12, KD_ANCHOR_LIST(kPushButtonBreak), KDPushButtonBreakPathMake, nullptr, 0.7f, 0.7f,
+     nullptr, kKDPathKindBaseHit, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalPushButtonBreak)},
     KD_PATH_KIND_LATER("Operational amplifier"),
     KD_PATH_KIND_LATER("Bipolar transistor 2"),
     KD_PATH_KIND_LATER("Polarized capacitor"),
@@ -82,6 +727,11 @@ const KDPathKind kKDElectricalKinds[54] = {
     KD_PATH_KIND_LATER("Step"),
 };
 static_assert(sizeof kKDElectricalKinds / sizeof kKDElectricalKinds[0] == 54, "catalogue 12 has 54 kinds");
+
+const KDPathKind& KDElectricalKind(unsigned index)
+{
+    return kKDElectricalKinds[index < 54 ? index : 0];
+}
 
 KDSymbolFactory* KDMakeElectricalFactory(unsigned index)
 {

@@ -160,6 +160,7 @@ struct PathKindExpect {
     // Extra plain-bounds slack in units of the larger half-axis: the control points of a curve of
     // four Beziers stand up to 0.15 of the radius out when turned.
     float curveSlack = 0;
+    float iconW = 0, iconH = 0;  // the half-size the icon is built at; 0 where a test does not say
 };
 
 inline void OracleNothing(cairo_t*, float, float) {}

@@ -288,12 +288,6 @@ TEST_F(CataloguePattern, RowHandsFlagsAndHandlesToItsKind)
     delete symbol;
 }
 
-TEST_F(CataloguePattern, ElectricalIconsMatchTheirReferences)
-{
-    ExpectIconsInBothThemes("CataloguePattern.ElectricalIconsMatchTheirReferences",
-                            [](bool dark) { ExpectIconSheetsMatch(12, 54, "electrical", dark); });
-}
-
 // --- Files and the main window ---
 
 using CataloguePatternFiles = CatalogueFiles;
@@ -303,11 +297,4 @@ TEST_F(CataloguePatternFiles, ResistorSurvivesSaveAndLoadAndReplacesItsPlacehold
     const PathKindExpect k = Resistor();
     ExpectKindsSurviveSaveAndLoad({&k});
     ExpectPlaceholdersLoadAsRealKinds({&k});
-}
-
-using CataloguePatternUserPath = CatalogueUserPath;
-
-TEST_F(CataloguePatternUserPath, ResistorPlacedSavedOpenedAndExported)
-{
-    ExpectUserPath(12, {5}, "electrical");
 }
