@@ -11,8 +11,21 @@ constexpr unsigned kKDSwimlaneCatalogue = 16;
 constexpr unsigned kKDWebsiteCatalogue = 30;
 constexpr unsigned kKDWebsiteTabBarIndex = 10;
 
+// What a swimlane action may change, for its undo: the pool's frame and its lanes' cells with
+// their half-sizes. The cells stay the pool's (on its removed list while out of the tree).
+struct KDSwimlaneState {
+    Vec2<float> position, halfSize;
+    LVector<KDSymbol*> names, fields;  // not owned
+    LVector<Vec2<float>> nameSizes, fieldSizes;
+};
+
 class KDSymbolSwimlane : public KDSymbol {
 public:
+    // False when the pool keeps no such state (the count alone is then undone).
+    virtual bool SaveLaneState(KDSwimlaneState&) const { return false; }
+    // Puts the lanes of a state saved from this pool back, marked for layout.
+    virtual void RestoreLaneState(const KDSwimlaneState&) {}
+
     // 0 or the current count changes nothing; more lanes are appended, surplus ones marked
     // deleted; the symbol is laid out again.
     virtual void UpdateLanes(unsigned long count) = 0;

@@ -101,14 +101,19 @@ KDCommand* KDFillImageCommandUndo(KDDocumentManager* manager, KDObject* object, 
     return new FillImageCommand(manager, object, previous, pixels);
 }
 
-KDCommand* KDEditSwimlaneUndo(KDSymbol* symbol, unsigned long before)
+KDCommand* KDEditSwimlaneUndo(KDSymbol* symbol, unsigned long before, const KDSwimlaneState* lanesBefore)
 {
     // Only the swimlane catalogue's symbols have lanes.
     KDSymbolFactory* factory = symbol ? symbol->GetFactory() : nullptr;
     KDSymbolSwimlane* swimlane = nullptr;
     if (factory && factory->GetCatalogueIndex() == kKDSwimlaneCatalogue) swimlane = dynamic_cast<KDSymbolSwimlane*>(symbol);
     const unsigned long after = swimlane ? swimlane->GetLaneCount() : before;
-    return new EditSwimlaneCommand(swimlane, before, after);
+    auto* command = new EditSwimlaneCommand(swimlane, before, after);
+    if (swimlane && lanesBefore && swimlane->SaveLaneState(command->after)) {
+        command->before = *lanesBefore;
+        command->bStates = true;
+    }
+    return command;
 }
 
 KDCommand* KDCreateMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchor>& before,

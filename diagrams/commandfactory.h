@@ -49,8 +49,10 @@ KDCommand* KDAssignStrokeUndo(KDDocumentManager* manager, LSizedArray<KDObject*>
 KDCommand* KDFillImageCommandUndo(KDDocumentManager* manager, KDObject* object, KDImageResource* previous,
                                   const LImageBuffer* pixels);
 class KDSymbol;
+struct KDSwimlaneState;
 // After the lane count of a swimlane symbol changed; the count after is read from the symbol.
-KDCommand* KDEditSwimlaneUndo(KDSymbol* symbol, unsigned long before);
+// With the lanes the pool saved before the action (null for none), the command puts those back.
+KDCommand* KDEditSwimlaneUndo(KDSymbol* symbol, unsigned long before, const KDSwimlaneState* lanesBefore = nullptr);
 KDCommand* KDCreateMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchor>& before,
                                    LSizedArray<KDConnectorInfo>& connectors);
 KDCommand* KDDeleteMultiAnchorUndo(KDDocumentManager* manager, KDSymbol* symbol, LSizedArray<KDAnchorInfo>& before,

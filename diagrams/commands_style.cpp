@@ -325,12 +325,20 @@ void FillImageCommand::Undo()
 
 void EditSwimlaneCommand::Execute()
 {
-    if (pSymbol) pSymbol->UpdateLanes(nAfter);
+    if (!pSymbol) return;
+    if (bStates)
+        pSymbol->RestoreLaneState(after);
+    else
+        pSymbol->UpdateLanes(nAfter);
 }
 
 void EditSwimlaneCommand::Undo()
 {
-    if (pSymbol) pSymbol->UpdateLanes(nBefore);
+    if (!pSymbol) return;
+    if (bStates)
+        pSymbol->RestoreLaneState(before);
+    else
+        pSymbol->UpdateLanes(nBefore);
 }
 
 void EditWireframeTabCommand::Execute()

@@ -4,6 +4,8 @@
 // Undo and Execute are the same step.
 #pragma once
 
+#include "catalogueedit.h"
+
 #include <cstdint>
 
 #include "command.h"
@@ -13,7 +15,6 @@
 class KDBrush;
 class KDStroke;
 class KDDocumentView;
-class KDSymbolSwimlane;
 class KDSymbolWebsiteTabBar;
 class LRichTextArea;
 struct KDGuide;
@@ -209,6 +210,10 @@ public:
     KDSymbolSwimlane* pSymbol = nullptr;  // not owned
     unsigned long nBefore = 0;
     unsigned long nAfter = 0;
+    // The lanes before and after the action, when the pool keeps them: undo and redo then put
+    // those very cells back instead of counting lanes.
+    bool bStates = false;
+    KDSwimlaneState before, after;
 };
 
 class EditWireframeTabCommand : public KDCommand {

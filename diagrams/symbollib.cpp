@@ -17,6 +17,7 @@
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_orgchart.h"
+#include "catalogues/symbol_swimlane.h"
 #include "catalogues/symbol_uml.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
@@ -50,7 +51,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Ladder Diagrams", 6, nullptr},
     {"Logic Gates", 8, nullptr},
     {"Network (Cisco)", 19, nullptr},
-    {"Swimlane", 3, nullptr},
+    {"Swimlane", 3, KDMakeSwimlaneFactory},
     {"Fishbone Diagram", 11, KDMakeFishboneFactory},
     {"Network (Non-Cisco)", 45, nullptr},
     {"Value Stream Mapping", 38, nullptr},

@@ -496,7 +496,21 @@ void MainDialog::CmCopy()
     if (!editor) return;
     LSizedArray<KDObject*> objects;
     GetSelectedFirstLevelObjects(editor, objects);
-    if (objects.size) CopyObjectsToClipboard(objects);
+    if (!objects.size) {
+        // A child picked out of a composite (a lane cell, a chart part) copies its whole composite.
+        std::vector<KDObject*> owners;
+        for (uint64_t i = 0; i < editor->selection.size; ++i) {
+            KDObject* o = editor->selection[i] ? editor->selection[i]->object : nullptr;
+            while (o && o->pParent && o->pParent != editor->document) o = o->pParent;
+            if (o && o->pParent == editor->document && std::find(owners.begin(), owners.end(), o) == owners.end())
+                owners.push_back(o);
+        }
+        LSizedArray<KDObject*> composites(owners.size(), owners.size());
+        for (size_t i = 0; i < owners.size(); ++i) composites[i] = owners[i];
+        if (composites.size) CopyObjectsToClipboard(composites);
+    } else {
+        CopyObjectsToClipboard(objects);
+    }
     EnableControls();
 }
 

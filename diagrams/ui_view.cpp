@@ -253,10 +253,12 @@ void MainDialog::EditSwimlane(int action)
         KDSymbolSwimlane* pool = dynamic_cast<KDSymbolSwimlane*>(shapes[i]);
         if (!pool) continue;
         const unsigned long n = pool->GetLaneCount();
+        KDSwimlaneState was;
+        const bool kept = pool->SaveLaneState(was);
         if (action == 0) pool->UpdateLanes(n + 1);
         if (action == 1) pool->UpdateLanes(n - 1);
         if (action == 2) pool->SetUniformWidth();
-        editor->commands.Add(KDEditSwimlaneUndo(pool, n));
+        editor->commands.Add(KDEditSwimlaneUndo(pool, n, kept ? &was : nullptr));
         EnableControls();
     }
     editor->FinishOperation();

@@ -294,8 +294,16 @@ void KDTransformationDialogEm::Apply()
             f->nStates |= kKDStateChanged;
             f->nFigureStates |= kKDFigureStateRotated;
         }
-        if (lanesChanged)
-            if (KDSymbolSwimlane* pool = KDSwimlaneOf(f)) pool->UpdateLanes((unsigned long)lv);
+        if (lanesChanged) {
+            if (KDSymbolSwimlane* pool = KDSwimlaneOf(f)) {
+                // Recorded as the main window's lane actions are, so undo brings the same lanes back.
+                const unsigned long n = pool->GetLaneCount();
+                KDSwimlaneState was;
+                const bool kept = pool->SaveLaneState(was);
+                pool->UpdateLanes((unsigned long)lv);
+                if (pool->GetLaneCount() != n) PushUndo(KDEditSwimlaneUndo(pool, n, kept ? &was : nullptr));
+            }
+        }
     }
     editor.UpdateDocument();
 }

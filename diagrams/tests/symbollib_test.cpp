@@ -214,8 +214,8 @@ Bytes SaveNested(const KDSymbol& symbol)
 
 TEST_F(SymbolLibraryTest, PlaceholderWritesBackWhatItRead)
 {
-    auto* f = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(16, 1));
-    if (!f) GTEST_SKIP() << "the swimlane kinds are built";
+    auto* f = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(20, 1));
+    if (!f) GTEST_SKIP() << "the iOS kinds are built";
     const Bytes original = NestedStream();
     LInputStreamBuffer input(original.data(), original.size());
     LSDFReader<LInputStreamBuffer> reader;

@@ -11,6 +11,7 @@
 #include "catalogues/symbol_dfd.h"
 #include "blob_fixture.h"
 #include "catalogue_checks.h"
+#include "composite_doc_fixture.h"
 #include "handles_fixture.h"
 #include "documentfile.h"
 #include "operationtypes.h"
@@ -141,36 +142,13 @@ void Resize(KDSymbol& s, float w, float h)
     s.nStates |= kKDStateChanged | kKDStateTextChanged;
 }
 
-// A symbol made elsewhere (read from a stream), for a document to take.
-struct Made {
-    KDSymbol* symbol;
-};
+using Made = MadeComposite;
 
 // A kind of the catalogue in a document of its own, seen as Symbol.
 template <class Symbol>
-struct DFDDoc : CompositeObject {
-    explicit DFDDoc(unsigned index, Vec2<float> at = Vec2<float>(40, 30)) : CompositeObject(Kind(index))
-    {
-        s = dynamic_cast<Symbol*>(symbol);
-        if (symbol) symbol->vPosition = at;
-    }
-    explicit DFDDoc(Made made) : CompositeObject(nullptr)
-    {
-        symbol = made.symbol;
-        s = dynamic_cast<Symbol*>(symbol);
-        if (!symbol) return;
-        KDObject* o = symbol;
-        doc.Append(&o, 1, nullptr);
-    }
-    // The node of an object of the composite.
-    KDFigureNode* NodeOf(const KDSymbol* o) const
-    {
-        const std::vector<KDSymbol*> all = Objects();
-        for (size_t i = 0; i < all.size(); ++i)
-            if (all[i] == o) return nodes[i];
-        return nullptr;
-    }
-    Symbol* s = nullptr;  // owned by the document
+struct DFDDoc : CompositeDoc<Symbol> {
+    explicit DFDDoc(unsigned index, Vec2<float> at = Vec2<float>(40, 30)) : CompositeDoc<Symbol>(Kind(index), at) {}
+    explicit DFDDoc(Made made) : CompositeDoc<Symbol>(made) {}
 };
 
 // A field's offset from its composite's centre, in the composite's unrotated frame.

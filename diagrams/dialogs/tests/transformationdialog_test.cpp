@@ -253,6 +253,11 @@ TEST(TransformationPage, LanesFieldOfASelectedPool)
     EXPECT_EQ(page.ComputeHeightPixels(), u.RoundH(8.24) + 10 * u.RoundH(1.23));
     Type(page, kLanesText, "5");
     EXPECT_EQ(pool->lanes, 5u);
+    // Recorded as the lane actions are: one undo gives the old count back, redo the new one.
+    h.f.editor->Undo();
+    EXPECT_EQ(pool->lanes, 3u);
+    h.f.editor->Redo();
+    EXPECT_EQ(pool->lanes, 5u);
     // Values beyond the field's limits are clamped before they are read.
     Type(page, kLanesText, "80");
     EXPECT_EQ(pool->lanes, 50u);

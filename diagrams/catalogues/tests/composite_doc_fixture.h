@@ -1,0 +1,38 @@
+// A composite in a document of its own, made by a factory or read elsewhere, seen as its own
+// class, with the node of each of its objects after a sync.
+#pragma once
+
+#include <vector>
+
+#include "pathkind_fixture.h"
+
+// A symbol made elsewhere (read from a stream), for a document to take.
+struct MadeComposite {
+    KDSymbol* symbol;
+};
+
+template <class Symbol>
+struct CompositeDoc : CompositeObject {
+    explicit CompositeDoc(KDSymbolFactory* factory, Vec2<float> at = Vec2<float>(40, 30)) : CompositeObject(factory)
+    {
+        s = dynamic_cast<Symbol*>(symbol);
+        if (symbol) symbol->vPosition = at;
+    }
+    explicit CompositeDoc(MadeComposite made) : CompositeObject(nullptr)
+    {
+        symbol = made.symbol;
+        s = dynamic_cast<Symbol*>(symbol);
+        if (!symbol) return;
+        KDObject* o = symbol;
+        doc.Append(&o, 1, nullptr);
+    }
+    // The node of an object of the composite; null for one without.
+    KDFigureNode* NodeOf(const KDSymbol* o) const
+    {
+        const std::vector<KDSymbol*> all = Objects();
+        for (size_t i = 0; i < all.size() && i < nodes.size(); ++i)
+            if (all[i] == o) return nodes[i];
+        return nullptr;
+    }
+    Symbol* s = nullptr;  // owned by the document
+};
