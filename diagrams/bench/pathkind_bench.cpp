@@ -57,9 +57,11 @@ struct Pair {
     unsigned first = 0;  // the first index of the run
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-// Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
+// Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram, and
+// the process-flow markers, mixers and towers, valves and instruments.
 const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},
-                                {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
+                                {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8},
+                                {21, 22},   {21, 6, 35}, {22, 9}, {23, 11}};
 const unsigned kBPMNKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 template <size_t N>
