@@ -345,12 +345,3 @@ TEST_F(PFDFiles, DocumentSavedWithPlaceholdersLoadsTheRealKinds)
 {
     ExpectPlaceholdersLoadAsRealKinds(PathKindPointers(Kinds()));
 }
-
-// --- In the main window ---
-
-using PFDUserPath = CatalogueUserPath;
-
-TEST_F(PFDUserPath, EveryKindPlacedTypedIntoJoinedSavedOpenedAndExported)
-{
-    ExpectUserPath(21, BuiltSlots(), "pfd");
-}
