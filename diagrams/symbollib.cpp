@@ -18,6 +18,8 @@
 #include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_orgchart.h"
 #include "catalogues/symbol_swimlane.h"
+#include "catalogues/symbol_pfd.h"
+#include "catalogues/symbol_piping.h"
 #include "catalogues/symbol_uml.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
@@ -56,14 +58,14 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Network (Non-Cisco)", 45, nullptr},
     {"Value Stream Mapping", 38, nullptr},
     {"iOS", 67, nullptr},
-    {"Process Flow", 81, nullptr},
-    {"Valves", 9, nullptr},
-    {"Instrumentation", 11, nullptr},
-    {"Lines and Piping", 9, nullptr},
-    {"Filter", 11, nullptr},
-    {"Pump", 9, nullptr},
-    {"Compressor", 10, nullptr},
-    {"Electrical Machine", 10, nullptr},
+    {"Process Flow", 81, KDMakePFDFactory},
+    {"Valves", 9, KDMakePipingValveFactory},
+    {"Instrumentation", 11, KDMakePipingInstrumentFactory},
+    {"Lines and Piping", 9, KDMakePipingLineFactory},
+    {"Filter", 11, KDMakePipingFilterFactory},
+    {"Pump", 9, KDMakePipingPumpFactory},
+    {"Compressor", 10, KDMakePipingCompressorFactory},
+    {"Electrical Machine", 10, KDMakePipingMachineFactory},
     {"Bubble Diagram", 8, KDMakeBubbleFactory},
     {"Website", 11, nullptr},
     {"Android", 18, nullptr},

@@ -62,9 +62,11 @@ struct Pair {
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Electrical Diagrams kinds built, the Family Tree path kinds, Fishbone, Bubble
-// Diagram and the swimlane pools.
+// Diagram, the swimlane pools, and the process-flow markers, mixers and towers, valves and
+// instruments.
 const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},  {12, 33},
-                                {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}};
+                                {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3},
+                                {21, 22},   {21, 6, 35}, {22, 9}, {23, 11}};
 const unsigned kBPMNKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,
                                19, 20, 21, 22, 23, 24, 25, 26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
                                38, 39, 40, 41, 42, 43, 44, 45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,

@@ -237,22 +237,33 @@ static const KDBrush* KDLineColourBrush(const KDSymbol* s)
     return s->pStroke ? s->pStroke->pBrush : s->pFillBrush;
 }
 
-// What the line-colour pass paints, in scene coordinates: the solid path where a brush is
-// picked, the stroked path where the line has a colour.
-static LBoundingBox2T<float> KDLinePassBounds(const KDPathKind& kind, const KDSymbol* s, const LMatrix<float>& frame)
+// The row's passes, then its line-colour pass; null past the last.
+static const KDPathPass* KDPathKindPassAt(const KDPathKind& kind, unsigned i, KDPathPass& line)
+{
+    if (i < kind.passCount) return &kind.passes[i];
+    if (i == kind.passCount && kind.line) {
+        line = KDPathPass{kind.line, true};
+        return &line;
+    }
+    return nullptr;
+}
+
+// What a pass paints, in scene coordinates: the fill path where its brush is there (the line's,
+// else the fill's, for a line-colour pass), the stroke path stroked where the symbol has a line.
+static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol* s, const LMatrix<float>& frame)
 {
     LGraphicsPath solid, stroked;
-    kind.line(solid, stroked, s->vHalfSize);
+    pass.build(solid, stroked, s->vHalfSize);
     LBoundingBox2T<float> box;
-    if (!KDLineColourBrush(s)) return box;
-    solid.Transform(frame);
-    box = solid.GetBounds();
+    if (pass.lineColour ? KDLineColourBrush(s) != nullptr : s->pFillBrush != nullptr) {
+        solid.Transform(frame);
+        box = solid.GetBounds();
+    }
     if (s->pStroke) {
         stroked.Transform(frame);
         LLineStyle style;
         s->pStroke->GetLineStyle(style);
-        const LBoundingBox2T<float> line = stroked.GetBounds(s->pStroke->fWidth, &style);
-        if (KDIsValidBox(line)) box = KDIsValidBox(box) ? KDUniteBoxes(box, line) : line;
+        box = KDUniteBoxes(box, stroked.GetBounds(s->pStroke->fWidth, &style));
     }
     return box;
 }
@@ -271,10 +282,11 @@ LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNod
         second.Transform(frame);
         box = KDComputePathSymbolBounds(s, &first, paths.stroke, node.textVisible);
     }
-    if (!kind.line) return box;
-    const LBoundingBox2T<float> line = KDLinePassBounds(kind, s, frame);
-    if (!KDIsValidBox(line)) return box;
-    return KDIsValidBox(box) ? KDUniteBoxes(box, line) : line;
+    if (kind.flags & kKDPathKindBaseBounds) box = KDUniteBoxes(box, const_cast<KDFigureNode&>(node).KDFigureNode::ComputeSceneBounds());
+    KDPathPass line;
+    for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
+        box = KDUniteBoxes(box, KDPassBounds(*pass, s, frame));
+    return box;
 }
 
 void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view)
@@ -282,16 +294,22 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
     const KDSymbol* s = KDNodeSymbol(node);
     LGraphicsPath first, second;
     const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
-    if (!kind.line) {
-        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, node.textVisible);
-        return;
+    const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
+    // The label goes on last, over every pass, and only once.
+    if (!(kind.flags & kKDPathKindLineOnly))
+        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, passes == 0 && node.textVisible);
+    KDPathPass line;
+    for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i) {
+        LGraphicsPath solid, stroked;
+        pass->build(solid, stroked, s->vHalfSize);
+        const bool text = i + 1 == passes && node.textVisible;
+        const LGraphicsPath* fill = solid.IsEmpty() ? nullptr : &solid;
+        const LGraphicsPath* stroke = stroked.IsEmpty() ? nullptr : &stroked;
+        if (pass->lineColour)
+            KDDrawPathSymbolStroke(painter, view, s, fill, stroke, text);
+        else
+            KDDrawPathSymbol(painter, view, s, fill, stroke, text);
     }
-    // The label goes on last, over the line-colour parts, and only once.
-    if (!(kind.flags & kKDPathKindLineOnly)) KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, false);
-    LGraphicsPath solid, stroked;
-    kind.line(solid, stroked, s->vHalfSize);
-    KDDrawPathSymbolStroke(painter, view, s, solid.IsEmpty() ? nullptr : &solid, stroked.IsEmpty() ? nullptr : &stroked,
-                           node.textVisible);
 }
 
 bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view)

@@ -26,9 +26,18 @@ enum : unsigned {
     kKDPathKindCentroidAnchor = 8,    // anchor 0 is the centroid of anchors 1 to 3, read back
     kKDPathKindNoAutoAnchor = 16,     // an edit leaves the anchors where they are
     kKDPathKindBaseHit = 32,          // clicks test the half-size box, not the outline
-    kKDPathKindLineOnly = 64,         // painted by the line-colour pass alone
+    kKDPathKindLineOnly = 64,         // painted by its passes alone (the line-colour pass among them)
     kKDPathKindSolidIcon = 128,       // the icon's outline is also filled
     kKDPathKindLineHit = 256,         // clicks test the outline's line only, never its inside
+    kKDPathKindBaseBounds = 512,      // bounds: the half-size box's (as a plain figure's) with the ink
+};
+
+// A painting pass after the row's own paths: a fill path and a stroke path (either may stay
+// empty), painted with the symbol's fill and line, or in the line colour (the fill path filled
+// with the line's brush).
+struct KDPathPass {
+    KDPathPairBuilder build;
+    bool lineColour;
 };
 
 struct KDPathKind {
@@ -49,10 +58,16 @@ struct KDPathKind {
     KDConnectionMethod connectionMethod = kKDConnectionNone;
     int evenSpacingExempt = 0;
     unsigned handleMask = 0;  // the edit operation's handles; 0 for all
+    // Passes painted in order after the row's own paths and before the line-colour pass; all
+    // count in the bounds, none in the hit test. The label is painted by the last pass alone.
+    const KDPathPass* passes = nullptr;
+    unsigned passCount = 0;
 };
 
 // An anchor array and its count, for a row.
 #define KD_ANCHOR_LIST(array) array, unsigned(sizeof array / sizeof array[0])
+// A pass array and its count, for a row.
+#define KD_PASS_LIST(array) array, unsigned(sizeof array / sizeof array[0])
 // The row of a kind not built yet: its name alone, no maker, so the registry keeps its
 // placeholder.
 #define KD_PATH_KIND_LATER(name) {name, 0, 0, nullptr, 0, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr}

@@ -137,6 +137,14 @@ enum : unsigned {
     kExpectOwnStyle = 8,       // the constructor installs a stroke, fill or text (checked apart)
 };
 
+// A painting pass after a kind's own paths: the area filled and the lines stroked, with the
+// symbol's fill and line or in the line colour.
+struct OraclePass {
+    KDOracleBuild fill;    // null: none
+    KDOracleBuild stroke;  // null: none
+    bool lineColour;
+};
+
 struct PathKindExpect {
     unsigned catalogue, index;
     const char* name;
@@ -161,6 +169,8 @@ struct PathKindExpect {
     // four Beziers stand up to 0.15 of the radius out when turned.
     float curveSlack = 0;
     float iconW = 0, iconH = 0;  // the half-size the icon is built at; 0 where a test does not say
+    std::vector<OraclePass> passes = {};  // in painting order; bounds only
+    bool baseBounds = false;         // the half-size box counts in the bounds as a plain figure's
 };
 
 inline void OracleNothing(cairo_t*, float, float) {}
@@ -466,6 +476,21 @@ inline LBoundingBox2T<float> OracleBounds(const PathKindExpect& k, const KDSymbo
         o.Build(k.lineStroke, frame, w, h);
         box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
     }
+    for (const OraclePass& pass : k.passes) {
+        if (pass.fill && (pass.lineColour ? lineBrush : s.pFillBrush != nullptr)) {
+            o.Build(pass.fill, frame, w, h);
+            box = KDUniteBoxes(box, OracleExtents(o, false, 0));
+        }
+        if (pass.stroke && s.pStroke) {
+            o.Build(pass.stroke, frame, w, h);
+            box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
+        }
+    }
+    if (k.baseBounds && (s.pStroke || s.pFillBrush)) {
+        const float grow = strokeWidth / 2;
+        o.Build(OracleHalfSizeBox, frame, w + grow, h + grow);
+        box = KDUniteBoxes(box, OracleExtents(o, false, 0));
+    }
     return box;
 }
 
@@ -517,7 +542,9 @@ inline void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factor
                 // extents and may exceed them a little. Stroked bounds are close to tight.
                 // A kind with a separate stroke path adds its fill path's plain bounds to them,
                 // and one with line-colour parts their solid path's.
-                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid;
+                bool passFill = false;
+                for (const OraclePass& pass : k.passes) passFill = passFill || pass.fill;
+                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid && !passFill;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
                 const float slack =

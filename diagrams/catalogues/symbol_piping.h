@@ -1,0 +1,55 @@
+// The piping and instrumentation catalogues (22 to 28): valves, instruments, signal lines,
+// filters, pumps, compressors and electrical machines. Every kind is a row of its catalogue's
+// table; a slot whose kind is not drawn yet answers a placeholder under the kind's own name.
+#pragma once
+
+#include "vmath2.h"
+
+class KDSymbol;
+class KDSymbolFactory;
+class LGraphicsPath;
+class LRichTextArea;
+
+// --- Default labels ---
+
+// The text in the default format (12-point "Lucida Grande", black, centred both ways); new,
+// owned by the caller. The text must not be null.
+LRichTextArea* CreatePIDext(const char* text);
+// Makes the block the symbol's text (the symbol owns it), as a file's text is installed: the
+// old block is destroyed, the text bounds marked stale and the symbol marked changed with its
+// text to lay out. The block the symbol already holds changes nothing.
+void KDPipingInstallText(KDSymbol& symbol, LRichTextArea* text);
+
+// --- Valves ---
+
+// The bow-tie with the disc (path 1) and the disc alone (path 2).
+void KDPipingGlobeValvePathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingGateValvePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingBallValvePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingButterflyValvePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingCheckValvePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingPlugValvePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// Block valve, bleed valve and stem (path 1); the bleed valve alone (path 2).
+void KDPipingBlockBleedValvePathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+// Frame, check-valve N and spring (path 1); the arrowhead alone (path 2).
+void KDPipingAutoCirculationValvePathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingAngleValvePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Instrumentation (path 1 is filled, path 2 stroked) ---
+
+void KDPipingIndicator2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingSharedIndicatorPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingTargetMeterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingProgrammableIndicatorPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingComputerIndicatorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingThermometerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingFlowmeterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+
+// The registry's makers, one per catalogue: the factory of slot index, null past the last.
+KDSymbolFactory* KDMakePipingValveFactory(unsigned index);
+KDSymbolFactory* KDMakePipingInstrumentFactory(unsigned index);
+KDSymbolFactory* KDMakePipingLineFactory(unsigned index);
+KDSymbolFactory* KDMakePipingFilterFactory(unsigned index);
+KDSymbolFactory* KDMakePipingPumpFactory(unsigned index);
+KDSymbolFactory* KDMakePipingCompressorFactory(unsigned index);
+KDSymbolFactory* KDMakePipingMachineFactory(unsigned index);
