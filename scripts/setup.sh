@@ -10,8 +10,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # GUI and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev libglib2.0-dev
-  # screen capture: the X11 root window and the pointer's picture; the GUI tests' pointer and keys
-  libx11-dev libxfixes-dev libxtst-dev
+  # screen capture: the X11 root window and the pointer's picture
+  libx11-dev libxfixes-dev
   # image codecs
   libpng-dev libjpeg62-turbo-dev libtiff-dev libopenjp2-7-dev libheif-dev libraw-dev
   # TLS, hashing and the secret store

@@ -348,7 +348,6 @@ protected:
 
     double scale = 1;
     std::string folder;
-    int presses = 0;  // the canvas's button presses while the kinds are typed into
 };
 
 // The symbol of the object or of the first of its children with a text that the editor would
@@ -400,10 +399,6 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     panel->Command(kKDCommandCatalogueFirst + int(catalogue), 0);
     GtkWidget* grid = panel->symbols.GetPaintView();
     GtkWidget* canvas = editor.view->GetPaintView();
-    const gulong pressWatch = g_signal_connect_swapped(canvas, "button-press-event", G_CALLBACK(+[](int* n, GdkEvent* e) -> gboolean {
-        if (e->type == GDK_BUTTON_PRESS) ++*n;
-        return FALSE;
-    }), &presses);
     ASSERT_TRUE(VGTestWaitFor([&] {
         return gtk_widget_get_mapped(grid) && gtk_widget_get_mapped(canvas) && gtk_widget_get_allocated_width(canvas) > 300 &&
                gtk_widget_get_allocated_height(canvas) > 300 && panel->symbols.catalogue == catalogue;
@@ -553,19 +548,14 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
-        // Centred kinds share one screen point: the pointer goes away first, so that the
-        // view sees a motion. A double click the view took as two single clicks is given
-        // again, as a user would. The view starts an edit while it handles the second press:
-        // once both presses are handled, a kind without a text that is not being edited is
-        // known to be left so.
-        auto capturing = [&] { return editor.operation && editor.operation->IsCapturingKeys(); };
+        // Centred kinds share one screen point, and a synced move to where the pointer is
+        // already waits for a motion that never comes. A double click the view took as two
+        // single clicks is given again, as a user would.
         bool editing = false;
         for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
-            const int before = presses;
             ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
             ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-            const bool handled = VGTestWaitFor([&] { return presses >= before + 2; }, 3000) && VGTestSettle();
-            editing = textless && handled ? capturing() : VGTestWaitFor(capturing, 3000);
+            editing = VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }, 3000);
         }
         // A kind without a text whose double click edits none (a mark of its own) is left so.
         auto restoreView = [&] {
@@ -588,8 +578,6 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         ASSERT_TRUE(VGTestWaitFor([&] { return CatalogueHasText(placed[i], typed[i]); }));
         ASSERT_TRUE(restoreView());
     }
-
-    g_signal_handler_disconnect(canvas, pressWatch);
 
     // Joined, where the kind has anchors: from the anchor nearest the next kind with anchors to
     // that kind's anchor nearest it.

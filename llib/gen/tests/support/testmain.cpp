@@ -241,9 +241,12 @@ void VGTestDeferToRunner(const char* what, VGTestChildRunner runner, bool mustRu
     DeferredChildRuns::Add({what, ""}, runner, mustRun);
 }
 
-// The sanitizer build: the one-time caches of fontconfig, Pango and the toolkit's start-up are
-// not leaks of ours. Allocation stacks are taken through the frame pointers (ASan's default):
-// the unwinder through the unwind tables cost more than half of the GUI cases' time.
+// The sanitizer build: full stacks for leaks, and the one-time caches of fontconfig, Pango
+// and the toolkit's start-up are not leaks of ours.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
 
 extern "C" const char* __lsan_default_suppressions()
 {
