@@ -21,57 +21,28 @@ constexpr int kCount = 2000;
 constexpr int kSide = 2000;
 const unsigned kKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
-struct Page {
-    explicit Page(bool bpmn)
-    {
-        KDSymbolLibrary::Init();
-        for (int n = 0; n < kCount; ++n) {
-            const unsigned kind = kKinds[size_t(n) % (sizeof kKinds / sizeof *kKinds)];
-            KDSymbolFactory* f = bpmn ? KDSymbolLibrary::GetFactory(10, kind) : &rectangles;
-            KDSymbol* s = f->CreateSymbol();
-            if (!bpmn) s->vHalfSize = Vec2<float>(18, 10);
-            // 50 columns of 40 units by 40 rows of 50: the page fills the picture at 100 %.
-            s->vPosition = Vec2<float>(20 + float(n % 50) * 40, 25 + float(n / 50) * 50);
-            s->SetDefaultFill();
-            if (!s->pFillBrush) s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xC100, 0xEA00, 0xFF00));
-            if (!s->pStroke) {
-                s->pStroke = new KDStroke;
-                s->pStroke->fWidth = 0.4f;
-                s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
-            }
-            s->pText = new LRichTextArea;
-            s->pText->AlterText(0, 0, "Step");
-            s->LayoutText();
-            KDObject* o = s;
-            doc.Append(&o, 1, nullptr);
-            nodes.push_back(static_cast<KDFigureNode*>(f->CreateNode(s)));
-        }
-        doc.BeginSync();
-        KDDocumentManager::ClearStatesRecursive(&doc);
-    }
-    ~Page()
-    {
-        for (KDFigureNode* n : nodes) delete n;
-    }
-
-    VGBenchRectangleFactory rectangles;
-    KDDocumentManager doc;  // owns the symbols
-    std::vector<KDFigureNode*> nodes;
-};
-
 void Repaint(benchmark::State& state, bool bpmn)
 {
-    const Page page(bpmn);
-    const float zoom = float(state.range(0)) / 100;
-    const Mat2<float> view = Mat2<float>::FromScaleTranslation(zoom, zoom, 0, 0);
-    LImageBuffer picture(LImageFormat(B8G8R8A8, kSide, kSide, false), true);
-    for (auto _ : state) {
-        picture.ClearBlackTransparent();
-        LImageBufferPainterDirect surface(picture);
-        KDSurfacePainter painter(surface.context);
-        for (KDFigureNode* node : page.nodes) node->Paint(painter, view, nullptr);
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
+    KDSymbolLibrary::Init();
+    VGBenchRectangleFactory rectangles;
+    const VGBenchPage page(kCount, [&](int n, KDSymbolFactory*& f) {
+        const unsigned kind = kKinds[size_t(n) % (sizeof kKinds / sizeof *kKinds)];
+        f = bpmn ? KDSymbolLibrary::GetFactory(10, kind) : &rectangles;
+        KDSymbol* s = f->CreateSymbol();
+        if (!bpmn) s->vHalfSize = Vec2<float>(18, 10);
+        s->SetDefaultFill();
+        if (!s->pFillBrush) s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xC100, 0xEA00, 0xFF00));
+        if (!s->pStroke) {
+            s->pStroke = new KDStroke;
+            s->pStroke->fWidth = 0.4f;
+            s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+        }
+        s->pText = new LRichTextArea;
+        s->pText->AlterText(0, 0, "Step");
+        s->LayoutText();
+        return s;
+    });
+    VGBenchRepaintPage(state, page, kSide);
 }
 
 void BM_BPMNPageRepaint(benchmark::State& state)

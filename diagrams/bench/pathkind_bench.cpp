@@ -5,8 +5,8 @@
 // at every call, against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
-// outlines built once. The Resistor and the Family Tree, Fishbone and Bubble Diagram kinds join
-// the second mix; 500 family-tree pictures placed (each node decodes its picture) are measured
+// outlines built once. The Resistor and the Family Tree, Fishbone, Bubble Diagram and Chemistry
+// Drawing kinds join the second mix; 500 family-tree pictures placed (each node decodes its picture) are measured
 // against 500 Male marks.
 #include <benchmark/benchmark.h>
 
@@ -57,9 +57,10 @@ struct Pair {
     unsigned first = 0;  // the first index of the run
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-// Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone and Bubble Diagram.
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},
-                                {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}};
+// Then UML and ER, the Resistor, the Family Tree path kinds, Fishbone, Bubble Diagram and
+// Chemistry Drawing.
+const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8},  {4, 13},
+                                {12, 1, 5}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {36, 33}};
 const unsigned kBPMNKinds[] = {0, 1, 2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 template <size_t N>
