@@ -9,6 +9,7 @@
 #include "catalogues/symbol_bpmn.h"
 #include "catalogues/symbol_brainstorm.h"
 #include "catalogues/symbol_bubble.h"
+#include "catalogues/symbol_chemistry.h"
 #include "catalogues/symbol_dfd.h"
 #include "catalogues/symbol_electrical.h"
 #include "catalogues/symbol_er.h"
@@ -73,7 +74,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Icons", 61, nullptr},
     {"General", 58, nullptr},
     {"Graph Types", 6, KDMakeGraphFactory},
-    {"Chemistry Drawing", 33, nullptr},
+    {"Chemistry Drawing", 33, KDMakeChemistryFactory},
 };
 
 constexpr unsigned KDSumCounts(unsigned i)

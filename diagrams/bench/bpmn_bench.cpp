@@ -19,22 +19,22 @@ std::vector<unsigned> FramedKinds()
 
 void BM_BPMNPageRepaint(benchmark::State& state)
 {
-    VGBenchRepaintPage(state, 10, kKinds);
+    VGBenchRepaintCatalogue(state, 10, kKinds);
 }
 
 void BM_RectanglePageRepaint(benchmark::State& state)
 {
-    VGBenchRepaintPage(state, 10, {});
+    VGBenchRepaintCatalogue(state, 10, {});
 }
 
 void BM_BPMNFramedPageRepaint(benchmark::State& state)
 {
-    VGBenchRepaintPage(state, 10, FramedKinds());
+    VGBenchRepaintCatalogue(state, 10, FramedKinds());
 }
 
 void BM_BPMNStartPageRepaint(benchmark::State& state)
 {
-    VGBenchRepaintPage(state, 10, {0});
+    VGBenchRepaintCatalogue(state, 10, {0});
 }
 
 BENCHMARK(BM_BPMNPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -10,12 +10,12 @@ const std::vector<unsigned> kKinds = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10
 
 void BM_ElectricalPageRepaint(benchmark::State& state)
 {
-    VGBenchRepaintPage(state, 12, kKinds);
+    VGBenchRepaintCatalogue(state, 12, kKinds);
 }
 
 void BM_ElectricalRectanglePageRepaint(benchmark::State& state)
 {
-    VGBenchRepaintPage(state, 12, {});
+    VGBenchRepaintCatalogue(state, 12, {});
 }
 
 BENCHMARK(BM_ElectricalPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 // at every call, against replaying the same paths built once; then the same paint kind by kind, and the spread
 // of the kinds' figures. Painting goes to a painter that draws nothing, so that the cost measured
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
-// outlines built once. The Electrical Diagrams kinds and the Family Tree, Fishbone and Bubble Diagram kinds join
+// outlines built once. The Electrical Diagrams kinds and the Family Tree, Fishbone, Bubble Diagram and Chemistry Drawing kinds join
 // the second mix; 500 family-tree pictures placed (each node decodes its picture) are measured
 // against 500 Male marks.
 #include <benchmark/benchmark.h>
@@ -63,10 +63,10 @@ struct Pair {
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Electrical Diagrams kinds built, the Family Tree path kinds, Fishbone, Bubble
 // Diagram, the swimlane pools, and the process-flow markers, mixers and towers, valves and
-// instruments.
+// instruments, and Chemistry Drawing.
 const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},  {12, 33},
                                 {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3},
-                                {21, 22},   {21, 6, 35}, {22, 9}, {23, 11}};
+                                {21, 22},   {21, 6, 35}, {22, 9}, {23, 11}, {36, 33}};
 const unsigned kBPMNKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,
                                19, 20, 21, 22, 23, 24, 25, 26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
                                38, 39, 40, 41, 42, 43, 44, 45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,

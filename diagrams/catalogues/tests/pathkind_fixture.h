@@ -365,7 +365,10 @@ inline void ExpectKindDefaults(const PathKindExpect& k)
         EXPECT_EQ(o.symbol->pStroke, nullptr);
         EXPECT_EQ(o.symbol->pText, nullptr);
     }
-    EXPECT_NE(o.symbol->nStates & kKDStateChanged, 0u);
+    // Each anchor written marks the symbol changed, as does a style or text it is born with.
+    if (!k.anchors.empty() || (k.flags & kExpectOwnStyle)) {
+        EXPECT_NE(o.symbol->nStates & kKDStateChanged, 0u);
+    }
     ASSERT_EQ(o.symbol->GetAnchorCount(), k.anchors.size());
     for (unsigned a = 0; a < k.anchors.size(); ++a) {
         SCOPED_TRACE("anchor " + std::to_string(a));
