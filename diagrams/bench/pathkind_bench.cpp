@@ -251,8 +251,6 @@ void BM_MoreKindsPaintSpread(benchmark::State& state)
     state.counters["max_ns"] = perKind[worst];
     state.counters["max_over_median"] = perKind[worst] / median;
     state.counters["slowest_kind"] = double(worst);
-    state.counters["kinds_over_3x"] =
-        double(std::count_if(perKind.begin(), perKind.end(), [median](double t) { return t > 3 * median; }));
     benchmark::DoNotOptimize(painter.calls);
 }
 

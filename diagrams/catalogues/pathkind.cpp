@@ -1,7 +1,6 @@
 #include "catalogues/pathkind.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "brush.h"
@@ -33,116 +32,56 @@ void KDRoundedRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize, fl
 {
     const float w = halfSize.x, h = halfSize.y;
     const float r = radiusFactor * std::min(w, h);
-    // Each corner starts where the edge before it ends.
+    const float d = 2 * r;
     path.AddLine(-(w - r), -h, w - r, -h);
-    KDQuarterArcPath(path, w - r, r - h, r, r, 3, true);
+    path.AddArc(w - 2 * r, -h, d, d, -90, 90);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    KDQuarterArcPath(path, w - r, h - r, r, r, 0, true);
+    path.AddArc(w - 2 * r, h - 2 * r, d, d, 0, 90);
     path.LineTo(LPointTemplate<float>(-(w - r), h));
-    KDQuarterArcPath(path, r - w, h - r, r, r, 1, true);
+    path.AddArc(-w, h - 2 * r, d, d, 90, 90);
     path.LineTo(LPointTemplate<float>(-w, -(h - r)));
-    KDQuarterArcPath(path, r - w, r - h, r, r, 2, true);
+    path.AddArc(-w, -h, d, d, 180, 90);
     path.CloseFigure();
 }
 
 void KDCirclePath(LGraphicsPath& path, float cx, float cy, float r)
 {
     path.figureOpen = 0;
-    KDQuarterArcsPath(path, cx, cy, r, r, 0, 4, true);
+    path.AddArc(cx - r, cy - r, 2 * r, 2 * r, 0, 360);
     path.CloseFigure();
 }
 
 void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDQuarterArcsPath(path, 0, 0, halfSize.x, halfSize.y, 0, 4, true);
+    path.AddArc(-halfSize.x, -halfSize.y, 2 * halfSize.x, 2 * halfSize.y, 0, 360);
     path.CloseFigure();
 }
 
 void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDEllipseFromTopPath(path, 0, 0, halfSize.x, halfSize.y);
+    path.AddEllipse(0, 0, halfSize.x, halfSize.y);
 }
 
-void KDEllipseFromTopPath(LGraphicsPath& path, float cx, float cy, float rx, float ry)
+void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant, bool halves)
 {
-    path.figureOpen = 0;
-    KDQuarterArcsPath(path, cx, cy, rx, ry, 3, 4, false);
-    path.CloseFigure();
-}
-
-void KDQuarterArcsPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
-                       unsigned quarters, bool halves, bool joined)
-{
-    quarters = std::min(quarters, 4u);
-    if (quarters == 0) return;
     const float d = 0.70710678f;
-    static const float kCos[8] = {1, d, 0, -d, -1, -d, 0, d};
-    static const float kSin[8] = {0, d, 1, d, 0, -d, -1, -d};
+    static const float kCos[9] = {1, d, 0, -d, -1, -d, 0, d, 1};
+    static const float kSin[9] = {0, d, 1, d, 0, -d, -1, -d, 0};
     // The control lengths of a 45 and a 90 degree piece, as fractions of the radius.
     const float k = halves ? 0.26511477f : 0.55228475f;
-    const unsigned step = halves ? 1 : 2, first = 2 * (quadrant & 3), end = first + 2 * quarters;
-    LPointTemplate<float> points[3 * 8];
-    unsigned n = 0;
-    for (unsigned i = first; i < end; i += step) {
-        const unsigned a = i % 8, b = (i + step) % 8;
-        const LPointTemplate<float> p0(cx + rx * kCos[a], cy + ry * kSin[a]), p1(cx + rx * kCos[b], cy + ry * kSin[b]);
-        points[n++] = LPointTemplate<float>(p0.x - k * rx * kSin[a], p0.y + k * ry * kCos[a]);
-        points[n++] = LPointTemplate<float>(p1.x + k * rx * kSin[b], p1.y - k * ry * kCos[b]);
-        points[n++] = p1;
+    const unsigned step = halves ? 1 : 2, first = 2 * (quadrant & 3);
+    for (unsigned i = first; i < first + 2; i += step) {
+        const unsigned j = i + step;
+        const LPointTemplate<float> p0(cx + rx * kCos[i], cy + ry * kSin[i]), p1(cx + rx * kCos[j], cy + ry * kSin[j]);
+        const LPointTemplate<float> c1(p0.x - k * rx * kSin[i], p0.y + k * ry * kCos[i]);
+        const LPointTemplate<float> c2(p1.x + k * rx * kSin[j], p1.y - k * ry * kCos[j]);
+        if (i == first) {
+            path.AddBezier(p0, c1, c2, p1);
+        } else {
+            const LPointTemplate<float> three[3] = {c1, c2, p1};
+            path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
+        }
     }
-    // The start of a figure, or the line from the open one's end.
-    if (!joined || !path.figureOpen) path.LineTo(LPointTemplate<float>(cx + rx * kCos[first], cy + ry * kSin[first]));
-    path.AppendSegment(n == 3 ? LGraphicsPathSegmentBezier : LGraphicsPathSegmentPolyBezier, points, n);
-}
-
-void KDArcPath(LGraphicsPath& path, float x, float y, float w, float h, float startDegrees, float sweepDegrees)
-{
-    const double sweep = std::fmax(-360.0, std::fmin(360.0, double(sweepDegrees)));
-    // Pieces of at most 45 degrees, as the path's own arcs split them.
-    const double count = std::ceil(std::fabs(sweep) / 45 - 1e-9);
-    if (!(count >= 1)) return;
-    const unsigned n = unsigned(count);
-    // Ray angles to the ellipse's parameter; a flat ellipse keeps the ray angle.
-    const double a = std::fabs(double(w)) / 2, b = std::fabs(double(h)) / 2, cx = x + a, cy = y + b;
-    const double toRadians = M_PI / 180, start = std::isfinite(startDegrees) ? double(startDegrees) * toRadians : 0;
-    const bool round = a == b || a <= 2.220446049250313e-16 || b <= 2.220446049250313e-16;
-    auto parameter = [&](double ray) { return round ? ray : std::atan2(std::sin(ray) / b, std::cos(ray) / a); };
-    const double t0 = parameter(start);
-    double delta = parameter(start + sweep * toRadians) - t0;
-    // Whole turns and the direction come from the sweep.
-    if (sweep >= 0) {
-        while (delta <= 1e-9) delta += 2 * M_PI;
-        if (sweep >= 360 || delta > 2 * M_PI) delta = 2 * M_PI;
-    } else {
-        while (delta >= -1e-9) delta -= 2 * M_PI;
-        if (sweep <= -360 || delta < -2 * M_PI) delta = -2 * M_PI;
-    }
-    if (round) delta = sweep * toRadians;
-    const double step = delta / n, k = 4.0 / 3 * std::tan(step / 4);
-    const double turnC = std::cos(step), turnS = std::sin(step);
-    double c = std::cos(t0), s = std::sin(t0);
-    LPointTemplate<float> points[3 * 8];
-    unsigned m = 0;
-    const LPointTemplate<float> from(float(cx + a * c), float(cy + b * s));
-    for (unsigned i = 0; i < n; ++i) {
-        const double c1 = c * turnC - s * turnS, s1 = s * turnC + c * turnS;
-        points[m++] = LPointTemplate<float>(float(cx + a * (c - k * s)), float(cy + b * (s + k * c)));
-        points[m++] = LPointTemplate<float>(float(cx + a * (c1 + k * s1)), float(cy + b * (s1 - k * c1)));
-        points[m++] = LPointTemplate<float>(float(cx + a * c1), float(cy + b * s1));
-        c = c1;
-        s = s1;
-    }
-    path.LineTo(from);
-    path.AppendSegment(m == 3 ? LGraphicsPathSegmentBezier : LGraphicsPathSegmentPolyBezier, points, m);
-}
-
-void KDBeziersPath(LGraphicsPath& path, const LPointTemplate<float>* points, unsigned count)
-{
-    if (count < 4) return;
-    path.LineTo(points[0]);
-    const unsigned pieces = (count - 1) / 3;
-    path.AppendSegment(pieces == 1 ? LGraphicsPathSegmentBezier : LGraphicsPathSegmentPolyBezier, points + 1,
-                       3 * pieces);
 }
 
 void KDPolygonUnitVertices(Vec2<float> u, float c, float s, unsigned count, Vec2<float>* out)

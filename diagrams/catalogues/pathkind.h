@@ -95,37 +95,20 @@ extern const KDAnchor kKDPathKindCentreAnchors[5];
 void KDRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 // The box with corners of radius factor * min(w, h), from the top edge clockwise, closed.
 void KDRoundedRectanglePath(LGraphicsPath& path, const Vec2<float>& halfSize, float radiusFactor);
-// A circle as a figure of its own, from 0 degrees clockwise, closed.
+// A circle as a figure of its own, one arc from 0 degrees clockwise, closed.
 void KDCirclePath(LGraphicsPath& path, float cx, float cy, float r);
-// The ellipse filling the box, from 0 degrees clockwise (joined to an open figure by a line), closed.
+// The ellipse filling the box, one arc from 0 degrees clockwise, closed.
 void KDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
-// The ellipse filling the box as four Beziers from its top point clockwise, a figure of its own.
+// The ellipse filling the box as four cubic Beziers from its top point (a quarter of the work of
+// an arc of 360 degrees).
 void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
-// The same about (cx, cy) with radii (rx, ry).
-void KDEllipseFromTopPath(LGraphicsPath& path, float cx, float cy, float rx, float ry);
-// quarters (at most 4) quarter turns of the ellipse centred at (cx, cy) with radii (rx, ry),
-// from the axis angle quadrant * 90 degrees clockwise on screen, joined to an open figure by a
-// line (else starting one). Every curve of the path's arcs and ellipses is built here, from fixed
-// directions and control lengths, so that it costs no trigonometry, and as one path segment
-// however many pieces it has: one Bezier a quarter, or with halves two of 45 degrees each (as the
-// path's own arcs split them), whose control points, which bounds count, stay closer to a curve
-// that spans a whole symbol when it is turned. joined: the open figure ends at the arc's start
-// already, and no line joins them.
-void KDQuarterArcsPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
-                       unsigned quarters, bool halves, bool joined = false);
-// One quarter turn (a rounded corner).
-inline void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
-                             bool joined = false)
-{
-    KDQuarterArcsPath(path, cx, cy, rx, ry, quadrant, 1, false, joined);
-}
-// The arc path.AddArc(x, y, w, h, startDegrees, sweepDegrees) draws (the ellipse filling the
-// box, ray angles, pieces of at most 45 degrees, joined to an open figure by a line), as one path
-// segment, from a few sines and cosines and stepwise turns instead of a handful for every piece.
-void KDArcPath(LGraphicsPath& path, float x, float y, float w, float h, float startDegrees, float sweepDegrees);
-// The Beziers from points[0] through points[1 .. count - 1] (control, control, end for each),
-// joined to an open figure by a line (else starting one), as one path segment.
-void KDBeziersPath(LGraphicsPath& path, const LPointTemplate<float>* points, unsigned count);
+// The quarter of the ellipse centred at (cx, cy) with radii (rx, ry) from the axis angle
+// quadrant * 90 degrees, sweeping 90 degrees clockwise on screen, joined to an open figure by a
+// line, from fixed directions and control lengths, so that it costs no trigonometry: one Bezier,
+// or with halves two of 45 degrees each (as the path's own arcs split them), whose control points,
+// which bounds count, stay closer to a quarter that spans a whole symbol.
+void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
+                      bool halves = false);
 // The unit vectors u0, then u(k+1) = u(k) turned by (c, s), each step in single precision.
 void KDPolygonUnitVertices(Vec2<float> u0, float c, float s, unsigned count, Vec2<float>* out);
 

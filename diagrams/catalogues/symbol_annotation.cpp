@@ -42,7 +42,7 @@ void KDTalkingBubblePathRightMake(LGraphicsPath& path, const Vec2<float>& halfSi
     const float w = halfSize.x, h = halfSize.y;
     const KDBubbleTail t = KDMakeBubbleTail(halfSize, 1);
     const KDPoint tip(w, h);
-    KDArcPath(path, -w, -h, 2 * w, 2 * h, t.theta6, t.theta8 - t.theta6 + 360);
+    path.AddArc(-w, -h, 2 * w, 2 * h, t.theta6, t.theta8 - t.theta6 + 360);
     path.AddLine(t.p8, tip);
     path.AddLine(t.p6, tip);
     path.CloseFigure();
@@ -53,7 +53,7 @@ void KDTalkingBubblePathLeftMake(LGraphicsPath& path, const Vec2<float>& halfSiz
     const float w = halfSize.x, h = halfSize.y;
     const KDBubbleTail t = KDMakeBubbleTail(halfSize, -1);
     const KDPoint tip(-w, h);
-    KDArcPath(path, -w, -h, 2 * w, 2 * h, t.theta8, t.theta6 - t.theta8 + 360);
+    path.AddArc(-w, -h, 2 * w, 2 * h, t.theta8, t.theta6 - t.theta8 + 360);
     path.AddLine(t.p6, tip);
     path.AddLine(t.p8, tip);
     path.CloseFigure();
@@ -62,19 +62,21 @@ void KDTalkingBubblePathLeftMake(LGraphicsPath& path, const Vec2<float>& halfSiz
 // The rounded box's top edge and right side down to the bottom-right corner (radius r).
 static void KDBubble2RightHalf(LGraphicsPath& path, float w, float h, float r)
 {
+    const float d = 2 * r;
     path.AddLine(-(w - r), -h, w - r, -h);
-    KDQuarterArcPath(path, w - r, r - h, r, r, 3, true);
+    path.AddArc(w - d, -h, d, d, -90, 90);
     path.LineTo(KDPoint(w, h - r));
-    KDQuarterArcPath(path, w - r, h - r, r, r, 0, true);
+    path.AddArc(w - d, h - d, d, d, 0, 90);
 }
 
 // From the bottom edge at x = from up the left side to the top-left corner; closed.
 static void KDBubble2LeftHalf(LGraphicsPath& path, float w, float h, float r, float from)
 {
+    const float d = 2 * r;
     path.AddLine(from, h, -(w - r), h);
-    KDQuarterArcPath(path, r - w, h - r, r, r, 1, true);
+    path.AddArc(-w, h - d, d, d, 90, 90);
     path.LineTo(KDPoint(-w, -(h - r)));
-    KDQuarterArcPath(path, r - w, r - h, r, r, 2, true);
+    path.AddArc(-w, -h, d, d, 180, 90);
     path.CloseFigure();
 }
 
@@ -126,11 +128,9 @@ static void KDThinkingCloud(LGraphicsPath& path, float u, float v)
         {0, -1.6f, 0.1f, -1.6f, 0.2f, -1.6f, 0.4f, -1.2f},        {0.4f, -1.2f, 0.6f, -1.3f, 0.8f, -1.3f, 0.8f, -0.8f},
         {0.8f, -0.8f, 1.3f, -0.7f, 1.3f, -0.3f, 1.2f, 0},         {1.2f, 0, 1.3f, 0.3f, 1.3f, 0.7f, 0.8f, 0.8f},
     };
-    KDPoint points[1 + 3 * 12] = {KDPoint(k[0][0] * u, k[0][1] * v)};
-    unsigned n = 1;
     for (const auto& c : k)
-        for (int i = 2; i < 8; i += 2) points[n++] = KDPoint(c[i] * u, c[i + 1] * v);
-    KDBeziersPath(path, points, n);
+        path.AddBezier(KDPoint(c[0] * u, c[1] * v), KDPoint(c[2] * u, c[3] * v), KDPoint(c[4] * u, c[5] * v),
+                       KDPoint(c[6] * u, c[7] * v));
     path.CloseFigure();
 }
 
@@ -145,8 +145,8 @@ static void KDThinkingTrail(LGraphicsPath& path, const Vec2<float>& halfSize, fl
                                       {1.2f, 0.8f, 0.3f, 0.2f}};
     for (const auto& b : boxes) {
         const float x = 0.8f * u + b[0] * s, width = b[2] * s;
-        const float left = sign > 0 ? x : -(x + width), rx = 0.5f * width, ry = 0.5f * b[3] * s;
-        KDQuarterArcsPath(path, left + rx, 0.8f * v + b[1] * s + ry, rx, ry, 0, 4, true);
+        const float left = sign > 0 ? x : -(x + width);
+        path.AddArc(left, 0.8f * v + b[1] * s, width, b[3] * s, 0, 360);
     }
 }
 

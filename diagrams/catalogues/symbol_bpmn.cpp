@@ -104,7 +104,7 @@ void KDLoopSubProcessPathMake(LGraphicsPath& outline, LGraphicsPath& marker, con
 {
     const float w = halfSize.x, h = halfSize.y;
     KDTaskPathMake(outline, halfSize);
-    KDArcPath(marker, -0.25f * w, 0.55f * h, 0.2f * w, 0.2f * w, 155, 300);
+    marker.AddArc(-0.25f * w, 0.55f * h, 0.2f * w, 0.2f * w, 155, 300);
     marker.figureOpen = 0;
     const KDPoint head[] = {{-0.2f * w, 0.8f * h}, {-0.25f * w, 0.85f * h}, {-0.3f * w, 0.8f * h}};
     KDBPMNClosedPolygon(marker, head, 3);
@@ -224,7 +224,7 @@ static void KDDataStoreRim(LGraphicsPath& path, const KDChordArc& arc, float top
         path.AddLine(from, to);
         return;
     }
-    KDArcPath(path, -arc.radius, top, 2 * arc.radius, 2 * arc.radius, start, sweep);
+    path.AddArc(-arc.radius, top, 2 * arc.radius, 2 * arc.radius, start, sweep);
 }
 
 void KDDataStorePathMake(LGraphicsPath& lines, LGraphicsPath& silhouette, const Vec2<float>& halfSize)

@@ -13,7 +13,7 @@ KDBrush* CreateDefaultBubbleFill()
 
 static void KDBubbleCirclePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDEllipseFromTopPath(path, 0, 0, halfSize.x, halfSize.x);
+    path.AddCircle(0, 0, halfSize.x);
 }
 
 void KDBubbleCloudPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
@@ -25,11 +25,13 @@ void KDBubbleCloudPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
         {0.32f, 1.15f, -0.3f, 1.05f, -0.45f, 0.6f},    {-0.8f, 1.08f, -1.215f, 0.25f, -0.75f, 0.15f},
     };
     const float w = halfSize.x, h = halfSize.y;
-    LPointTemplate<float> points[1 + 3 * 6] = {LPointTemplate<float>(-0.75f * w, 0.15f * h)};
-    unsigned n = 1;
-    for (const auto& c : kCurves)
-        for (int i = 0; i < 6; i += 2) points[n++] = LPointTemplate<float>(c[i] * w, c[i + 1] * h);
-    KDBeziersPath(path, points, n);
+    LPointTemplate<float> from(-0.75f * w, 0.15f * h);
+    for (const auto& c : kCurves) {
+        const LPointTemplate<float> to(c[4] * w, c[5] * h);
+        path.AddBezier(from, LPointTemplate<float>(c[0] * w, c[1] * h), LPointTemplate<float>(c[2] * w, c[3] * h),
+                       to);
+        from = to;
+    }
     path.CloseFigure();
 }
 

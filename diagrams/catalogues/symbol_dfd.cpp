@@ -101,9 +101,9 @@ void MakeDFDUpperFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, flo
 {
     const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, h, -w, r - h);
-    KDQuarterArcPath(path, r - w, r - h, r, r, 2, true);
+    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
     path.LineTo(LPointTemplate<float>(w - r, -h));
-    KDQuarterArcPath(path, w - r, r - h, r, r, 3, true);
+    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
     path.LineTo(LPointTemplate<float>(w, h));
     path.CloseFigure();
 }
@@ -113,7 +113,7 @@ void MakeDFDLowerFieldPath(LGraphicsPath& path, const Vec2<float>& halfSize, flo
     const float w = halfSize.x, h = halfSize.y;
     path.AddLine(-w, -h, w, -h);
     path.LineTo(LPointTemplate<float>(w, h - r));
-    KDQuarterArcPath(path, w - r, h - r, r, r, 0, true);
+    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
     KDQuarterArcPath(path, r - w, h - r, r, r, 1);
     path.CloseFigure();
 }
@@ -265,14 +265,24 @@ void KDDFDInstallText(KDSymbol& symbol, unsigned index)
 
 void MakeDFDRoundedRectPath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
+    const float w = halfSize.x, h = halfSize.y, r = 0.25f * std::min(w, h);
     path.figureOpen = 0;
-    KDRoundedRectanglePath(path, halfSize, 0.25f);
+    path.AddLine(-(w - r), -h, w - r, -h);
+    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
+    path.LineTo(LPointTemplate<float>(w, h - r));
+    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
+    path.LineTo(LPointTemplate<float>(-(w - r), h));
+    KDQuarterArcPath(path, r - w, h - r, r, r, 1);
+    path.LineTo(LPointTemplate<float>(-w, -(h - r)));
+    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
+    path.CloseFigure();
 }
 
 void MakeDFDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     path.figureOpen = 0;
-    KDEllipsePath(path, halfSize);
+    for (unsigned q = 0; q < 4; ++q) KDQuarterArcPath(path, 0, 0, halfSize.x, halfSize.y, q, true);
+    path.CloseFigure();
 }
 
 void MakeDFDData1LinePath(LGraphicsPath& path, const Vec2<float>& halfSize)

@@ -46,19 +46,19 @@ void KDCauseAndEffectFishBonePathMake(LGraphicsPath& path, const Vec2<float>& ha
 {
     const float w = halfSize.x, h = halfSize.y;
     auto p = [w, h](float x, float y) { return KDPoint(x * w, y * h); };
-    // The tail, the upper fin, the head and the lower fin, each a run of curves.
-    const KDPoint tail[] = {p(-0.95f, 1),  p(-0.9f, 0.6f),  p(-0.9f, -0.5f), p(-1, -1),
-                            p(-0.9f, -0.9f), p(-0.9f, -0.8f), p(-0.85f, -0.15f)};
-    const KDPoint head[] = {p(0.8f, -0.15f), p(0.78f, -0.75f), p(0.76f, -0.8f), p(0.75f, -0.9f), p(0.85f, -0.9f),
-                            p(0.95f, -0.7f), p(1, -0.15f),     p(0.95f, 0.1f),  p(0.9f, 0.1f),   p(0.85f, 0.095f),
-                            p(0.85f, 0.1f),  p(0.875f, 0.3f),  p(0.95f, 0.3f),  p(0.9f, 0.8f),   p(0.85f, 0.9f),
-                            p(0.78f, 1),     p(0.81f, 0.8f),   p(0.82f, 0.5f),  p(0.8f, 0.15f)};
-    const KDPoint fin[] = {p(-0.85f, 0.15f), p(-0.875f, 0.8f), p(-0.9f, 0.9f), p(-0.95f, 1)};
-    KDBeziersPath(path, tail, 7);
-    KDBeziersPath(path, head, 19);
-    KDBeziersPath(path, fin, 4);
+    path.AddBezier(p(-0.95f, 1), p(-0.9f, 0.6f), p(-0.9f, -0.5f), p(-1, -1));
+    path.AddBezier(p(-1, -1), p(-0.9f, -0.9f), p(-0.9f, -0.8f), p(-0.85f, -0.15f));
+    path.LineTo(p(0.8f, -0.15f));
+    path.AddBezier(p(0.8f, -0.15f), p(0.78f, -0.75f), p(0.76f, -0.8f), p(0.75f, -0.9f));
+    path.AddBezier(p(0.75f, -0.9f), p(0.85f, -0.9f), p(0.95f, -0.7f), p(1, -0.15f));
+    path.AddBezier(p(1, -0.15f), p(0.95f, 0.1f), p(0.9f, 0.1f), p(0.85f, 0.095f));
+    path.AddBezier(p(0.85f, 0.095f), p(0.85f, 0.1f), p(0.875f, 0.3f), p(0.95f, 0.3f));
+    path.AddBezier(p(0.95f, 0.3f), p(0.9f, 0.8f), p(0.85f, 0.9f), p(0.78f, 1));
+    path.AddBezier(p(0.78f, 1), p(0.81f, 0.8f), p(0.82f, 0.5f), p(0.8f, 0.15f));
+    path.LineTo(p(-0.85f, 0.15f));
+    path.AddBezier(p(-0.85f, 0.15f), p(-0.875f, 0.8f), p(-0.9f, 0.9f), p(-0.95f, 1));
     path.CloseFigure();
-    KDEllipseFromTopPath(path, 0.85f * w, -0.5f * h, 0.035f * w, 0.2f * h);
+    path.AddEllipse(0.85f * w, -0.5f * h, 0.035f * w, 0.2f * h);
 }
 
 void KDCauseAndEffectMainFramePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
@@ -120,7 +120,7 @@ static void KDRectangleCategoryIcon(LGraphicsPath& path, const Vec2<float>&)
 
 static void KDEllipseCategoryIcon(LGraphicsPath& path, const Vec2<float>&)
 {
-    KDEllipseFromTopPath(path, 0, -0.6f, 0.7f, 0.175f);
+    path.AddEllipse(0, -0.6f, 0.7f, 0.175f);
     path.AddLine(0, -0.4f, 0.15f, 0.65f);
 }
 

@@ -33,7 +33,7 @@ static void KDAddChordArc(LGraphicsPath& path, const KDChordArc& arc, float x, f
         path.AddLine(from, to);
         return;
     }
-    KDArcPath(path, x, y, 2 * arc.radius, 2 * arc.radius, start, sweep);
+    path.AddArc(x, y, 2 * arc.radius, 2 * arc.radius, start, sweep);
 }
 
 static void KDClosedPolygon(LGraphicsPath& path, const KDPoint* points, unsigned count)
@@ -59,9 +59,9 @@ void MakeStartEndPath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
     const float r = std::min(h, 0.5f * w);
-    KDArcPath(path, -w, -h, 2 * r, 2 * h, 90, 180);
+    path.AddArc(-w, -h, 2 * r, 2 * h, 90, 180);
     path.LineTo(KDPoint(w - r, -h));
-    KDArcPath(path, w - 2 * r, -h, 2 * r, 2 * h, -90, 180);
+    path.AddArc(w - 2 * r, -h, 2 * r, 2 * h, -90, 180);
     path.LineTo(KDPoint(-(w - r), h));
     path.CloseFigure();
 }
@@ -201,22 +201,22 @@ void MakeDiskStorageLinePath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
     const float e = KDDiskEllipse(halfSize);
-    KDArcPath(path, -w, -h, 2 * w, 2 * e, 0, 360);
+    path.AddArc(-w, -h, 2 * w, 2 * e, 0, 360);
     path.figureOpen = 0;
     path.AddLine(-w, e - h, -w, h - e);
     path.figureOpen = 0;
-    KDArcPath(path, -w, h - 2 * e, 2 * w, 2 * e, -180, -180);
+    path.AddArc(-w, h - 2 * e, 2 * w, 2 * e, -180, -180);
     path.LineTo(KDPoint(w, e - h));
     path.figureOpen = 0;
-    KDArcPath(path, -w, e - h, 2 * w, 2 * e, 0, 180);
+    path.AddArc(-w, e - h, 2 * w, 2 * e, 0, 180);
 }
 
 void MakeDiskStoragePath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
     const float e = KDDiskEllipse(halfSize);
-    KDArcPath(fillPath, -w, -h, 2 * w, 2 * e, 0, -180);
-    KDArcPath(fillPath, -w, h - 2 * e, 2 * w, 2 * e, -180, -180);
+    fillPath.AddArc(-w, -h, 2 * w, 2 * e, 0, -180);
+    fillPath.AddArc(-w, h - 2 * e, 2 * w, 2 * e, -180, -180);
     fillPath.CloseFigure();
     MakeDiskStorageLinePath(strokePath, halfSize);
 }
@@ -500,7 +500,7 @@ void KDDelayPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
     const float w = halfSize.x, h = halfSize.y;
     const float r = std::min(h, 0.5f * w);
     path.AddLine(-w, h, -w, -h);
-    KDArcPath(path, w - 2 * r, -h, 2 * r, 2 * h, -90, 180);
+    path.AddArc(w - 2 * r, -h, 2 * r, 2 * h, -90, 180);
     path.CloseFigure();
 }
 
@@ -509,10 +509,10 @@ void KDInfinityPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
     const float w = halfSize.x, h = halfSize.y;
     path.AddBezier(KDPoint(-0.5f * w, -0.6f * h), KDPoint(0, -0.6f * h), KDPoint(0, 0.6f * h),
                    KDPoint(0.5f * w, 0.6f * h));
-    KDArcPath(path, 0, -0.6f * h, w, 1.2f * h, 90, -180);
+    path.AddArc(0, -0.6f * h, w, 1.2f * h, 90, -180);
     path.AddBezier(KDPoint(0.5f * w, -0.6f * h), KDPoint(0, -0.6f * h), KDPoint(0, 0.6f * h),
                    KDPoint(-0.5f * w, 0.6f * h));
-    KDArcPath(path, -w, -0.6f * h, w, 1.2f * h, 90, 180);
+    path.AddArc(-w, -0.6f * h, w, 1.2f * h, 90, 180);
     path.CloseFigure();
 }
 

@@ -61,7 +61,7 @@ const KDAnchor kKDActorAnchors[3] = {{0, -0.9f, 4}, {0, 0.1f, 3}, {0, 1, 8}};
 
 void MakeUMLActorHeadPath(LGraphicsPath& path, const Vec2<float>& half)
 {
-    KDEllipseFromTopPath(path, 0, -0.7f * half.y, 0.2f * half.y, 0.2f * half.y);
+    path.AddCircle(0, -0.7f * half.y, 0.2f * half.y);
 }
 
 void MakeUMLActorLinePath(LGraphicsPath& path, const Vec2<float>& half)
@@ -259,7 +259,7 @@ bool KDSymbolUMLLineNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<
 void KDBoundaryPathMake(LGraphicsPath& path, const Vec2<float>& half)
 {
     const float w = half.x, h = half.y;
-    KDEllipseFromTopPath(path, 0, 0, h, h);
+    path.AddCircle(0, 0, h);
     path.AddLine(-w, -0.45f * h, -w, 0.5f * h);
     path.figureOpen = 0;
     path.AddLine(-w, 0, -0.55f * w, 0);
@@ -268,14 +268,14 @@ void KDBoundaryPathMake(LGraphicsPath& path, const Vec2<float>& half)
 void KDEntityPathMake(LGraphicsPath& path, const Vec2<float>& half)
 {
     const float w = half.x, h = half.y;
-    KDEllipseFromTopPath(path, 0, 0, h, h);
+    path.AddCircle(0, 0, h);
     path.AddLine(-0.5f * w, h, 0.5f * w, h);
 }
 
 void KDControlPathMake(LGraphicsPath& path, const Vec2<float>& half)
 {
     const float w = half.x, h = half.y;
-    KDEllipseFromTopPath(path, 0, 0, h, h);
+    path.AddCircle(0, 0, h);
     path.AddLine(-0.25f * w, -0.9f * h, 0.25f * w, -1.25f * h);
     path.figureOpen = 0;
     path.AddLine(-0.25f * w, -0.9f * h, 0.25f * w, -0.6f * h);
@@ -525,17 +525,17 @@ void KDUMLLifelineIcon(unsigned index, LPaintContext& context, float width, floa
         shown = height / 1.75f;
         break;
     case 22:
-        KDEllipseFromTopPath(path, 0, 0, 0.35f, 0.35f);
+        path.AddCircle(0, 0, 0.35f);
         path.AddLine(-0.56f, -0.36f, -0.56f, 0.4f);
         path.figureOpen = 0;
         path.AddLine(-0.56f, 0, -0.35f, 0);
         break;
     case 23:
-        KDEllipseFromTopPath(path, 0, 0, 0.35f, 0.35f);
+        path.AddCircle(0, 0, 0.35f);
         path.AddLine(-0.28f, 0.5f, 0.28f, 0.5f);
         break;
     default:
-        KDEllipseFromTopPath(path, 0, 0, 0.35f, 0.35f);
+        path.AddCircle(0, 0, 0.35f);
         path.AddLine(-0.21f, -0.35f, 0.14f, -0.625f);
         path.figureOpen = 0;
         path.AddLine(-0.21f, -0.35f, 0.14f, -0.1f);
@@ -582,16 +582,16 @@ static void KDUMLRoundedBox(LGraphicsPath& path, const Vec2<float>& half, bool t
     if (top) {
         KDQuarterArcPath(path, -w + r, -h + r, r, r, 2);
         path.LineTo(LPointTemplate<float>(w - r, -h));
-        KDQuarterArcPath(path, w - r, -h + r, r, r, 3, true);
+        KDQuarterArcPath(path, w - r, -h + r, r, r, 3);
     } else {
         path.LineTo(LPointTemplate<float>(-w, -h));
         path.LineTo(LPointTemplate<float>(w, -h));
     }
     if (bottom) {
         path.LineTo(LPointTemplate<float>(w, h - r));
-        KDQuarterArcPath(path, w - r, h - r, r, r, 0, true);
+        KDQuarterArcPath(path, w - r, h - r, r, r, 0);
         path.LineTo(LPointTemplate<float>(-(w - r), h));
-        KDQuarterArcPath(path, -w + r, h - r, r, r, 1, true);
+        KDQuarterArcPath(path, -w + r, h - r, r, r, 1);
     } else {
         path.LineTo(LPointTemplate<float>(w, h));
         path.LineTo(LPointTemplate<float>(-w, h));

@@ -110,7 +110,7 @@ void MakeUMLNotePath(LGraphicsPath& outline, LGraphicsPath& line, const Vec2<flo
 
 void KDUMLStartPath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    KDEllipseFromTopPath(path, 0, 0, halfSize.x, halfSize.x);
+    path.AddCircle(0, 0, halfSize.x);
 }
 
 void KDUMLStartLine(LGraphicsPath& solidPath, LGraphicsPath&, const Vec2<float>& halfSize)
@@ -120,7 +120,7 @@ void KDUMLStartLine(LGraphicsPath& solidPath, LGraphicsPath&, const Vec2<float>&
 
 void KDUMLEndLine(LGraphicsPath& solidPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
 {
-    KDEllipseFromTopPath(solidPath, 0, 0, 0.8f * halfSize.x, 0.8f * halfSize.x);
+    solidPath.AddCircle(0, 0, 0.8f * halfSize.x);
     KDUMLStartPath(strokePath, halfSize);
 }
 
@@ -132,22 +132,22 @@ void KDUMLBarLine(LGraphicsPath& solidPath, LGraphicsPath&, const Vec2<float>& h
 void MakeUMLFlowEndPath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, c = 0.70710677f * w;
-    KDEllipseFromTopPath(path, 0, 0, w, w);
+    path.AddCircle(0, 0, w);
     KDUMLStroke(path, c, c, -c, -c);
     KDUMLStroke(path, -c, c, c, -c);
 }
 
 void KDUMLFlowEndPath(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize)
 {
-    KDEllipseFromTopPath(fillPath, 0, 0, halfSize.x, halfSize.x);
+    fillPath.AddCircle(0, 0, halfSize.x);
     MakeUMLFlowEndPath(strokePath, halfSize);
 }
 
 void KDUMLDiscIcon(LPaintContext& context, float width, float height, float outer)
 {
     LGraphicsPath disc, ring;
-    KDEllipseFromTopPath(disc, 0, 0, 0.4f, 0.4f);
-    if (outer > 0) KDEllipseFromTopPath(ring, 0, 0, outer, outer);
+    disc.AddCircle(0, 0, 0.4f);
+    if (outer > 0) ring.AddCircle(0, 0, outer);
     KDDrawPathSymbolIcon(context, width, height, outer > 0 ? &ring : &disc, &disc, nullptr, 0,
                          LGuiColorAlpha(0, 0, 0, 255));
 }
@@ -364,7 +364,7 @@ void KDUMLOffPageActivityPathMake(LGraphicsPath& path, const Vec2<float>& halfSi
 void KDUMLHistoryPseudostatePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, a = 0.3f * w;
-    KDEllipseFromTopPath(path, 0, 0, w, w);
+    path.AddCircle(0, 0, w);
     KDUMLStroke(path, a, a, a, -a);
     KDUMLStroke(path, -a, a, -a, -a);
     KDUMLStroke(path, -a, 0, a, 0);
