@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 build="${BUILD:-build/test}"
 program="$1"; shift
 export CCACHE_BASEDIR="$PWD"
+# The build folder is left out of the cache key, so that a clone in another folder hits too.
+export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   if [ "$build" != "build/opt" ]; then echo "$build is not configured: run ./test.sh first" >&2; exit 2; fi

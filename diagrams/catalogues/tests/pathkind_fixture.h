@@ -168,6 +168,7 @@ struct PathKindExpect {
     // Extra plain-bounds slack in units of the larger half-axis: the control points of a curve of
     // four Beziers stand up to 0.15 of the radius out when turned.
     float curveSlack = 0;
+    bool paintsLine = true;  // false for a kind that paints its text alone, whatever its line
     float iconW = 0, iconH = 0;  // the half-size the icon is built at; 0 where a test does not say
     std::vector<OraclePass> passes = {};  // in painting order; bounds only
     bool baseBounds = false;         // the half-size box counts in the bounds as a plain figure's
@@ -713,8 +714,10 @@ inline std::vector<PaintStyle> PaintStyles()
     return out;
 }
 
-// No pixel of a symbol of the factory painted outside its scene bounds, in every paint style.
-inline void ExpectBoundsCoverPaint(const std::string& name, KDSymbolFactory* factory)
+// No pixel of a symbol of the factory painted outside its scene bounds, in every paint style;
+// some painted where it has a line (unless paintsLine is false: a kind painting its text alone)
+// or a text.
+inline void ExpectBoundsCoverPaint(const std::string& name, KDSymbolFactory* factory, bool paintsLine = true)
 {
     SCOPED_TRACE(name);
     for (const PaintStyle& style : PaintStyles()) {
@@ -722,13 +725,13 @@ inline void ExpectBoundsCoverPaint(const std::string& name, KDSymbolFactory* fac
         PathKindObject o(factory);
         ASSERT_NE(o.node, nullptr);
         style.Apply(*o.symbol, true);
-        ExpectPaintInsideBounds(*o.node, style.stroke || style.text != 0);
+        ExpectPaintInsideBounds(*o.node, (style.stroke && paintsLine) || style.text != 0);
     }
 }
 
 inline void ExpectBoundsCoverPaint(const PathKindExpect& k)
 {
-    ExpectBoundsCoverPaint(KindName(k), KDSymbolLibrary::GetFactory(k.catalogue, k.index));
+    ExpectBoundsCoverPaint(KindName(k), KDSymbolLibrary::GetFactory(k.catalogue, k.index), k.paintsLine);
 }
 
 // At a half-size of 0 on one or both axes: finite bounds, finite paint, a hit test that answers.
