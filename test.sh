@@ -19,4 +19,7 @@ cmake --build build/test -j"$jobs"
 # Most tests wait on the display: twice as many at once as there are cores, but no more than 8,
 # since the programs share the display's clipboard and focus.
 parallel=$((jobs * 2 > 8 ? 8 : jobs * 2))
+# The catalogue user paths drive a whole window through every kind: on a loaded 2-core machine one
+# can pass the 240 s that a hung case is otherwise given.
+export VG_TEST_CASE_TIMEOUT="${VG_TEST_CASE_TIMEOUT:-480}"
 xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$parallel" "$@"
