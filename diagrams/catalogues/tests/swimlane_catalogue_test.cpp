@@ -704,10 +704,15 @@ TEST_F(SwimlaneCatalogue, IconsMatchTheirReferences)
 
 using SwimlaneUserPath = CatalogueUserPath;
 
+// The pools are too large for three on one board: the two upright ones, then the turned one,
+// each a case of its own so that each has the whole time a case is given.
 TEST_F(SwimlaneUserPath, EveryPoolPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
-    // The pools are too large for three on one board: the two upright ones, then the turned one.
     ExpectUserPath(kKDSwimlaneCatalogue, {0, 2}, "swimlane");
+}
+
+TEST_F(SwimlaneUserPath, TheTurnedPoolPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
     ExpectUserPath(kKDSwimlaneCatalogue, {1}, "swimlane-turned");
 }
 
