@@ -648,28 +648,37 @@ TEST_F(ChemistryCatalogue, FormulaIconRunsAndColour)
     EXPECT_GE(top, 17);  // the name's top at half the height
 }
 
-TEST_F(ChemistryCatalogue, ResizeWithFitTextLeavesFormulaSizes)
+// Fitting shrinks a text that no longer fits its box: a ring's text shrinks with the ring, while a
+// formula, which is its text alone, keeps its sizes.
+TEST_F(ChemistryCatalogue, ResizeWithFitTextShrinksRingTextAndLeavesFormulaSizes)
 {
     EditFigureFixture f;
     f.main.autoFitText = true;
     KDSymbol* formula = Kind(15)->CreateSymbol();
     KDSymbol* ring = Kind(0)->CreateSymbol();
-    ring->pText = CreateChemistryDefaultText("Ring text", nullptr);
+    ring->pText = CreateChemistryDefaultText("Ring text of a few words", nullptr);
     formula->vPosition = Vec2<float>(0, 0);
     ring->vPosition = Vec2<float>(100, 0);
     KDObject* objects[] = {formula, ring};
     f.doc->Append(objects, 2, nullptr);
     f.editor->UpdateDocument();
-    const auto before = SizeRuns(*formula->pText);
+    const auto formulaBefore = SizeRuns(*formula->pText);
+    const auto ringBefore = SizeRuns(*ring->pText);
     for (KDSymbol* s : {formula, ring}) {
         SCOPED_TRACE(s == formula ? "formula" : "ring");
         ASSERT_NE(f.Edit(s), nullptr);
-        const Vec2<float> corner = s->vPosition + s->vHalfSize;
-        f.DragHandle(f.P(corner.x, corner.y), f.P(corner.x + 30, corner.y + 30));
-        EXPECT_GT(s->vHalfSize.x, 20);
+        const Vec2<float> half = s->vHalfSize;
+        const Vec2<float> corner = s->vPosition + half;
+        const Vec2<float> to = s->vPosition + half * 0.2f;
+        f.DragHandle(f.P(corner.x, corner.y), f.P(to.x, to.y));
+        EXPECT_LT(s->vHalfSize.x, half.x);
     }
-    EXPECT_TRUE(SizeRuns(*formula->pText) == before);
+    EXPECT_TRUE(SizeRuns(*formula->pText) == formulaBefore);
     EXPECT_EQ(formula->pText->GetStringLength(), 3u);
+    const auto ringAfter = SizeRuns(*ring->pText);
+    ASSERT_FALSE(ringAfter.empty());
+    EXPECT_LT(ringAfter.front().second, ringBefore.front().second);
+    EXPECT_EQ(ring->pText->GetStringLength(), 24u);
 }
 
 // --- Rings ---
