@@ -159,18 +159,23 @@ void LCocoaTextManagerImpl::useOwnLayout()
     fittingLines = -1;
 }
 
+// The text of a layout; bytes that are not UTF-8 become replacement characters.
+static void LCocoaTextSetLayoutText(PangoLayout* layout, const char* s)
+{
+    if (g_utf8_validate(s, -1, nullptr)) {
+        pango_layout_set_text(layout, s, -1);
+        return;
+    }
+    gchar* valid = g_utf8_make_valid(s, -1);
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+}
+
 void LCocoaTextManagerImpl::setText(const char* text)
 {
     useOwnLayout();
     fittingLines = -1;
-    const char* s = text ? text : "";
-    if (g_utf8_validate(s, -1, nullptr)) {
-        pango_layout_set_text(layout, s, -1);
-    } else {
-        gchar* valid = g_utf8_make_valid(s, -1);
-        pango_layout_set_text(layout, valid, -1);
-        g_free(valid);
-    }
+    LCocoaTextSetLayoutText(layout, text ? text : "");
 }
 
 void LCocoaTextManagerImpl::setBoundingRect(double x, double y, double w, double h)
@@ -280,6 +285,14 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     }
     const uint64_t hash = LCocoaTextLayoutHash(key);
 
+    // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
+    // and sizes measured for the old fonts are no longer theirs.
+    const unsigned serial = pango_context_get_serial(context);
+    if (serial != contextSerial) {
+        clearLayouts();
+        contextSerial = serial;
+    }
+
     auto found = cache->index.find(hash);
     if (found != cache->index.end()) {
         LayoutCache::Entry& e = *found->second;
@@ -302,14 +315,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     layout = made;
     fittingLines = -1;
     updateFont();
-    const char* s = key.text.c_str();
-    if (g_utf8_validate(s, -1, nullptr)) {
-        pango_layout_set_text(layout, s, -1);
-    } else {
-        gchar* valid = g_utf8_make_valid(s, -1);
-        pango_layout_set_text(layout, valid, -1);
-        g_free(valid);
-    }
+    LCocoaTextSetLayoutText(layout, key.text.c_str());
     pango_layout_set_width(layout, key.width);
     pango_layout_set_alignment(layout, PangoAlignment(key.alignment));
     pango_layout_set_wrap(layout, PangoWrapMode(key.wrap));

@@ -337,3 +337,40 @@ TEST(TextLayoutCache, KeepsAtMostItsSizeAndDropsTheLeastRecentlyUsed)
     manager.measureText("T0", &canvas.ctx(), format, kWide, w, h);
     EXPECT_EQ(manager.layoutsMade(), made + 1);
 }
+
+// A kept layout's lines and size belong to the fonts it was laid out with: after the font map
+// changes (here its resolution, for a font in points), measuring and drawing again give what a
+// manager that never kept anything gives.
+TEST(TextLayoutCache, AFontMapChangeLaysOutAnew)
+{
+    PangoCairoFontMap* map = PANGO_CAIRO_FONT_MAP(pango_cairo_font_map_get_default());
+    const double resolution = pango_cairo_font_map_get_resolution(map);
+    TextCanvas canvas(200, 80);
+    LPaintContext& ctx = canvas.ctx();
+    ASSERT_NE(ctx.font.font, nullptr);
+    pango_font_description_set_size(ctx.font.font, 10 * PANGO_SCALE);
+    const LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap);
+    const LBoundingBox2T<float> box(0, 0, 120, 400);
+    const char* text = "Kept layouts and the fonts under them";
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    float w1 = 0, h1 = 0;
+    manager.measureText(text, &ctx, format, box, w1, h1);
+
+    pango_cairo_font_map_set_resolution(map, resolution * 2);
+    float w2 = 0, h2 = 0, wf = 0, hf = 0;
+    manager.measureText(text, &ctx, format, box, w2, h2);
+    {
+        LCocoaTextManagerImpl fresh;
+        fresh.measureText(text, &ctx, format, box, wf, hf);
+    }
+    pango_cairo_font_map_set_resolution(map, resolution);
+    EXPECT_GT(hf, h1);
+    EXPECT_EQ(w2, wf);
+    EXPECT_EQ(h2, hf);
+
+    // Back at the first resolution: the first size again.
+    float w3 = 0, h3 = 0;
+    manager.measureText(text, &ctx, format, box, w3, h3);
+    EXPECT_EQ(w3, w1);
+    EXPECT_EQ(h3, h1);
+}

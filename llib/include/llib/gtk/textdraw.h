@@ -65,6 +65,7 @@ private:
     PangoLayout* layout = nullptr;    // not owned: own or a kept one
     LayoutCache* cache = nullptr;     // owned
     uint64_t nLayoutsMade = 0;
+    unsigned contextSerial = 0;  // of the context the kept layouts were made in
     double originX = 0, originY = 0;
     double dOriginPointOffset = 0;
     double containerWidth = 0, containerHeight = 0;
