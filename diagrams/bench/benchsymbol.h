@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "connector.h"
 #include "documentmanager.h"
 #include "llib/graphics/image.h"
 #include "llib/gtk/imagebufferpainter.h"
@@ -47,6 +48,22 @@ inline void VGBenchMoveAside(KDSymbol& other)
     other.vPosition.x += 1;
     other.nStates |= kKDStateChanged;
     other.nFigureStates |= kKDFigureStateMoved;
+}
+
+// A straight connector from a's centre to b's, joined to both, appended to doc.
+inline KDConnector* VGBenchConnect(KDDocumentManager& doc, KDSymbol* a, KDSymbol* b)
+{
+    auto* c = new KDConnector;
+    c->SetConnectorType(kKDConnectorStraight);
+    c->arPoints.SetSize(2);
+    c->arPoints[0] = a->vPosition;
+    c->arPoints[1] = b->vPosition;
+    c->pSymbolA = a;
+    c->pSymbolB = b;
+    c->pStroke = new KDStroke;
+    KDObject* o = c;
+    doc.Append(&o, 1, nullptr);
+    return c;
 }
 
 // A page of count symbols in 50 columns of 40 units by rows of 50 (it fills a picture of 2,000 x

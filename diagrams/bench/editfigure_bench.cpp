@@ -59,16 +59,7 @@ struct DragScene {
         figure->pText->AlterText(0, 0, "a label that fits");
         for (int i = 0; connected && i < 200; ++i) {
             BenchSymbol* other = AddBox(editor.document, float(i % 20) * 30 - 300, float(i / 20) * 30 + 50);
-            auto* c = new KDConnector;
-            c->SetConnectorType(kKDConnectorStraight);
-            c->arPoints.SetSize(2);
-            c->arPoints[0] = figure->vPosition;
-            c->arPoints[1] = other->vPosition;
-            c->pSymbolA = figure;
-            c->pSymbolB = other;
-            c->pStroke = new KDStroke;
-            KDObject* o = c;
-            editor.document->Append(&o, 1, nullptr);
+            VGBenchConnect(*editor.document, figure, other);
         }
         editor.UpdateDocument();
         KDNode* node = NodeOf(editor.view->root);

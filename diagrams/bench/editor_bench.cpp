@@ -88,20 +88,30 @@ void BM_SceneTestOverlapPoint(benchmark::State& state)
 }
 BENCHMARK(BM_SceneTestOverlapPoint)->Unit(benchmark::kMicrosecond);
 
-// A band of 300 x 200 pixels (about 600 objects) released in the select tool.
+// A band of 300 x 200 pixels released in the select tool: it selects the objects it encloses,
+// counted in "selected".
 void BM_EditorBandRelease(benchmark::State& state)
 {
     EditorScene& s = Scene();
     KDDocumentView* view = s.editor.view;
     const Mat2<float> inverse = view->GetViewTransform().GetInversed();
     const Vec2<float> from(800, 400), to(1100, 600);
+    uint64_t selected = 0;
     for (auto _ : state) {
+        // Each release starts from nothing selected and no operation, as a band drawn on empty
+        // space does: the group operation of the last release would take the next one.
+        state.PauseTiming();
+        s.editor.FinishOperation();
+        s.editor.ClearSelection();
+        state.ResumeTiming();
         s.editor.bandStart = inverse.Transform(from);
         s.editor.bandCorner = inverse.Transform(to);
         s.editor.pressPoint = from;
         s.editor.EndMove(to);
+        selected = s.editor.selection.size;
     }
-    state.counters["selected"] = double(s.editor.selection.size);
+    state.counters["selected"] = double(selected);
+    s.editor.FinishOperation();
     s.editor.ClearSelection();
 }
 BENCHMARK(BM_EditorBandRelease)->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,9 @@
 // Painting the document view: Prepaint of 1,000 and 10,000 labelled rectangles on a 1920 x 1080
 // frame at 10 %, 100 % and 800 %, the whole frame and a 200 x 200 dirty rectangle, at scale
-// factors 1 and 2, against drawing the same rectangles and labels straight onto cairo; and the
-// synchronisation after one of 10,000 objects moved. Each case reports its median and 99th
-// percentile over its repetitions.
+// factors 1 and 2, with and without 2,000 connectors, against drawing the same rectangles, labels
+// and lines straight onto cairo; one zoom step with its repaint; one drag step of a shape with the
+// repaint of what it invalidated; and the synchronisation after one of 10,000 objects moved. Each
+// case reports its median and 99th percentile over its repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -13,12 +14,16 @@
 
 #include "benchsymbol.h"
 #include "brush.h"
+#include "connector.h"
 #include "documentmanager.h"
 #include "documentview.h"
+#include "editor.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "node.h"
+#include "operationtypes.h"
+#include "stroke.h"
 #include "symbol.h"
 
 namespace {
@@ -38,27 +43,40 @@ public:
     int width, height;
 };
 
-// Rectangles of 8 x 5 mm, each with a short label, in rows of 100.
+// Rectangles of 8 x 5 mm, each with a short label, in rows of 100; connectors join a rectangle
+// to the one two rows down and one over.
+void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<BenchSymbol*>& symbols,
+               std::vector<KDConnector*>& lines)
+{
+    for (int i = 0; i < count; ++i) {
+        BenchSymbol* s = new BenchSymbol;
+        s->vPosition = Vec2<float>(float(i % 100) * 12, float(i / 100) * 9);
+        s->vHalfSize = Vec2<float>(4, 2.5f);
+        s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0x8000, 0xC000, 0xFF00));
+        s->pText = new LRichTextArea;
+        char label[16];
+        snprintf(label, sizeof label, "R%d", i);
+        s->pText->AlterText(0, 0, label);
+        KDObject* o = s;
+        doc.Append(&o, 1, nullptr);
+        symbols.push_back(s);
+    }
+    for (int i = 0; i < connectors && count > 201; ++i) {
+        BenchSymbol* a = symbols[size_t((i * 7) % (count - 201))];
+        BenchSymbol* b = symbols[size_t((i * 7) % (count - 201) + 201)];
+        lines.push_back(VGBenchConnect(doc, a, b));
+    }
+}
+
 struct Scene {
-    explicit Scene(int count)
+    explicit Scene(int count, int connectors = 0)
     {
-        for (int i = 0; i < count; ++i) {
-            BenchSymbol* s = new BenchSymbol;
-            s->vPosition = Vec2<float>(float(i % 100) * 12, float(i / 100) * 9);
-            s->vHalfSize = Vec2<float>(4, 2.5f);
-            s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0x8000, 0xC000, 0xFF00));
-            s->pText = new LRichTextArea;
-            char label[16];
-            snprintf(label, sizeof label, "R%d", i);
-            s->pText->AlterText(0, 0, label);
-            KDObject* o = s;
-            doc.Append(&o, 1, nullptr);
-            symbols.push_back(s);
-        }
+        FillScene(doc, count, connectors, symbols, lines);
         doc.BeginSync();
     }
     KDDocumentManager doc;
     std::vector<BenchSymbol*> symbols;
+    std::vector<KDConnector*> lines;
 };
 
 const double kZooms[] = {0.1, 1.0, 8.0};
@@ -77,13 +95,16 @@ void AddQuantiles(benchmark::internal::Benchmark* b)
     b->ComputeStatistics("p99", [](const std::vector<double>& v) { return Quantile(v, 0.99); });
 }
 
-// Arguments: object count, zoom index, dirty rectangle (0 whole frame, 1 200 x 200), scale.
+// Arguments: object count, zoom index, dirty rectangle (0 whole frame, 1 200 x 200), scale,
+// connectors.
 void CaseArgs(benchmark::internal::Benchmark* b)
 {
     for (int count : {1000, 10000})
         for (int zoom = 0; zoom < 3; ++zoom)
             for (int dirty = 0; dirty < 2; ++dirty)
-                for (int scale = 1; scale <= 2; ++scale) b->Args({count, zoom, dirty, scale});
+                for (int scale = 1; scale <= 2; ++scale) b->Args({count, zoom, dirty, scale, 0});
+    for (int zoom = 0; zoom < 3; ++zoom)
+        for (int scale = 1; scale <= 2; ++scale) b->Args({10000, zoom, 0, scale, 2000});
     AddQuantiles(b);
 }
 
@@ -91,7 +112,7 @@ void BM_Prepaint(benchmark::State& state)
 {
     const int scale = int(state.range(3));
     const int w = 1920 * scale, h = 1080 * scale;
-    Scene scene(int(state.range(0)));
+    Scene scene(int(state.range(0)), int(state.range(4)));
     BenchView view(&scene.doc, w, h);
     view.zoom = float(double(int(72 * scale)) / 25.4 * kZooms[state.range(1)]);
     view.panX = -300;
@@ -115,7 +136,7 @@ void BM_StraightCairo(benchmark::State& state)
 {
     const int scale = int(state.range(3));
     const int w = 1920 * scale, h = 1080 * scale;
-    Scene scene(int(state.range(0)));
+    Scene scene(int(state.range(0)), int(state.range(4)));
     const double k = double(int(72 * scale)) / 25.4 * kZooms[state.range(1)];
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     for (auto _ : state) {
@@ -144,12 +165,137 @@ void BM_StraightCairo(benchmark::State& state)
             cairo_move_to(cr, x - hw * 0.5, y);
             cairo_show_text(cr, s->pText->text.text.GetBuffer());
         }
+        cairo_set_line_width(cr, 0.25 * k);
+        for (const KDConnector* c : scene.lines) {
+            const double x0 = w * 0.5 + (c->arPoints[0].x - 300) * k, y0 = h * 0.5 + (c->arPoints[0].y - 200) * k;
+            const double x1 = w * 0.5 + (c->arPoints[1].x - 300) * k, y1 = h * 0.5 + (c->arPoints[1].y - 200) * k;
+            if (std::max(x0, x1) < cx0 || std::min(x0, x1) > cx1 || std::max(y0, y1) < cy0 || std::min(y0, y1) > cy1)
+                continue;
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
+            cairo_stroke(cr);
+        }
         cairo_destroy(cr);
         cairo_surface_flush(target);
     }
     cairo_surface_destroy(target);
 }
 BENCHMARK(BM_StraightCairo)->Apply(CaseArgs);
+
+// One zoom step of 25 % in or out with the repaint of the whole frame, over 10,000 labelled
+// rectangles at 100 %.
+void BM_ZoomStep(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    const int w = 1920 * scale, h = 1080 * scale;
+    Scene scene(10000);
+    BenchView view(&scene.doc, w, h);
+    const float base = float(double(int(72 * scale)) / 25.4);
+    view.zoom = base;
+    view.panX = -300;
+    view.panY = -200;
+    view.SyncDocument(&scene.doc);
+    LImageBuffer picture(LImageFormat(B8G8R8A8, w, h, false), true);
+    LImageBufferPainterDirect surface(picture);
+    bool in = true;
+    for (auto _ : state) {
+        view.zoom = in ? base * 1.25f : base;
+        in = !in;
+        view.SyncDocument(&scene.doc);
+        surface.context.paintX = surface.context.paintY = 0;
+        surface.context.paintWidth = w;
+        surface.context.paintHeight = h;
+        view.Prepaint(surface.context);
+    }
+}
+BENCHMARK(BM_ZoomStep)->Arg(1)->Arg(2)->Apply(AddQuantiles);
+
+// The view of the drag step: what a step invalidates is kept, as the toolkit keeps it for the
+// next paint.
+class DragView : public KDDocumentView {
+public:
+    DragView(KDDocument* doc, KDEditor* editor) : KDDocumentView(doc, editor) {}
+    void QueryViewSize(int& w, int& h) override
+    {
+        w = 1920;
+        h = 1080;
+    }
+    void InvalidateScreenRect(int x0, int y0, int x1, int y1) override
+    {
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, 1920);
+        y1 = std::min(y1, 1080);
+        if (x1 > x0 && y1 > y0) invalid.push_back({x0, y0, x1, y1});
+    }
+    bool IsModifierHeld(unsigned) const override { return false; }
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Rect> invalid;
+};
+
+// One drag step of a shape in the middle of 10,000 labelled rectangles at 100 % (with 2,000
+// connectors when the argument is 1): the edit operation's move and the repaint of what it
+// invalidated, as the paint control does it (the invalid rectangles clipped, painted within their
+// common bounds); "painted px" is the area painted.
+void BM_DragStep(benchmark::State& state)
+{
+    KDEditor editor(nullptr, nullptr,
+                    [](KDDocumentManager* d, KDEditor* e) -> KDDocumentView* { return new DragView(d, e); });
+    std::vector<BenchSymbol*> symbols;
+    std::vector<KDConnector*> lines;
+    FillScene(*editor.document, 10000, state.range(0) ? 2000 : 0, symbols, lines);
+    editor.UpdateDocument();
+    auto* view = static_cast<DragView*>(editor.view);
+    view->zoom = float(72 / 25.4);
+    view->panX = -600;
+    view->panY = -450;
+    editor.UpdateDocument();
+    BenchSymbol* moved = symbols[5050];
+    KDNode* node = nullptr;
+    for (KDSceneNode* n = view->root->firstChild; n; n = n->next)
+        if (static_cast<KDNode*>(n)->object == moved) node = static_cast<KDNode*>(n);
+    editor.Select(&node, 1, kKDSelectReplace);
+    const Vec2<float> start = view->GetViewTransform().Transform(moved->vPosition);
+    editor.Moving(start);
+    editor.BeginMove(start);
+    auto* op = static_cast<EditFigureOperation*>(editor.operation);
+    if (!op || op->GetOperationType() != kKDOperationEditFigure || !op->dragging) {
+        state.SkipWithError("the shape's body was not grabbed");
+        return;
+    }
+    LImageBuffer picture(LImageFormat(B8G8R8A8, 1920, 1080, false), true);
+    LImageBufferPainterDirect surface(picture);
+    double area = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const float d = float(4 + (i++ % 8));
+        view->invalid.clear();
+        editor.Moving(start + Vec2<float>(d, d * 0.5f));
+        if (view->invalid.empty()) continue;
+        // As the paint control paints a region: clipped to its rectangles, within their bounds.
+        DragView::Rect all = view->invalid[0];
+        cairo_t* cr = surface.context.cg;
+        cairo_save(cr);
+        cairo_new_path(cr);
+        for (const DragView::Rect& r : view->invalid) {
+            all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        }
+        cairo_clip(cr);
+        surface.context.paintX = all.x0;
+        surface.context.paintY = all.y0;
+        surface.context.paintWidth = all.x1 - all.x0;
+        surface.context.paintHeight = all.y1 - all.y0;
+        area += double(all.x1 - all.x0) * (all.y1 - all.y0);
+        view->Prepaint(surface.context);
+        cairo_restore(cr);
+    }
+    state.counters["painted px"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+    editor.EndMove(start);
+}
+BENCHMARK(BM_DragStep)->Arg(0)->Arg(1)->Apply(AddQuantiles);
 
 // One of 10,000 objects moved: only its node is recomputed, with one invalidation.
 void BM_SyncAfterOneMove(benchmark::State& state)

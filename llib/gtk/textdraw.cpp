@@ -8,7 +8,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "llib/gen/charsets.h"
 
@@ -29,6 +32,89 @@ int PangoLength(double v)
 
 }  // namespace
 
+// --- Kept layouts ---
+
+namespace {
+
+// What a layout depends on. Colours, outline and shadow are applied when drawing and are not part
+// of it.
+struct LCocoaTextLayoutKey {
+    std::string text;
+    PangoFontDescription* font = nullptr;  // owned copy; null for Pango's default
+    bool underline = false, strikeThrough = false;
+    int width = -1;                  // Pango units, -1 unlimited
+    double containerHeight = 0;      // which lines fit, and the ellipsis height
+    int alignment = 0, wrap = 0;
+    bool ellipsize = false;
+    double scale = 1;                // the device scale of the surface drawn on
+
+    bool Matches(const LCocoaTextLayoutKey& o) const
+    {
+        if (width != o.width || containerHeight != o.containerHeight || alignment != o.alignment || wrap != o.wrap ||
+            ellipsize != o.ellipsize || scale != o.scale || underline != o.underline ||
+            strikeThrough != o.strikeThrough || text != o.text)
+            return false;
+        if (!font || !o.font) return font == o.font;
+        return pango_font_description_equal(font, o.font);
+    }
+};
+
+uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k)
+{
+    uint64_t h = std::hash<std::string>()(k.text);
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(k.font ? pango_font_description_hash(k.font) : 0);
+    mix(uint64_t(k.underline) | uint64_t(k.strikeThrough) << 1 | uint64_t(k.ellipsize) << 2 |
+        uint64_t(k.alignment) << 3 | uint64_t(k.wrap) << 6);
+    mix(uint64_t(uint32_t(k.width)));
+    uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof k.containerHeight, "double is 64 bits");
+    memcpy(&bits, &k.containerHeight, sizeof bits);
+    mix(bits);
+    memcpy(&bits, &k.scale, sizeof bits);
+    mix(bits);
+    return h;
+}
+
+// The attributes a layout was given (underline, strike-through), kept on the layout itself.
+const char kLCocoaTextAttributesKey[] = "vg-text-attributes";
+
+}  // namespace
+
+// Least recently used first out. Entries are found by the key's hash and checked against the
+// whole key; a different text of the same hash replaces the one kept.
+struct LCocoaTextManagerImpl::LayoutCache {
+    struct Entry {
+        LCocoaTextLayoutKey key;
+        uint64_t hash = 0;
+        PangoLayout* layout = nullptr;  // owned
+        int lines = 0;                  // the lines that fit the box
+        double width = 0, height = 0;   // measured
+    };
+    std::list<Entry> order;  // most recently used first
+    std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
+
+    static void Free(Entry& e)
+    {
+        if (e.layout) g_object_unref(e.layout);
+        if (e.key.font) pango_font_description_free(e.key.font);
+    }
+    ~LayoutCache() { Clear(); }
+    void Clear()
+    {
+        for (Entry& e : order) Free(e);
+        order.clear();
+        index.clear();
+    }
+    void Remove(std::list<Entry>::iterator it)
+    {
+        auto found = index.find(it->hash);
+        if (found != index.end() && found->second == it) index.erase(found);
+        Free(*it);
+        order.erase(it);
+    }
+};
+
 LCocoaTextManagerImpl& LCocoaTextManagerImpl::sharedTextManager()
 {
     static thread_local LCocoaTextManagerImpl manager;
@@ -42,29 +128,60 @@ LCocoaTextManagerImpl::LCocoaTextManagerImpl(const LPaintContext* paintContext) 
     LGuiFontsInitialize();
     context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     LGuiFontApplyContextOptions(context);
-    layout = pango_layout_new(context);
+    own = pango_layout_new(context);
+    layout = own;
+    cache = new LayoutCache;
 }
 
 LCocoaTextManagerImpl::~LCocoaTextManagerImpl()
 {
-    g_object_unref(layout);
+    delete cache;
+    g_object_unref(own);
     g_object_unref(context);
+}
+
+size_t LCocoaTextManagerImpl::layoutsKept() const
+{
+    return cache->order.size();
+}
+
+void LCocoaTextManagerImpl::clearLayouts()
+{
+    layout = own;
+    fittingLines = -1;
+    cache->Clear();
+}
+
+void LCocoaTextManagerImpl::useOwnLayout()
+{
+    if (layout == own) return;
+    layout = own;
+    fittingLines = -1;
+}
+
+// The text of a layout; bytes that are not UTF-8 become replacement characters.
+static void LCocoaTextSetLayoutText(PangoLayout* layout, const char* s)
+{
+    if (g_utf8_validate(s, -1, nullptr)) {
+        pango_layout_set_text(layout, s, -1);
+        return;
+    }
+    gchar* valid = g_utf8_make_valid(s, -1);
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
 }
 
 void LCocoaTextManagerImpl::setText(const char* text)
 {
-    const char* s = text ? text : "";
-    if (g_utf8_validate(s, -1, nullptr)) {
-        pango_layout_set_text(layout, s, -1);
-    } else {
-        gchar* valid = g_utf8_make_valid(s, -1);
-        pango_layout_set_text(layout, valid, -1);
-        g_free(valid);
-    }
+    useOwnLayout();
+    fittingLines = -1;
+    LCocoaTextSetLayoutText(layout, text ? text : "");
 }
 
 void LCocoaTextManagerImpl::setBoundingRect(double x, double y, double w, double h)
 {
+    useOwnLayout();
+    fittingLines = -1;
     originX = x;
     originY = y;
     containerWidth = w;
@@ -72,15 +189,33 @@ void LCocoaTextManagerImpl::setBoundingRect(double x, double y, double w, double
     pango_layout_set_width(layout, PangoLength(w));
 }
 
+// The box a format gives the text: a left-aligned text that neither wraps nor has a box gets a
+// large one.
+static bool LCocoaTextNeedsLargeBox(const LDrawTextFormat& format, double w, double h)
+{
+    return format.wrapping != LTextWrappingWrap && w <= 0 && h <= 0 && format.horizontal == LAlignmentXLeft;
+}
+
+static PangoAlignment LCocoaTextAlignment(const LDrawTextFormat& format)
+{
+    return format.horizontal == LAlignmentXRight    ? PANGO_ALIGN_RIGHT
+           : format.horizontal == LAlignmentXCentre ? PANGO_ALIGN_CENTER
+                                                    : PANGO_ALIGN_LEFT;
+}
+
+static PangoWrapMode LCocoaTextWrap(const LDrawTextFormat& format)
+{
+    return format.trimming == LTextTrimmingCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD;
+}
+
 void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format)
 {
-    pango_layout_set_alignment(layout, format.horizontal == LAlignmentXRight    ? PANGO_ALIGN_RIGHT
-                                       : format.horizontal == LAlignmentXCentre ? PANGO_ALIGN_CENTER
-                                                                                : PANGO_ALIGN_LEFT);
-    if (format.wrapping != LTextWrappingWrap && containerWidth <= 0 && containerHeight <= 0 &&
-        format.horizontal == LAlignmentXLeft)
+    useOwnLayout();
+    fittingLines = -1;
+    pango_layout_set_alignment(layout, LCocoaTextAlignment(format));
+    if (LCocoaTextNeedsLargeBox(format, containerWidth, containerHeight))
         setBoundingRect(originX, originY, 10000, 10000);
-    pango_layout_set_wrap(layout, format.trimming == LTextTrimmingCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD);
+    pango_layout_set_wrap(layout, LCocoaTextWrap(format));
     // An ellipsis ends the last line that fits a box of limited height.
     ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
     pango_layout_set_ellipsize(layout, ellipsize ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
@@ -88,30 +223,130 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format)
 
     double w = 0, h = 0;
     measure(w, h);
-    dOriginPointOffset = 0;
-    if (format.vertical == LAlignmentYBottom)
-        dOriginPointOffset += containerHeight - h;
-    else if (format.vertical == LAlignmentYMiddle)
-        dOriginPointOffset += (containerHeight - h) * 0.5;
+    setVerticalOffset(format, h);
 }
 
+void LCocoaTextManagerImpl::setVerticalOffset(const LDrawTextFormat& format, double height)
+{
+    dOriginPointOffset = 0;
+    if (format.vertical == LAlignmentYBottom)
+        dOriginPointOffset += containerHeight - height;
+    else if (format.vertical == LAlignmentYMiddle)
+        dOriginPointOffset += (containerHeight - height) * 0.5;
+}
+
+// Giving a layout the font and attributes it already has leaves its lines as they are.
 void LCocoaTextManagerImpl::updateFont()
 {
     if (!ppd) return;
-    if (ppd->font.font) pango_layout_set_font_description(layout, ppd->font.font);
+    if (ppd->font.font) {
+        const PangoFontDescription* current = pango_layout_get_font_description(layout);
+        if (!current || !pango_font_description_equal(current, ppd->font.font)) {
+            pango_layout_set_font_description(layout, ppd->font.font);
+            fittingLines = -1;
+        }
+    }
+    const int wanted = 1 | (ppd->font.underline ? 2 : 0) | (ppd->font.strikeThrough ? 4 : 0);
+    if (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(layout), kLCocoaTextAttributesKey)) == wanted) return;
     PangoAttrList* attributes = pango_attr_list_new();
     if (ppd->font.underline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (ppd->font.strikeThrough) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
+    g_object_set_data(G_OBJECT(layout), kLCocoaTextAttributesKey, GINT_TO_POINTER(wanted));
+    fittingLines = -1;
+}
+
+void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<float>& box,
+                                         const LDrawTextFormat& format)
+{
+    originX = box.left;
+    originY = box.top;
+    containerWidth = double(box.right) - box.left;
+    containerHeight = double(box.bottom) - box.top;
+    if (LCocoaTextNeedsLargeBox(format, containerWidth, containerHeight)) containerWidth = containerHeight = 10000;
+    ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
+
+    LCocoaTextLayoutKey key;
+    key.text = text ? text : "";
+    // Borrowed for the look-up; copied only when the layout is kept.
+    key.font = ppd && ppd->font.font ? ppd->font.font : nullptr;
+    key.underline = ppd && ppd->font.underline;
+    key.strikeThrough = ppd && ppd->font.strikeThrough;
+    key.width = PangoLength(containerWidth);
+    key.containerHeight = containerHeight;
+    key.alignment = int(LCocoaTextAlignment(format));
+    key.wrap = int(LCocoaTextWrap(format));
+    key.ellipsize = ellipsize;
+    if (ppd && ppd->cg) {
+        double sx = 1, sy = 1;
+        cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
+        key.scale = sx;
+    }
+    const uint64_t hash = LCocoaTextLayoutHash(key);
+
+    // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
+    // and sizes measured for the old fonts are no longer theirs.
+    const unsigned serial = pango_context_get_serial(context);
+    if (serial != contextSerial) {
+        clearLayouts();
+        contextSerial = serial;
+    }
+
+    auto found = cache->index.find(hash);
+    if (found != cache->index.end()) {
+        LayoutCache::Entry& e = *found->second;
+        if (e.key.Matches(key)) {
+            cache->order.splice(cache->order.begin(), cache->order, found->second);
+            key.font = nullptr;
+            layout = e.layout;
+            fittingLines = e.lines;
+            measuredWidth = e.width;
+            measuredHeight = e.height;
+            setVerticalOffset(format, e.height);
+            return;
+        }
+        cache->Remove(found->second);
+    }
+
+    // A new layout: laid out once here, then kept.
+    PangoLayout* made = pango_layout_new(context);
+    ++nLayoutsMade;
+    layout = made;
+    fittingLines = -1;
+    updateFont();
+    LCocoaTextSetLayoutText(layout, key.text.c_str());
+    pango_layout_set_width(layout, key.width);
+    pango_layout_set_alignment(layout, PangoAlignment(key.alignment));
+    pango_layout_set_wrap(layout, PangoWrapMode(key.wrap));
+    pango_layout_set_ellipsize(layout, ellipsize ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_height(layout, ellipsize ? PangoLength(containerHeight) : -1);
+    double w = 0, h = 0;
+    measure(w, h);
+    measuredWidth = w;
+    measuredHeight = h;
+    setVerticalOffset(format, h);
+
+    key.font = key.font ? pango_font_description_copy(key.font) : nullptr;
+    LayoutCache::Entry entry;
+    entry.key = std::move(key);
+    entry.hash = hash;
+    entry.layout = made;
+    entry.lines = fittingLines;
+    entry.width = w;
+    entry.height = h;
+    cache->order.push_front(std::move(entry));
+    cache->index[hash] = cache->order.begin();
+    while (cache->order.size() > kLayoutCacheSize) cache->Remove(std::prev(cache->order.end()));
 }
 
 // Lines laid out inside the box: those whose bottom lies within its height (all of them for an
 // unlimited height or an ellipsized text, which Pango already limits).
-int LCocoaTextManagerImpl::FittingLines() const
+int LCocoaTextManagerImpl::FittingLines()
 {
+    if (fittingLines >= 0) return fittingLines;
     int count = pango_layout_get_line_count(layout);
-    if (ellipsize || PangoLength(containerHeight) < 0) return count;
+    if (ellipsize || PangoLength(containerHeight) < 0) return fittingLines = count;
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     int fitting = 0;
     do {
@@ -121,7 +356,7 @@ int LCocoaTextManagerImpl::FittingLines() const
         ++fitting;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
-    return fitting;
+    return fittingLines = fitting;
 }
 
 void LCocoaTextManagerImpl::measure(double& width, double& height)
@@ -197,22 +432,16 @@ void LCocoaTextManagerImpl::measureText(const char* text, const LPaintContext* p
                                         float& width, float& height)
 {
     setPaintData(paintContext);
-    setText(text);
-    setBoundingRect(box.left, box.top, double(box.right) - box.left, double(box.bottom) - box.top);
-    setFormat(format);
-    double w = 0, h = 0;
-    measure(w, h);
-    width = float(w);
-    height = float(h);
+    selectLayout(text, box, format);
+    width = float(measuredWidth);
+    height = float(measuredHeight);
 }
 
 void LCocoaTextManagerImpl::drawText(const char* text, LPaintContext* paintContext, const LDrawTextFormat& format,
                                      const LBoundingBox2T<float>& box, bool background)
 {
     setPaintData(paintContext);
-    setText(text);
-    setBoundingRect(box.left, box.top, double(box.right) - box.left, double(box.bottom) - box.top);
-    setFormat(format);
+    selectLayout(text, box, format);
     setTransparentBackground(background);
     draw(paintContext ? paintContext->cg : nullptr);
 }

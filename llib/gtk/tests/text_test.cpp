@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/paintsurface.h"
@@ -205,4 +206,171 @@ TEST(TextExtractLine, NeverSplitsAUtf8Character)
         EXPECT_EQ(n, 4u);
         EXPECT_TRUE(g_utf8_validate(line.GetBuffer(), -1, nullptr));
     }
+}
+
+// --- Kept layouts ---
+
+namespace {
+
+// A text box drawn by the shared manager (which keeps its layouts) or by a manager of its own.
+struct TextBoxCase {
+    const char* text = "Kept layout";
+    float fontSize = 14;
+    bool underline = false;
+    LAlignmentX alignX = LAlignmentXLeft;
+    float width = 160;
+    double scale = 1;
+};
+
+std::vector<uint8_t> DrawTextBox(const TextBoxCase& c, LCocoaTextManagerImpl* fresh)
+{
+    TextCanvas canvas(200, 80);
+    LFontAttributes f;
+    snprintf(f.name, sizeof f.name, "%s", "DejaVu Sans");
+    f.size = c.fontSize;
+    f.unitKind = LFontUnitPoints;
+    f.style = c.underline ? LFontStyleUnderline : 0;
+    canvas.ctx().SetFont(f);
+    canvas.ctx().textColour = LGuiColorAlpha(0, 0, 0);
+    cairo_surface_set_device_scale(cairo_get_target(canvas.ctx().cg), c.scale, c.scale);
+    const LDrawTextFormat format(c.alignX, LAlignmentYTop, LTextWrappingWrap);
+    const LBoundingBox2T<float> box(4, 4, 4 + c.width, 76);
+    if (fresh)
+        fresh->drawText(c.text, &canvas.ctx(), format, box, true);
+    else
+        LCocoaTextManagerImpl::sharedTextManager().drawText(c.text, &canvas.ctx(), format, box, true);
+    cairo_surface_flush(cairo_get_target(canvas.ctx().cg));
+    const uint8_t* p = canvas.buffer.GetData();
+    return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+}
+
+}  // namespace
+
+TEST(TextLayoutCache, TheSameTextDrawnAndMeasuredAgainIsLaidOutOnce)
+{
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    manager.clearLayouts();
+    TextBoxCase c;
+    const std::vector<uint8_t> first = DrawTextBox(c, nullptr);
+    EXPECT_EQ(manager.layoutsKept(), 1u);
+    const uint64_t made = manager.layoutsMade();
+    EXPECT_EQ(DrawTextBox(c, nullptr), first);
+    EXPECT_EQ(manager.layoutsMade(), made);
+
+    // Measuring the same box uses the layout drawing made; setting the same font again (a new
+    // font object of the same description) keeps it too.
+    TextCanvas canvas(10, 10);
+    LFontAttributes f;
+    snprintf(f.name, sizeof f.name, "%s", "DejaVu Sans");
+    f.size = c.fontSize;
+    f.unitKind = LFontUnitPoints;
+    canvas.ctx().SetFont(f);
+    canvas.ctx().SetFont(f);
+    float w = 0, h = 0;
+    manager.measureText(c.text, &canvas.ctx(), LDrawTextFormat(c.alignX, LAlignmentYTop, LTextWrappingWrap),
+                        LBoundingBox2T<float>(4, 4, 4 + c.width, 76), w, h);
+    EXPECT_EQ(manager.layoutsMade(), made);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    // The step-by-step calls lay out on the manager's own layout and leave the kept one alone.
+    manager.setPaintData(&canvas.ctx());
+    manager.setText("Other");
+    manager.setBoundingRect(0, 0, 100, 100);
+    manager.setFormat(LDrawTextFormat());
+    EXPECT_EQ(DrawTextBox(c, nullptr), first);
+    EXPECT_EQ(manager.layoutsMade(), made);
+}
+
+TEST(TextLayoutCache, ANewTextFormatWidthOrScaleGivesTheNewLayout)
+{
+    struct Change {
+        const char* what;
+        void (*apply)(TextBoxCase&);
+    } changes[] = {
+        {"text", [](TextBoxCase& c) { c.text = "Kept layouts, edited"; }},
+        {"font size", [](TextBoxCase& c) { c.fontSize = 20; }},
+        {"underline", [](TextBoxCase& c) { c.underline = true; }},
+        {"alignment", [](TextBoxCase& c) { c.alignX = LAlignmentXRight; }},
+        {"width", [](TextBoxCase& c) { c.width = 60; }},
+        {"device scale", [](TextBoxCase& c) { c.scale = 2; }},
+    };
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    const TextBoxCase before;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        manager.clearLayouts();
+        const std::vector<uint8_t> old = DrawTextBox(before, nullptr);
+        TextBoxCase after = before;
+        change.apply(after);
+        const uint64_t made = manager.layoutsMade();
+        const std::vector<uint8_t> drawn = DrawTextBox(after, nullptr);
+        EXPECT_EQ(manager.layoutsMade(), made + 1);
+        EXPECT_NE(drawn, old);
+        // The picture a manager that never saw the old box draws.
+        LCocoaTextManagerImpl fresh;
+        EXPECT_EQ(drawn, DrawTextBox(after, &fresh));
+        // Back to the old box: the old layout is still kept.
+        EXPECT_EQ(DrawTextBox(before, nullptr), old);
+        EXPECT_EQ(manager.layoutsMade(), made + 1);
+    }
+}
+
+TEST(TextLayoutCache, KeepsAtMostItsSizeAndDropsTheLeastRecentlyUsed)
+{
+    TextCanvas canvas(10, 10);
+    LCocoaTextManagerImpl manager;
+    const LDrawTextFormat format;
+    float w = 0, h = 0;
+    char text[32];
+    for (size_t i = 0; i <= LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
+        snprintf(text, sizeof text, "T%zu", i);
+        manager.measureText(text, &canvas.ctx(), format, kWide, w, h);
+        if (i == 0) {
+            manager.measureText("T0", &canvas.ctx(), format, kWide, w, h);
+            EXPECT_EQ(manager.layoutsMade(), 1u);
+        }
+    }
+    EXPECT_EQ(manager.layoutsKept(), LCocoaTextManagerImpl::kLayoutCacheSize);
+    const uint64_t made = manager.layoutsMade();
+    manager.measureText("T1", &canvas.ctx(), format, kWide, w, h);
+    EXPECT_EQ(manager.layoutsMade(), made);
+    manager.measureText("T0", &canvas.ctx(), format, kWide, w, h);
+    EXPECT_EQ(manager.layoutsMade(), made + 1);
+}
+
+// A kept layout's lines and size belong to the fonts it was laid out with: after the font map
+// changes (here its resolution, for a font in points), measuring and drawing again give what a
+// manager that never kept anything gives.
+TEST(TextLayoutCache, AFontMapChangeLaysOutAnew)
+{
+    PangoCairoFontMap* map = PANGO_CAIRO_FONT_MAP(pango_cairo_font_map_get_default());
+    const double resolution = pango_cairo_font_map_get_resolution(map);
+    TextCanvas canvas(200, 80);
+    LPaintContext& ctx = canvas.ctx();
+    ASSERT_NE(ctx.font.font, nullptr);
+    pango_font_description_set_size(ctx.font.font, 10 * PANGO_SCALE);
+    const LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap);
+    const LBoundingBox2T<float> box(0, 0, 120, 400);
+    const char* text = "Kept layouts and the fonts under them";
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    float w1 = 0, h1 = 0;
+    manager.measureText(text, &ctx, format, box, w1, h1);
+
+    pango_cairo_font_map_set_resolution(map, resolution * 2);
+    float w2 = 0, h2 = 0, wf = 0, hf = 0;
+    manager.measureText(text, &ctx, format, box, w2, h2);
+    {
+        LCocoaTextManagerImpl fresh;
+        fresh.measureText(text, &ctx, format, box, wf, hf);
+    }
+    pango_cairo_font_map_set_resolution(map, resolution);
+    EXPECT_GT(hf, h1);
+    EXPECT_EQ(w2, wf);
+    EXPECT_EQ(h2, hf);
+
+    // Back at the first resolution: the first size again.
+    float w3 = 0, h3 = 0;
+    manager.measureText(text, &ctx, format, box, w3, h3);
+    EXPECT_EQ(w3, w1);
+    EXPECT_EQ(h3, h1);
 }

@@ -1,6 +1,11 @@
-// The text engine behind measuring and drawing text boxes: one Pango layout per manager, set up
-// from a paint context (font, colours, outline, shadow) and a text box format.
+// The text engine behind measuring and drawing text boxes: Pango layouts set up from a paint
+// context (font, colours, outline, shadow) and a text box format. measureText and drawText keep
+// each layout they make, keyed by its text, font, attributes, box, format and device scale, so a
+// text measured and drawn again is not laid out again.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "llib/gtk/paintsurface.h"
 
@@ -20,6 +25,9 @@ public:
     LCocoaTextManagerImpl(const LCocoaTextManagerImpl&) = delete;
     LCocoaTextManagerImpl& operator=(const LCocoaTextManagerImpl&) = delete;
 
+    // Layouts kept at most; the least recently used goes first.
+    static constexpr size_t kLayoutCacheSize = 16384;
+
     void measureText(const char* text, const LPaintContext* paintContext, const LDrawTextFormat& format,
                      const LBoundingBox2T<float>& box, float& width, float& height);
     void drawText(const char* text, LPaintContext* paintContext, const LDrawTextFormat& format,
@@ -35,15 +43,35 @@ public:
     void measure(double& width, double& height);
     void draw(cairo_t* cr);
 
+    // Layouts this manager has laid out since it was made (a layout kept and used again is not
+    // counted), and the layouts it keeps.
+    uint64_t layoutsMade() const { return nLayoutsMade; }
+    size_t layoutsKept() const;
+    void clearLayouts();
+
 private:
-    int FittingLines() const;
+    struct LayoutCache;
+
+    int FittingLines();
+    // The step-by-step calls set up the manager's own layout, never a kept one.
+    void useOwnLayout();
+    void setVerticalOffset(const LDrawTextFormat& format, double height);
+    // Points the manager at the kept layout for text in this box and format, making it first
+    // when there is none.
+    void selectLayout(const char* text, const LBoundingBox2T<float>& box, const LDrawTextFormat& format);
 
     PangoContext* context = nullptr;  // owned
-    PangoLayout* layout = nullptr;    // owned
+    PangoLayout* own = nullptr;       // owned: the layout of the step-by-step calls
+    PangoLayout* layout = nullptr;    // not owned: own or a kept one
+    LayoutCache* cache = nullptr;     // owned
+    uint64_t nLayoutsMade = 0;
+    unsigned contextSerial = 0;  // of the context the kept layouts were made in
     double originX = 0, originY = 0;
     double dOriginPointOffset = 0;
     double containerWidth = 0, containerHeight = 0;
     const LPaintContext* ppd = nullptr;  // not owned
     bool bIsTransparent = false;
     bool ellipsize = false;
+    int fittingLines = -1;  // of the current layout; -1 until counted
+    double measuredWidth = 0, measuredHeight = 0;
 };
