@@ -22,6 +22,7 @@
 #include "catalogues/symbol_piping.h"
 #include "catalogues/symbol_swimlane.h"
 #include "catalogues/symbol_uml.h"
+#include "catalogues/symbol_vsm.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
@@ -57,7 +58,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Swimlane", 3, KDMakeSwimlaneFactory},
     {"Fishbone Diagram", 11, KDMakeFishboneFactory},
     {"Network (Non-Cisco)", 45, nullptr},
-    {"Value Stream Mapping", 38, nullptr},
+    {"Value Stream Mapping", 38, KDMakeVSMFactory},
     {"iOS", 67, nullptr},
     {"Process Flow", 81, KDMakePFDFactory},
     {"Valves", 9, KDMakePipingValveFactory},

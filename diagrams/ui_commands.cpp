@@ -311,6 +311,7 @@ void MainDialog::CmZoomStep(bool in)
 struct MainDialogSelectionFacts {
     unsigned n = 0;
     bool topLevel = false;
+    bool compositeChild = false;  // a child picked out of a composite symbol
     bool editable = false;
     bool anyConnector = false;
     bool familyTreeConnector = false;
@@ -356,6 +357,8 @@ static MainDialogSelectionFacts MainDialogFacts(KDEditor& editor)
         if (!object) continue;
         const int type = object->GetObjectType();
         if (object->pParent == root) f.topLevel = true;
+        if (object->pParent && object->pParent != root && KDIsFigureType(object->pParent->GetObjectType()))
+            f.compositeChild = true;
         if (type == kKDObjectTypeConnector) {
             f.anyConnector = true;
             lastConnector = object;
@@ -424,8 +427,10 @@ void MainDialog::EnableControls()
     const bool twitter = LTwitterIsConfigured();
     EnableMenuItem(1025, !empty && twitter);
     SetMenuItemToolTipText(1025, twitter ? "" : kLTwitterNotConfiguredMessage);
-    for (int id : {1013, 1102, 1101, 1104}) EnableMenuItem(id, f.topLevel);
-    EnableToolBarItem(1101, f.topLevel);
+    for (int id : {1013, 1102, 1104}) EnableMenuItem(id, f.topLevel);
+    // Copy of a picked child copies its whole composite.
+    EnableMenuItem(1101, f.topLevel || f.compositeChild);
+    EnableToolBarItem(1101, f.topLevel || f.compositeChild);
     EnableMenuItem(1015, true);
     EnableMenuItem(1014, f.anyUnlocked);
     EnableCommand(1110, true, true, f.anyText && f.editable && f.n == 1);

@@ -15,6 +15,7 @@
 #include "commandfactory.h"
 #include "commands_style.h"
 #include "composite_doc_fixture.h"
+#include "composite_window_fixture.h"
 #include "handles_fixture.h"
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
@@ -714,6 +715,123 @@ TEST_F(SwimlaneUserPath, EveryPoolPlacedTypedIntoJoinedSavedOpenedAndExported)
 TEST_F(SwimlaneUserPath, TheTurnedPoolPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
     ExpectUserPath(kKDSwimlaneCatalogue, {1}, "swimlane-turned");
+}
+
+// --- Lane commands and a picked cell in the main window ---
+
+class SwimlaneWindow : public CompositeWindow {
+protected:
+    KDSymbolSwimlanePool* AddPool(unsigned index, float x, float y)
+    {
+        return dynamic_cast<KDSymbolSwimlanePool*>(AddKind(kKDSwimlaneCatalogue, index, x, y));
+    }
+};
+
+std::vector<std::string> LaneTexts(const KDSymbolSwimlanePool& p)
+{
+    std::vector<std::string> out{TextOf(p.pHeader)};
+    for (uint64_t i = 0; i < p.arLaneNames.size; ++i) out.push_back(TextOf(p.arLaneNames[i]));
+    return out;
+}
+
+std::vector<float> LaneWidths(const KDSymbolSwimlanePool& p)
+{
+    std::vector<float> out;
+    for (uint64_t i = 0; i < p.arLaneFields.size; ++i) out.push_back(p.arLaneFields[i]->vHalfSize.x);
+    return out;
+}
+
+TEST_F(SwimlaneWindow, APickedLaneNameStaysOnDeleteAndCutAndCopiesItsWholePool)
+{
+    MainDialog* w = StartWithDocument();
+    VG_EDIT_REQUIRE_CLIPBOARD(w);
+    KDSymbolSwimlanePool* pool = AddPool(0, 90, 80);
+    ASSERT_NE(pool, nullptr);
+    pool->UpdateLanes(3);
+    SetText(*pool->arLaneNames[1], "Picked");
+    Editor().UpdateDocument();
+    ExpectPickedChildCopiesItsComposite(w, *pool, pool->arLaneNames[1], [&](const KDSymbol& copy) {
+        const auto* p = dynamic_cast<const KDSymbolSwimlanePool*>(&copy);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetLaneCount(), 3u);
+        EXPECT_EQ(LaneTexts(*p), LaneTexts(*pool));
+    });
+}
+
+TEST_F(SwimlaneWindow, LaneCommandsGiveAndTakeLanesAndThePoolsReopenSo)
+{
+    MainDialog* w = StartWithDocument();
+    ASSERT_NE(w, nullptr);
+    char pattern[] = "/tmp/vg-swimlane-lanes-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    std::vector<KDSymbolSwimlanePool*> pools;
+    for (unsigned index = 0; index < 3; ++index) {
+        pools.push_back(AddPool(index, 150 + 320 * float(index), 150));
+        ASSERT_NE(pools.back(), nullptr);
+    }
+    // Add two lanes, remove one, and make the lanes equal after one was widened, as the lane
+    // menu's items do.
+    for (KDSymbolSwimlanePool* p : pools) {
+        SCOPED_TRACE(p->GetFactory()->GetName());
+        Select({p});
+        w->Command(1901, 0);
+        w->Command(1901, 0);
+        Editor().UpdateDocument();
+        EXPECT_EQ(p->GetLaneCount(), 4u);
+        w->Command(1902, 0);
+        Editor().UpdateDocument();
+        EXPECT_EQ(p->GetLaneCount(), 3u);
+        Drag(*p->arLaneFields[0], p->arLaneFields[0]->vHalfSize.x + 20, p->arLaneFields[0]->vHalfSize.y);
+        Editor().UpdateDocument();
+        const std::vector<float> uneven = LaneWidths(*p);
+        ASSERT_EQ(uneven.size(), 3u);
+        EXPECT_GT(uneven[0], uneven[1] + 10);
+        w->Command(1903, 0);
+        Editor().UpdateDocument();
+        const std::vector<float> equal = LaneWidths(*p);
+        for (float width : equal) EXPECT_NEAR(width, equal[0], 1e-3);
+        SetText(*p->arLaneNames[2], "Third");
+        Editor().UpdateDocument();
+    }
+    std::vector<std::vector<std::string>> texts;
+    std::vector<std::vector<float>> widths;
+    for (KDSymbolSwimlanePool* p : pools) {
+        texts.push_back(LaneTexts(*p));
+        widths.push_back(LaneWidths(*p));
+    }
+
+    const std::string path = folder + "/lanes.vgd", again = folder + "/again.vgd";
+    {
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(folder, "lanes.vgd"));
+        ASSERT_TRUE(w->SaveDocument(nullptr));
+    }
+    const std::string saved = uidoc::ReadFile(path);
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(w->CloseDocument(w->CurrentDocument()));
+    ASSERT_TRUE(w->LoadDocument(path.c_str()));
+    KDDocumentWindow* opened = w->CurrentDocument();
+    ASSERT_NE(opened, nullptr);
+    std::vector<const KDSymbolSwimlanePool*> read;
+    for (KDObject* o = opened->editor.document->pFirstChild; o; o = o->pNextSibling)
+        if (auto* p = dynamic_cast<const KDSymbolSwimlanePool*>(o)) read.push_back(p);
+    ASSERT_EQ(read.size(), 3u);
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i]->GetFactory(), Pool(unsigned(i)));
+        EXPECT_EQ(read[i]->GetLaneCount(), 3u);
+        EXPECT_EQ(LaneTexts(*read[i]), texts[i]);
+        const std::vector<float> got = LaneWidths(*read[i]);
+        ASSERT_EQ(got.size(), widths[i].size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], widths[i][k], 1e-3);
+        GraphExpectChildrenOnce(*read[i]);
+    }
+    ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), opened->editor.document, opened->editor.view));
+    EXPECT_TRUE(uidoc::ReadFile(again) == saved) << "what was opened saves as it was saved";
+    for (KDDocumentWindow* x = w->pDocuments; x; x = x->next) x->DeleteAutoSave();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
