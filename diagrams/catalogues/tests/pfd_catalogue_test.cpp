@@ -64,8 +64,8 @@ std::vector<PathKindExpect> MakeKinds()
         Row(21, "Rotary Feeder", 8, 16, kTB, kLocked, ORotaryFeeder),
         Row(22, "Kettle", 18, 25, {A(-1, -0.93f, 1), A(0, -1, 4), A(0.6f, 0.9f, 8)}, kLocked, OKettle),
         Row(23, "Agitated Kettle", 18, 25, {A(-1, -1, 1), A(0, -1, 4), A(0.6f, 0.9f, 8)}, kLocked, OKettle),
-        Row(24, "Jacketed Kettle", 18, 20, {A(-1, -0.93f, 1), A(-1, -0.1f, 1), A(0.9f, 0.2f, 2), A(0, -1, 4), A(0, 1, 8)},
-            kLocked, OJacketedKettle),
+        Row(24, "Jacketed Kettle", 18, 20,
+            {A(-1, -0.93f, 1), A(-1, -0.1f, 1), A(0.9f, 0.2f, 2), A(0, -1, 4), A(0, 1, 8)}, kLocked, OJacketedKettle),
         Row(25, "Kettle-Jacketed", 8, 8, kTower, kLocked, OKettleJacketedJacket),
         Row(26, "Rotary Calciner", 23, 13, {A(-0.75f, -1, 4), A(-1, -0.2f, 1), A(0.9f, 1, 8)}, kFree, ORotaryCalciner),
         Row(27, "Centrifuge", 18, 15,
@@ -175,7 +175,9 @@ std::vector<PathKindExpect> MakeKinds()
     }
     // Thin along one axis: fewer grid points fall near them.
     for (PathKindExpect& k : kinds)
-        if (k.index == 19 || k.index == 30 || k.index == 36 || k.index == 53 || (k.index >= 35 && k.index <= 44) || k.index == 21) k.hitPoints = 500;
+        if (k.index == 19 || k.index == 30 || k.index == 36 || k.index == 53 || (k.index >= 35 && k.index <= 44) ||
+            k.index == 21)
+            k.hitPoints = 500;
     // Circles and ellipses of four Beziers: their control points stand out when turned.
     for (PathKindExpect& k : kinds) k.curveSlack = 0.15f;
     return kinds;
@@ -459,7 +461,9 @@ TEST_F(PFDCatalogue, BoxBoundedKindsGrowTheirBoundsToTheInkAndKeepTheBoxForClick
     EXPECT_GE(b.bottom, 25.5f);
     // 20 pixels a unit: the stroke's band of max(half the line, 8 / scale) is 0.5 wide.
     const Mat2<float> view = Mat2<float>::FromScaleTranslation(20, 20, 0, 0);
-    const auto hit = [&](float x, float y) { return o.node->TestOverlapPoint(Vec2<float>(20 * x, 20 * y), view, nullptr); };
+    const auto hit = [&](float x, float y) {
+        return o.node->TestOverlapPoint(Vec2<float>(20 * x, 20 * y), view, nullptr);
+    };
     EXPECT_FALSE(hit(19.2f, -10));  // on the drive box, outside the half-size box
     EXPECT_TRUE(hit(18.3f, 0));
     EXPECT_FALSE(hit(0, 0));
@@ -517,7 +521,8 @@ TEST_F(PFDCatalogue, ColumnsReactorAndAutoclavePassTheirPoints)
     LGraphicsPath reactor;
     KDPFDCatalyticReactorPathMake(reactor, Vec2<float>(8, 10));
     const std::vector<P> r = PathPoints(reactor);
-    const float spans[][2] = {{-8, -4.8f}, {-5.44f, -2.24f}, {-2.88f, 0.32f}, {-0.32f, 2.88f}, {2.24f, 5.44f}, {4.8f, 8}};
+    const float spans[][2] = {{-8, -4.8f},     {-5.44f, -2.24f}, {-2.88f, 0.32f},
+                              {-0.32f, 2.88f}, {2.24f, 5.44f},   {4.8f, 8}};
     for (const auto& span : spans) {
         SCOPED_TRACE(span[0]);
         EXPECT_GE(PointIndex(r, span[0], -3, 1e-3f), 0);
@@ -571,9 +576,12 @@ TEST_F(PFDCatalogue, DessicantGranulesTakeTheLineColourOrTheFillOrNothing)
         const std::vector<RecordingPainter::Call> calls = PaintCalls(o);
         std::vector<const RecordingPainter::Call*> granuleFills;
         for (const RecordingPainter::Call& call : calls)
-            if (call.what == "FillPath" && PointsBox(call.points).right < 0.6f * 20 - 0.5f) granuleFills.push_back(&call);
+            if (call.what == "FillPath" && PointsBox(call.points).right < 0.6f * 20 - 0.5f)
+                granuleFills.push_back(&call);
         ASSERT_EQ(int(granuleFills.size()), c.granuleFills);
-        if (c.granuleFills) EXPECT_EQ(granuleFills[0]->brush.colour, c.colour);
+        if (c.granuleFills) {
+            EXPECT_EQ(granuleFills[0]->brush.colour, c.colour);
+        }
     }
     // A point on a granule square hits through the vessel (its inside counts without a fill).
     PathKindObject o(Kind(48));
@@ -726,8 +734,8 @@ TEST_F(PFDCatalogue, RotaryFilterPaintsTroughDrumThenTheArcUnfilled)
     EXPECT_FALSE(o.node->TestOverlapPoint(Vec2<float>(0, -3), view, nullptr));
     PathKindSetText(*o.symbol, "label");
     const LBoundingBox2T<float> box = o.symbol->GetTextBoundsWithRotation();
-    EXPECT_TRUE(o.node->TestOverlapPoint(Vec2<float>(0.5f * (box.left + box.right), 0.5f * (box.top + box.bottom)), view,
-                                         nullptr));
+    EXPECT_TRUE(o.node->TestOverlapPoint(Vec2<float>(0.5f * (box.left + box.right), 0.5f * (box.top + box.bottom)),
+                                         view, nullptr));
     o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
     EXPECT_TRUE(o.node->TestOverlapPoint(Vec2<float>(-19, 14), view, nullptr));  // an empty corner of the box
 }
@@ -867,4 +875,20 @@ TEST_F(PFDUserPath, MarkersMixersAndTowersPlacedTypedIntoJoinedSavedOpenedAndExp
     ExpectUserPath(21, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 35, 36, 37, 38,
                         39, 40},
                    "pfd-markers-mixers-towers");
+}
+
+// The vessels: kettles, centrifuges, crystallizers, the cyclone, and the columns, reactors and
+// autoclave on the towers.
+TEST_F(PFDUserPath, KettlesCentrifugesCrystallizersAndColumnsPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(21, {22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 41, 42, 43, 44, 45, 46, 47},
+                   "pfd-vessels-columns");
+}
+
+// Dryers, evaporators and extractors, filters, settlers, crushers and mills.
+TEST_F(PFDUserPath, DryersFiltersSettlersCrushersAndMillsPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(21, {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
+                        65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80},
+                   "pfd-dryers-filters-mills");
 }

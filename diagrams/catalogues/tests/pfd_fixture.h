@@ -307,7 +307,8 @@ inline void OStaticMixer(cairo_t* cr, float w, float h)
 
 inline void OMixingTee(cairo_t* cr, float w, float h)
 {
-    OPoly(cr, w, h, {-0.6f, -1, -0.6f, 0.15f, -0.25f, 0.15f, -0.25f, 0.4f, 0.25f, 0.4f, 0.25f, 0.15f, 0.6f, 0.15f, 0.6f, -1});
+    OPoly(cr, w, h,
+          {-0.6f, -1, -0.6f, 0.15f, -0.25f, 0.15f, -0.25f, 0.4f, 0.25f, 0.4f, 0.25f, 0.15f, 0.6f, 0.15f, 0.6f, -1});
     OLine(cr, w, h, -1, -0.6f, -0.7f, -0.6f);
     OTriangle(cr, w, h, -0.7f, -0.7f, -0.7f, -0.5f, -0.6f, -0.6f);
     OLine(cr, w, h, 0.6f, -0.6f, 0.9f, -0.6f);
@@ -681,7 +682,8 @@ inline void OAutoclave(cairo_t* cr, float w, float h)
     cairo_close_path(cr);
     OLine(cr, w, h, -0.78f, -0.55f, 0.78f, -0.55f);
     OLine(cr, w, h, -0.78f, 0.55f, 0.78f, 0.55f);
-    for (float side : {-1.0f, 1.0f}) OSegments(cr, w, h, {-1, 0.35f * side, -1, 0.2f * side, 1, 0.2f * side, 1, 0.35f * side, -1, 0.35f * side});
+    for (float side : {-1.0f, 1.0f})
+        OSegments(cr, w, h, {-1, 0.35f * side, -1, 0.2f * side, 1, 0.2f * side, 1, 0.35f * side, -1, 0.35f * side});
 }
 
 // --- Desiccant, dryers, kiln and flaker ---
