@@ -550,3 +550,17 @@ TEST_F(PipingFiles, LevelRecorderKeepsItsLabelAndAlignmentsThroughAFile)
             EXPECT_EQ(s.pText->GetStateIndependent(0).size, 24);
         });
 }
+
+// --- In the main window ---
+
+using PipingUserPath = CatalogueUserPath;
+
+TEST_F(PipingUserPath, EveryValvePlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(22, {0, 1, 2, 3, 4, 5, 6, 7, 8}, "piping-valves");
+}
+
+TEST_F(PipingUserPath, EveryInstrumentPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(23, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "piping-instruments");
+}
