@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "benchsymbol.h"
@@ -72,6 +76,19 @@ const unsigned kBPMNKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  1
                                38, 39, 40, 41, 42, 43, 44, 45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,
                                89, 90, 91, 92, 93, 94, 95, 96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
                                108, 109, 110, 111, 112, 113, 114, 115, 116, 117};
+
+template <size_t N>
+constexpr unsigned KindCount(const Pair (&catalogues)[N])
+{
+    unsigned n = 0;
+    for (const Pair& p : catalogues) n += p.count;
+    return n;
+}
+// The kinds of the second mix.
+constexpr unsigned kMoreKindCount = KindCount(kMoreCatalogues) + unsigned(std::size(kBPMNKinds));
+// The catalogues whose every built kind belongs in the second mix: Business Processes, Electrical
+// Diagrams, Swimlane, Process Flow, Valves, Instrumentation and Chemistry Drawing.
+const unsigned kWholeCatalogues[] = {10, 12, 16, 21, 22, 23, 36};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -227,19 +244,29 @@ void BM_MoreKindsPaintByKind(benchmark::State& state)
     state.SetItemsProcessed(painted);
 }
 
-// The spread of the per-kind paint figures of the mix: the median and the slowest kind's time per
-// symbol, and their ratio, which should stay at most 3.
-void BM_MoreKindsPaintSpread(benchmark::State& state)
+// "catalogue/index name" of kind k of a scene.
+std::string KindLabel(const Scene& scene, size_t kind)
+{
+    KDSymbolFactory* f = scene.symbols[kind]->GetFactory();
+    char label[160];
+    snprintf(label, sizeof label, "%u/%u %s", f->GetCatalogueIndex(), f->GetIndexInCatalogue(), f->GetName());
+    return label;
+}
+
+// The spread of per-kind figures of the mix (time per symbol of measure(i) over the kind's symbols):
+// the median and the slowest kind's time, their ratio, which should stay at most 3, and how many
+// kinds are above 3 times the median; those kinds are listed on stderr with their figures.
+template <class Measure>
+void KindSpread(benchmark::State& state, const char* what, Measure measure)
 {
     Scene& scene = TheMoreScene();
-    NullPainter painter;
     std::vector<double> perKind(scene.kinds);
     for (auto _ : state) {
         for (size_t kind = 0; kind < scene.kinds; ++kind) {
             const auto start = std::chrono::steady_clock::now();
             int n = 0;
             for (int round = 0; round < 20; ++round)
-                for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds, ++n) scene.PaintOne(painter, i);
+                for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds, ++n) measure(scene, i);
             perKind[kind] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
         }
     }
@@ -247,17 +274,65 @@ void BM_MoreKindsPaintSpread(benchmark::State& state)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const size_t worst = size_t(std::max_element(perKind.begin(), perKind.end()) - perKind.begin());
+    std::vector<std::pair<double, size_t>> dear;
+    for (size_t k = 0; k < scene.kinds; ++k)
+        if (perKind[k] > 3 * median) dear.emplace_back(perKind[k], k);
+    std::sort(dear.rbegin(), dear.rend());
+    fprintf(stderr, "%s: %zu kinds, median %.0f ns, max %.0f ns (%s), %zu above 3x\n", what, scene.kinds, median,
+            perKind[worst], KindLabel(scene, worst).c_str(), dear.size());
+    for (const auto& d : dear)
+        fprintf(stderr, "  %8.0f ns %5.2fx  %s\n", d.first, d.first / median, KindLabel(scene, d.second).c_str());
     state.counters["median_ns"] = median;
     state.counters["max_ns"] = perKind[worst];
     state.counters["max_over_median"] = perKind[worst] / median;
     state.counters["slowest_kind"] = double(worst);
+    state.counters["kinds_over_3x"] = double(dear.size());
+}
+
+void BM_MoreKindsPaintSpread(benchmark::State& state)
+{
+    NullPainter painter;
+    KindSpread(state, "paint", [&](const Scene& scene, size_t i) { scene.PaintOne(painter, i); });
     benchmark::DoNotOptimize(painter.calls);
 }
 
-// Each symbol tested at its own centre, the hit the view's point test meets most.
-void BM_RebuiltHitTest(benchmark::State& state)
+// The same spread for a hit test at each symbol's centre.
+void BM_MoreKindsHitTestSpread(benchmark::State& state)
 {
-    Scene& scene = TheScene();
+    KindSpread(state, "hit test", [](const Scene& scene, size_t i) {
+        benchmark::DoNotOptimize(
+            scene.nodes[i]->TestOverlapPoint(kView.Transform(scene.symbols[i]->vPosition), kView, nullptr));
+    });
+}
+
+// The built kinds of the whole catalogues that the mix leaves out (listed on stderr): none.
+void BM_MoreKindsLeftOut(benchmark::State& state)
+{
+    Scene& scene = TheMoreScene();
+    std::set<std::pair<unsigned, unsigned>> mixed;
+    for (size_t k = 0; k < scene.kinds; ++k) {
+        KDSymbolFactory* f = scene.symbols[k]->GetFactory();
+        mixed.emplace(f->GetCatalogueIndex(), f->GetIndexInCatalogue());
+    }
+    int leftOut = 0;
+    for (auto _ : state) {
+        leftOut = 0;
+        for (unsigned c : kWholeCatalogues)
+            for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c); ++i) {
+                KDSymbolFactory* f = KDSymbolLibrary::GetFactory(c, i);
+                if (!f || dynamic_cast<KDPlaceholderSymbolFactory*>(f) || f->GetCatalogueIndex() != c ||
+                    mixed.count({c, i}))
+                    continue;
+                ++leftOut;
+                fprintf(stderr, "left out of the mix: %u/%u %s\n", c, i, f->GetName());
+            }
+    }
+    state.counters["built_kinds_left_out"] = leftOut;
+}
+
+// Each symbol tested at its own centre, the hit the view's point test meets most.
+void RebuiltHitTest(benchmark::State& state, Scene& scene)
+{
     for (auto _ : state)
         for (size_t i = 0; i < scene.nodes.size(); ++i)
             benchmark::DoNotOptimize(
@@ -265,15 +340,24 @@ void BM_RebuiltHitTest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(scene.nodes.size()));
 }
 
-void BM_ReplayedHitTest(benchmark::State& state)
+void ReplayedHitTest(benchmark::State& state, Scene& scene)
 {
-    Scene& scene = TheScene();
     for (auto _ : state)
         for (size_t i = 0; i < scene.symbols.size(); ++i)
             benchmark::DoNotOptimize(KDPathSymbolOverlapPoint(kView.Transform(scene.symbols[i]->vPosition), kView,
                                                               scene.symbols[i], scene.localPaths[i],
                                                               scene.localPaths[i], true));
     state.SetItemsProcessed(state.iterations() * int64_t(scene.symbols.size()));
+}
+
+void BM_RebuiltHitTest(benchmark::State& state)
+{
+    RebuiltHitTest(state, TheScene());
+}
+
+void BM_ReplayedHitTest(benchmark::State& state)
+{
+    ReplayedHitTest(state, TheScene());
 }
 
 void BM_RebuiltPaint(benchmark::State& state)
@@ -294,6 +378,16 @@ void BM_MoreKindsRebuiltPaint(benchmark::State& state)
 void BM_MoreKindsReplayedPaint(benchmark::State& state)
 {
     ReplayedPaint(state, TheMoreScene());
+}
+
+void BM_MoreKindsRebuiltHitTest(benchmark::State& state)
+{
+    RebuiltHitTest(state, TheMoreScene());
+}
+
+void BM_MoreKindsReplayedHitTest(benchmark::State& state)
+{
+    ReplayedHitTest(state, TheMoreScene());
 }
 
 // The palette: 40 cells of 32 x 24 points at scale 2, five rows of eight.
@@ -382,8 +476,12 @@ BENCHMARK(BM_ReplayedHitTest)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MoreKindsRebuiltPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoreKindsReplayedPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, 155)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoreKindsRebuiltHitTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoreKindsReplayedHitTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoreKindsPaintByKind)->DenseRange(0, int(kMoreKindCount) - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoreKindsPaintSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoreKindsHitTestSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoreKindsLeftOut)->Iterations(1);
 BENCHMARK(BM_PaletteRebuilt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaletteReplayed)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,17 @@
 // Building, copying and transforming graphics paths.
 #include "llib/gui/graphicspath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 typedef LPointTemplate<float> LPointF;
 
 // --- Segments ---
+
+// A points buffer holds at least kMinPoints points, whatever the count kept, so that a segment
+// taken again from the pool below finds room for a Bezier's three without a new buffer.
+constexpr unsigned long kMinPoints = 3;
 
 bool LGraphicsPathSegment::SetPoints(const LPointF* source, unsigned long count)
 {
@@ -28,13 +33,13 @@ bool LGraphicsPathSegment::SetPoints(const LPointF* source, unsigned long count)
         break;
     default: return false;
     }
-    delete[] points;
-    points = nullptr;
-    pointCount = keep;
-    if (keep) {
-        points = new LPointF[keep];
-        for (unsigned long i = 0; i < keep; ++i) points[i] = source[i];
+    const unsigned long room = points ? std::max<unsigned long>((unsigned long)pointCount, kMinPoints) : 0;
+    if (keep == 0 || keep > room) {
+        delete[] points;
+        points = keep ? new LPointF[std::max(keep, kMinPoints)] : nullptr;
     }
+    pointCount = keep;
+    for (unsigned long i = 0; i < keep; ++i) points[i] = source[i];
     return exact;
 }
 
@@ -68,11 +73,69 @@ LGraphicsPath::~LGraphicsPath()
     DeleteSegments();
 }
 
+namespace {
+
+// Segments the paths of this thread dropped, kept for the next ones with their points buffers: a
+// symbol's paint or hit test builds its paths and drops them at every call, so that most segments
+// come from here rather than from the heap. Only plain segments (no text, font or cached glyphs)
+// are kept, at most kPoolLimit; a kept one's pointCount is the room of its buffer.
+struct SegmentPool {
+    LGraphicsPathSegment* head;
+    unsigned count;
+    bool closed;  // the thread is ending: segments go back to the heap
+};
+constexpr unsigned kPoolLimit = 4096;
+thread_local SegmentPool tSegmentPool;  // plain data, still readable while the thread ends
+
+// Empties the pool when its thread ends.
+struct SegmentPoolCloser {
+    ~SegmentPoolCloser()
+    {
+        tSegmentPool.closed = true;
+        while (LGraphicsPathSegment* segment = tSegmentPool.head) {
+            tSegmentPool.head = segment->next;
+            delete segment;
+        }
+        tSegmentPool.count = 0;
+    }
+};
+thread_local SegmentPoolCloser tSegmentPoolCloser;
+
+LGraphicsPathSegment* TakeSegment(int32_t type)
+{
+    SegmentPool& pool = tSegmentPool;
+    LGraphicsPathSegment* segment = pool.head;
+    if (!segment) return new LGraphicsPathSegment(type);
+    pool.head = segment->next;
+    --pool.count;
+    segment->next = nullptr;
+    segment->type = type;
+    return segment;
+}
+
+void GiveSegment(LGraphicsPathSegment* segment)
+{
+    SegmentPool& pool = tSegmentPool;
+    const bool plain = !segment->text.buffer && !segment->font && !segment->textFormat && !segment->glyphPath &&
+                       !segment->decorationPath;
+    if (!plain || pool.closed || pool.count >= kPoolLimit) {
+        delete segment;
+        return;
+    }
+    (void)&tSegmentPoolCloser;  // registers the pool's emptying at the thread's end
+    if (segment->points) segment->pointCount = std::max<uint64_t>(segment->pointCount, kMinPoints);
+    segment->next = pool.head;
+    pool.head = segment;
+    ++pool.count;
+}
+
+}  // namespace
+
 void LGraphicsPath::DeleteSegments()
 {
     while (first) {
         LGraphicsPathSegment* next = first->next;
-        delete first;
+        GiveSegment(first);
         first = next;
     }
     tail = &first;
@@ -80,8 +143,18 @@ void LGraphicsPath::DeleteSegments()
 
 LGraphicsPathSegment* LGraphicsPath::AppendSegment(int32_t type, const LPointF* points, unsigned long count)
 {
-    LGraphicsPathSegment* segment = new LGraphicsPathSegment(type);
-    if (count) (void)segment->SetPoints(points, count);
+    LGraphicsPathSegment* segment = TakeSegment(type);
+    const bool pointed = type == LGraphicsPathSegmentStart || type == LGraphicsPathSegmentLine ||
+                         type == LGraphicsPathSegmentText || type == LGraphicsPathSegmentPolyline ||
+                         type == LGraphicsPathSegmentBezier || type == LGraphicsPathSegmentPolyBezier;
+    if (pointed && points && count) {
+        (void)segment->SetPoints(points, count);  // sets pointCount whatever the buffer held
+    } else {
+        // A segment without points has no buffer either.
+        delete[] segment->points;
+        segment->points = nullptr;
+        segment->pointCount = 0;
+    }
     *tail = segment;
     tail = &segment->next;
     cacheOwner->DestroyCachedCGPath();
@@ -160,6 +233,83 @@ void LGraphicsPathQuadraticBezierTo(LGraphicsPath& path, const LPointF& c, const
 
 namespace {
 
+// The trigonometry of an arc split into pieces of at most 45 degrees: for each end, the cosine and
+// sine of its parameter on the ellipse; for each piece, the control length. It depends on the
+// angles, the radii and the rotation, not on the centre, so that arcs of one size (a symbol's
+// corners at every paint, every symbol of a kind at one size) share it.
+struct ArcPlan {
+    double start, sweep, rx, ry, theta;  // the key
+    bool guard, valid = false;
+    unsigned n;
+    double ct, st;
+    double c[9], s[9];  // at the ends
+    double alpha[8];    // per piece
+};
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void MakeArcPlan(ArcPlan& plan, double start, double sweep, double rx, double ry, double theta, bool guard, unsigned n)
+{
+    plan.start = start;
+    plan.sweep = sweep;
+    plan.rx = rx;
+    plan.ry = ry;
+    plan.theta = theta;
+    plan.guard = guard;
+    plan.n = n;
+    plan.valid = true;
+    const double step = sweep < 0 ? -45.0 : 45.0;
+    const bool degenerate = guard && (std::fabs(ry) <= 2.220446049250313e-16 || std::fabs(rx) <= 2.220446049250313e-16);
+    plan.ct = std::cos(theta);
+    plan.st = std::sin(theta);
+    auto parametric = [&](double phiDegrees) {
+        if (degenerate) return 0.0;
+        double phi = phiDegrees * M_PI / 180.0;
+        return std::atan2(std::sin(phi) / ry, std::cos(phi) / rx);
+    };
+    double done = 0, etaA = parametric(start);
+    plan.c[0] = std::cos(etaA);
+    plan.s[0] = std::sin(etaA);
+    for (unsigned k = 0; k < n; ++k) {
+        double e = step + done;
+        if (std::fabs(e) > std::fabs(sweep)) e = sweep;
+        const double etaB = parametric(start + e);
+        plan.c[k + 1] = std::cos(etaB);
+        plan.s[k + 1] = std::sin(etaB);
+        const double delta = etaB - etaA;
+        const double t = std::tan(delta / 2);
+        plan.alpha[k] = std::sin(delta) * (std::sqrt(4 + 3 * t * t) - 1) / 3;
+        etaA = etaB;
+        done = e;
+    }
+}
+
+// The plan of an arc, from this thread's small cache of the latest plans.
+const ArcPlan& FindArcPlan(double start, double sweep, double rx, double ry, double theta, bool guard, unsigned n)
+{
+    constexpr unsigned kPlans = 64;
+    thread_local ArcPlan plans[kPlans];
+    uint64_t bits[5];
+    const double keys[5] = {start, sweep, rx, ry, theta};
+    std::memcpy(bits, keys, sizeof bits);
+    // The keys' low bits are mostly zero: each is mixed through all bits of the hash.
+    uint64_t hash = guard ? 1 : 0;
+    for (uint64_t b : bits) {
+        hash = (hash ^ b) + 0x9e3779b97f4a7c15ull;
+        hash = (hash ^ (hash >> 30)) * 0xbf58476d1ce4e5b9ull;
+        hash = (hash ^ (hash >> 27)) * 0x94d049bb133111ebull;
+        hash ^= hash >> 31;
+    }
+    ArcPlan& plan = plans[hash % kPlans];
+    if (!plan.valid || plan.guard != guard || !SameBits(plan.start, start) || !SameBits(plan.sweep, sweep) ||
+        !SameBits(plan.rx, rx) || !SameBits(plan.ry, ry) || !SameBits(plan.theta, theta))
+        MakeArcPlan(plan, start, sweep, rx, ry, theta, guard, n);
+    return plan;
+}
+
 void AddArcPieces(LGraphicsPath& path, float x, float y, float w, float h, float startAngle, float sweepAngle,
                   float rotation, bool guard)
 {
@@ -174,42 +324,37 @@ void AddArcPieces(LGraphicsPath& path, float x, float y, float w, float h, float
     start = std::fmax(0.0, std::fmin(360.0, start));
     double rx = std::fabs(double(w)) / 2, ry = std::fabs(double(h)) / 2;
     double cx = x + rx, cy = y + ry;
-    bool degenerate = guard && (std::fabs(ry) <= 2.220446049250313e-16 || std::fabs(rx) <= 2.220446049250313e-16);
-    double ct = std::cos(theta), st = std::sin(theta);
-    auto point = [&](double eta) {
-        return LPointF(float(cx + rx * std::cos(eta) * ct - ry * std::sin(eta) * st),
-                       float(cy + rx * std::cos(eta) * st + ry * std::sin(eta) * ct));
+    const ArcPlan& plan = FindArcPlan(start, sweep, rx, ry, theta, guard, n);
+    const double ct = plan.ct, st = plan.st;
+    // The point and the derivative at end k.
+    auto point = [&](unsigned k) {
+        const double c = plan.c[k], s = plan.s[k];
+        return LPointF(float(cx + rx * c * ct - ry * s * st), float(cy + rx * c * st + ry * s * ct));
     };
-    auto deriv = [&](double eta, double& dx, double& dy) {
-        dx = -rx * std::sin(eta) * ct - ry * std::cos(eta) * st;
-        dy = -rx * std::sin(eta) * st + ry * std::cos(eta) * ct;
+    auto deriv = [&](unsigned k, double& dx, double& dy) {
+        const double c = plan.c[k], s = plan.s[k];
+        dx = -rx * s * ct - ry * c * st;
+        dy = -rx * s * st + ry * c * ct;
     };
-    auto parametric = [&](double phiDegrees) {
-        if (degenerate) return 0.0;
-        double phi = phiDegrees * M_PI / 180.0;
-        return std::atan2(std::sin(phi) / ry, std::cos(phi) / rx);
-    };
-    double done = 0;
+    LPointF a = point(0);
+    double adx, ady;
+    deriv(0, adx, ady);
     for (unsigned k = 0; k < n; ++k) {
-        double e = step + done;
-        if (std::fabs(e) > std::fabs(sweep)) e = sweep;
-        double eta1 = parametric(start + done), eta2 = parametric(start + e);
-        double delta = eta2 - eta1;
-        double t = std::tan(delta / 2);
-        double alpha = std::sin(delta) * (std::sqrt(4 + 3 * t * t) - 1) / 3;
-        double d1x, d1y, d2x, d2y;
-        deriv(eta1, d1x, d1y);
-        deriv(eta2, d2x, d2y);
-        LPointF p1 = point(eta1), p2 = point(eta2);
-        LPointF c1(float(p1.x + alpha * d1x), float(p1.y + alpha * d1y));
-        LPointF c2(float(p2.x - alpha * d2x), float(p2.y - alpha * d2y));
+        const LPointF b = point(k + 1);
+        double bdx, bdy;
+        deriv(k + 1, bdx, bdy);
+        const double alpha = plan.alpha[k];
+        LPointF c1(float(a.x + alpha * adx), float(a.y + alpha * ady));
+        LPointF c2(float(b.x - alpha * bdx), float(b.y - alpha * bdy));
         if (k == 0) {
-            path.AddBezier(p1, c1, c2, p2);
+            path.AddBezier(a, c1, c2, b);
         } else {
-            LPointF three[3] = {c1, c2, p2};
+            LPointF three[3] = {c1, c2, b};
             path.AppendSegment(LGraphicsPathSegmentBezier, three, 3);
         }
-        done = e;
+        a = b;
+        adx = bdx;
+        ady = bdy;
     }
 }
 

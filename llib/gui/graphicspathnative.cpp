@@ -32,6 +32,21 @@ public:
     cairo_t* cr;
 };
 
+// This thread's context for paths, made once: a surface and a context cost more to make than
+// most questions about a symbol's path. Handed out with no path and the default fill rule.
+// A context that a bad path put in an error state is made again.
+cairo_t* SharedScratch()
+{
+    thread_local ScratchContext scratch;
+    if (cairo_status(scratch.cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(scratch.cr);
+        scratch.cr = cairo_create(scratch.surface);
+    }
+    cairo_new_path(scratch.cr);
+    cairo_set_fill_rule(scratch.cr, CAIRO_FILL_RULE_WINDING);
+    return scratch.cr;
+}
+
 void EmitSegments(cairo_t* cr, const LGraphicsPathSegment* s)
 {
     for (; s; s = s->next) {
@@ -186,17 +201,21 @@ void LGraphicsPathSegment::CreateTextPaths(cairo_path_t*& glyphs, cairo_path_t*&
 
 cairo_path_t* LGraphicsPath::CreateCGPathInt() const
 {
-    ScratchContext scratch;
-    EmitSegments(scratch.cr, first);
-    return cairo_copy_path(scratch.cr);
+    cairo_t* cr = SharedScratch();
+    EmitSegments(cr, first);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    return path;
 }
 
 cairo_path_t* LGraphicsPath::CreateCGPath() const
 {
     if (!nativePath) nativePath = CreateCGPathInt();
-    ScratchContext scratch;
-    cairo_append_path(scratch.cr, nativePath);
-    return cairo_copy_path(scratch.cr);
+    cairo_t* cr = SharedScratch();
+    cairo_append_path(cr, nativePath);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    return path;
 }
 
 void LGraphicsPath::DestroyCachedCGPath()
@@ -208,23 +227,26 @@ void LGraphicsPath::DestroyCachedCGPath()
 bool LGraphicsPath::IsPointInside(float x, float y) const
 {
     if (!nativePath) nativePath = CreateCGPathInt();
-    ScratchContext scratch;
-    cairo_append_path(scratch.cr, nativePath);
-    cairo_set_fill_rule(scratch.cr, CAIRO_FILL_RULE_WINDING);
-    return cairo_in_fill(scratch.cr, x, y);
+    cairo_t* cr = SharedScratch();
+    cairo_append_path(cr, nativePath);
+    const bool inside = cairo_in_fill(cr, x, y);
+    cairo_new_path(cr);
+    return inside;
 }
 
 cairo_path_t* LGraphicsPath::CreateCGPathStroke(float width, const LLineStyle* style) const
 {
     LPathStrokeOutline outline;
     StrokeOutline(*this, width, style, outline);
-    ScratchContext scratch;
+    cairo_t* cr = SharedScratch();
     for (const std::vector<LPointTemplate<double>>& polygon : outline.polygons) {
-        cairo_move_to(scratch.cr, polygon[0].x, polygon[0].y);
-        for (size_t i = 1; i < polygon.size(); ++i) cairo_line_to(scratch.cr, polygon[i].x, polygon[i].y);
-        cairo_close_path(scratch.cr);
+        cairo_move_to(cr, polygon[0].x, polygon[0].y);
+        for (size_t i = 1; i < polygon.size(); ++i) cairo_line_to(cr, polygon[i].x, polygon[i].y);
+        cairo_close_path(cr);
     }
-    return cairo_copy_path(scratch.cr);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    return path;
 }
 
 bool LGraphicsPath::IsPointInOutline(float x, float y, float width, const LLineStyle* style) const
@@ -236,8 +258,6 @@ bool LGraphicsPath::IsPointInOutline(float x, float y, float width, const LLineS
 
 LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const
 {
-    if (!nativePath) nativePath = CreateCGPathInt();
-    ScratchContext scratch;
     double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
     auto unite = [&](double a, double c, double d, double e) {
         l = std::min(l, a);
@@ -252,12 +272,13 @@ LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const
     }
     for (const LGraphicsPathSegment* s = first; s; s = s->next) {
         if (s->type != LGraphicsPathSegmentText) continue;
+        cairo_t* cr = SharedScratch();
         cairo_path_t* glyphs = nullptr;
         cairo_path_t* decorations = nullptr;
         s->CreateTextPaths(glyphs, decorations);
         double a, c, d, e;
         for (cairo_path_t* p : {glyphs, decorations}) {
-            if (p && p->num_data > 0 && PathExtents(scratch.cr, p, a, c, d, e)) {
+            if (p && p->num_data > 0 && PathExtents(cr, p, a, c, d, e)) {
                 double ml, mt, mr, mb;
                 MapBox(textMatrix, a, c, d, e, ml, mt, mr, mb);
                 unite(ml, mt, mr, mb);

@@ -137,6 +137,83 @@ TEST(GraphicsPath, SetPointsKeepsWhatFitsTheType)
     }
 }
 
+// Segments of dropped paths are used again: each keeps only the points it is given.
+TEST(GraphicsPath, ReusedSegmentsKeepOnlyTheirOwnPoints)
+{
+    P pts[10];
+    for (int i = 0; i < 10; ++i) pts[i] = P(float(i), float(2 * i));
+    {
+        LGraphicsPath dropped;
+        dropped.AddLines(pts, 10);
+        dropped.AddBezier(pts[0], pts[1], pts[2], pts[3]);
+        dropped.CloseFigure();
+        dropped.AddRectangle(0, 0, 5, 5);
+    }
+    LGraphicsPath path;
+    struct Case {
+        int type;
+        const P* points;
+        unsigned long count;
+        uint64_t kept;
+    } cases[] = {{128, nullptr, 0, 0}, {0, pts + 4, 1, 1}, {3, pts, 2, 0},  {17, pts + 5, 5, 5},
+                 {21, pts, 3, 0},      {1, nullptr, 1, 0}, {3, pts, 3, 3},  {19, pts + 1, 7, 6}};
+    for (const Case& c : cases) path.AppendSegment(c.type, c.points, c.count);
+    const LGraphicsPathSegment* s = path.first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 100 + int(c.count));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->type, c.type);
+        EXPECT_EQ(s->pointCount, c.kept);
+        EXPECT_EQ(s->points == nullptr, c.kept == 0);
+        for (uint64_t i = 0; i < s->pointCount; ++i) {
+            EXPECT_EQ(s->points[i].x, c.points[i].x);
+            EXPECT_EQ(s->points[i].y, c.points[i].y);
+        }
+        s = s->next;
+    }
+    EXPECT_EQ(s, nullptr);
+    LGraphicsPath copy(path);
+    EXPECT_EQ(Types(copy), Types(path));
+    for (const LGraphicsPathSegment *a = path.first, *b = copy.first; a && b; a = a->next, b = b->next)
+        EXPECT_EQ(a->pointCount, b->pointCount);
+}
+
+// Arcs of one size share their trigonometry: built again, after many others, each gives the same
+// points to the bit, and the zero-width guard of AddArc is not taken from an unguarded arc.
+TEST(GraphicsPath, ArcsBuiltAgainGiveTheSamePoints)
+{
+    auto build = [](int i, LGraphicsPath& path) {
+        const float w = float(i % 13) * 3.5f, h = float(i % 7 + 1) * 2.25f;
+        const float start = float(i % 8) * 45 - 90, sweep = float(i % 5) * 90 - 180 + float(i % 3);
+        path.AddArc(float(i), -float(i), w, h, start, sweep, float(i % 4) * 30);
+    };
+    std::vector<std::vector<float>> first;
+    auto coordinates = [](const LGraphicsPath& path) {
+        std::vector<float> v;
+        for (const LGraphicsPathSegment* s = path.first; s; s = s->next)
+            for (uint64_t k = 0; k < s->pointCount; ++k) {
+                v.push_back(s->points[k].x);
+                v.push_back(s->points[k].y);
+            }
+        return v;
+    };
+    for (int i = 0; i < 300; ++i) {
+        LGraphicsPath path;
+        build(i, path);
+        first.push_back(coordinates(path));
+    }
+    for (int i = 299; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        LGraphicsPath path;
+        build(i, path);
+        EXPECT_EQ(coordinates(path), first[size_t(i)]);
+    }
+    LGraphicsPath unguarded, guarded;
+    LGraphicsPathAddArcWithAngle(unguarded, 10, 0, 0, 50, 0, 90, 0);
+    guarded.AddArc(10, 0, 0, 50, 0, 90);
+    for (float c : coordinates(guarded)) EXPECT_TRUE(c == 10 || c == 25) << c;
+}
+
 TEST(GraphicsPath, AddPathJoinsOnlyWhenAsked)
 {
     LGraphicsPath source;
@@ -242,6 +319,14 @@ TEST(GraphicsPathHitTest, InsideUsesWindingOutlineUsesTheStroke)
     path.SetFillMode(0);
     EXPECT_TRUE(path.IsPointInside(15, 15));  // non-zero winding whatever the mode
     EXPECT_FALSE(path.IsPointInside(35, 15));
+    // Questions asked one after another leave nothing of one path in the next.
+    LGraphicsPath single;
+    single.AddLine(0, 0, 5, 5);
+    cairo_path_t* native = single.CreateCGPath();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->num_data, 4);  // a move and a line
+    cairo_path_destroy(native);
+    EXPECT_FALSE(single.IsPointInside(15, 15));
 
     LGraphicsPath line;
     line.AddLine(0, 0, 100, 0);
