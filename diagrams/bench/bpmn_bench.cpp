@@ -1,8 +1,14 @@
 // The Business Processes kinds at page scale: a full repaint of 2,000 of them, each with the blue
 // gradient, a line and a label, at 100 % and 400 % into a 2,000 x 2,000 picture, against 2,000
 // plain base rectangles styled the same in the same run; then 2,000 framed events (gateways,
-// diamond and circle kinds mixed) against 2,000 Start events.
+// diamond and circle kinds mixed) against 2,000 Start events; and the palette: the 150 icons
+// of the catalogue into 64 x 64 cells (in the theme the run starts in), against as many
+// rectangle icons.
+#include "llib/graphics/imagebuffer.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/paintsurface.h"
 #include "pagerepaint.h"
+#include "symbollib.h"
 
 namespace {
 
@@ -37,6 +43,43 @@ void BM_BPMNStartPageRepaint(benchmark::State& state)
     VGBenchRepaintCatalogue(state, 10, {0});
 }
 
+// Icons of the factories into a sheet of 64 x 64 cells, ten to a row.
+void VGBenchPalette(benchmark::State& state, const std::vector<KDSymbolFactory*>& factories)
+{
+    constexpr int kCell = 64;
+    const int rows = int((factories.size() + 9) / 10);
+    LImageBuffer sheet(LImageFormat(B8G8R8A8, 10 * kCell, rows * kCell, false), true);
+    for (auto _ : state) {
+        sheet.ClearBlackTransparent();
+        LImageBufferPainterDirect surface(sheet);
+        for (size_t i = 0; i < factories.size(); ++i) {
+            LMatrix<float> cell;
+            cell.m30 = float(i % 10 * kCell);
+            cell.m31 = float(i / 10 * kCell);
+            LPaintSurface::TransformReset(surface.context, cell);
+            factories[i]->DrawIcon(surface.context, kCell, kCell);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(factories.size()));
+}
+
+void BM_BPMNPalette(benchmark::State& state)
+{
+    KDSymbolLibrary::Init();
+    std::vector<KDSymbolFactory*> factories;
+    for (unsigned i = 0; i < 150; ++i) factories.push_back(KDSymbolLibrary::GetFactory(10, i));
+    VGBenchPalette(state, factories);
+}
+
+void BM_RectanglePalette(benchmark::State& state)
+{
+    KDSymbolLibrary::Init();
+    VGBenchPalette(state, std::vector<KDSymbolFactory*>(150, KDSymbolLibrary::GetFactory(0, 0)));
+}
+
+BENCHMARK(BM_BPMNPalette)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectanglePalette)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BPMNPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectanglePageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BPMNFramedPageRepaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);

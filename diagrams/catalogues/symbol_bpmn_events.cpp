@@ -19,6 +19,15 @@ static void KDEventLines(LGraphicsPath& path, const KDPoint (*lines)[2], unsigne
     }
 }
 
+// The frame, the event ring and the outer ring of a diamond builder, in that order.
+static void KDDiamondRings(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& frame,
+                           const Vec2<float>& halfSize)
+{
+    KDGatewayPathMake(frame, halfSize);
+    KDGatewayEventRing(event, halfSize);
+    KDGatewayOuterRing(outer, halfSize);
+}
+
 // The circle frame's inner (0.9w) and outer (w) circles.
 static void KDEventCircles(LGraphicsPath& inner, LGraphicsPath& outer, const Vec2<float>& halfSize)
 {
@@ -142,9 +151,7 @@ void KDTimerStandardGatewayPathMake(LGraphicsPath& marker, LGraphicsPath& frame,
 void KDTimerNonInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& clock,
                                            LGraphicsPath& frame, const Vec2<float>& halfSize)
 {
-    KDGatewayPathMake(frame, halfSize);
-    KDGatewayEventRing(event, halfSize);
-    KDGatewayOuterRing(outer, halfSize);
+    KDDiamondRings(event, outer, frame, halfSize);
     KDClockLines(clock, halfSize, false);
 }
 
@@ -168,9 +175,7 @@ static void KDArrowhead(LGraphicsPath& path, const Vec2<float>& halfSize, float 
 void KDEscalationInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
                                              LGraphicsPath& frame, const Vec2<float>& halfSize)
 {
-    KDGatewayPathMake(frame, halfSize);
-    KDGatewayEventRing(event, halfSize);
-    KDGatewayOuterRing(outer, halfSize);
+    KDDiamondRings(event, outer, frame, halfSize);
     KDArrowhead(marker, halfSize, 0.2f, 0.3f, 0.3f);
 }
 
@@ -199,9 +204,7 @@ static void KDRuledSheet(LGraphicsPath& path, const Vec2<float>& halfSize, float
 void KDConditionalStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
                                           LGraphicsPath& frame, const Vec2<float>& halfSize)
 {
-    KDGatewayPathMake(frame, halfSize);
-    KDGatewayEventRing(event, halfSize);
-    KDGatewayOuterRing(outer, halfSize);
+    KDDiamondRings(event, outer, frame, halfSize);
     KDRuledSheet(marker, halfSize, -0.1f, -0.4f, 0.05f);
 }
 
@@ -241,6 +244,195 @@ void KDLinkStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGr
     KDBlockArrow(marker, halfSize, -0.4f, 0.2f, 0.3f, 0.5f);
 }
 
+// --- Error ---
+
+struct KDFraction {
+    float x, y;
+};
+
+// A closed polygon through points given as fractions of the half-size.
+static void KDEventShape(LGraphicsPath& path, const Vec2<float>& halfSize, const KDFraction* points, unsigned count)
+{
+    KDPoint p[12];
+    for (unsigned i = 0; i < count; ++i) p[i] = {points[i].x * halfSize.x, points[i].y * halfSize.y};
+    KDEventPolygon(path, p, count);
+}
+
+void KDErrorInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                        LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    static const KDFraction bolt[] = {{-0.225f, 0.3f}, {-0.1f, -0.2f}, {0.05f, 0},
+                                      {0.2f, -0.35f},  {0.1f, 0.2f},   {-0.05f, 0}};
+    KDEventShape(marker, halfSize, bolt, 6);
+}
+
+// The last point stands at 0.05h, not on the axis as in the diamond's bolt.
+void KDErrorStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                  const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    static const KDFraction bolt[] = {{-0.45f, 0.45f}, {-0.1f, -0.35f}, {0.05f, 0},
+                                      {0.45f, -0.45f}, {0.1f, 0.35f},   {-0.05f, 0.05f}};
+    KDEventShape(marker, halfSize, bolt, 6);
+}
+
+// --- Cancel ---
+
+// Clockwise from the inner corner on the left half-axis (c, d the inner corners on the axes;
+// (A, B) and (C, D) an arm's end corners, nearer the horizontal and the vertical axis).
+static void KDCross(LGraphicsPath& path, const Vec2<float>& halfSize, float c, float d, float A, float B, float C,
+                    float D)
+{
+    const KDFraction p[] = {{-c, 0}, {-A, -B}, {-C, -D}, {0, -d}, {C, -D}, {A, -B},
+                            {c, 0},  {A, B},   {C, D},   {0, d},  {-C, D}, {-A, B}};
+    KDEventShape(path, halfSize, p, 12);
+}
+
+void KDCancelBoundaryInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                                 LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    KDCross(marker, halfSize, 0.05f, 0.1f, 0.2f, 0.25f, 0.15f, 0.35f);
+}
+
+void KDCancelStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                   const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    KDCross(marker, halfSize, 0.1f, 0.15f, 0.4f, 0.35f, 0.3f, 0.45f);
+}
+
+// --- Compensation ---
+
+// Two triangles pointing left, tips at -length and gap, bases at -gap and length, reach half
+// high on either side of the axis.
+static void KDRewind(LGraphicsPath& path, const Vec2<float>& halfSize, float length, float gap, float half)
+{
+    const KDFraction a[] = {{-length, 0}, {-gap, -half}, {-gap, half}};
+    KDEventShape(path, halfSize, a, 3);
+    const KDFraction b[] = {{gap, 0}, {length, -half}, {length, half}};
+    KDEventShape(path, halfSize, b, 3);
+}
+
+// The second triangle's tip on the first one's base.
+void KDCompensationInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                               LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    KDRewind(marker, halfSize, 0.2f, 0, 0.2f);
+}
+
+void KDCompensationBoundaryInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer,
+                                                       LGraphicsPath& marker, LGraphicsPath& frame,
+                                                       const Vec2<float>& halfSize)
+{
+    KDCompensationInterruptingGatewayPathMake(event, outer, marker, frame, halfSize);
+}
+
+void KDCompensationThrowingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                           LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    KDRewind(marker, halfSize, 0.25f, 0.05f, 0.15f);
+}
+
+void KDCompensationStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                         const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    KDRewind(marker, halfSize, 0.4f, 0.05f, 0.3f);
+}
+
+void KDCompensationThrowingEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                         const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    KDRewind(marker, halfSize, 0.45f, 0.1f, 0.3f);
+}
+
+// --- Signal ---
+
+static void KDSignalTriangle(LGraphicsPath& path, const Vec2<float>& halfSize, float apex, float x, float base)
+{
+    const KDFraction p[] = {{0, -apex}, {-x, base}, {x, base}};
+    KDEventShape(path, halfSize, p, 3);
+}
+
+void KDSignalStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                     LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    KDSignalTriangle(marker, halfSize, 0.4f, 0.2f, 0.25f);
+}
+
+void KDSignalStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                   const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    KDSignalTriangle(marker, halfSize, 0.45f, 0.45f, 0.35f);
+}
+
+// --- Multiple ---
+
+// From the top tip counter-clockwise: tips reach t up and down, s across at height y; inner
+// corners at (k, y) and (m, 0).
+static void KDStar(LGraphicsPath& path, const Vec2<float>& halfSize, float t, float s, float y, float k, float m)
+{
+    const KDFraction p[] = {{0, -t}, {-k, -y}, {-s, -y}, {-m, 0}, {-s, y}, {-k, y},
+                            {0, t},  {k, y},   {s, y},   {m, 0},  {s, -y}, {k, -y}};
+    KDEventShape(path, halfSize, p, 12);
+}
+
+void KDMultipleStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                       LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    KDBPMNPentagon(marker, 0.4f * h, 0.225f * w, -0.05f * h, 0.15f * w, 0.3f * h);
+}
+
+void KDMultipleStartGatewayPathMake(LGraphicsPath& outer, LGraphicsPath& marker, LGraphicsPath& frame,
+                                    const Vec2<float>& halfSize)
+{
+    KDGatewayPathMake(frame, halfSize);
+    KDGatewayOuterRing(outer, halfSize);
+    KDStar(marker, halfSize, 0.4f, 0.25f, 0.2f, 0.1f, 0.15f);
+}
+
+void KDMultipleStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                     const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    KDBPMNPentagon(marker, 0.55f * h, 0.55f * w, -0.1f * h, 0.25f * w, 0.5f * h);
+}
+
+void KDMultipleStartEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                  const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    KDStar(marker, halfSize, 0.6f, 0.65f, 0.3f, 0.3f, 0.45f);
+}
+
+// --- Parallel multiple ---
+
+void KDParallelMultipleStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                               LGraphicsPath& frame, const Vec2<float>& halfSize)
+{
+    KDDiamondRings(event, outer, frame, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    KDBPMNPlus(marker, 0.065f * w, 0.1f * h, 0.4f * h, 0.25f * w);
+}
+
+void KDParallelMultipleStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                             const Vec2<float>& halfSize)
+{
+    KDEventCircles(inner, outer, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    KDBPMNPlus(marker, 0.125f * w, 0.125f * h, 0.6f * h, 0.6f * w);
+}
+
 // --- The recipes: the builders fill the frame's numbered paths ---
 
 enum : unsigned char { F = kKDBPMNFrame, E = kKDBPMNEventRing, O = kKDBPMNOuterRing, M = kKDBPMNMarker };
@@ -252,6 +444,13 @@ template <void (*Make)(LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, const Vec
 static void KDBuildCircle(KDBPMNFramePaths& q, const Vec2<float>& half)
 {
     Make(q.p[I], q.p[C], q.p[K], half);
+}
+
+// The diamond builders that take (event ring, outer ring, marker, frame).
+template <void (*Make)(LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, const Vec2<float>&)>
+static void KDBuildDiamond(KDBPMNFramePaths& q, const Vec2<float>& half)
+{
+    Make(q.p[E], q.p[O], q.p[M], q.p[F], half);
 }
 
 #define KD_CIRCLE_RECIPE(Name, Make, Variant)                                                                  \
@@ -327,10 +526,7 @@ static void KDBuildTimerStandard(KDBPMNFramePaths& q, const Vec2<float>& half)
 {
     KDTimerStandardGatewayPathMake(q.p[M], q.p[F], half);
 }
-static void KDBuildTimerNonInterrupting(KDBPMNFramePaths& q, const Vec2<float>& half)
-{
-    KDTimerNonInterruptingGatewayPathMake(q.p[E], q.p[O], q.p[M], q.p[F], half);
-}
+static constexpr KDBPMNFrameBuild KDBuildTimerNonInterrupting = KDBuildDiamond<KDTimerNonInterruptingGatewayPathMake>;
 
 static const KDBPMNFrameSteps kKDBPMNTimerStandardPaint = {{KD_BPMN_DRAW(Symbol, F), KD_BPMN_DRAW(Symbol, M)}};
 static const KDBPMNFrameSteps kKDBPMNTimerNonInterruptingPaint = {
@@ -370,10 +566,7 @@ KD_CIRCLE_RECIPE(kKDBPMNTimerCatchingEvent, KDTimerStandardEventPathMake, Catchi
 KD_CIRCLE_RECIPE(kKDBPMNTimerBoundaryNonInterruptingEvent, KDTimerStandardEventPathMake, BoundaryNonInterrupting);
 
 // Escalation.
-static void KDBuildEscalation(KDBPMNFramePaths& q, const Vec2<float>& half)
-{
-    KDEscalationInterruptingGatewayPathMake(q.p[E], q.p[O], q.p[M], q.p[F], half);
-}
+static constexpr KDBPMNFrameBuild KDBuildEscalation = KDBuildDiamond<KDEscalationInterruptingGatewayPathMake>;
 
 // The Throwing kind paints its arrowhead right after the frame, then both rings unfilled.
 static const KDBPMNFrameSteps kKDBPMNEscalationThrowingPaint = {
@@ -382,8 +575,6 @@ static const KDBPMNIconSteps kKDBPMNEscalationBoundaryNonInterruptingIcon = {
     {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, E, 1.0f, true), KD_BPMN_ICON(Black, O, 1.0f, true), KD_BPMN_ICON(Black, M, 1.0f, false)}};
 static const KDBPMNIconSteps kKDBPMNEscalationThrowingIcon = {
     {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, E, 1.0f, false), KD_BPMN_ICON(Black, O, 1.0f, false), KD_BPMN_ICON(BlackFill, M, 0, false)}};
-static const KDBPMNIconSteps kKDBPMNEscalationEndIcon = {
-    {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, E, 2.0f, false), KD_BPMN_ICON(BlackFill, M, 0, false)}};
 
 KD_DIAMOND_RECIPE(kKDBPMNEscalationInterruptingGateway, KDBuildEscalation, Standard);
 KD_DIAMOND_RECIPE(kKDBPMNEscalationNonInterruptingGateway, KDBuildEscalation, NonInterrupting);
@@ -394,7 +585,7 @@ static const KDBPMNFrameRecipe kKDBPMNEscalationBoundaryNonInterruptingGateway =
 static const KDBPMNFrameRecipe kKDBPMNEscalationThrowingGateway = {
     KDBuildEscalation, F, F, &kKDBPMNEscalationThrowingPaint, &kKDBPMNEscalationThrowingIcon};
 static const KDBPMNFrameRecipe kKDBPMNEscalationEndGateway = {KDBuildEscalation, F, F, &kKDBPMNDiamondEndPaint,
-                                                             &kKDBPMNEscalationEndIcon};
+                                                             &kKDBPMNDiamondEndIcon};
 KD_CIRCLE_RECIPE(kKDBPMNEscalationInterruptingEvent, KDEscalationInterruptingEventPathMake, Standard);
 KD_CIRCLE_RECIPE(kKDBPMNEscalationNonInterruptingEvent, KDEscalationInterruptingEventPathMake, NonInterrupting);
 KD_CIRCLE_RECIPE(kKDBPMNEscalationBoundaryInterruptingEvent, KDEscalationInterruptingEventPathMake, Catching);
@@ -404,10 +595,7 @@ KD_CIRCLE_RECIPE(kKDBPMNEscalationThrowingEvent, KDEscalationInterruptingEventPa
 KD_CIRCLE_RECIPE(kKDBPMNEscalationEndEvent, KDEscalationInterruptingEventPathMake, End);
 
 // Conditional: every kind its variant's recipe.
-static void KDBuildConditional(KDBPMNFramePaths& q, const Vec2<float>& half)
-{
-    KDConditionalStandardGatewayPathMake(q.p[E], q.p[O], q.p[M], q.p[F], half);
-}
+static constexpr KDBPMNFrameBuild KDBuildConditional = KDBuildDiamond<KDConditionalStandardGatewayPathMake>;
 
 KD_DIAMOND_RECIPE(kKDBPMNConditionalStandardGateway, KDBuildConditional, Standard);
 KD_DIAMOND_RECIPE(kKDBPMNConditionalNonInterruptingGateway, KDBuildConditional, NonInterrupting);
@@ -438,6 +626,119 @@ static const KDBPMNFrameRecipe kKDBPMNLinkThrowingGateway = {KDBuildLink, F, F, 
                                                             &kKDBPMNLinkThrowingIcon};
 KD_CIRCLE_RECIPE(kKDBPMNLinkCatchingEvent, KDLinkStandardEventPathMake, Catching);
 KD_CIRCLE_RECIPE(kKDBPMNLinkThrowingEvent, KDLinkStandardEventPathMake, Throwing);
+
+// The rest of the triggers: variant recipes, and tables of their own where a kind departs.
+
+// The dashed rings outer first (Signal, Multiple, Parallel Multiple).
+static const KDBPMNFrameSteps kKDBPMNOuterFirstBoundaryNonInterruptingPaint = {
+    {KD_BPMN_DRAW(Symbol, F), KD_BPMN_DRAW(Symbol, M), KD_BPMN_LINE(Dashed, O, 0.5f), KD_BPMN_LINE(Dashed, E, 0.5f)}};
+static const KDBPMNIconSteps kKDBPMNOuterFirstBoundaryNonInterruptingIcon = {
+    {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, O, 1.15f, true), KD_BPMN_ICON(Black, E, 1.15f, true),
+     KD_BPMN_ICON(Black, M, 1.15f, false)}};
+// The dashed outer ring 1.0 wide (Signal and Multiple Non-Interrupting).
+static const KDBPMNIconSteps kKDBPMNThinNonInterruptingIcon = {
+    {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, O, 1.0f, true), KD_BPMN_ICON(Black, M, 1.15f, false)}};
+// Compensation Interrupting strokes the event ring, as its canvas shows.
+static const KDBPMNIconSteps kKDBPMNCompensationInterruptingIcon = {
+    {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, E, 1.15f, false), KD_BPMN_ICON(Black, M, 1.15f, false)}};
+// Compensation End: the triangles drawn as the symbol, the ring, then filled black over them.
+static const KDBPMNFrameSteps kKDBPMNCompensationEndPaint = {
+    {KD_BPMN_DRAW(Symbol, F), KD_BPMN_DRAW(Symbol, M), KD_BPMN_LINE(Black, E, 1.0f), KD_BPMN_DRAW(BlackFill, M)}};
+
+static void KDBuildMultipleStart(KDBPMNFramePaths& q, const Vec2<float>& half)
+{
+    KDMultipleStartGatewayPathMake(q.p[O], q.p[M], q.p[F], half);
+}
+
+#define KD_DIAMOND_STEPS(Name, Build, Paint, Icon)                                                             \
+    static const KDBPMNFrameRecipe Name = {Build, F, F, &Paint, &Icon}
+#define KD_CIRCLE_STEPS(Name, Make, Paint, Icon)                                                               \
+    static const KDBPMNFrameRecipe Name = {KDBuildCircle<Make>, C, C, &Paint, &Icon}
+
+// Error.
+static constexpr KDBPMNFrameBuild KDBuildError = KDBuildDiamond<KDErrorInterruptingGatewayPathMake>;
+KD_DIAMOND_RECIPE(kKDBPMNErrorInterruptingGateway, KDBuildError, Standard);
+KD_DIAMOND_RECIPE(kKDBPMNErrorBoundaryInterruptingGateway, KDBuildError, Catching);
+KD_DIAMOND_STEPS(kKDBPMNErrorEndGateway, KDBuildError, kKDBPMNDiamondEndPaint, kKDBPMNDiamondEndOuterIcon);
+KD_CIRCLE_RECIPE(kKDBPMNErrorInterruptingEvent, KDErrorStandardEventPathMake, Standard);
+KD_CIRCLE_RECIPE(kKDBPMNErrorBoundaryInterruptingEvent, KDErrorStandardEventPathMake, Catching);
+KD_CIRCLE_RECIPE(kKDBPMNErrorEndEvent, KDErrorStandardEventPathMake, End);
+
+// Cancel.
+static constexpr KDBPMNFrameBuild KDBuildCancel = KDBuildDiamond<KDCancelBoundaryInterruptingGatewayPathMake>;
+KD_DIAMOND_RECIPE(kKDBPMNCancelBoundaryInterruptingGateway, KDBuildCancel, Catching);
+KD_DIAMOND_STEPS(kKDBPMNCancelEndGateway, KDBuildCancel, kKDBPMNDiamondEndPaint, kKDBPMNDiamondEndOuterIcon);
+KD_CIRCLE_RECIPE(kKDBPMNCancelBoundaryInterruptingEvent, KDCancelStandardEventPathMake, Catching);
+KD_CIRCLE_RECIPE(kKDBPMNCancelEndEvent, KDCancelStandardEventPathMake, End);
+
+// Compensation.
+static constexpr KDBPMNFrameBuild KDBuildCompensation = KDBuildDiamond<KDCompensationInterruptingGatewayPathMake>;
+static constexpr KDBPMNFrameBuild KDBuildCompensationBoundary =
+    KDBuildDiamond<KDCompensationBoundaryInterruptingGatewayPathMake>;
+static constexpr KDBPMNFrameBuild KDBuildCompensationThrowing = KDBuildDiamond<KDCompensationThrowingGatewayPathMake>;
+KD_DIAMOND_STEPS(kKDBPMNCompensationInterruptingGateway, KDBuildCompensation, kKDBPMNDiamondStandardPaint,
+                 kKDBPMNCompensationInterruptingIcon);
+KD_DIAMOND_RECIPE(kKDBPMNCompensationBoundaryInterruptingGateway, KDBuildCompensationBoundary, Catching);
+KD_DIAMOND_RECIPE(kKDBPMNCompensationThrowingGateway, KDBuildCompensationThrowing, Throwing);
+KD_DIAMOND_STEPS(kKDBPMNCompensationEndGateway, KDBuildCompensationThrowing, kKDBPMNCompensationEndPaint,
+                 kKDBPMNDiamondEndIcon);
+KD_CIRCLE_RECIPE(kKDBPMNCompensationInterruptingEvent, KDCompensationStandardEventPathMake, Standard);
+KD_CIRCLE_RECIPE(kKDBPMNCompensationBoundaryInterruptingEvent, KDCompensationStandardEventPathMake, Catching);
+KD_CIRCLE_RECIPE(kKDBPMNCompensationThrowingEvent, KDCompensationThrowingEventPathMake, Throwing);
+KD_CIRCLE_RECIPE(kKDBPMNCompensationEndEvent, KDCompensationThrowingEventPathMake, End);
+
+// Signal. The End icon is the Throwing one.
+static constexpr KDBPMNFrameBuild KDBuildSignal = KDBuildDiamond<KDSignalStandardGatewayPathMake>;
+KD_DIAMOND_RECIPE(kKDBPMNSignalStandardGateway, KDBuildSignal, Standard);
+KD_DIAMOND_STEPS(kKDBPMNSignalNonInterruptingGateway, KDBuildSignal, kKDBPMNDiamondNonInterruptingPaint,
+                 kKDBPMNThinNonInterruptingIcon);
+KD_DIAMOND_RECIPE(kKDBPMNSignalCatchingGateway, KDBuildSignal, Catching);
+KD_DIAMOND_STEPS(kKDBPMNSignalBoundaryNonInterruptingGateway, KDBuildSignal,
+                 kKDBPMNOuterFirstBoundaryNonInterruptingPaint, kKDBPMNOuterFirstBoundaryNonInterruptingIcon);
+KD_DIAMOND_RECIPE(kKDBPMNSignalThrowingGateway, KDBuildSignal, Throwing);
+KD_DIAMOND_STEPS(kKDBPMNSignalEndGateway, KDBuildSignal, kKDBPMNDiamondEndPaint, kKDBPMNDiamondThrowingIcon);
+KD_CIRCLE_RECIPE(kKDBPMNSignalStandardEvent, KDSignalStandardEventPathMake, Standard);
+KD_CIRCLE_RECIPE(kKDBPMNSignalNonInterruptingEvent, KDSignalStandardEventPathMake, NonInterrupting);
+KD_CIRCLE_RECIPE(kKDBPMNSignalCatchingEvent, KDSignalStandardEventPathMake, Catching);
+KD_CIRCLE_RECIPE(kKDBPMNSignalBoundaryNonInterruptingEvent, KDSignalStandardEventPathMake, BoundaryNonInterrupting);
+KD_CIRCLE_RECIPE(kKDBPMNSignalThrowingEvent, KDSignalStandardEventPathMake, Throwing);
+KD_CIRCLE_RECIPE(kKDBPMNSignalEndEvent, KDSignalStandardEventPathMake, End);
+
+// Multiple. The End icon is the Throwing one; the Start kinds draw a star, the diamond's without
+// an event ring.
+static constexpr KDBPMNFrameBuild KDBuildMultiple = KDBuildDiamond<KDMultipleStandardGatewayPathMake>;
+KD_DIAMOND_RECIPE(kKDBPMNMultipleStandardGateway, KDBuildMultiple, Standard);
+KD_DIAMOND_STEPS(kKDBPMNMultipleNonInterruptingGateway, KDBuildMultiple, kKDBPMNDiamondNonInterruptingPaint,
+                 kKDBPMNThinNonInterruptingIcon);
+KD_DIAMOND_RECIPE(kKDBPMNMultipleCatchingGateway, KDBuildMultiple, Catching);
+KD_DIAMOND_STEPS(kKDBPMNMultipleBoundaryNonInterruptingGateway, KDBuildMultiple,
+                 kKDBPMNOuterFirstBoundaryNonInterruptingPaint, kKDBPMNOuterFirstBoundaryNonInterruptingIcon);
+KD_DIAMOND_RECIPE(kKDBPMNMultipleThrowingGateway, KDBuildMultiple, Throwing);
+KD_DIAMOND_STEPS(kKDBPMNMultipleEndGateway, KDBuildMultiple, kKDBPMNDiamondEndPaint, kKDBPMNDiamondThrowingIcon);
+KD_DIAMOND_RECIPE(kKDBPMNMultipleStartGateway, KDBuildMultipleStart, Start);
+KD_CIRCLE_RECIPE(kKDBPMNMultipleStandardEvent, KDMultipleStandardEventPathMake, Standard);
+KD_CIRCLE_RECIPE(kKDBPMNMultipleNonInterruptingEvent, KDMultipleStandardEventPathMake, NonInterrupting);
+KD_CIRCLE_RECIPE(kKDBPMNMultipleCatchingEvent, KDMultipleStandardEventPathMake, Catching);
+KD_CIRCLE_RECIPE(kKDBPMNMultipleBoundaryNonInterruptingEvent, KDMultipleStandardEventPathMake,
+                 BoundaryNonInterrupting);
+KD_CIRCLE_RECIPE(kKDBPMNMultipleThrowingEvent, KDMultipleStandardEventPathMake, Throwing);
+KD_CIRCLE_RECIPE(kKDBPMNMultipleEndEvent, KDMultipleStandardEventPathMake, End);
+KD_CIRCLE_STEPS(kKDBPMNMultipleStartEvent, KDMultipleStartEventPathMake, kKDBPMNCircleEndPaint,
+                kKDBPMNCircleStartIcon);
+
+// Parallel multiple.
+static constexpr KDBPMNFrameBuild KDBuildParallelMultiple = KDBuildDiamond<KDParallelMultipleStandardGatewayPathMake>;
+KD_DIAMOND_RECIPE(kKDBPMNParallelMultipleStandardGateway, KDBuildParallelMultiple, Standard);
+KD_DIAMOND_RECIPE(kKDBPMNParallelMultipleNonInterruptingGateway, KDBuildParallelMultiple, NonInterrupting);
+KD_DIAMOND_RECIPE(kKDBPMNParallelMultipleCatchingGateway, KDBuildParallelMultiple, Catching);
+KD_DIAMOND_STEPS(kKDBPMNParallelMultipleBoundaryNonInterruptingGateway, KDBuildParallelMultiple,
+                 kKDBPMNOuterFirstBoundaryNonInterruptingPaint, kKDBPMNOuterFirstBoundaryNonInterruptingIcon);
+KD_CIRCLE_RECIPE(kKDBPMNParallelMultipleStandardEvent, KDParallelMultipleStandardEventPathMake, Standard);
+KD_CIRCLE_RECIPE(kKDBPMNParallelMultipleNonInterruptingEvent, KDParallelMultipleStandardEventPathMake,
+                 NonInterrupting);
+KD_CIRCLE_RECIPE(kKDBPMNParallelMultipleCatchingEvent, KDParallelMultipleStandardEventPathMake, Catching);
+KD_CIRCLE_RECIPE(kKDBPMNParallelMultipleBoundaryNonInterruptingEvent, KDParallelMultipleStandardEventPathMake,
+                 BoundaryNonInterrupting);
 
 // --- The kinds ---
 
@@ -498,3 +799,69 @@ KD_BPMN_CIRCLE_TRIO(ConditionalBoundaryInterruptingEvent, 114, kKDBPMNConditiona
 KD_BPMN_CIRCLE_TRIO(ConditionalBoundaryNonInterruptingEvent, 115, kKDBPMNConditionalBoundaryNonInterruptingEvent)
 KD_BPMN_CIRCLE_TRIO(LinkCatchingEvent, 116, kKDBPMNLinkCatchingEvent)
 KD_BPMN_CIRCLE_TRIO(LinkThrowingEvent, 117, kKDBPMNLinkThrowingEvent)
+
+KD_BPMN_DIAMOND_TRIO(ErrorInterruptingGateway, 57, kKDBPMNErrorInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(ErrorBoundaryInterruptingGateway, 58, kKDBPMNErrorBoundaryInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(ErrorEndGateway, 59, kKDBPMNErrorEndGateway)
+KD_BPMN_DIAMOND_TRIO(CancelBoundaryInterruptingGateway, 60, kKDBPMNCancelBoundaryInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(CancelEndGateway, 61, kKDBPMNCancelEndGateway)
+KD_BPMN_DIAMOND_TRIO(CompensationInterruptingGateway, 62, kKDBPMNCompensationInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(CompensationBoundaryInterruptingGateway, 63, kKDBPMNCompensationBoundaryInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(CompensationThrowingGateway, 64, kKDBPMNCompensationThrowingGateway)
+KD_BPMN_DIAMOND_TRIO(CompensationEndGateway, 65, kKDBPMNCompensationEndGateway)
+KD_BPMN_DIAMOND_TRIO(SignalStandardGateway, 66, kKDBPMNSignalStandardGateway)
+KD_BPMN_DIAMOND_TRIO(SignalInterruptingGateway, 67, kKDBPMNSignalStandardGateway)
+KD_BPMN_DIAMOND_TRIO(SignalNonInterruptingGateway, 68, kKDBPMNSignalNonInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(SignalCatchingGateway, 69, kKDBPMNSignalCatchingGateway)
+KD_BPMN_DIAMOND_TRIO(SignalBoundaryInterruptingGateway, 70, kKDBPMNSignalCatchingGateway)
+KD_BPMN_DIAMOND_TRIO(SignalBoundaryNonInterruptingGateway, 71, kKDBPMNSignalBoundaryNonInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(SignalThrowingGateway, 72, kKDBPMNSignalThrowingGateway)
+KD_BPMN_DIAMOND_TRIO(SignalEndGateway, 73, kKDBPMNSignalEndGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleStandardGateway, 74, kKDBPMNMultipleStandardGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleInterruptingGateway, 75, kKDBPMNMultipleStandardGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleNonInterruptingGateway, 76, kKDBPMNMultipleNonInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleCatchingGateway, 77, kKDBPMNMultipleCatchingGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleBoundaryInterruptingGateway, 78, kKDBPMNMultipleCatchingGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleBoundaryNonInterruptingGateway, 79, kKDBPMNMultipleBoundaryNonInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleThrowingGateway, 80, kKDBPMNMultipleThrowingGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleEndGateway, 81, kKDBPMNMultipleEndGateway)
+KD_BPMN_DIAMOND_TRIO(MultipleStartGateway, 82, kKDBPMNMultipleStartGateway)
+KD_BPMN_DIAMOND_TRIO(ParallelMultipleStandardGateway, 83, kKDBPMNParallelMultipleStandardGateway)
+KD_BPMN_DIAMOND_TRIO(ParallelMultipleInterruptingGateway, 84, kKDBPMNParallelMultipleStandardGateway)
+KD_BPMN_DIAMOND_TRIO(ParallelMultipleNonInterruptingGateway, 85, kKDBPMNParallelMultipleNonInterruptingGateway)
+KD_BPMN_DIAMOND_TRIO(ParallelMultipleCatchingGateway, 86, kKDBPMNParallelMultipleCatchingGateway)
+KD_BPMN_DIAMOND_TRIO(ParallelMultipleBoundaryInterruptingGateway, 87, kKDBPMNParallelMultipleCatchingGateway)
+KD_BPMN_DIAMOND_TRIO(ParallelMultipleBoundaryNonInterruptingGateway, 88, kKDBPMNParallelMultipleBoundaryNonInterruptingGateway)
+
+KD_BPMN_CIRCLE_TRIO(ErrorInterruptingEvent, 118, kKDBPMNErrorInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(ErrorBoundaryInterruptingEvent, 119, kKDBPMNErrorBoundaryInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(ErrorEndEvent, 120, kKDBPMNErrorEndEvent)
+KD_BPMN_CIRCLE_TRIO(CancelBoundaryInterruptingEvent, 121, kKDBPMNCancelBoundaryInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(CancelEndEvent, 122, kKDBPMNCancelEndEvent)
+KD_BPMN_CIRCLE_TRIO(CompensationInterruptingEvent, 123, kKDBPMNCompensationInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(CompensationBoundaryInterruptingEvent, 124, kKDBPMNCompensationBoundaryInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(CompensationThrowingEvent, 125, kKDBPMNCompensationThrowingEvent)
+KD_BPMN_CIRCLE_TRIO(CompensationEndEvent, 126, kKDBPMNCompensationEndEvent)
+KD_BPMN_CIRCLE_TRIO(SignalStandardEvent, 127, kKDBPMNSignalStandardEvent)
+KD_BPMN_CIRCLE_TRIO(SignalInterruptingEvent, 128, kKDBPMNSignalStandardEvent)
+KD_BPMN_CIRCLE_TRIO(SignalNonInterruptingEvent, 129, kKDBPMNSignalNonInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(SignalCatchingEvent, 130, kKDBPMNSignalCatchingEvent)
+KD_BPMN_CIRCLE_TRIO(SignalBoundaryInterruptingEvent, 131, kKDBPMNSignalCatchingEvent)
+KD_BPMN_CIRCLE_TRIO(SignalBoundaryNonInterruptingEvent, 132, kKDBPMNSignalBoundaryNonInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(SignalThrowingEvent, 133, kKDBPMNSignalThrowingEvent)
+KD_BPMN_CIRCLE_TRIO(SignalEndEvent, 134, kKDBPMNSignalEndEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleStandardEvent, 135, kKDBPMNMultipleStandardEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleInterruptingEvent, 136, kKDBPMNMultipleStandardEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleNonInterruptingEvent, 137, kKDBPMNMultipleNonInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleCatchingEvent, 138, kKDBPMNMultipleCatchingEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleBoundaryInterruptingEvent, 139, kKDBPMNMultipleCatchingEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleBoundaryNonInterruptingEvent, 140, kKDBPMNMultipleBoundaryNonInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleThrowingEvent, 141, kKDBPMNMultipleThrowingEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleEndEvent, 142, kKDBPMNMultipleEndEvent)
+KD_BPMN_CIRCLE_TRIO(MultipleStartEvent, 143, kKDBPMNMultipleStartEvent)
+KD_BPMN_CIRCLE_TRIO(ParallelMultipleStandardEvent, 144, kKDBPMNParallelMultipleStandardEvent)
+KD_BPMN_CIRCLE_TRIO(ParallelMultipleInterruptingEvent, 145, kKDBPMNParallelMultipleStandardEvent)
+KD_BPMN_CIRCLE_TRIO(ParallelMultipleNonInterruptingEvent, 146, kKDBPMNParallelMultipleNonInterruptingEvent)
+KD_BPMN_CIRCLE_TRIO(ParallelMultipleCatchingEvent, 147, kKDBPMNParallelMultipleCatchingEvent)
+KD_BPMN_CIRCLE_TRIO(ParallelMultipleBoundaryInterruptingEvent, 148, kKDBPMNParallelMultipleCatchingEvent)
+KD_BPMN_CIRCLE_TRIO(ParallelMultipleBoundaryNonInterruptingEvent, 149, kKDBPMNParallelMultipleBoundaryNonInterruptingEvent)

@@ -48,6 +48,60 @@ void KDLinkCatchingGatewayPathMake(LGraphicsPath& rings, LGraphicsPath& marker, 
 void KDLinkStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
                                  const Vec2<float>& halfSize);
 
+// --- Error: a lightning bolt from the lower left to the upper right ---
+
+void KDErrorInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                        LGraphicsPath& frame, const Vec2<float>& halfSize);
+void KDErrorStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                  const Vec2<float>& halfSize);
+
+// --- Cancel: a thick diagonal cross, one twelve-point outline ---
+
+void KDCancelBoundaryInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                                 LGraphicsPath& frame, const Vec2<float>& halfSize);
+void KDCancelStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                   const Vec2<float>& halfSize);
+
+// --- Compensation: two rewind triangles pointing left ---
+
+void KDCompensationInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                               LGraphicsPath& frame, const Vec2<float>& halfSize);
+void KDCompensationBoundaryInterruptingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer,
+                                                       LGraphicsPath& marker, LGraphicsPath& frame,
+                                                       const Vec2<float>& halfSize);
+void KDCompensationThrowingGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                           LGraphicsPath& frame, const Vec2<float>& halfSize);
+void KDCompensationStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                         const Vec2<float>& halfSize);
+void KDCompensationThrowingEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                         const Vec2<float>& halfSize);
+
+// --- Signal: an upright triangle ---
+
+void KDSignalStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                     LGraphicsPath& frame, const Vec2<float>& halfSize);
+void KDSignalStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                   const Vec2<float>& halfSize);
+
+// --- Multiple: a pentagon, apex up; the Start kinds a six-pointed star ---
+
+void KDMultipleStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                       LGraphicsPath& frame, const Vec2<float>& halfSize);
+// No event ring.
+void KDMultipleStartGatewayPathMake(LGraphicsPath& outer, LGraphicsPath& marker, LGraphicsPath& frame,
+                                    const Vec2<float>& halfSize);
+void KDMultipleStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                     const Vec2<float>& halfSize);
+void KDMultipleStartEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                  const Vec2<float>& halfSize);
+
+// --- Parallel multiple: a plus sign, one twelve-point outline ---
+
+void KDParallelMultipleStandardGatewayPathMake(LGraphicsPath& event, LGraphicsPath& outer, LGraphicsPath& marker,
+                                               LGraphicsPath& frame, const Vec2<float>& halfSize);
+void KDParallelMultipleStandardEventPathMake(LGraphicsPath& inner, LGraphicsPath& outer, LGraphicsPath& marker,
+                                             const Vec2<float>& halfSize);
+
 KD_BPMN_DECLARE_MAKER(MessageStandardGateway)
 KD_BPMN_DECLARE_MAKER(MessageInterruptingGateway)
 KD_BPMN_DECLARE_MAKER(MessageNonInterruptingGateway)
@@ -104,3 +158,68 @@ KD_BPMN_DECLARE_MAKER(ConditionalBoundaryInterruptingEvent)
 KD_BPMN_DECLARE_MAKER(ConditionalBoundaryNonInterruptingEvent)
 KD_BPMN_DECLARE_MAKER(LinkCatchingEvent)
 KD_BPMN_DECLARE_MAKER(LinkThrowingEvent)
+
+KD_BPMN_DECLARE_MAKER(ErrorInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(ErrorBoundaryInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(ErrorEndGateway)
+KD_BPMN_DECLARE_MAKER(CancelBoundaryInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(CancelEndGateway)
+KD_BPMN_DECLARE_MAKER(CompensationInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(CompensationBoundaryInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(CompensationThrowingGateway)
+KD_BPMN_DECLARE_MAKER(CompensationEndGateway)
+KD_BPMN_DECLARE_MAKER(SignalStandardGateway)
+KD_BPMN_DECLARE_MAKER(SignalInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(SignalNonInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(SignalCatchingGateway)
+KD_BPMN_DECLARE_MAKER(SignalBoundaryInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(SignalBoundaryNonInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(SignalThrowingGateway)
+KD_BPMN_DECLARE_MAKER(SignalEndGateway)
+KD_BPMN_DECLARE_MAKER(MultipleStandardGateway)
+KD_BPMN_DECLARE_MAKER(MultipleInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(MultipleNonInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(MultipleCatchingGateway)
+KD_BPMN_DECLARE_MAKER(MultipleBoundaryInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(MultipleBoundaryNonInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(MultipleThrowingGateway)
+KD_BPMN_DECLARE_MAKER(MultipleEndGateway)
+KD_BPMN_DECLARE_MAKER(MultipleStartGateway)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleStandardGateway)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleNonInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleCatchingGateway)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleBoundaryInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleBoundaryNonInterruptingGateway)
+KD_BPMN_DECLARE_MAKER(ErrorInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(ErrorBoundaryInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(ErrorEndEvent)
+KD_BPMN_DECLARE_MAKER(CancelBoundaryInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(CancelEndEvent)
+KD_BPMN_DECLARE_MAKER(CompensationInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(CompensationBoundaryInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(CompensationThrowingEvent)
+KD_BPMN_DECLARE_MAKER(CompensationEndEvent)
+KD_BPMN_DECLARE_MAKER(SignalStandardEvent)
+KD_BPMN_DECLARE_MAKER(SignalInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(SignalNonInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(SignalCatchingEvent)
+KD_BPMN_DECLARE_MAKER(SignalBoundaryInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(SignalBoundaryNonInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(SignalThrowingEvent)
+KD_BPMN_DECLARE_MAKER(SignalEndEvent)
+KD_BPMN_DECLARE_MAKER(MultipleStandardEvent)
+KD_BPMN_DECLARE_MAKER(MultipleInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(MultipleNonInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(MultipleCatchingEvent)
+KD_BPMN_DECLARE_MAKER(MultipleBoundaryInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(MultipleBoundaryNonInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(MultipleThrowingEvent)
+KD_BPMN_DECLARE_MAKER(MultipleEndEvent)
+KD_BPMN_DECLARE_MAKER(MultipleStartEvent)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleStandardEvent)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleNonInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleCatchingEvent)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleBoundaryInterruptingEvent)
+KD_BPMN_DECLARE_MAKER(ParallelMultipleBoundaryNonInterruptingEvent)

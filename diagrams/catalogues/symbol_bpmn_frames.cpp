@@ -102,24 +102,33 @@ void KDComplexPathMake(LGraphicsPath& outline, LGraphicsPath& marker, const Vec2
     KDPlainGateway<KDComplexLinePathMake>(outline, marker, halfSize);
 }
 
+void KDBPMNPentagon(LGraphicsPath& path, float top, float sideX, float sideY, float baseX, float baseY)
+{
+    const KDPoint p[] = {{0, -top}, {-sideX, sideY}, {-baseX, baseY}, {baseX, baseY}, {sideX, sideY}};
+    path.AddLines(p, 5);
+    path.CloseFigure();
+}
+
+void KDBPMNPlus(LGraphicsPath& path, float a, float b, float v, float hr)
+{
+    const KDPoint p[] = {{-a, -v}, {-a, -b}, {-hr, -b}, {-hr, b}, {-a, b}, {-a, v},
+                         {a, v},   {a, b},   {hr, b},   {hr, -b}, {a, -b}, {a, -v}};
+    path.AddLines(p, 12);
+    path.CloseFigure();
+}
+
 // The pentagon, apex up.
 static void KDEventBasedPentagon(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
-    const KDPoint p[] = {{0, -0.4f * h}, {-0.25f * w, -0.15f * h}, {-0.2f * w, 0.3f * h}, {0.2f * w, 0.3f * h},
-                         {0.25f * w, -0.15f * h}};
-    path.AddLines(p, 5);
-    path.CloseFigure();
+    KDBPMNPentagon(path, 0.4f * h, 0.25f * w, -0.15f * h, 0.2f * w, 0.3f * h);
 }
 
 // Every coordinate a multiple of the half-height: the width does not enter.
 static void KDEventBasedPlus(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    const float h = halfSize.y, a = 0.1f * h, b = 0.5f * h, c = 0.6f * h;
-    const KDPoint p[] = {{-a, -b}, {-a, -a}, {-c, -a}, {-c, a}, {-a, a}, {-a, b},
-                         {a, b},   {a, a},   {c, a},   {c, -a}, {a, -a}, {a, -b}};
-    path.AddLines(p, 12);
-    path.CloseFigure();
+    const float h = halfSize.y;
+    KDBPMNPlus(path, 0.1f * h, 0.1f * h, 0.5f * h, 0.6f * h);
 }
 
 void KDEventBasedPathMake(LGraphicsPath& outline, LGraphicsPath& polygon, LGraphicsPath& rings,
@@ -275,6 +284,7 @@ void KDBPMNFramePaint(const KDBPMNFrameRecipe& recipe, const KDFigureNode& node,
         case kKDBPMNDrawWhite:
             painter.FillPath(KDBPMNFrameSolid(LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00, 255)), p[step.a]);
             break;
+        case kKDBPMNDrawBlackFill: painter.FillPath(black, p[step.a]); break;
         case kKDBPMNDrawNone: break;
         }
     }
@@ -317,7 +327,8 @@ LBoundingBox2T<float> KDBPMNFrameBounds(const KDBPMNFrameRecipe& recipe, const K
             KDBPMNFrameUnite(box, p[step.a].GetBounds(step.width, &style));
             break;
         }
-        case kKDBPMNDrawWhite: KDBPMNFrameUnite(box, p[step.a].GetBounds()); break;
+        case kKDBPMNDrawWhite:
+        case kKDBPMNDrawBlackFill: KDBPMNFrameUnite(box, p[step.a].GetBounds()); break;
         case kKDBPMNDrawPair:
         case kKDBPMNDrawFillOnly:
         case kKDBPMNDrawNone: break;
@@ -408,6 +419,10 @@ const KDBPMNIconSteps kKDBPMNDiamondThrowingIcon = {
     {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, E, 1.15f, false), KD_BPMN_ICON(Black, O, 1.15f, false), KD_BPMN_ICON(BlackFill, M, 0, false)}};
 const KDBPMNIconSteps kKDBPMNDiamondStartIcon = {
     {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, O, 1.15f, false), KD_BPMN_ICON(BlackFill, M, 0, false)}};
+const KDBPMNIconSteps kKDBPMNDiamondEndIcon = {
+    {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, E, 2.0f, false), KD_BPMN_ICON(BlackFill, M, 0, false)}};
+const KDBPMNIconSteps kKDBPMNDiamondEndOuterIcon = {
+    {KD_BPMN_ICON_PAIR(F, F), KD_BPMN_ICON(Black, O, 2.0f, false), KD_BPMN_ICON(BlackFill, M, 0, false)}};
 
 enum : unsigned char { I = kKDBPMNInner, C = kKDBPMNOuter, K = kKDBPMNCircleMarker };
 

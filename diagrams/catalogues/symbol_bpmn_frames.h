@@ -27,6 +27,13 @@ void KDEventBasedLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDExclusiveEventBasedLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDParallelEventBasedLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
+// The plus outline from the top of its upright bar: bar half-widths a (upright) and b
+// (crossbar), reaches v (up and down) and hr (to the sides).
+void KDBPMNPlus(LGraphicsPath& path, float a, float b, float v, float hr);
+// The pentagon from its apex (0, -top), down the left side to (-sideX, sideY) and (-baseX,
+// baseY), across and up the right side; closed.
+void KDBPMNPentagon(LGraphicsPath& path, float top, float sideX, float sideY, float baseX, float baseY);
+
 // --- The frames ---
 
 // The diamond (0, -h), (w, 0), (0, h), (-w, 0), closed.
@@ -73,6 +80,7 @@ enum KDBPMNDraw : unsigned char {
     kKDBPMNDrawBlack,         // opaque black at width, solid, whatever the symbol's style
     kKDBPMNDrawDashed,        // the same with dash type 1
     kKDBPMNDrawWhite,         // filled opaque white
+    kKDBPMNDrawBlackFill,     // filled opaque black
 };
 
 // How DrawIcon draws a path (in icon units, mapped onto the cell).
@@ -133,6 +141,8 @@ extern const KDBPMNFrameSteps kKDBPMNDiamondStandardPaint, kKDBPMNDiamondNonInte
 extern const KDBPMNIconSteps kKDBPMNDiamondStandardIcon, kKDBPMNDiamondNonInterruptingIcon,
     kKDBPMNDiamondCatchingIcon, kKDBPMNDiamondBoundaryNonInterruptingIcon, kKDBPMNDiamondThrowingIcon,
     kKDBPMNDiamondStartIcon;
+// The End icons: the event ring or the outer ring 2 wide, the marker filled.
+extern const KDBPMNIconSteps kKDBPMNDiamondEndIcon, kKDBPMNDiamondEndOuterIcon;
 extern const KDBPMNFrameSteps kKDBPMNCircleStandardPaint, kKDBPMNCircleNonInterruptingPaint,
     kKDBPMNCircleCatchingPaint, kKDBPMNCircleBoundaryNonInterruptingPaint, kKDBPMNCircleThrowingPaint,
     kKDBPMNCircleEndPaint;

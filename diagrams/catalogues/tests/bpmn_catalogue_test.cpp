@@ -418,7 +418,7 @@ TEST_F(BPMNCatalogue, TableHoldsEveryKindInIndexOrder)
         EXPECT_EQ(f->GetIndexInCatalogue(), i);
         const bool built = k.kind.make != nullptr;
         EXPECT_EQ(k.recipe != nullptr, i <= 6 || (i >= 14 && i <= 25));
-        EXPECT_EQ(built, i <= 56 || (i >= 89 && i <= 117));
+        EXPECT_TRUE(built);
         EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) == nullptr, built);
         KDSymbol* s = f->CreateSymbol();
         ASSERT_NE(s, nullptr);
@@ -430,9 +430,15 @@ TEST_F(BPMNCatalogue, TableHoldsEveryKindInIndexOrder)
     EXPECT_STREQ(kKDBPMNKinds[13].stem, "ParallelEventBased");
     EXPECT_STREQ(kKDBPMNKinds[89].stem, "TerminateGateway");
     EXPECT_STREQ(kKDBPMNKinds[90].stem, "MessageStandardEvent");
+    EXPECT_STREQ(kKDBPMNKinds[149].stem, "ParallelMultipleBoundaryNonInterruptingEvent");
     EXPECT_EQ(KDMakeBPMNFactory(150), nullptr);
-    EXPECT_EQ(KDMakeBPMNFactory(57), nullptr);
-    EXPECT_EQ(KDMakeBPMNFactory(118), nullptr);
+    // Every index answers.
+    for (unsigned i = 0; i < 150; ++i) {
+        KDSymbolFactory* made = KDMakeBPMNFactory(i);
+        ASSERT_NE(made, nullptr) << i;
+        EXPECT_EQ(made->GetIndexInCatalogue(), i);
+        delete made;
+    }
 }
 
 // --- Every built kind ---

@@ -49,7 +49,8 @@ struct Named {
 const Named kGateways[] = {{7, "Exclusive"}, {8, "Event Based"}, {9, "Parallel"}, {10, "Inclusive"},
                            {11, "Exclusive Event Based"}, {12, "Complex"}, {13, "Inclusive Event Based"}};
 const char* const kVariantNames[] = {"Standard", "Interrupting", "Non-Interrupting", "Catching",
-                                     "Boundary Interrupting", "Boundary Non-Interrupting", "Throwing", "End"};
+                                     "Boundary Interrupting", "Boundary Non-Interrupting", "Throwing", "End",
+                                     "Start"};
 
 const std::vector<PathKindExpect>& Kinds()
 {
@@ -70,7 +71,7 @@ const std::vector<PathKindExpect>& Kinds()
         add(28, "General End", false);
         // Both frames name their kinds alike.
         static std::vector<std::string> names;
-        names.reserve(64);
+        names.reserve(128);
         const struct {
             const char* trigger;
             std::vector<int> variants;  // into kVariantNames
@@ -78,7 +79,13 @@ const std::vector<PathKindExpect>& Kinds()
                         {"Timer", {0, 1, 2, 3, 4, 5}},
                         {"Escalation", {1, 2, 4, 5, 6, 7}},
                         {"Conditional", {0, 1, 2, 3, 4, 5}},
-                        {"Link", {3, 6}}};
+                        {"Link", {3, 6}},
+                        {"Error", {1, 4, 7}},
+                        {"Cancel", {4, 7}},
+                        {"Compensation", {1, 4, 6, 7}},
+                        {"Signal", {0, 1, 2, 3, 4, 5, 6, 7}},
+                        {"Multiple", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+                        {"Parallel Multiple", {0, 1, 2, 3, 4, 5}}};
         for (int frame = 0; frame < 2; ++frame) {
             unsigned index = frame ? 90 : 29;
             for (const auto& t : triggers)
@@ -98,16 +105,19 @@ std::vector<const PathKindExpect*> All()
     return PathKindPointers(Kinds());
 }
 
-std::vector<unsigned> Indices()
+// The kinds of the gateways, the frames' own and the first five triggers; the error, cancel,
+// compensation, signal, multiple and parallel multiple kinds.
+bool IsLaterTrigger(unsigned index)
 {
-    std::vector<unsigned> out;
-    for (const PathKindExpect& k : Kinds()) out.push_back(k.index);
-    return out;
+    return (index >= 57 && index <= 88) || index >= 118;
 }
 
-bool IsGateway(unsigned index)
+std::vector<unsigned> Indices(bool later = false)
 {
-    return index >= 7 && index <= 13;
+    std::vector<unsigned> out;
+    for (const PathKindExpect& k : Kinds())
+        if (IsLaterTrigger(k.index) == later) out.push_back(k.index);
+    return out;
 }
 
 bool IsCircle(unsigned index)
@@ -178,7 +188,8 @@ using BPMNFrames = PathKindTest;
 
 TEST_F(BPMNFrames, EveryKindHasItsPairNameDefaultsAndAnchors)
 {
-    ASSERT_EQ(Kinds().size(), 67u);
+    ASSERT_EQ(Kinds().size(), 131u);
+    EXPECT_EQ(Indices().size(), 67u);
     for (const PathKindExpect* k : All()) ExpectKindDefaults(*k);
     EXPECT_STREQ(KDSymbolLibrary::GetFactory(10, 13)->GetName(), "Inclusive Event Based");
 }
@@ -193,12 +204,14 @@ TEST_F(BPMNFrames, FramedBoundsAndHitsFollowTheFrameAsCairoDoes)
 // One kind of each recipe that paints beyond the frame's own outline or inside it alone.
 TEST_F(BPMNFrames, BoundsCoverEveryPaintedPixel)
 {
-    for (unsigned index : {7u, 8u, 13u, 27u, 36u, 47u, 95u, 98u, 117u}) ExpectBoundsCoverPaint(KindAt(index));
+    for (unsigned index : {7u, 8u, 13u, 27u, 36u, 47u, 65u, 82u, 88u, 95u, 98u, 117u, 118u, 143u})
+        ExpectBoundsCoverPaint(KindAt(index));
 }
 
 TEST_F(BPMNFrames, ZeroHalfSizeOrNoSymbolDrawsNothingAndFailsNothing)
 {
-    for (unsigned index : {7u, 8u, 13u, 27u, 36u, 39u, 47u, 55u, 89u, 92u, 98u, 103u, 110u, 117u})
+    for (unsigned index : {7u, 8u, 13u, 27u, 36u, 39u, 47u, 55u, 57u, 65u, 82u, 89u, 92u, 98u, 103u, 110u, 117u,
+                           122u, 143u, 149u})
         ExpectFiniteWhenDegenerate(KindAt(index));
     for (const PathKindExpect* k : All()) {
         SCOPED_TRACE(KindName(*k));
@@ -255,7 +268,7 @@ TEST_F(BPMNFramesFiles, EveryKindSurvivesSaveAndLoadRotatedStyledAndWithText)
 // symbol draw (yellow fill, red line), L a fill only, C a stroke-colour draw (red fill, red
 // line), T the red line alone, W a white fill, B<w> a black line, D<w> a dashed black line; each
 // on a path named by its box: f frame, e event ring, o outer ring (or a merged path as large),
-// i inner circle, c outer circle, m marker, p the event-based polygon.
+// i inner circle, c outer circle, m marker, p the event-based polygon; K a black fill.
 struct PaintRow {
     unsigned index;
     const char* steps;
@@ -269,6 +282,14 @@ const Box kArrowhead(-3.6f, -3, 3.6f, 3), kCircleArrowhead(-6.6f, -7.2f, 6.6f, 5
 const Box kSheet(-1.8f, -4, 1.8f, 4), kCircleSheet(-4.2f, -6, 4.2f, 6);
 const Box kArrow(-3.6f, -2, 3.6f, 2), kCircleArrow(-4.8f, -3.6f, 6, 3.6f);
 const Box kNone;
+const Box kBolt(-4.05f, -3.5f, 3.6f, 3), kCircleBolt(-5.4f, -5.4f, 5.4f, 5.4f);
+const Box kCross(-3.6f, -3.5f, 3.6f, 3.5f), kCircleCross(-4.8f, -5.4f, 4.8f, 5.4f);
+const Box kRewind(-3.6f, -2, 3.6f, 2), kRewindThrowing(-4.5f, -1.5f, 4.5f, 1.5f);
+const Box kCircleRewind(-4.8f, -3.6f, 4.8f, 3.6f), kCircleRewindThrowing(-5.4f, -3.6f, 5.4f, 3.6f);
+const Box kTriangle(-3.6f, -4, 3.6f, 2.5f), kCircleTriangle(-5.4f, -5.4f, 5.4f, 4.2f);
+const Box kPentagon(-4.05f, -4, 4.05f, 3), kCirclePentagon(-6.6f, -6.6f, 6.6f, 6);
+const Box kStar(-4.5f, -4, 4.5f, 4), kCircleStar(-7.8f, -7.2f, 7.8f, 7.2f);
+const Box kPlus(-4.5f, -4, 4.5f, 4), kCirclePlus(-7.2f, -7.2f, 7.2f, 7.2f);
 
 const PaintRow kPaintRows[] = {
     {7, "L:f T:m B1:m B.5:f", Box(-5.4f, -3, 5.4f, 3)},
@@ -309,6 +330,38 @@ const PaintRow kPaintRows[] = {
     {54, "S:f S:m D.5:e D.5:o", kSheet},
     {55, "S:f S:o S:m", kArrow},
     {56, "S:f S:o C:m", kArrow},
+    {57, "S:f S:e S:m", kBolt},
+    {58, "S:f S:o S:e S:m", kBolt},
+    {59, "S:f C:m B1:e", kBolt},
+    {60, "S:f S:o S:e S:m", kCross},
+    {61, "S:f C:m B1:e", kCross},
+    {62, "S:f S:e S:m", kRewind},
+    {63, "S:f S:o S:e S:m", kRewind},
+    {64, "S:f S:o S:e C:m", kRewindThrowing},
+    {65, "S:f S:m B1:e K:m", kRewindThrowing},
+    {66, "S:f S:e S:m", kTriangle},
+    {67, "S:f S:e S:m", kTriangle},
+    {68, "S:f S:m D.5:e", kTriangle},
+    {69, "S:f S:o S:e S:m", kTriangle},
+    {70, "S:f S:o S:e S:m", kTriangle},
+    {71, "S:f S:m D.5:o D.5:e", kTriangle},
+    {72, "S:f S:o S:e C:m", kTriangle},
+    {73, "S:f C:m B1:e", kTriangle},
+    {74, "S:f S:e S:m", kPentagon},
+    {75, "S:f S:e S:m", kPentagon},
+    {76, "S:f S:m D.5:e", kPentagon},
+    {77, "S:f S:o S:e S:m", kPentagon},
+    {78, "S:f S:o S:e S:m", kPentagon},
+    {79, "S:f S:m D.5:o D.5:e", kPentagon},
+    {80, "S:f S:o S:e C:m", kPentagon},
+    {81, "S:f C:m B1:e", kPentagon},
+    {82, "S:f S:o C:m", kStar},
+    {83, "S:f S:e S:m", kPlus},
+    {84, "S:f S:e S:m", kPlus},
+    {85, "S:f S:m D.5:e", kPlus},
+    {86, "S:f S:o S:e S:m", kPlus},
+    {87, "S:f S:o S:e S:m", kPlus},
+    {88, "S:f S:m D.5:o D.5:e", kPlus},
     {89, "S:f S:o C:m", Box(-4.5f, -4.5f, 4.5f, 4.5f)},
     {90, "S:c B.5:m", kCircleEnvelope},
     {91, "S:c B.5:m", kCircleEnvelope},
@@ -338,6 +391,38 @@ const PaintRow kPaintRows[] = {
     {115, "L:c D.5:i D.5:c B.5:m", kCircleSheet},
     {116, "S:c B.5:i B.5:m", kCircleArrow},
     {117, "S:c C:m B.5:i", kCircleArrow},
+    {118, "S:c B.5:m", kCircleBolt},
+    {119, "S:c B.5:i B.5:m", kCircleBolt},
+    {120, "S:c C:m", kCircleBolt},
+    {121, "S:c B.5:i B.5:m", kCircleCross},
+    {122, "S:c C:m", kCircleCross},
+    {123, "S:c B.5:m", kCircleRewind},
+    {124, "S:c B.5:i B.5:m", kCircleRewind},
+    {125, "S:c C:m B.5:i", kCircleRewindThrowing},
+    {126, "S:c C:m", kCircleRewindThrowing},
+    {127, "S:c B.5:m", kCircleTriangle},
+    {128, "S:c B.5:m", kCircleTriangle},
+    {129, "L:c D.5:c B.5:m", kCircleTriangle},
+    {130, "S:c B.5:i B.5:m", kCircleTriangle},
+    {131, "S:c B.5:i B.5:m", kCircleTriangle},
+    {132, "L:c D.5:i D.5:c B.5:m", kCircleTriangle},
+    {133, "S:c C:m B.5:i", kCircleTriangle},
+    {134, "S:c C:m", kCircleTriangle},
+    {135, "S:c B.5:m", kCirclePentagon},
+    {136, "S:c B.5:m", kCirclePentagon},
+    {137, "L:c D.5:c B.5:m", kCirclePentagon},
+    {138, "S:c B.5:i B.5:m", kCirclePentagon},
+    {139, "S:c B.5:i B.5:m", kCirclePentagon},
+    {140, "L:c D.5:i D.5:c B.5:m", kCirclePentagon},
+    {141, "S:c C:m B.5:i", kCirclePentagon},
+    {142, "S:c C:m", kCirclePentagon},
+    {143, "S:c C:m", kCircleStar},
+    {144, "S:c B.5:m", kCirclePlus},
+    {145, "S:c B.5:m", kCirclePlus},
+    {146, "L:c D.5:c B.5:m", kCirclePlus},
+    {147, "S:c B.5:i B.5:m", kCirclePlus},
+    {148, "S:c B.5:i B.5:m", kCirclePlus},
+    {149, "L:c D.5:i D.5:c B.5:m", kCirclePlus},
 };
 
 struct Expected {
@@ -382,6 +467,7 @@ std::vector<Expected> ExpectedCalls(const PaintRow& row)
             break;
         case 'T': out.push_back({"DrawPath", kRed, 3, 0, box}); break;
         case 'W': out.push_back({"FillPath", kWhite, 0, 0, box}); break;
+        case 'K': out.push_back({"FillPath", kBlack, 0, 0, box}); break;
         case 'B': out.push_back({"DrawPath", kBlack, width, 0, box}); break;
         case 'D': out.push_back({"DrawPath", kBlack, width, 1, box}); break;
         }
@@ -665,31 +751,43 @@ TEST_F(BPMNFrames, MarkersAtTheDefaultSizes)
 
 // --- Pictures ---
 
-// Every framed kind at four pixels a unit: a row with a yellow fill and a red line, a row with
-// the same fill and a blue line 3 wide.
+// A fill and a line to paint the kinds with.
+struct SheetStyle {
+    LGuiColorAlpha fill;
+    float width;
+    LGuiColorAlpha line;
+};
+const std::vector<SheetStyle> kYellowRedAndBlue = {{kYellow, 1, kRed}, {kYellow, 3, kBlue}};
+
+// The kinds at four pixels a unit, a run of cells per style (a yellow fill with a red line, the
+// same fill with a blue line 3 wide, unless told).
 struct Sheet {
     static constexpr int kCell = 40 * 4;
     static constexpr int kColumns = 10;
 
-    Sheet() : image(LImageFormat(B8G8R8A8, kColumns * kCell, Rows() * kCell, false), true)
+    explicit Sheet(const std::vector<unsigned>& kinds, const std::vector<SheetStyle>& styles = kYellowRedAndBlue)
+        : image(LImageFormat(B8G8R8A8, kColumns * kCell, Rows(kinds, styles) * kCell, false), true)
     {
         image.ClearBlackTransparent();
         LImageBufferPainterDirect surface(image);
         KDSurfacePainter painter(surface.context);
         int cell = 0;
-        for (int style = 0; style < 2; ++style)
-            for (const PathKindExpect* k : All()) {
-                PathKindObject o(*k);
+        for (int style = 0; style < int(styles.size()); ++style)
+            for (unsigned index : kinds) {
+                PathKindObject o(KindAt(index));
                 PathKindBare(*o.symbol);
-                o.symbol->pFillBrush = new KDSolidBrush(kYellow);
-                o.symbol->pStroke = style ? Line(3, kBlue) : Line(1, kRed);
+                o.symbol->pFillBrush = new KDSolidBrush(styles[size_t(style)].fill);
+                o.symbol->pStroke = Line(styles[size_t(style)].width, styles[size_t(style)].line);
                 o.symbol->vPosition = Vec2<float>(20, 20);
-                places[{style, k->index}] = cell;
+                places[{style, index}] = cell;
                 o.node->Paint(painter, View(cell), nullptr);
                 ++cell;
             }
     }
-    static int Rows() { return (2 * int(Kinds().size()) + kColumns - 1) / kColumns; }
+    static int Rows(const std::vector<unsigned>& kinds, const std::vector<SheetStyle>& styles)
+    {
+        return (int(styles.size() * kinds.size()) + kColumns - 1) / kColumns;
+    }
     static Mat2<float> View(int cell)
     {
         return Mat2<float>::FromScaleTranslation(4, 4, float(cell % kColumns * kCell), float(cell / kColumns * kCell));
@@ -713,7 +811,7 @@ bool Is(const std::array<int, 4>& px, int r, int g, int b)
 
 TEST_F(BPMNFrames, PicturesWithAYellowFillAndRedOrThickBlueLines)
 {
-    const Sheet sheet;
+    const Sheet sheet(Indices());
     EXPECT_TRUE(VGGoldenMatches(sheet.image, "../../../catalogues/tests/data/golden/bpmn-frames-styled", 24, 40));
     // Message Standard: the ring and the envelope yellow, edged red.
     EXPECT_TRUE(Is(sheet.At(0, 29, 0, 4), 255, 255, 0));
@@ -836,4 +934,417 @@ TEST_F(BPMNFrames, MessageEndIconEqualsTheThrowingOne)
     EXPECT_EQ(draw(29), draw(30));
     EXPECT_EQ(draw(90), draw(91));
     EXPECT_NE(draw(96), draw(97));
+}
+
+// --- The error, cancel, compensation, signal, multiple and parallel multiple kinds ---
+
+namespace {
+
+// A diamond builder's marker, or a circle builder's, at a half-size.
+using DiamondMake = void (*)(LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, const Vec2<float>&);
+using CircleMake = void (*)(LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, const Vec2<float>&);
+
+std::vector<std::vector<P>> DiamondMarker(DiamondMake make, const Vec2<float>& half = Vec2<float>(18, 10))
+{
+    LGraphicsPath event, outer, marker, frame;
+    make(event, outer, marker, frame, half);
+    EXPECT_EQ(Figures(frame).size(), 1u);
+    EXPECT_EQ(Figures(event).size(), 1u);
+    ExpectBox(PointsBox(Figures(event)[0]), -0.3f * half.x, -0.54f * half.y, 0.3f * half.x, 0.54f * half.y, 1e-3f);
+    ExpectBox(PointsBox(Figures(outer)[0]), -0.35f * half.x, -0.63f * half.y, 0.35f * half.x, 0.63f * half.y, 1e-3f);
+    for (size_t i = 0; i < Figures(marker).size(); ++i) EXPECT_TRUE(Closed(marker, unsigned(i))) << i;
+    return Figures(marker);
+}
+
+std::vector<std::vector<P>> CircleMarker(CircleMake make, const Vec2<float>& half = Vec2<float>(12, 12))
+{
+    LGraphicsPath inner, outer, marker;
+    make(inner, outer, marker, half);
+    ExpectBox(PointsBox(Figures(inner)[0]), -0.9f * half.x, -0.9f * half.x, 0.9f * half.x, 0.9f * half.x, 1e-3f);
+    ExpectBox(PointsBox(Figures(outer)[0]), -half.x, -half.x, half.x, half.x, 1e-3f);
+    for (size_t i = 0; i < Figures(marker).size(); ++i) EXPECT_TRUE(Closed(marker, unsigned(i))) << i;
+    return Figures(marker);
+}
+
+}  // namespace
+
+TEST_F(BPMNFrames, LaterTriggersMarkersAtTheDefaultSizes)
+{
+    // Error: the bolt; the circle's ends at (-0.6, 0.6), not on the axis.
+    ExpectPoints(DiamondMarker(KDErrorInterruptingGatewayPathMake)[0],
+                 {{-4.05f, 3}, {-1.8f, -2}, {0.9f, 0}, {3.6f, -3.5f}, {1.8f, 2}, {-0.9f, 0}});
+    ExpectPoints(CircleMarker(KDErrorStandardEventPathMake)[0],
+                 {{-5.4f, 5.4f}, {-1.2f, -4.2f}, {0.6f, 0}, {5.4f, -5.4f}, {1.2f, 4.2f}, {-0.6f, 0.6f}});
+    // Cancel: both twelve-point crosses.
+    ExpectPoints(DiamondMarker(KDCancelBoundaryInterruptingGatewayPathMake)[0],
+                 {{-0.9f, 0}, {-3.6f, -2.5f}, {-2.7f, -3.5f}, {0, -1}, {2.7f, -3.5f}, {3.6f, -2.5f}, {0.9f, 0},
+                  {3.6f, 2.5f}, {2.7f, 3.5f}, {0, 1}, {-2.7f, 3.5f}, {-3.6f, 2.5f}});
+    ExpectPoints(CircleMarker(KDCancelStandardEventPathMake)[0],
+                 {{-1.2f, 0}, {-4.8f, -4.2f}, {-3.6f, -5.4f}, {0, -1.8f}, {3.6f, -5.4f}, {4.8f, -4.2f}, {1.2f, 0},
+                  {4.8f, 4.2f}, {3.6f, 5.4f}, {0, 1.8f}, {-3.6f, 5.4f}, {-4.8f, 4.2f}});
+    // Compensation: four pairs of triangles; the first two diamond builders alike.
+    for (DiamondMake make : {KDCompensationInterruptingGatewayPathMake, KDCompensationBoundaryInterruptingGatewayPathMake}) {
+        const auto f = DiamondMarker(make);
+        ASSERT_EQ(f.size(), 2u);
+        ExpectPoints(f[0], {{-3.6f, 0}, {0, -2}, {0, 2}});
+        ExpectPoints(f[1], {{0, 0}, {3.6f, -2}, {3.6f, 2}});
+    }
+    {
+        const auto f = DiamondMarker(KDCompensationThrowingGatewayPathMake);
+        ASSERT_EQ(f.size(), 2u);
+        ExpectPoints(f[0], {{-4.5f, 0}, {-0.9f, -1.5f}, {-0.9f, 1.5f}});
+        ExpectPoints(f[1], {{0.9f, 0}, {4.5f, -1.5f}, {4.5f, 1.5f}});
+        const auto g = CircleMarker(KDCompensationStandardEventPathMake);
+        ASSERT_EQ(g.size(), 2u);
+        ExpectPoints(g[0], {{-4.8f, 0}, {-0.6f, -3.6f}, {-0.6f, 3.6f}});
+        ExpectPoints(g[1], {{0.6f, 0}, {4.8f, -3.6f}, {4.8f, 3.6f}});
+        const auto t = CircleMarker(KDCompensationThrowingEventPathMake);
+        ASSERT_EQ(t.size(), 2u);
+        ExpectPoints(t[0], {{-5.4f, 0}, {-1.2f, -3.6f}, {-1.2f, 3.6f}});
+        ExpectPoints(t[1], {{1.2f, 0}, {5.4f, -3.6f}, {5.4f, 3.6f}});
+    }
+    // Signal: the triangle widens with w alone.
+    ExpectPoints(DiamondMarker(KDSignalStandardGatewayPathMake)[0], {{0, -4}, {-3.6f, 2.5f}, {3.6f, 2.5f}});
+    ExpectPoints(DiamondMarker(KDSignalStandardGatewayPathMake, Vec2<float>(36, 10))[0],
+                 {{0, -4}, {-7.2f, 2.5f}, {7.2f, 2.5f}});
+    ExpectPoints(CircleMarker(KDSignalStandardEventPathMake)[0], {{0, -5.4f}, {-5.4f, 4.2f}, {5.4f, 4.2f}});
+    // Multiple: pentagons and stars.
+    ExpectPoints(DiamondMarker(KDMultipleStandardGatewayPathMake)[0],
+                 {{0, -4}, {-4.05f, -0.5f}, {-2.7f, 3}, {2.7f, 3}, {4.05f, -0.5f}});
+    ExpectPoints(DiamondMarker(KDMultipleStandardGatewayPathMake, Vec2<float>(36, 10))[0],
+                 {{0, -4}, {-8.1f, -0.5f}, {-5.4f, 3}, {5.4f, 3}, {8.1f, -0.5f}});
+    ExpectPoints(CircleMarker(KDMultipleStandardEventPathMake)[0],
+                 {{0, -6.6f}, {-6.6f, -1.2f}, {-3, 6}, {3, 6}, {6.6f, -1.2f}});
+    ExpectPoints(CircleMarker(KDMultipleStartEventPathMake)[0],
+                 {{0, -7.2f}, {-3.6f, -3.6f}, {-7.8f, -3.6f}, {-5.4f, 0}, {-7.8f, 3.6f}, {-3.6f, 3.6f}, {0, 7.2f},
+                  {3.6f, 3.6f}, {7.8f, 3.6f}, {5.4f, 0}, {7.8f, -3.6f}, {3.6f, -3.6f}});
+    {
+        // The Start diamond builds no event ring.
+        LGraphicsPath outer, star, frame;
+        KDMultipleStartGatewayPathMake(outer, star, frame, Vec2<float>(18, 10));
+        ExpectBox(PointsBox(Figures(outer)[0]), -6.3f, -6.3f, 6.3f, 6.3f, 1e-3f);
+        ExpectPoints(Figures(star)[0], {{0, -4}, {-1.8f, -2}, {-4.5f, -2}, {-2.7f, 0}, {-4.5f, 2}, {-1.8f, 2}, {0, 4},
+                                        {1.8f, 2}, {4.5f, 2}, {2.7f, 0}, {4.5f, -2}, {1.8f, -2}});
+        EXPECT_TRUE(Closed(star, 0));
+    }
+    // Parallel multiple: the plus, its upright bar 2.34 wide at 18 x 10 and 4.68 at 36 x 10.
+    ExpectPoints(DiamondMarker(KDParallelMultipleStandardGatewayPathMake)[0],
+                 {{-1.17f, -4}, {-1.17f, -1}, {-4.5f, -1}, {-4.5f, 1}, {-1.17f, 1}, {-1.17f, 4}, {1.17f, 4},
+                  {1.17f, 1}, {4.5f, 1}, {4.5f, -1}, {1.17f, -1}, {1.17f, -4}});
+    {
+        const auto f = DiamondMarker(KDParallelMultipleStandardGatewayPathMake, Vec2<float>(36, 10))[0];
+        EXPECT_NEAR(f[11].x - f[0].x, 4.68f, 1e-4f);
+        EXPECT_NEAR(f[3].y - f[2].y, 2, 1e-4f);
+        EXPECT_NEAR(f[8].x, 9, 1e-4f);
+        EXPECT_NEAR(f[6].y, 4, 1e-4f);
+    }
+    ExpectPoints(CircleMarker(KDParallelMultipleStandardEventPathMake)[0],
+                 {{-1.5f, -7.2f}, {-1.5f, -1.5f}, {-7.2f, -1.5f}, {-7.2f, 1.5f}, {-1.5f, 1.5f}, {-1.5f, 7.2f},
+                  {1.5f, 7.2f}, {1.5f, 1.5f}, {7.2f, 1.5f}, {7.2f, -1.5f}, {1.5f, -1.5f}, {1.5f, -7.2f}});
+    // Icon points before the mapping.
+    ExpectPoints(DiamondMarker(KDSignalStandardGatewayPathMake, Vec2<float>(0.8f, 0.45f))[0],
+                 {{0, -0.18f}, {-0.16f, 0.1125f}, {0.16f, 0.1125f}}, 1e-6f);
+    {
+        const auto f = CircleMarker(KDParallelMultipleStandardEventPathMake, Vec2<float>(0.6f, 0.5f))[0];
+        EXPECT_NEAR(f[0].x, -0.075f, 1e-6f);  // a
+        EXPECT_NEAR(f[1].y, -0.0625f, 1e-6f);  // b
+        EXPECT_NEAR(f[0].y, -0.3f, 1e-6f);    // V
+        EXPECT_NEAR(f[2].x, -0.36f, 1e-6f);   // H
+        const auto d = DiamondMarker(KDParallelMultipleStandardGatewayPathMake, Vec2<float>(0.8f, 0.45f))[0];
+        EXPECT_NEAR(d[0].x, -0.052f, 1e-6f);
+        EXPECT_NEAR(d[1].y, -0.045f, 1e-6f);
+        EXPECT_NEAR(d[0].y, -0.18f, 1e-6f);
+        EXPECT_NEAR(d[2].x, -0.2f, 1e-6f);
+    }
+}
+
+// Filled even-odd (a fill rule under which only a simple polygon fills whole), the cross, the
+// stars, the pentagons and the plus signs cover their centre and the strip along their closing
+// edge.
+TEST_F(BPMNFrames, LaterMarkersFillWholeAsSimplePolygons)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<P>> figures;
+    } markers[] = {
+        {"cross", DiamondMarker(KDCancelBoundaryInterruptingGatewayPathMake)},
+        {"circle cross", CircleMarker(KDCancelStandardEventPathMake)},
+        {"pentagon", DiamondMarker(KDMultipleStandardGatewayPathMake)},
+        {"circle pentagon", CircleMarker(KDMultipleStandardEventPathMake)},
+        {"circle star", CircleMarker(KDMultipleStartEventPathMake)},
+        {"plus", DiamondMarker(KDParallelMultipleStandardGatewayPathMake)},
+        {"circle plus", CircleMarker(KDParallelMultipleStandardEventPathMake)},
+    };
+    constexpr float kScale = 8;
+    for (const auto& m : markers) {
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(m.figures.size(), 1u);
+        const std::vector<P>& pts = m.figures[0];
+        LGraphicsPath path;
+        path.AddLines(pts.data(), unsigned(pts.size()));
+        path.CloseFigure();
+        path.Scale(kScale, kScale);
+        path.Translate(100, 100);
+        PathKindCanvas canvas(200, 200);
+        {
+            LImageBufferPainterDirect surface(canvas.buffer);
+            LPaintSurface::FillPath(surface.context, LGuiColorRef(0, 0, 0), path);
+        }
+        auto covered = [&](P p) {
+            const int x = int(std::floor(100 + kScale * p.x)), y = int(std::floor(100 + kScale * p.y));
+            return canvas.buffer.GetData()[uint64_t(y) * canvas.buffer.rowBytes + 4 * uint64_t(x) + 3] > 200;
+        };
+        EXPECT_TRUE(covered({0.01f, 0.01f})) << "the centre";
+        // Along the closing edge, a little inside (the side the polygon winds towards).
+        const P a = pts.back(), b = pts.front();
+        float area = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const P& p = pts[i];
+            const P& q = pts[(i + 1) % pts.size()];
+            area += p.x * q.y - q.x * p.y;
+        }
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        const float side = area > 0 ? 1.0f : -1.0f;
+        const P inward(-side * (b.y - a.y) / len, side * (b.x - a.x) / len);
+        for (float t : {0.25f, 0.5f, 0.75f}) {
+            const P at(a.x + t * (b.x - a.x) + 0.3f * inward.x, a.y + t * (b.y - a.y) + 0.3f * inward.y);
+            EXPECT_TRUE(covered(at)) << "closing edge at " << t;
+        }
+    }
+}
+
+TEST_F(BPMNFrames, LaterPicturesWithTheirColourCases)
+{
+    const LGuiColorAlpha kGreen(0, 0xFF00, 0, 255);
+    const Sheet sheet(Indices(true), {{kYellow, 1, kRed}, {kYellow, 3, kBlue}, {kRed, 2, kGreen}});
+    // Within a pixel of a point: thin lines fall across pixels.
+    auto Near = [&](int style, unsigned index, float x, float y, int r, int g, int b) {
+        for (float dx : {0.0f, -0.25f, 0.25f})
+            for (float dy : {0.0f, -0.25f, 0.25f})
+                if (Is(sheet.At(style, index, x + dx, y + dy), r, g, b)) return true;
+        return false;
+    };
+    EXPECT_TRUE(VGGoldenMatches(sheet.image, "../../../catalogues/tests/data/golden/bpmn-events-styled", 24, 40));
+    // 61 with a red fill: red inside its black 1.0 ring.
+    EXPECT_TRUE(Near(2, 61, 0, 4.5f, 255, 0, 0));
+    EXPECT_TRUE(Near(2, 61, 5.4f, 0, 0, 0, 0));
+    EXPECT_TRUE(Near(2, 61, -5.4f, 0, 0, 0, 0));
+    // 65 with a red line: black triangles edged red, a black ring.
+    EXPECT_TRUE(Near(0, 65, -2.5f, 0, 0, 0, 0));
+    EXPECT_TRUE(Near(0, 65, 3, 0, 0, 0, 0));
+    EXPECT_TRUE(Near(0, 65, -2.82f, -1.03f, 255, 0, 0));
+    EXPECT_TRUE(Near(0, 65, 0, 5.4f, 0, 0, 0));
+    // Kinds 64 and 126 show their triangles solid in the line's colour.
+    EXPECT_TRUE(Near(0, 64, -2.5f, 0, 255, 0, 0));
+    EXPECT_TRUE(Near(0, 126, -3, 0, 255, 0, 0));
+    // 82 with a 2-wide green line: a green star and a green outer ring; 81 keeps its event ring
+    // black 1.0 and fills its pentagon green.
+    EXPECT_TRUE(Near(2, 82, 0, 0, 0, 255, 0));
+    EXPECT_TRUE(Near(2, 82, 0, -3, 0, 255, 0));
+    EXPECT_TRUE(Near(2, 82, 6.3f, 0, 0, 255, 0));
+    EXPECT_TRUE(Near(2, 81, 0, 0, 0, 255, 0));
+    EXPECT_TRUE(Near(2, 81, 0, 5.4f, 0, 0, 0));
+    EXPECT_TRUE(Near(2, 81, 0, 4.5f, 255, 0, 0));
+    // 118 with a 3-wide blue line: the circle blue, the bolt's outline black 0.5.
+    EXPECT_TRUE(Near(1, 118, 12, 0, 0, 0, 255));
+    EXPECT_TRUE(Near(1, 118, 3, -2.7f, 0, 0, 0));
+    EXPECT_TRUE(Near(1, 118, -3, 3, 0, 0, 0));
+    // 59 and 120: the bolt solid in the line colour; 57 in the fill, edged with the line.
+    EXPECT_TRUE(Near(0, 59, -1.5f, -0.6f, 255, 0, 0));
+    EXPECT_TRUE(Near(0, 120, -1.2f, -0.7f, 255, 0, 0));
+    EXPECT_TRUE(Near(1, 57, -4.05f, 3, 0, 0, 255));
+    EXPECT_TRUE(Near(0, 57, -1.5f, -0.6f, 255, 255, 0));
+}
+
+// --- Their icons ---
+
+void ExpectLaterIconSheets(bool dark)
+{
+    ExpectBPMNIconSheet(Indices(true), "bpmn-events", dark);
+    // The whole catalogue's palette.
+    ExpectIconSheetsMatch(10, 150, "bpmn-all", dark);
+}
+
+TEST_F(BPMNFrames, LaterIconsMatchTheirReferences)
+{
+    ExpectIconsInBothThemes("BPMNFrames.LaterIconsMatchTheirReferences", ExpectLaterIconSheets);
+}
+
+namespace {
+
+// An icon painted into a cell of 160 x 128 on the light theme.
+struct Icon {
+    explicit Icon(unsigned index) : canvas(160, 128)
+    {
+        LImageBufferPainterDirect surface(canvas.buffer);
+        KDSymbolLibrary::GetFactory(10, index)->DrawIcon(surface.context, 160, 128);
+    }
+    // The pixel at a point in icon units (-1 ... 1), as (r, g, b, a).
+    std::array<int, 4> At(float x, float y) const
+    {
+        const int px = int((x + 1) * 80), py = int((y + 1) * 64);
+        const uint8_t* p = canvas.buffer.GetData() + uint64_t(py) * canvas.buffer.rowBytes + 4 * uint64_t(px);
+        return {p[2], p[1], p[0], p[3]};
+    }
+    // Mostly black at a point or at a pixel beside it: a thin ring falls across pixels.
+    bool BlackNear(float x, float y) const
+    {
+        for (float dx : {0.0f, -1 / 80.0f, 1 / 80.0f})
+            for (float dy : {0.0f, -1 / 64.0f, 1 / 64.0f}) {
+                const std::array<int, 4> px = At(x + dx, y + dy);
+                if (px[3] - px[2] > 140) return true;  // premultiplied: black ink over the blue
+            }
+        return false;
+    }
+    // How much black lies within two pixels of a ring of radii (rx, ry) in icon units: the
+    // line's width times its length, times the dash's share.
+    double InkAlong(float rx, float ry) const
+    {
+        double ink = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const double u = (x + 0.5) / 80 - 1, v = (y + 0.5) / 64 - 1;
+                const double r = std::hypot(u / rx, v / ry);
+                const double gap = std::abs(r - 1) * std::min(rx * 80, ry * 64);
+                if (gap > 2.2) continue;
+                const uint8_t* p = canvas.buffer.GetData() + uint64_t(y) * canvas.buffer.rowBytes + 4 * uint64_t(x);
+                ink += (p[3] - p[0]) / 255.0;  // premultiplied: the palette colour is fully blue
+            }
+        return ink;
+    }
+    std::vector<uint8_t> Bytes() const
+    {
+        return std::vector<uint8_t>(canvas.buffer.GetData(), canvas.buffer.GetData() + 128 * canvas.buffer.rowBytes);
+    }
+    PathKindCanvas canvas;
+};
+
+}  // namespace
+
+TEST_F(BPMNFrames, LaterIconsDepartWhereTheirKindsSay)
+{
+    if (LDarkThemeIsEnabledGlobal()) GTEST_SKIP() << "the palette colour of the light theme";
+    // Diamond rings in icon units: event (0.24, 0.243), outer (0.28, 0.2835).
+    const float ex = 0.24f, ey = 0.243f, ox = 0.28f, oy = 0.2835f;
+    // 62 strokes the event ring (Interrupting icons stroke the outer one, as 57 does).
+    EXPECT_TRUE(Icon(62).BlackNear(ex, 0));
+    EXPECT_FALSE(Icon(62).BlackNear(ox + 0.01f, 0));
+    EXPECT_TRUE(Icon(57).BlackNear(ox, 0));
+    EXPECT_FALSE(Icon(57).BlackNear(ex - 0.01f, 0));
+    // 59 and 61: the outer ring alone, 2 wide; 65 the event ring alone, 2 wide.
+    const double thin = Icon(57).InkAlong(ox, oy);
+    for (unsigned index : {59u, 61u}) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(Icon(index).InkAlong(ox, oy) / thin, 2 / 1.15, 0.25);
+        EXPECT_FALSE(Icon(index).BlackNear(ex - 0.01f, 0));
+    }
+    EXPECT_NEAR(Icon(65).InkAlong(ex, ey) / Icon(62).InkAlong(ex, ey), 2 / 1.15, 0.25);
+    EXPECT_FALSE(Icon(65).BlackNear(ox + 0.01f, 0));
+    // 68 and 76 dash the outer ring 1.0 wide, 85 1.15 wide.
+    const double dashed = Icon(85).InkAlong(ox, oy);
+    for (unsigned index : {68u, 76u}) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(Icon(index).InkAlong(ox, oy) / dashed, 1 / 1.15, 0.07);
+        EXPECT_LT(Icon(index).InkAlong(ox, oy), Icon(index - 2).InkAlong(ox, oy));
+    }
+    // The End icons of 73 and 81 are the Throwing ones; Standard and Interrupting alike.
+    EXPECT_EQ(Icon(72).Bytes(), Icon(73).Bytes());
+    EXPECT_EQ(Icon(80).Bytes(), Icon(81).Bytes());
+    for (unsigned index : {66u, 69u, 74u, 77u, 83u, 86u, 127u, 130u, 135u, 138u, 144u, 147u})
+        EXPECT_EQ(Icon(index).Bytes(), Icon(index + 1).Bytes()) << index;
+    EXPECT_NE(Icon(133).Bytes(), Icon(134).Bytes());
+    EXPECT_NE(Icon(142).Bytes(), Icon(143).Bytes());
+    // Filled markers: 64's triangles and 82's star black; 63's triangles only outlined.
+    EXPECT_TRUE(Icon(64).BlackNear(-0.1f, 0));
+    EXPECT_TRUE(Icon(82).BlackNear(0, 0));
+    EXPECT_TRUE(Is(Icon(63).At(-0.08f, 0), 100, 130, 255));
+    // Circle kinds: 120's bolt filled in the palette colour, 118's outlined only.
+    EXPECT_TRUE(Is(Icon(120).At(-0.0625f, -0.039f), 100, 130, 255));
+    EXPECT_EQ(Icon(118).At(-0.0625f, -0.039f)[3], 0);
+}
+
+// --- The whole catalogue ---
+
+namespace {
+
+// Every kind of catalogue 10 at its default size and look (its default fill, a black line and
+// a label), ten to a row, at the display's scale.
+void PaintCatalogueSheet(LImageBuffer& image)
+{
+    const double scale = VGTestScale();
+    const int cell = int(48 * scale), columns = 10;
+    image.ClearBlackTransparent();
+    LImageBufferPainterDirect surface(image);
+    KDSurfacePainter painter(surface.context);
+    for (unsigned i = 0; i < 150; ++i) {
+        PathKindObject o(KDSymbolLibrary::GetFactory(10, i));
+        if (!o.symbol || !o.node) {
+            ADD_FAILURE() << "no kind " << i;
+            continue;
+        }
+        o.symbol->SetDefaultFill();
+        delete o.symbol->pStroke;
+        o.symbol->pStroke = PathKindStroke(1);
+        o.symbol->vPosition = Vec2<float>(24, 24);
+        const float s = float(scale);
+        o.node->Paint(painter,
+                      Mat2<float>::FromScaleTranslation(s, s, float(int(i) % columns * cell), float(int(i) / columns * cell)),
+                      nullptr);
+    }
+}
+
+}  // namespace
+
+TEST_F(BPMNFrames, TheWholeCatalogueAtItsDefaultSizes)
+{
+    for (unsigned i = 0; i < 150; ++i) {
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(10, i);
+        ASSERT_NE(f, nullptr) << i;
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f), nullptr) << i;
+    }
+    const std::string name = std::string("../../../catalogues/tests/data/golden/bpmn-catalogue") +
+                             (VGTestScale() == 2 ? "-x2" : "");
+    const int cell = int(48 * VGTestScale());
+    LImageBuffer sheet(LImageFormat(B8G8R8A8, 10 * cell, 15 * cell, false), true);
+    PaintCatalogueSheet(sheet);
+    EXPECT_TRUE(VGGoldenMatches(sheet, name.c_str(), 24, 40));
+    if (VGTestScale() == 1) {
+        EXPECT_TRUE(VGRunAtScaleTwo());
+    }
+}
+
+TEST_F(BPMNFramesFiles, EveryKindOfTheCatalogueSurvivesSaveAndLoad)
+{
+    KDSymbolLibrary::Init();
+    std::vector<PathKindExpect> kinds;
+    for (unsigned i = 0; i < 150; ++i) {
+        KDSymbol* s = KDSymbolLibrary::GetFactory(10, i)->CreateSymbol();
+        ASSERT_NE(s, nullptr) << i;
+        PathKindExpect k{};
+        k.catalogue = 10;
+        k.index = i;
+        k.name = KDSymbolLibrary::GetFactory(10, i)->GetName();
+        k.w = s->vHalfSize.x;
+        k.h = s->vHalfSize.y;
+        kinds.push_back(k);
+        delete s;
+    }
+    ExpectKindsSurviveSaveAndLoad(PathKindPointers(kinds), true);
+    KDSymbolLibrary::Shutdown();
+}
+
+// --- The user's road ---
+
+using BPMNFramesUserPath = CatalogueUserPath;
+
+// The gateways, the frames' own kinds and the message, timer, escalation, conditional and link
+// events; the rest of the catalogue's kinds in the next case and in the catalogue's own.
+TEST_F(BPMNFramesUserPath, EveryKindPlacedTypedJoinedSavedAndExported)
+{
+    ExpectUserPath(10, Indices(), "bpmn-frames");
+}
+
+TEST_F(BPMNFramesUserPath, EveryLaterKindPlacedTypedJoinedSavedAndExported)
+{
+    ExpectUserPath(10, Indices(true), "bpmn-events");
 }
