@@ -280,24 +280,11 @@ inline bool CatalogueScreenPoint(GtkWidget* widget, double x, double y, int& sx,
     return VGControlScreenPoint(widget, int(std::lround(x)), int(std::lround(y)), sx, sy);
 }
 
-// The xdotool commands that a click at the screen point adds to a chain: one xdotool run does a
-// whole chain, and the toolkit sees its events only once the run is over.
-inline void CatalogueAddClick(std::vector<std::string>& chain, int sx, int sy, int clicks = 1)
-{
-    chain.insert(chain.end(), {"mousemove", "--sync", std::to_string(sx), std::to_string(sy), "click"});
-    if (clicks != 1) chain.insert(chain.end(), {"--repeat", std::to_string(clicks)});
-    chain.push_back("1");
-}
-
 inline bool CatalogueClickAt(int sx, int sy, int clicks = 1)
 {
-    std::vector<std::string> chain;
-    CatalogueAddClick(chain, sx, sy, clicks);
-    return Xdo(chain);
+    if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)})) return false;
+    return clicks == 1 ? Xdo({"click", "1"}) : Xdo({"click", "--repeat", std::to_string(clicks), "1"});
 }
-
-// How long the user path lets the view settle after a zoom before it fails.
-constexpr unsigned kCatalogueZoomSettleMs = 60000;
 
 // The started main window driven through the pointer and the keyboard on a display of its own
 // (xdotool), as a user goes through a catalogue.
@@ -343,18 +330,11 @@ protected:
             if (!CatalogueScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2.0,
                                       gtk_widget_get_allocated_height(bar) / 2.0, sx, sy))
                 return false;
-            // At the end of its scroll range the grid may show the last row only in part: a wheel
-            // turn there would move nothing.
-            if (GTK_IS_RANGE(bar)) {
-                GtkAdjustment* range = gtk_range_get_adjustment(GTK_RANGE(bar));
-                const double value = gtk_adjustment_get_value(range);
-                if (top < 0 ? value <= gtk_adjustment_get_lower(range) + 1e-9
-                            : value >= gtk_adjustment_get_upper(range) - gtk_adjustment_get_page_size(range) - 1e-9)
-                    break;
-            }
             const int before = grid.scrollOffset;
-            if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy), "click", top < 0 ? "4" : "5"}))
+            if (!Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}) ||
+                !Xdo({"click", top < 0 ? "4" : "5"}))
                 return false;
+            // At the end of its scroll range the grid may show the last row only in part.
             if (!VGTestWaitFor([&] { return grid.scrollOffset != before; }, 3000)) break;
         }
         const int middle = row * h - grid.scrollOffset + h / 2;
@@ -474,9 +454,6 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     ASSERT_TRUE(fits) << "the kinds do not fit the view: " << rows << " rows";
     ASSERT_TRUE(VGTestSettle());
     const Vec2<float> origin = editor.view->GetViewTransform().InverseTransform(Vec2<float>(30, 30));
-    // The document point at the canvas's corner now: the picture is taken from there, wherever a
-    // late layout of the window's chrome puts the page later.
-    const Vec2<float> boardCorner = editor.view->GetViewTransform().InverseTransform(Vec2<float>(0, 0));
     auto place = [&](unsigned i) {
         return origin + Vec2<float>(cellW * (float(i % columns) + 0.5f), cellH * (float(i / columns) + 0.5f));
     };
@@ -499,9 +476,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, place(unsigned(i)), sx, sy));
         // Over the page the new symbol follows the pointer; the click leaves it there.
-        std::vector<std::string> chain = {"mousemove", "--sync", std::to_string(sx - 3), std::to_string(sy - 3)};
-        CatalogueAddClick(chain, sx, sy);
-        ASSERT_TRUE(Xdo(chain));
+        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(sx - 3), std::to_string(sy - 3)}));
+        ASSERT_TRUE(CatalogueClickAt(sx, sy));
         ASSERT_TRUE(VGTestWaitFor([&] {
             size_t n = 0;
             for (KDObject* o = editor.document->pFirstChild; o; o = o->pNextSibling) ++n;
@@ -567,10 +543,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
             view.OnNavigation();
             zoomed = true;
         }
-        // A repaint at 800 % under the sanitizers on a loaded machine can take longer than the
-        // default bound of a settle.
         if (zoomed) {
-            ASSERT_TRUE(VGTestSettle(kCatalogueZoomSettleMs));
+            ASSERT_TRUE(VGTestSettle());
         }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
@@ -579,9 +553,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         // single clicks is given again, as a user would.
         bool editing = false;
         for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
-            std::vector<std::string> chain = {"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)};
-            CatalogueAddClick(chain, sx, sy, 2);
-            ASSERT_TRUE(Xdo(chain));
+            ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
+            ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
             editing = VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }, 3000);
         }
         // A kind without a text whose double click edits none (a mark of its own) is left so.
@@ -591,7 +564,7 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
             view.panX = panX;
             view.panY = panY;
             view.OnNavigation();
-            return VGTestSettle(kCatalogueZoomSettleMs);
+            return VGTestSettle();
         };
         if (!editing && textless) {
             ASSERT_TRUE(restoreView());
@@ -599,11 +572,8 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         }
         ASSERT_TRUE(editing) << "no text edit of kind " << kinds[i] << " at " << sx << "," << sy;
         typed[i] = "Zq" + std::to_string(i);
-        // Typed key by key (letters and digits are their own key names), then Escape, in one run.
-        std::vector<std::string> keys = {"key"};
-        for (char c : typed[i]) keys.push_back(std::string(1, c));
-        keys.push_back("Escape");
-        ASSERT_TRUE(Xdo(keys));
+        ASSERT_TRUE(Xdo({"type", typed[i]}));
+        ASSERT_TRUE(Xdo({"key", "Escape"}));
         ASSERT_TRUE(VGTestWaitFor([&] { return !editor.operation || !editor.operation->IsCapturingKeys(); }));
         ASSERT_TRUE(VGTestWaitFor([&] { return CatalogueHasText(placed[i], typed[i]); }));
         ASSERT_TRUE(restoreView());
@@ -639,9 +609,9 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
         int fx = 0, fy = 0, tx = 0, ty = 0, mx = 0, my = 0;
         ASSERT_TRUE(ScreenOf(editor, from, fx, fy) && ScreenOf(editor, to, tx, ty) &&
                     ScreenOf(editor, (from + to) * 0.5f, mx, my));
-        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(fx), std::to_string(fy), "mousedown", "1", "mousemove",
-                         "--sync", std::to_string(mx), std::to_string(my), "mousemove", "--sync", std::to_string(tx),
-                         std::to_string(ty), "mouseup", "1"}));
+        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(fx), std::to_string(fy)}) && Xdo({"mousedown", "1"}) &&
+                    Xdo({"mousemove", "--sync", std::to_string(mx), std::to_string(my)}) &&
+                    Xdo({"mousemove", "--sync", std::to_string(tx), std::to_string(ty)}) && Xdo({"mouseup", "1"}));
         KDConnector* made = nullptr;
         ASSERT_TRUE(VGTestWaitFor([&] {
             size_t n = 0;
@@ -664,22 +634,19 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
     (void)Xdo({"mousemove", "--sync", "1", "1"});
     ASSERT_TRUE(VGTestSettle());
     {
-        // The screen as the next frame leaves it; taken again (up to three times) when a late
-        // repaint of the loaded machine was not on it yet. The board's rectangle is read at each
-        // frame, from the board's corner to its far corner, within the canvas.
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const Vec2<float> corner = editor.view->GetViewTransform().InverseTransform(Vec2<float>(0, 0));
+        ASSERT_TRUE(ScreenOf(editor, corner, x0, y0));
+        const int width = int(std::min<double>(gtk_widget_get_allocated_width(canvas) * scale,
+                                               editor.view->GetViewTransform().Transform(far).x + 20));
+        const int height = int(editor.view->GetViewTransform().Transform(far).y + 20);
+        x1 = x0 + width;
+        y1 = y0 + height;
+        // The screen as the next frame leaves it; taken again (up to three times) when a late
+        // repaint of the loaded machine was not on it yet.
         ::testing::AssertionResult matched = ::testing::AssertionFailure();
         for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
             ASSERT_TRUE(VGTestNextFrame(canvas));
-            const Mat2<float> view = editor.view->GetViewTransform();
-            ASSERT_TRUE(ScreenOf(editor, view.InverseTransform(Vec2<float>(0, 0)), x0, y0));
-            const Vec2<float> from = view.Transform(boardCorner), to = view.Transform(far);
-            x1 = x0 + int(std::min<double>(gtk_widget_get_allocated_width(canvas) * scale, to.x + 20));
-            y1 = y0 + int(to.y + 20);
-            x0 += std::max(0, int(std::lround(from.x)));
-            y0 += std::max(0, int(std::lround(from.y)));
-            ASSERT_LT(x0, x1);
-            ASSERT_LT(y0, y1);
             LImageBuffer shot;
             ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
             // What is drawn, cut to its extent: snapping to the page's grid moves it by a few pixels
@@ -702,9 +669,7 @@ inline void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vec
             const std::string name = std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
             matched = VGGoldenMatches(drawn, name.c_str(), 48, drawn.widthPixels * drawn.heightPixels / 100);
         }
-        EXPECT_TRUE(matched) << "the canvas " << gtk_widget_get_allocated_width(canvas) << "x"
-                             << gtk_widget_get_allocated_height(canvas) << ", the board's rectangle " << x0 << "," << y0
-                             << " to " << x1 << "," << y1;
+        EXPECT_TRUE(matched);
     }
     if (gridShown) w->CmToggleGrid();
 
