@@ -66,16 +66,11 @@ struct Pair {
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Electrical Diagrams kinds built, the Family Tree path kinds, Fishbone, Bubble
-// Diagram, the swimlane pools, and the process-flow markers, mixers and towers, valves and
-// instruments, and Chemistry Drawing.
-const Pair kMoreCatalogues[] = {{1, 32}, {8, 5},    {9, 11},     {2, 34},  {3, 8}, {4, 13},  {12, 33},
-                                {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3},
-                                {21, 22},   {21, 6, 35}, {22, 9}, {23, 11}, {36, 33}};
-const unsigned kBPMNKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,
-                               19, 20, 21, 22, 23, 24, 25, 26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
-                               38, 39, 40, 41, 42, 43, 44, 45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,
-                               89, 90, 91, 92, 93, 94, 95, 96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
-                               108, 109, 110, 111, 112, 113, 114, 115, 116, 117};
+// Diagram, the swimlane pools, Process Flow, valves and instruments, Chemistry Drawing, the value
+// stream boxes and Business Processes.
+const Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},    {12, 33},
+                                {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81},
+                                {22, 9},  {23, 11}, {36, 33}, {19, 1, 1}, {19, 2, 3}, {10, 150}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])
@@ -85,10 +80,11 @@ constexpr unsigned KindCount(const Pair (&catalogues)[N])
     return n;
 }
 // The kinds of the second mix.
-constexpr unsigned kMoreKindCount = KindCount(kMoreCatalogues) + unsigned(std::size(kBPMNKinds));
+constexpr unsigned kMoreKindCount = KindCount(kMoreCatalogues);
 // The catalogues whose every built kind belongs in the second mix: Business Processes, Electrical
-// Diagrams, Swimlane, Process Flow, Valves, Instrumentation and Chemistry Drawing.
-const unsigned kWholeCatalogues[] = {10, 12, 16, 21, 22, 23, 36};
+// Diagrams, Swimlane, Value Stream Mapping, Process Flow, Valves, Instrumentation and Chemistry
+// Drawing.
+const unsigned kWholeCatalogues[] = {10, 12, 16, 19, 21, 22, 23, 36};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
@@ -179,7 +175,6 @@ Scene& TheScene()
 std::vector<KDSymbolFactory*> MoreFactories()
 {
     std::vector<KDSymbolFactory*> factories = Factories(kMoreCatalogues);
-    for (unsigned i : kBPMNKinds) factories.push_back(KDSymbolLibrary::GetFactory(10, i));
     return factories;
 }
 
