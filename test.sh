@@ -10,6 +10,13 @@ export CCACHE_NOHASHDIR=1
 # The toolkit's precompiled GTK headers are cached too.
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 jobs=$(nproc)
+# Clang builds the sanitized code several times faster than GCC (both stay supported: CC and CXX
+# choose); a folder configured with another compiler is configured afresh.
+export CC="${CC:-clang}" CXX="${CXX:-clang++}"
+if [ -f build/test/CMakeCache.txt ] &&
+   ! grep -qx "CMAKE_CXX_COMPILER:\(FILEPATH\|STRING\)=$(command -v "$CXX")" build/test/CMakeCache.txt; then
+  rm -rf build/test
+fi
 # The libraries at -O1 with line tables (enough for the sanitizers' file and line), the cases'
 # own code at -O0: generating sanitized code at -O1 was most of the build's time.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" \

@@ -161,8 +161,9 @@ void KDLineDialogEm::LayoutControls(int, int, int width, int)
     MoveControlPixels(kKDLineWidthLabel, M, y9 + 2, L, R);
     MoveControlPixels(kKDLineWidth, L + 2 * M, y9, A - 2 * M, T);
     int y = u.RoundH(0.177) + S + 2 * G + 3 * P + 6 * R + 4 * M + 2 * T + P / 2;
-    for (const int* row : {(const int[2]){kKDLineCapLabel, kKDLineCap}, (const int[2]){kKDLineJoinLabel, kKDLineJoin},
-                           (const int[2]){kKDLineDashLabel, kKDLineDash}}) {
+    static const int kRows[][2] = {
+        {kKDLineCapLabel, kKDLineCap}, {kKDLineJoinLabel, kKDLineJoin}, {kKDLineDashLabel, kKDLineDash}};
+    for (const int* row : kRows) {
         MoveControlPixels(row[0], M, y + 2, L, R);
         MoveControlPixels(row[1], L + 2 * M, y, A - 2 * M, R);
         y += R + P / 2;

@@ -226,6 +226,8 @@ TEST_F(RibbonTest, PopUpUnderAnItemStaysInsideTheWindow)
     ASSERT_TRUE(VGTestWaitFor([&] { return open->width > 0; }));
     int left = 0, top = 0, iw = 0, ih = 0;
     ASSERT_TRUE(w->GetTabbedToolBarControlBounds(1003, left, top, iw, ih));
+    // Where the window manager has put the window: it may still move it after the first show.
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
     LPoint origin(0, 0);
     w->ClientToScreen(w->hView, &origin);
     RECT frame{};

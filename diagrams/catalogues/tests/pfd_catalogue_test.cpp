@@ -870,9 +870,7 @@ TEST_F(PFDFiles, DocumentSavedWithPlaceholdersLoadsTheRealKinds)
 using PFDUserPath = CatalogueUserPath;
 
 // The markers, mixers and towers on one board.
-// Left out of the run until its picture is steady: the board's drawn area is 305x246 in some runs
-// and 308x246 in others.
-TEST_F(PFDUserPath, DISABLED_MarkersMixersAndTowersPlacedTypedIntoJoinedSavedOpenedAndExported)
+TEST_F(PFDUserPath, MarkersMixersAndTowersPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
     ExpectUserPath(21, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 35, 36, 37, 38,
                         39, 40},
@@ -888,9 +886,7 @@ TEST_F(PFDUserPath, KettlesCentrifugesCrystallizersAndColumnsPlacedTypedIntoJoin
 }
 
 // Dryers, evaporators and extractors, filters, settlers, crushers and mills.
-// Left out of the run until its picture is steady: the board's drawn area is 310x310 in some runs
-// and 313x312 in others.
-TEST_F(PFDUserPath, DISABLED_DryersFiltersSettlersCrushersAndMillsPlacedTypedIntoJoinedSavedOpenedAndExported)
+TEST_F(PFDUserPath, DryersFiltersSettlersCrushersAndMillsPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
     ExpectUserPath(21, {48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
                         65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80},

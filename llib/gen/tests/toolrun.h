@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <unistd.h>
 
 #include <string>
@@ -15,8 +17,10 @@
 extern char** environ;
 
 // The program's exit code, or -1 when it could not be started or did not exit normally. With
-// withErrors, out receives the standard error output too.
-inline int VGRunTool(const std::vector<std::string>& args, std::string* out = nullptr, bool withErrors = false)
+// withErrors, out receives the standard error output too. With timeoutMs, a program that has not
+// ended that long after its output closed is killed (-1).
+inline int VGRunTool(const std::vector<std::string>& args, std::string* out = nullptr, bool withErrors = false,
+                     int timeoutMs = 0)
 {
     int pipeFds[2] = {-1, -1};
     if (out && pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
@@ -43,6 +47,24 @@ inline int VGRunTool(const std::vector<std::string>& args, std::string* out = nu
     }
     if (spawned != 0) return -1;
     int status = 0;
+    if (timeoutMs > 0) {
+        timespec start{}, now{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        for (;;) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (done < 0 && errno != EINTR) return -1;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 > timeoutMs) {
+                kill(pid, SIGKILL);
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                return -1;
+            }
+            const timespec step{0, 2000000};
+            nanosleep(&step, nullptr);
+        }
+    }
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -49,10 +49,15 @@ bool VGGoldenWrite(const LImageBuffer& picture, const std::string& path)
     LProcessInterfaceVoid job;
     if (LImage::Load(job, reference, path.c_str(), 1000) == 0)
         return ::testing::AssertionFailure() << "no reference " << path << " (VG_UPDATE_GOLDEN=1 writes it)";
-    if (reference.widthPixels != picture.widthPixels || reference.heightPixels != picture.heightPixels)
+    // What was drawn is left beside the other temporary files for a look.
+    const std::string base = name, actual = ::testing::TempDir() + base.substr(base.rfind('/') + 1) + ".actual.png";
+    if (reference.widthPixels != picture.widthPixels || reference.heightPixels != picture.heightPixels) {
+        const bool kept = VGGoldenWrite(picture, actual);
         return ::testing::AssertionFailure() << name << ": size " << picture.widthPixels << "x" << picture.heightPixels
                                              << ", reference " << reference.widthPixels << "x"
-                                             << reference.heightPixels;
+                                             << reference.heightPixels
+                                             << (kept ? "; picture left in " + actual : std::string());
+    }
     LImageConstIterator got(picture, LImageScanOrder0);
     LImageConstIterator want(reference, LImageScanOrder0);
     int off = 0, worst = 0, firstX = -1, firstY = -1;
@@ -69,7 +74,6 @@ bool VGGoldenWrite(const LImageBuffer& picture, const std::string& path)
         }
     }
     if (off <= allowedOff) return ::testing::AssertionSuccess();
-    const std::string actual = ::testing::TempDir() + name + ".actual.png";
     const bool kept = VGGoldenWrite(picture, actual);
     return ::testing::AssertionFailure() << name << ": " << off << " pixels differ by more than " << tolerance
                                          << " (largest " << worst << ", first at " << firstX << "," << firstY << ")"
