@@ -33,19 +33,25 @@ TEST(PaintControl, SizesAndInvalidatesInDevicePixels)
         ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
         ASSERT_TRUE(VGTestNextFrame(w.view));
 
-        control.paints = 0;
-        control.paintRects.clear();
-        control.Update(10, 10, 20, 20);
         // Other paints may come first (a window of another test passing over this one): the
-        // update's own paint is the one of its rectangle.
+        // update's own paint is the one of its rectangle. An expose of the whole window that was
+        // pending takes the update in, so the update is made again until a paint of its own comes.
         auto own = [&](const VGRecordingControl::PaintRect& r) {
             return r.x == 10 && r.y == 10 && r.w == 20 && r.h == 20;
         };
-        ASSERT_TRUE(VGTestWaitFor([&] {
+        auto painted = [&] {
             for (const VGRecordingControl::PaintRect& r : control.paintRects)
                 if (own(r)) return true;
             return false;
-        })) << "no paint of the updated rectangle; the last was (" << control.paintX << ", " << control.paintY
+        };
+        for (int attempt = 0; attempt < 5 && !painted(); ++attempt) {
+            ASSERT_TRUE(VGTestNextFrame(w.view));
+            control.paints = 0;
+            control.paintRects.clear();
+            control.Update(10, 10, 20, 20);
+            (void)VGTestWaitFor(painted, 3000);
+        }
+        ASSERT_TRUE(painted()) << "no paint of the updated rectangle; the last was (" << control.paintX << ", " << control.paintY
             << ", " << control.paintW << ", " << control.paintH << ")";
         for (const VGRecordingControl::PaintRect& r : control.paintRects)
             if (own(r)) {

@@ -1,7 +1,10 @@
 // The main of every test program: GoogleTest with a bound on each case's time, and the child
 // runs that cases defer to the end of the program.
+#include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +29,8 @@
 #include "testsupport.h"
 
 extern char** environ;
+// The sanitizers' symbolised stack of the calling thread, where a sanitizer is linked in.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace {
 
@@ -53,12 +58,27 @@ struct CaseClock {
     std::chrono::steady_clock::time_point started;
     bool running = false;
     int limit = 240;
+    pthread_t mainThread{};
 };
 
 CaseClock& TheCaseClock()
 {
     static CaseClock* clock = new CaseClock;
     return *clock;
+}
+
+volatile sig_atomic_t gStackPrinted = 0;
+
+// Where the hung case's thread stands, on the output the parent keeps.
+void PrintStackOnSignal(int)
+{
+    if (__sanitizer_print_stack_trace) {
+        __sanitizer_print_stack_trace();
+    } else {
+        void* frames[64];
+        backtrace_symbols_fd(frames, backtrace(frames, 64), 1);
+    }
+    gStackPrinted = 1;
 }
 
 void WatchCases()
@@ -70,8 +90,15 @@ void WatchCases()
         if (!clock.running || std::chrono::steady_clock::now() - clock.started < std::chrono::seconds(clock.limit))
             continue;
         fflush(stdout);
-        fprintf(stdout, "\n[  TIMEOUT ] %s did not finish within %d s\n[  FAILED  ] %s\n", clock.current.c_str(),
-                clock.limit, clock.current.c_str());
+        fprintf(stdout, "\n[  TIMEOUT ] %s did not finish within %d s; its stack:\n", clock.current.c_str(),
+                clock.limit);
+        fflush(stdout);
+        signal(SIGUSR2, PrintStackOnSignal);
+        pthread_kill(clock.mainThread, SIGUSR2);
+        for (int waited = 0; waited < 100 && !gStackPrinted; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fflush(stderr);
+        fprintf(stdout, "[  FAILED  ] %s\n", clock.current.c_str());
         fflush(stdout);
         _exit(1);
     }
@@ -82,6 +109,7 @@ public:
     explicit CaseWatchdog(int seconds)
     {
         TheCaseClock().limit = seconds;
+        TheCaseClock().mainThread = pthread_self();
         std::thread(WatchCases).detach();
     }
 
