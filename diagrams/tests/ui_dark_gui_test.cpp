@@ -126,10 +126,16 @@ TEST_F(DarkLookTest, MainWindowKeepsItsTitleItsStatusBarAndItsTitleBarButtons)
     auto stripInside = [w](const char* when) {
         SCOPED_TRACE(when);
         const int s = int(w->GetBackingScaleFactor());
-        const int height = gtk_widget_get_allocated_height(w->hView) * s;
-        const int width = gtk_widget_get_allocated_width(w->hView) * s;
+        int height = 0, width = 0;
         double x = 0, y = 0, sw = 0, sh = 0;
-        LViewGetFrame(w->painter.hView, x, y, sw, sh);
+        // The window manager's maximize may still be reaching the layout: the strip follows the
+        // window's last allocation.
+        (void)VGTestWaitFor([&] {
+            height = gtk_widget_get_allocated_height(w->hView) * s;
+            width = gtk_widget_get_allocated_width(w->hView) * s;
+            LViewGetFrame(w->painter.hView, x, y, sw, sh);
+            return int((y + sh) * s) == height && int(sw * s) == width;
+        }, 5000);
         EXPECT_EQ(int((y + sh) * s), height);
         EXPECT_EQ(int(sw * s), width);
         const LStatusBarPart& part = w->parts[w->nZoomPart];

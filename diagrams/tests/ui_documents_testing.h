@@ -73,6 +73,33 @@ struct AlertAnswers {
 
 // Answers each file panel with the next step; a panel without a step is cancelled. Notes the
 // folder and the name each panel proposed.
+// Accept, given again every half second while the panel stays open: the chooser checks a name
+// in a folder it is still loading asynchronously, and under load that check can end without
+// its answer.
+inline void AcceptUntilClosed(GtkFileChooser* chooser)
+{
+    struct Retry {
+        GtkWidget* panel;
+        int left;
+    };
+    Retry* retry = new Retry{GTK_WIDGET(g_object_ref(chooser)), 40};
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 500,
+        [](gpointer data) -> gboolean {
+            Retry* r = static_cast<Retry*>(data);
+            if (!gtk_widget_get_visible(r->panel) || --r->left < 0) return G_SOURCE_REMOVE;
+            gtk_dialog_response(GTK_DIALOG(r->panel), GTK_RESPONSE_ACCEPT);
+            return G_SOURCE_CONTINUE;
+        },
+        retry,
+        [](gpointer data) {
+            Retry* r = static_cast<Retry*>(data);
+            g_object_unref(r->panel);
+            delete r;
+        });
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+}
+
 struct PanelAnswers {
     struct Seen {
         std::string folder, name, title;
@@ -113,7 +140,7 @@ inline std::function<void(GtkFileChooser*)> SaveAsStep(const std::string& folder
     return [folder, name](GtkFileChooser* chooser) {
         gtk_file_chooser_set_current_folder(chooser, folder.c_str());
         gtk_file_chooser_set_current_name(chooser, name.c_str());
-        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        AcceptUntilClosed(chooser);
     };
 }
 
@@ -167,7 +194,10 @@ inline std::function<void(GtkFileChooser*)> FormatStep(const std::string& folder
                            shown.compare(shown.size() - shownEnding.size(), shownEnding.size(), shownEnding) == 0;
         EXPECT_TRUE(named) << "the panel shows " << shown << " after choosing " << format;
         if (!typed.empty()) gtk_file_chooser_set_current_name(chooser, typed.c_str());
-        gtk_dialog_response(GTK_DIALOG(chooser), named ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        if (named)
+            AcceptUntilClosed(chooser);
+        else
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
     };
 }
 
@@ -185,7 +215,7 @@ inline std::function<void(GtkFileChooser*)> OpenStep(const std::string& path)
             if (!done && ++polls % 50 == 0) gtk_file_chooser_select_filename(chooser, path.c_str());
             return done;
         }));
-        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        AcceptUntilClosed(chooser);
     };
 }
 
