@@ -18,8 +18,8 @@ packages=(
   libssl-dev libsecret-1-dev
   # fonts
   fonts-dejavu-core fonts-liberation2 fontconfig
-  # headless display for GUI tests, and driving it
-  xvfb xauth openbox x11-xserver-utils x11-xkb-utils xdotool
+  # headless display for GUI tests, and driving it (xdotool, and XTest from inside the tests)
+  xvfb xauth openbox x11-xserver-utils x11-xkb-utils xdotool libxtst-dev
   # clipboard targets set and read from outside, file events watched
   xclip inotify-tools
   # load beside the tests, for the cases that must not depend on timing

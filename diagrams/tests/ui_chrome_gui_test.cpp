@@ -74,6 +74,8 @@ protected:
             }
             return false;
         }
+        // The window manager maximises a new window in some runs: a maximised one takes no size.
+        gtk_window_unmaximize(GTK_WINDOW(w.pNativeWindow));
         gtk_window_resize(GTK_WINDOW(w.pNativeWindow), width, height);
         return VGTestWaitFor([&] {
             int cw = 0, ch = 0;

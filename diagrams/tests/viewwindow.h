@@ -17,30 +17,11 @@ inline bool HaveXdotool()
     return VGRunTool({"sh", "-c", "command -v xdotool >/dev/null"}) == 0;
 }
 
-// The pointer's place on the screen, in X pixels.
-inline bool XdoPointer(int& x, int& y)
-{
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
-    Display* xd = gdk_x11_display_get_xdisplay(display);
-    Window root = 0, child = 0;
-    int wx = 0, wy = 0;
-    unsigned mask = 0;
-    return XQueryPointer(xd, DefaultRootWindow(xd), &root, &child, &x, &y, &wx, &wy, &mask) != False;
-}
-
-// One xdotool run; one that hangs fails after 30 s instead of holding up the case.
-inline bool Xdo(const std::vector<std::string>& args)
-{
-    // A synced move to where the pointer already is would wait for a motion that never comes.
-    if (args.size() == 4 && args[0] == "mousemove" && args[1] == "--sync") {
-        int x = 0, y = 0;
-        if (XdoPointer(x, y) && std::to_string(x) == args[2] && std::to_string(y) == args[3]) return true;
-    }
-    std::vector<std::string> all = {"xdotool"};
-    all.insert(all.end(), args.begin(), args.end());
-    return VGRunTool(all, nullptr, false, 30000) == 0;
-}
+// One xdotool command line (commands may follow one another, as xdotool chains them). The
+// pointer, button and key commands the tests send are faked at once in this process through the
+// XTest extension, each line ending when the server has taken it in; any other runs xdotool, and
+// one that hangs fails after 30 s.
+bool Xdo(const std::vector<std::string>& args);
 
 // Releases whatever a failed case may have left held.
 struct ReleaseInput {

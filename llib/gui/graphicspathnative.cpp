@@ -226,9 +226,12 @@ void LGraphicsPath::DestroyCachedCGPath()
 
 bool LGraphicsPath::IsPointInside(float x, float y) const
 {
-    if (!nativePath) nativePath = CreateCGPathInt();
+    // Most paths tested are built for the one test: emitted straight, not copied into a cache.
     cairo_t* cr = SharedScratch();
-    cairo_append_path(cr, nativePath);
+    if (nativePath)
+        cairo_append_path(cr, nativePath);
+    else
+        EmitSegments(cr, first);
     const bool inside = cairo_in_fill(cr, x, y);
     cairo_new_path(cr);
     return inside;
@@ -251,9 +254,7 @@ cairo_path_t* LGraphicsPath::CreateCGPathStroke(float width, const LLineStyle* s
 
 bool LGraphicsPath::IsPointInOutline(float x, float y, float width, const LLineStyle* style) const
 {
-    LPathStrokeOutline outline;
-    StrokeOutline(*this, width, style, outline);
-    return outline.Contains(x, y);
+    return LPathStrokeContains(first, StrokePen(width, style), LPathStrokeTolerance(width), x, y);
 }
 
 LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const

@@ -96,6 +96,13 @@ public:
         const double x1 = c1.x, y1 = c1.y, x2 = c2.x, y2 = c2.y, x3 = p.x, y3 = p.y;
         if (!LPSFinite(x1) || !LPSFinite(y1) || !LPSFinite(x2) || !LPSFinite(y2) || !LPSFinite(x3) || !LPSFinite(y3))
             return;
+        // A curve whose control points all lie out of reach of the query point: a line to its end
+        // does as well, its pieces and those of its ends' joins being out of reach too.
+        if (query && (std::max({x0, x1, x2, x3}) < qx - qReach || std::min({x0, x1, x2, x3}) > qx + qReach ||
+                      std::max({y0, y1, y2, y3}) < qy - qReach || std::min({y0, y1, y2, y3}) > qy + qReach)) {
+            LineTo(x3, y3);
+            return;
+        }
         // Pieces enough that each stays within the tolerance of the curve.
         double ddx = std::max(std::fabs(x0 - 2 * x1 + x2), std::fabs(x1 - 2 * x2 + x3));
         double ddy = std::max(std::fabs(y0 - 2 * y1 + y2), std::fabs(y1 - 2 * y2 + y3));
@@ -113,6 +120,13 @@ public:
         for (int i = 1; i < n; ++i) at(double(i) / n, true);
         at(1 - edge, true);
         at(1, false);
+    }
+
+    // Curves out of reach of the point are taken as lines from here on.
+    void KeepOnlyNear(double x, double y, double reach)
+    {
+        query = true;
+        qx = x, qy = y, qReach = reach;
     }
 
     void Close()
@@ -137,6 +151,8 @@ private:
     bool hasCurrent = false;
     double startX = 0;
     double startY = 0;
+    bool query = false;
+    double qx = 0, qy = 0, qReach = 0;
 };
 
 // --- Pieces of the outline ---
@@ -144,7 +160,7 @@ private:
 class LPSBuilder {
 public:
     LPSBuilder(const LPathStrokePen& pen_, double tolerance, LPathStrokeOutline& outline_)
-        : pen(pen_), half(pen_.width / 2), outline(outline_)
+        : pen(pen_), half(pen_.width / 2), outline(outline_), slack(tolerance)
     {
         // The largest arc step whose chord stays within the tolerance of the circle.
         maxStep = tolerance < half ? 2 * std::acos(1 - tolerance / half) : kLPathStrokePi / 2;
@@ -161,20 +177,45 @@ public:
         }
         const size_t n = p.size();
         const size_t edges = piece.closed ? n : n - 1;
-        for (size_t i = 0; i < edges; ++i) Edge(p[i], p[(i + 1) % n]);
-        for (size_t i = 1; i + 1 < n; ++i) Join(p[i - 1], p[i], p[i + 1]);
+        // Edges reach half the width past their points, square caps half of its diagonal.
+        const double reach = half * std::sqrt(2.0);
+        for (size_t i = 0; i < edges; ++i)
+            if (Near(p[i], p[(i + 1) % n], reach)) Edge(p[i], p[(i + 1) % n]);
+        // A join reaches half the width inside a curve, at most the miter's length elsewhere.
+        const double joinReach = pen.join == 0 ? half * std::max(std::sqrt(2.0), pen.miterLimit) : reach;
+        auto join = [&](size_t a, size_t at, size_t b) {
+            if (Near(p[at], p[at], p[at].smooth ? half : joinReach)) Join(p[a], p[at], p[b]);
+        };
+        for (size_t i = 1; i + 1 < n; ++i) join(i - 1, i, i + 1);
         if (piece.closed) {
-            Join(p[n - 2], p[n - 1], p[0]);
-            Join(p[n - 1], p[0], p[1]);
+            join(n - 2, n - 1, 0);
+            join(n - 1, 0, 1);
         } else {
-            LPSDirection first = LPSUnit(p[0], p[1]);
-            LPSDirection last = LPSUnit(p[n - 2], p[n - 1]);
-            Cap(p[0], {-first.x, -first.y});
-            Cap(p[n - 1], last);
+            if (Near(p[0], p[0], reach)) Cap(p[0], Reversed(LPSUnit(p[0], p[1])));
+            if (Near(p[n - 1], p[n - 1], reach)) Cap(p[n - 1], LPSUnit(p[n - 2], p[n - 1]));
         }
     }
 
+    // From here on only the polygons that can hold the point are made: those of the edges, caps
+    // and joins that come within reach of it.
+    void KeepOnlyNear(double x, double y)
+    {
+        query = true;
+        qx = x, qy = y;
+    }
+
 private:
+    static LPSDirection Reversed(LPSDirection d) { return {-d.x, -d.y}; }
+
+    // Whether the box of a and b, grown by reach (and the flattening's slack), holds the query
+    // point; always without one.
+    bool Near(const LPathStrokeVertex& a, const LPathStrokeVertex& b, double reach) const
+    {
+        const double r = reach * 1.01 + slack;
+        return !query || (qx >= std::min(a.x, b.x) - r && qx <= std::max(a.x, b.x) + r &&
+                          qy >= std::min(a.y, b.y) - r && qy <= std::max(a.y, b.y) + r);
+    }
+
     void Add(std::vector<LPSPoint>& polygon)
     {
         if (polygon.size() < 3) return;
@@ -218,6 +259,9 @@ private:
         double s = cross > 0 ? -1 : 1;
         double n1x = -d1.y * s, n1y = d1.x * s, n2x = -d2.y * s, n2y = d2.x * s;
         int join = p.smooth ? 2 : pen.join;
+        // A miter reaches half the width over the cosine of half the turn, within the limit.
+        const bool mitred = join == 0 && pen.miterLimit * pen.miterLimit * (1 + dot) >= 2;
+        if (!Near(p, p, mitred ? half * std::sqrt(2 / (1 + dot)) : half)) return;
         if (join == 2) {
             std::vector<LPSPoint> fan = {{p.x, p.y}};
             double start = std::atan2(n1y, n1x);
@@ -228,7 +272,7 @@ private:
         }
         if (reversal) return;  // a bevel or miter of a full turn covers nothing
         std::vector<LPSPoint> wedge = {{p.x, p.y}, {p.x + half * n1x, p.y + half * n1y}};
-        if (join == 0 && pen.miterLimit * pen.miterLimit * (1 + dot) >= 2) {
+        if (mitred) {
             double k = half / (1 + dot);
             wedge.push_back({p.x + k * (n1x + n2x), p.y + k * (n1y + n2y)});
         }
@@ -257,6 +301,7 @@ private:
     // whose direction is known, a square.
     void StrokeDot(const LPathStrokeVertex& p, const LPSPiece& piece)
     {
+        if (!Near(p, p, half * std::sqrt(2.0))) return;
         if (pen.cap == 2) {
             std::vector<LPSPoint> disc;
             Arc(disc, p, 0, 2 * kLPathStrokePi);
@@ -272,6 +317,9 @@ private:
     double half;
     double maxStep = 0;
     LPathStrokeOutline& outline;
+    bool query = false;
+    double qx = 0, qy = 0;
+    double slack;  // the flattening tolerance
 };
 
 // The figure's points without repeats (and without a last point equal to the first of a closed
@@ -451,10 +499,10 @@ double LPathStrokeTolerance(double width)
     return std::max(1e-4, std::min(0.02, w * 0.005));
 }
 
-void LPathStrokeFlatten(const LGraphicsPathSegment* first, double tolerance, std::vector<LPathStrokeFigure>& figures)
+namespace {
+
+void LPSFlatten(const LGraphicsPathSegment* first, LPSFlattener& flat)
 {
-    if (!(tolerance > 0)) tolerance = 0.02;
-    LPSFlattener flat(tolerance, figures);
     for (const LGraphicsPathSegment* s = first; s; s = s->next) {
         const LPointTemplate<float>* p = s->points;
         switch (s->type) {
@@ -478,6 +526,43 @@ void LPathStrokeFlatten(const LGraphicsPathSegment* first, double tolerance, std
     flat.Finish();
 }
 
+}  // namespace
+
+void LPathStrokeFlatten(const LGraphicsPathSegment* first, double tolerance, std::vector<LPathStrokeFigure>& figures)
+{
+    if (!(tolerance > 0)) tolerance = 0.02;
+    LPSFlattener flat(tolerance, figures);
+    LPSFlatten(first, flat);
+}
+
+namespace {
+
+// The pieces of one figure stroked into the builder's outline.
+void LPSStrokeFigure(LPSBuilder& builder, LPSDasher& dasher, bool dashed, const LPathStrokeFigure& figure,
+                     std::vector<LPSPiece>& pieces)
+{
+    if (!figure.drawn) return;  // a start alone draws nothing
+    pieces.clear();
+    std::vector<LPathStrokeVertex> points = LPSDistinctPoints(figure);
+    if (points.empty()) return;
+    if (points.size() == 1) {
+        // A figure of one point: only a round pen leaves a mark, a dot, dashed or not.
+        LPSPiece dot;
+        dot.points = points;
+        pieces.push_back(std::move(dot));
+    } else if (dashed) {
+        dasher.Split(points, figure.closed, pieces);
+    } else {
+        LPSPiece whole;
+        whole.points = std::move(points);
+        whole.closed = figure.closed;
+        pieces.push_back(std::move(whole));
+    }
+    for (const LPSPiece& piece : pieces) builder.StrokePiece(piece);
+}
+
+}  // namespace
+
 void LPathStrokeBuildOutline(const std::vector<LPathStrokeFigure>& figures, const LPathStrokePen& pen,
                              double tolerance, LPathStrokeOutline& outline)
 {
@@ -488,24 +573,41 @@ void LPathStrokeBuildOutline(const std::vector<LPathStrokeFigure>& figures, cons
     LPSDasher dasher;
     const bool dashed = dasher.Init(pen);
     std::vector<LPSPiece> pieces;
+    for (const LPathStrokeFigure& figure : figures) LPSStrokeFigure(builder, dasher, dashed, figure, pieces);
+}
+
+bool LPathStrokeContains(const LGraphicsPathSegment* first, const LPathStrokePen& pen, double tolerance, double x,
+                         double y)
+{
+    if (!(pen.width > 0) || !LPSFinite(pen.width)) return false;
+    if (!(tolerance > 0)) tolerance = LPathStrokeTolerance(pen.width);
+    // How far a polygon reaches past the points it is made from: half the width at edges and
+    // round caps and joins (their arcs are inscribed), more at square caps and miters.
+    const double miter = pen.join == 0 ? std::max(pen.miterLimit, 1.0) : 1.0;
+    const double reach = 0.5 * pen.width * std::max(std::sqrt(2.0), miter) * 1.01 + tolerance;
+    std::vector<LPathStrokeFigure> figures;
+    LPSFlattener flat(tolerance, figures);
+    flat.KeepOnlyNear(x, y, reach);
+    LPSFlatten(first, flat);
+    LPathStrokeOutline outline;
+    LPSBuilder builder(pen, tolerance, outline);
+    builder.KeepOnlyNear(x, y);
+    LPSDasher dasher;
+    const bool dashed = dasher.Init(pen);
+    std::vector<LPSPiece> pieces;
+    // The polygons are all counter-clockwise, so the point is inside their union exactly when it
+    // is inside one of them: polygons out of reach are not made, figures out of reach not
+    // stroked at all.
     for (const LPathStrokeFigure& figure : figures) {
-        if (!figure.drawn) continue;  // a start alone draws nothing
-        pieces.clear();
-        std::vector<LPathStrokeVertex> points = LPSDistinctPoints(figure);
-        if (points.empty()) continue;
-        if (points.size() == 1) {
-            // A figure of one point: only a round pen leaves a mark, a dot, dashed or not.
-            LPSPiece dot;
-            dot.points = points;
-            pieces.push_back(std::move(dot));
-        } else if (dashed) {
-            dasher.Split(points, figure.closed, pieces);
-        } else {
-            LPSPiece whole;
-            whole.points = std::move(points);
-            whole.closed = figure.closed;
-            pieces.push_back(std::move(whole));
+        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (const LPathStrokeVertex& v : figure.points) {
+            left = std::min(left, v.x), right = std::max(right, v.x);
+            top = std::min(top, v.y), bottom = std::max(bottom, v.y);
         }
-        for (const LPSPiece& piece : pieces) builder.StrokePiece(piece);
+        if (!(x >= left - reach && x <= right + reach && y >= top - reach && y <= bottom + reach)) continue;
+        outline.polygons.clear();
+        LPSStrokeFigure(builder, dasher, dashed, figure, pieces);
+        if (outline.Contains(x, y)) return true;
     }
+    return false;
 }

@@ -58,6 +58,11 @@ void LPathStrokeFlatten(const LGraphicsPathSegment* first, double tolerance, std
 void LPathStrokeBuildOutline(const std::vector<LPathStrokeFigure>& figures, const LPathStrokePen& pen,
                              double tolerance, LPathStrokeOutline& outline);
 
+// Whether the point is inside the area the pen covers along the segments' figures, as Contains
+// of their whole outline answers; only what comes near the point is flattened and stroked.
+bool LPathStrokeContains(const LGraphicsPathSegment* first, const LPathStrokePen& pen, double tolerance, double x,
+                         double y);
+
 // The flattening tolerance used for a pen of this width: fine enough that outlines stay well
 // within a tenth of a unit of the exact stroke.
 double LPathStrokeTolerance(double width);

@@ -314,6 +314,9 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             const CreateSymbolOperation* armed = dynamic_cast<const CreateSymbolOperation*>(editor.operation);
             return armed && armed->factory == KDSymbolLibrary::GetFactory(catalogue, k);
         }));
+        // A layout the click queued (the grid's scroll bar shown or hidden) is done before the
+        // canvas's place on the screen is read.
+        ASSERT_TRUE(VGTestSettle());
         pinBoard();
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, place(unsigned(i)), sx, sy));
@@ -390,14 +393,15 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
         }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
-        // Centred kinds share one screen point, and a synced move to where the pointer is
-        // already waits for a motion that never comes. A double click the view took as two
-        // single clicks is given again, as a user would.
+        // Centred kinds share one screen point: the pointer comes from beside it. A double click
+        // the view took as two single clicks is given again, as a user would. The view takes a
+        // double click at once: a kind without a text that starts no edit is known by then.
         bool editing = false;
+        auto capturing = [&] { return editor.operation && editor.operation->IsCapturingKeys(); };
         for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
             ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
             ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-            editing = VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }, 3000);
+            editing = textless ? VGTestSettle() && capturing() : VGTestWaitFor(capturing, 3000);
         }
         // A kind without a text whose double click edits none (a mark of its own) is left so.
         auto restoreView = [&] {

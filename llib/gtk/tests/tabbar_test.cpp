@@ -519,7 +519,8 @@ TEST(TabBar, RealPointerHoldsScrollsSnapsAndMiddleClickCloses)
     TabBarFixture f;
     gtk_window_move(GTK_WINDOW(f.window.pNativeWindow), 0, screen.height - 260);
     ASSERT_TRUE(f.Ready());
-    ASSERT_TRUE(VGTestWaitShown(f.window.pNativeWindow));
+    // The origin is read once the window manager has placed the window where it was moved.
+    ASSERT_TRUE(VGTestWaitPlaced(f.window.pNativeWindow));
     f.AddTabs(20);
     int ox = 0, oy = 0;
     gdk_window_get_origin(gtk_widget_get_window(f.view), &ox, &oy);

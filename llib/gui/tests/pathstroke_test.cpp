@@ -276,6 +276,39 @@ TEST(PathStroke, HitTestsFollowJoinsCapsAndWidth)
     }
 }
 
+// The point query strokes only what comes near the point: it answers as the whole outline does
+// for every shape and pen, on a grid that falls across every edge, cap and join at odd places.
+TEST(PathStroke, PointQueryAgreesWithTheWholeOutline)
+{
+    for (const Shape& shape : kShapes) {
+        LGraphicsPath path;
+        shape.build(path);
+        for (const Pen& pen : kPens) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + pen.name);
+            LPathStrokePen p;
+            p.width = pen.width;
+            p.cap = pen.cap;
+            p.join = pen.join;
+            p.miterLimit = pen.join == 0 ? pen.miterLimit : 0;
+            const double tolerance = LPathStrokeTolerance(pen.width);
+            std::vector<LPathStrokeFigure> figures;
+            LPathStrokeFlatten(path.first, tolerance, figures);
+            LPathStrokeOutline outline;
+            LPathStrokeBuildOutline(figures, p, tolerance, outline);
+            int differ = 0, inside = 0;
+            for (double y = 0.3; y < kSize; y += 1.7)
+                for (double x = 0.3; x < kSize; x += 1.7) {
+                    const bool whole = outline.Contains(x, y);
+                    inside += whole;
+                    if (LPathStrokeContains(path.first, p, tolerance, x, y) != whole && ++differ <= 3)
+                        ADD_FAILURE() << "at " << x << "," << y << " the whole outline says " << whole;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(inside, 0);
+        }
+    }
+}
+
 TEST(PathStroke, StrokeBoundsFollowCapsJoinsAndWidth)
 {
     LGraphicsPath line;

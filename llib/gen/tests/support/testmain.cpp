@@ -186,7 +186,13 @@ public:
             const std::string where =
                 entry.second.runner ? entry.first.first : entry.first.first + "=" + entry.first.second;
             for (const std::string& name : entry.second.names) {
-                const bool ok = child.output.find("[       OK ] " + name + " (") != std::string::npos;
+                const size_t okAt = child.output.find("[       OK ] " + name + " (");
+                const bool ok = okAt != std::string::npos;
+                // The case's own time, for the test-time listings: here it only waited.
+                if (ok) {
+                    const std::string line = child.output.substr(okAt, child.output.find('\n', okAt) - okAt);
+                    printf("%s with %s\n", line.c_str(), where.c_str());
+                }
                 const bool skipped = child.output.find("[  SKIPPED ] " + name + " (") != std::string::npos;
                 if (ok || (skipped && !entry.second.mustRun)) continue;
                 if (child.skipped && !entry.second.mustRun) continue;
