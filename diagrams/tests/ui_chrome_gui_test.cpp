@@ -74,7 +74,9 @@ protected:
             }
             return false;
         }
-        // The window manager maximises a new window in some runs: a maximised one takes no size.
+        // A window the window manager maximised, or that opened full screen from the settings
+        // another program's case left, takes no size.
+        gtk_window_unfullscreen(GTK_WINDOW(w.pNativeWindow));
         gtk_window_unmaximize(GTK_WINDOW(w.pNativeWindow));
         gtk_window_resize(GTK_WINDOW(w.pNativeWindow), width, height);
         return VGTestWaitFor([&] {

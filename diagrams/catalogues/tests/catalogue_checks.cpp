@@ -485,19 +485,21 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     (void)Xdo({"mousemove", "--sync", "1", "1"});
     ASSERT_TRUE(VGTestSettle());
     {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        const Vec2<float> corner = editor.view->GetViewTransform().InverseTransform(Vec2<float>(0, 0));
-        ASSERT_TRUE(ScreenOf(editor, corner, x0, y0));
-        const int width = int(std::min<double>(gtk_widget_get_allocated_width(canvas) * scale,
-                                               editor.view->GetViewTransform().Transform(far).x + 20));
-        const int height = int(editor.view->GetViewTransform().Transform(far).y + 20);
-        x1 = x0 + width;
-        y1 = y0 + height;
         // The screen as the next frame leaves it; taken again (up to three times) when a late
-        // repaint of the loaded machine was not on it yet.
+        // repaint of the loaded machine was not on it yet. A late layout of the window moves the
+        // board: it is pinned again before each frame.
         ::testing::AssertionResult matched = ::testing::AssertionFailure();
         for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
+            pinBoard();
             ASSERT_TRUE(VGTestNextFrame(canvas));
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            const Vec2<float> corner = editor.view->GetViewTransform().InverseTransform(Vec2<float>(0, 0));
+            ASSERT_TRUE(ScreenOf(editor, corner, x0, y0));
+            const int width = int(std::min<double>(gtk_widget_get_allocated_width(canvas) * scale,
+                                                   editor.view->GetViewTransform().Transform(far).x + 20));
+            const int height = int(editor.view->GetViewTransform().Transform(far).y + 20);
+            x1 = x0 + width;
+            y1 = y0 + height;
             LImageBuffer shot;
             ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
             // What is drawn, cut to its extent: snapping to the page's grid moves it by a few pixels
