@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <iterator>
@@ -256,13 +257,20 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
 {
     Scene& scene = TheMoreScene();
     std::vector<double> perKind(scene.kinds);
+    // Each kind's time is the least of five measures: an interrupt or a slower clock in one of
+    // them says nothing of the kind.
     for (auto _ : state) {
         for (size_t kind = 0; kind < scene.kinds; ++kind) {
-            const auto start = std::chrono::steady_clock::now();
-            int n = 0;
-            for (int round = 0; round < 20; ++round)
-                for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds, ++n) measure(scene, i);
-            perKind[kind] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+            perKind[kind] = INFINITY;
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                const auto start = std::chrono::steady_clock::now();
+                int n = 0;
+                for (int round = 0; round < 20; ++round)
+                    for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds, ++n) measure(scene, i);
+                const double each =
+                    std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+                perKind[kind] = std::min(perKind[kind], each);
+            }
         }
     }
     std::vector<double> sorted = perKind;
