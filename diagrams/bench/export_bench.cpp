@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../../llib/gen/tests/toolrun.h"
+#include "benchexport.h"
 #include "brush.h"
 #include "connector.h"
 #include "dialogs/exportimagedialog.h"
@@ -30,33 +31,6 @@
 #include "ui_export.h"
 
 namespace {
-
-// Runs every export without dialogs: the resolution is the host's, jobs run at once.
-class BenchHost : public KDExportHost {
-public:
-    KDDocumentWindow* ExportDocumentWindow() override { return window; }
-    void ExportTabText(char* text) override { text[0] = 0; }
-    void ExportShowDone(bool) override {}
-    bool ExportRunImageDialog(KDExportImageDialog&) override;
-    void ExportAlert(const char* text, const char*, int64_t) override { fprintf(stderr, "alert: %s\n", text); }
-    LProcessResult ExportRunJob(const char*, const std::function<LProcessResult(LProcessInterface&)>& job) override
-    {
-        LProcessInterfaceVoid silent;
-        return job(silent);
-    }
-    bool ExportVariant(const char*, const char*) override { return false; }
-
-    KDDocumentWindow* window = nullptr;  // not owned
-    int dpi = 72;
-};
-
-bool BenchHost::ExportRunImageDialog(KDExportImageDialog& dialog)
-{
-    dialog.resolution = dpi;
-    dialog.margin = 0;
-    dialog.colourBackground = true;
-    return true;
-}
 
 // The generated diagram: a grid of 40 x 25 rectangles 6 mm apart in 300 x 200 mm, a connector
 // from every other shape to its right-hand neighbour, 20 photos of 400 x 300 pixels, and one
@@ -123,7 +97,7 @@ struct ExportScene {
     std::string Path(const char* name) const { return folder + "/" + name; }
 
     KDDocumentWindow window;
-    BenchHost host;
+    VGBenchExportHost host;
     std::string folder;
 };
 
