@@ -257,12 +257,12 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
 {
     Scene& scene = TheMoreScene();
     std::vector<double> perKind(scene.kinds);
-    // Each kind's time is the least of five measures: an interrupt or a slower clock in one of
-    // them says nothing of the kind.
+    // Each kind's time is the least of five measures, taken in five passes over all the kinds:
+    // an interrupt, or a slower stretch of the machine, in one of them says nothing of the kind.
     for (auto _ : state) {
-        for (size_t kind = 0; kind < scene.kinds; ++kind) {
-            perKind[kind] = INFINITY;
-            for (int repeat = 0; repeat < 5; ++repeat) {
+        std::fill(perKind.begin(), perKind.end(), INFINITY);
+        for (int pass = 0; pass < 5; ++pass) {
+            for (size_t kind = 0; kind < scene.kinds; ++kind) {
                 const auto start = std::chrono::steady_clock::now();
                 int n = 0;
                 for (int round = 0; round < 20; ++round)
