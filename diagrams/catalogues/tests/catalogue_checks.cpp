@@ -403,6 +403,16 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
             editing = textless ? VGTestSettle() && capturing() : VGTestWaitFor(capturing, 3000);
         }
+        // A text that sits away from the middle of its box (a Person's, at the bottom) takes the
+        // double click on the text itself.
+        if (!editing && !textless) {
+            const LBoundingBox2T<float>& box = f->GetTextBounds();
+            const Vec2<float> middle((box.left + box.right) * 0.5f, (box.top + box.bottom) * 0.5f);
+            ASSERT_TRUE(ScreenOf(editor, f->GetFigureMatrix().Transform(middle), sx, sy));
+            ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
+            ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
+            editing = VGTestWaitFor(capturing, 3000);
+        }
         // A kind without a text whose double click edits none (a mark of its own) is left so.
         auto restoreView = [&] {
             if (!zoomed) return true;

@@ -10,6 +10,7 @@
 #include "llib/graphics/image.h"
 #include "pathsymbol.h"
 
+#include "../../../llib/gtk/tests/paintcontrol_fixture.h"
 #include "../../tests/createtest.h"
 #include "../../tests/ui_view_testing.h"
 
@@ -315,6 +316,9 @@ TEST_F(FamilyTreeCatalogue, UnknownGenderHasItsLineAndEgosTheirGradientOnlyWhenP
 
 TEST_F(FamilyTreeCatalogue, IconLabelsFollowTheBackingScale)
 {
+    // Run again under GDK_SCALE=2, where the label is also drawn at the display's own scale.
+    EXPECT_TRUE(VGRunAtScaleTwo());
+    const int display = VGTestScale();
     // The Person's label and a fishbone category's: the same share of a cell twice as large.
     struct Case {
         unsigned catalogue, index;
@@ -327,6 +331,8 @@ TEST_F(FamilyTreeCatalogue, IconLabelsFollowTheBackingScale)
         const int two = LabelWidth(f, 2, 96, 72, 2 * c.fromY, 2 * c.toY);
         EXPECT_GT(one, 8);
         EXPECT_NEAR(double(two) / one, 2, 0.25);
+        const int shown = LabelWidth(f, display, 48 * display, 36 * display, display * c.fromY, display * c.toY);
+        EXPECT_NEAR(double(shown) / one, display, 0.125 * display);
     }
 }
 
@@ -669,9 +675,8 @@ TEST_F(FamilyTreeCommands, AddAncestorOnTheRealPerson)
 
 using FamilyTreeUserPath = CatalogueUserPath;
 
-// The pictures return as plain images, and the Person is left out: its text sits at the bottom
-// of its box, below the point the check double-clicks to type into it.
+// The pictures return as plain images.
 TEST_F(FamilyTreeUserPath, EveryKindPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
-    ExpectUserPath(11, {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15}, "familytree");
+    ExpectUserPath(11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15}, "familytree");
 }
