@@ -21,9 +21,9 @@ struct XdoStep {
     int x = 0, y = 0;        // Move
     unsigned button = 0;     // Button
     int repeat = 1;          // Button: clicks; 0 for a press or a release alone
-    bool down = true;        // Button and Key when repeat is 0
+    bool down = true;        // Button when repeat is 0: a press, else a release
     std::vector<KeySym> keys;  // Key: one combination, its modifiers first
-    bool press = true, release = true;
+    bool press = true, release = true;  // Key: which of the two it sends
     std::string text;        // Type
 };
 
