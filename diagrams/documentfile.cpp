@@ -142,6 +142,7 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
     KDFileVariantScope variants;
     std::unordered_map<int64_t, KDObject*> objects;
     LVector<KDImageResource*> images;
+    KDImageResource** imageEnd = nullptr;  // the image list's last link
     int64_t chunkNumber = 0;
     std::vector<KDObject*> read;  // appended as one batch: one append each is quadratic
     const bool idsByOrder = reader.nApplicationVersion <= 3;
@@ -153,7 +154,14 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
             for (LSDFReaderChunkIterator<LInputStreamFile> i(reader, chunk); i.IsValid(); i.Next()) {
                 if (i.chunk.id != 0x2000) continue;
                 KDImageResource* image = KDReadImage(reader, i.chunk);
-                if (image) document->lstImages.AddHead(image);
+                // In the file's order: a document opened and saved again keeps its bytes.
+                if (image) {
+                    if (!imageEnd)
+                        for (imageEnd = &document->lstImages.head; *imageEnd; imageEnd = &(*imageEnd)->next) {}
+                    image->next = nullptr;
+                    *imageEnd = image;
+                    imageEnd = &image->next;
+                }
                 images.SetSize(images.size + 1);
                 images[images.size - 1] = image;
             }

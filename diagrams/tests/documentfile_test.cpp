@@ -324,14 +324,8 @@ TEST_F(DocumentFile, ResaveIsByteForByteIdentical)
     KDDocumentManager doc;
     KDDocumentView view;
     BuildRich(doc, view, false);
-    // One image only, so that the reversed image order cannot show.
-    KDImageResource* second = doc.lstImages.head;
-    for (KDObject* o : VgdWalk(&doc))
-        if (KDImageInstance* i = o->GetImageInstance()) i->pResource = doc.lstImages.head->next;
-    doc.lstImages.head = second->next;
-    second->next = nullptr;
-    delete second;
-    doc.lstImages.head->nUseCount = 3;
+    // Two images: they are read back in the file's order.
+    ASSERT_EQ(doc.lstImages.GetCount(), 2u);
 
     const std::string first = Path("first.vgd"), again = Path("again.vgd");
     ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));

@@ -1,5 +1,6 @@
 // The checks every catalogue shares: its files, and the user's road through it.
 #include "catalogue_checks.h"
+#include "imagesymbol.h"
 
 void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 {
@@ -331,7 +332,8 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
                      static_cast<CreateSymbolOperation*>(editor.operation)->symbol);
         })) << "nothing placed";
         KDObject* last = editor.document->pLastChild;
-        ASSERT_EQ(last->GetObjectType(), kKDObjectTypeSymbol);
+        // A picture kind is a document image.
+        ASSERT_TRUE(last->GetObjectType() == kKDObjectTypeSymbol || last->GetObjectType() == kKDObjectTypeImage);
         KDSymbol* s = static_cast<KDSymbol*>(last);
         ASSERT_NE(s->GetFactory(), nullptr);
         EXPECT_EQ(s->GetFactory()->GetCatalogueIndex(), catalogue);
@@ -537,7 +539,15 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     }
     if (gridShown) w->CmToggleGrid();
 
-    // Saved, closed, opened again: the same document.
+    // Saved, closed, opened again: the same document. The pixel size of each picture kind's own
+    // picture, zero for the other kinds.
+    std::vector<std::pair<int, int>> pictures(placed.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (placed[i]->IsImage()) {
+            const KDImageInstance* image = placed[i]->GetImageInstance();
+            ASSERT_TRUE(image && image->pResource) << "kind " << kinds[i] << " placed without its picture";
+            pictures[i] = {image->pResource->widthPixels, image->pResource->heightPixels};
+        }
     const std::string path = folder + "/user.vgd", again = folder + "/again.vgd";
     {
         uidoc::PanelAnswers panels;
@@ -555,7 +565,8 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     std::vector<KDSymbol*> symbols;
     std::vector<KDConnector*> connectors;
     for (KDObject* o = doc->pFirstChild; o; o = o->pNextSibling) {
-        if (o->GetObjectType() == kKDObjectTypeSymbol) symbols.push_back(static_cast<KDSymbol*>(o));
+        if (o->GetObjectType() == kKDObjectTypeSymbol || o->GetObjectType() == kKDObjectTypeImage)
+            symbols.push_back(static_cast<KDSymbol*>(o));
         if (o->GetObjectType() == kKDObjectTypeConnector) connectors.push_back(static_cast<KDConnector*>(o));
     }
     ASSERT_EQ(symbols.size(), kinds.size());
@@ -563,8 +574,18 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     for (size_t i = 0; i < symbols.size(); ++i) {
         SCOPED_TRACE("kind " + std::to_string(kinds[i]));
         ASSERT_NE(symbols[i]->GetFactory(), nullptr);
-        EXPECT_EQ(symbols[i]->GetFactory()->GetCatalogueIndex(), catalogue);
-        EXPECT_EQ(symbols[i]->GetFactory()->GetIndexInCatalogue(), kinds[i]);
+        if (pictures[i].first > 0) {
+            // A picture kind comes back as a plain image with its picture.
+            ASSERT_EQ(symbols[i]->GetObjectType(), kKDObjectTypeImage);
+            EXPECT_EQ(symbols[i]->GetFactory(), KDImageSymbolFactory::Get());
+            const KDImageInstance* image = symbols[i]->GetImageInstance();
+            ASSERT_TRUE(image && image->pResource);
+            EXPECT_EQ(image->pResource->widthPixels, pictures[i].first);
+            EXPECT_EQ(image->pResource->heightPixels, pictures[i].second);
+        } else {
+            EXPECT_EQ(symbols[i]->GetFactory()->GetCatalogueIndex(), catalogue);
+            EXPECT_EQ(symbols[i]->GetFactory()->GetIndexInCatalogue(), kinds[i]);
+        }
         EXPECT_EQ(dynamic_cast<KDPlaceholderSymbol*>(symbols[i]), nullptr);
         if (!typed[i].empty()) {
             EXPECT_TRUE(CatalogueHasText(symbols[i], typed[i]));

@@ -675,8 +675,8 @@ TEST_F(FamilyTreeCommands, AddAncestorOnTheRealPerson)
 
 using FamilyTreeUserPath = CatalogueUserPath;
 
-// The pictures return as plain images.
+// The two pictures come back from the file as plain images with their pictures.
 TEST_F(FamilyTreeUserPath, EveryKindPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
-    ExpectUserPath(11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15}, "familytree");
+    ExpectUserPath(11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, "familytree");
 }

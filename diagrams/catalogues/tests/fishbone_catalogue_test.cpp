@@ -494,9 +494,14 @@ TEST_F(FishboneUserPath, EverySpinePlacedTypedIntoJoinedSavedOpenedAndExported)
     ExpectUserPath(17, {0, 1, 2, 3}, "fishbone-spines");
 }
 
-// The smallest category (index 4) is left out: at the zoom that fits the grid every point of it
-// lies within the anchors' reach, so the double click meant for its text starts a connector.
+// The three categories on a board of their own: beside the larger kinds, at the zoom that fits them,
+// every point of the smallest lies within its anchors' reach.
+TEST_F(FishboneUserPath, EveryCategoryPlacedTypedIntoJoinedSavedOpenedAndExported)
+{
+    ExpectUserPath(17, {4, 5, 6}, "fishbone-categories");
+}
+
 TEST_F(FishboneUserPath, EveryOtherKindPlacedTypedIntoJoinedSavedOpenedAndExported)
 {
-    ExpectUserPath(17, {5, 6, 7, 8, 9, 10}, "fishbone");
+    ExpectUserPath(17, {7, 8, 9, 10}, "fishbone");
 }
