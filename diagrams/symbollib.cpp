@@ -17,6 +17,8 @@
 #include "catalogues/symbol_fishbone.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_graph.h"
+#include "catalogues/symbol_ladder.h"
+#include "catalogues/symbol_logicgate.h"
 #include "catalogues/symbol_orgchart.h"
 #include "catalogues/symbol_pfd.h"
 #include "catalogues/symbol_piping.h"
@@ -52,8 +54,8 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Business Processes", 150, KDMakeBPMNFactory},
     {"Family Tree", 16, KDMakeFamilyTreeFactory},
     {"Electrical Diagrams", 54, KDMakeElectricalFactory},
-    {"Ladder Diagrams", 6, nullptr},
-    {"Logic Gates", 8, nullptr},
+    {"Ladder Diagrams", 6, KDMakeLadderFactory},
+    {"Logic Gates", 8, KDMakeLogicGateFactory},
     {"Network (Cisco)", 19, nullptr},
     {"Swimlane", 3, KDMakeSwimlaneFactory},
     {"Fishbone Diagram", 11, KDMakeFishboneFactory},
