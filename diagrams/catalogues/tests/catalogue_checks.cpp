@@ -379,13 +379,15 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
         // A kind without a text that is hit nowhere inside (a line) is not typed into.
         if (best < 0 && textless) continue;
         // A small kind is zoomed in on first, as far as its point stands 16 pixels from every
-        // anchor, and centred; the view goes back afterwards.
+        // anchor, and brought near the middle; the view goes back afterwards. Kinds one after
+        // the other come to points 80 pixels apart: presses at one point within the double-click
+        // time would chain with the last kind's into a triple click.
         const float panX = view.panX, panY = view.panY;
         bool zoomed = false;
         for (int percent : {400, 600, 800}) {
             if (std::sqrt(best) * editor.view->GetViewTransform().a >= 16) break;
             w->CmZoom(percent);
-            view.panX = -view.documentScale * at.x;
+            view.panX = -view.documentScale * at.x + (i % 2 ? 40.0f : -40.0f) / view.zoom;
             view.panY = -view.documentScale * at.y;
             view.OnNavigation();
             zoomed = true;
