@@ -7,7 +7,8 @@
 // is the kinds' own. The palette: 40 icons of the latter kinds drawn at scale 2, against their
 // outlines built once. The Electrical Diagrams kinds and the Family Tree, Fishbone, Bubble Diagram and Chemistry Drawing kinds join
 // the second mix; 500 family-tree pictures placed (each node decodes its picture) are measured
-// against 500 Male marks.
+// against 500 Male marks. Last, the hover hit test over 5,000 gates, diodes and transistors against
+// 5,000 plain rectangles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "benchsymbol.h"
 #include "brush.h"
 #include "documentmanager.h"
+#include "documentview.h"
+#include "editor.h"
 #include "llib/graphics/image.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/paintsurface.h"
@@ -66,13 +69,12 @@ struct Pair {
     unsigned first = 0;  // the first index of the run
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-// Then UML and ER, the Electrical Diagrams kinds built, the Family Tree path kinds, Fishbone, Bubble
+// Then UML and ER, the Electrical Diagrams kinds, the Family Tree path kinds, Fishbone, Bubble
 // Diagram, the swimlane pools, Process Flow, valves and instruments, Chemistry Drawing, the value
 // stream boxes and Business Processes.
-const Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},    {12, 33},
-                                {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81},
-                                {22, 9},  {23, 11}, {36, 33}, {19, 1, 1}, {19, 2, 3}, {10, 150},
-                                {13, 6},  {14, 8}};
+constexpr Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},  {12, 54},
+                                    {11, 9},  {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81}, {22, 9},
+                                    {23, 11}, {36, 33}, {19, 1, 1}, {19, 2, 3}, {10, 150}, {13, 6}, {14, 8}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])
@@ -505,6 +507,16 @@ const KindPair kIssueKinds[] = {{2, 4},  {2, 5},  {2, 6},  {2, 7},  {2, 8},  {2,
                                 {2, 29}, {2, 30}, {2, 31}, {2, 32}, {2, 33}, {3, 0},  {3, 1},  {3, 2},
                                 {3, 3},  {3, 4},  {3, 5},  {3, 6},  {3, 7}};
 
+// A yellow fill and a black line, replacing the kind's own.
+void GiveBoardStyles(KDSymbol& s)
+{
+    delete s.pFillBrush;
+    s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
+    delete s.pStroke;
+    s.pStroke = new KDStroke;
+    s.pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+}
+
 // Symbols of the kinds in a grid, laid out once and their marks cleared, as after the editor's
 // document update, with one bench rectangle to edit; nodes for each symbol and its children.
 struct Board {
@@ -516,13 +528,7 @@ struct Board {
             KDSymbolFactory* f = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
             KDSymbol* s = f->CreateSymbol();
             s->vPosition = Vec2<float>(float(n % 100) * 60, float(n / 100) * 50);
-            if (styled) {
-                delete s->pFillBrush;
-                s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
-                delete s->pStroke;
-                s->pStroke = new KDStroke;
-                s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
-            }
+            if (styled) GiveBoardStyles(*s);
             KDObject* o = s;
             doc.Append(&o, 1, nullptr);
             symbols.push_back(s);
@@ -627,5 +633,92 @@ BENCHMARK(BM_PaintMixedKinds)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PaintRectangles)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestMixedKinds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HitTestRectangles)->Unit(benchmark::kMicrosecond);
+
+// --- Hover over a page of gates, diodes and transistors ---
+
+// The pointer's hit test as the view runs it on hover (every node's cached bounds first, the
+// node's own test only where they hold the point), on a page of 5,000 logic gates, diodes, LEDs
+// and transistors against one of 5,000 plain rectangles of the same size and styles, in the same
+// run; one query an iteration, so the time is per query. The kinds go by (catalogue, index): a
+// kind not registered stands in as a rectangle.
+const KindPair kHoverKinds[] = {{14, 0},  {14, 1},  {14, 2},  {14, 3},  {14, 4},  {14, 5},  {14, 6},  {14, 7},
+                                {12, 33}, {12, 34}, {12, 35}, {12, 36}, {12, 37}, {12, 38}, {12, 43}};
+
+class HoverBenchView : public KDDocumentView {
+public:
+    HoverBenchView(KDDocument* doc, KDEditor* editor) : KDDocumentView(doc, editor) {}
+    void QueryViewSize(int& w, int& h) override
+    {
+        w = 1920;
+        h = 1080;
+    }
+    void InvalidateScreenRect(int, int, int, int) override {}
+    bool IsModifierHeld(unsigned) const override { return false; }
+};
+
+// 5,000 filled and lined symbols of the kinds in turn (base rectangles of 12 x 10 for none) in
+// 100 columns of 40 units by rows of 30, laid out by the editor's update, which gives the scene
+// its nodes and their bounds.
+struct HoverPage {
+    explicit HoverPage(const std::vector<KindPair>& kinds)
+        : editor(nullptr, nullptr,
+                 [](KDDocumentManager* d, KDEditor* e) -> KDDocumentView* { return new HoverBenchView(d, e); })
+    {
+        KDSymbolLibrary::Init();
+        for (int n = 0; n < 5000; ++n) {
+            KDSymbolFactory* f = nullptr;
+            if (!kinds.empty()) {
+                const KindPair& k = kinds[size_t(n) % kinds.size()];
+                f = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
+            }
+            KDSymbol* s = f ? f->CreateSymbol() : nullptr;
+            if (!s) {
+                s = new VGBenchRectangle;
+                s->vHalfSize = Vec2<float>(12, 10);
+            }
+            s->vPosition = Vec2<float>(float(n % 100) * 40 - 2000, float(n / 100) * 30 - 750);
+            GiveBoardStyles(*s);
+            KDObject* o = s;
+            editor.document->Append(&o, 1, nullptr);
+            centres.push_back(s->vPosition);
+        }
+        editor.UpdateDocument();
+    }
+    // Query i: on a symbol's centre, off it towards a corner, or in the gap beside it, in turn
+    // over symbols spread across the page; in view pixels.
+    Vec2<float> Point(size_t i) const
+    {
+        static const Vec2<float> kOffsets[] = {{0, 0}, {5, 4}, {-7, -3}, {20, 14}};
+        const Vec2<float> p = centres[(i * 7919) % centres.size()] + kOffsets[i % 4];
+        return editor.view->GetViewTransform().Transform(p);
+    }
+
+    KDEditor editor;
+    std::vector<Vec2<float>> centres;
+};
+
+void HoverQueries(benchmark::State& state, const std::vector<KindPair>& kinds)
+{
+    static HoverPage* pages[2] = {};
+    HoverPage*& page = pages[kinds.empty() ? 1 : 0];
+    if (!page) page = new HoverPage(kinds);
+    size_t i = 0;
+    int64_t hits = 0;
+    for (auto _ : state) hits += page->editor.view->GetOverlappingSymbol(page->Point(i++), nullptr) != nullptr;
+    state.counters["hit_share"] = state.iterations() ? double(hits) / double(state.iterations()) : 0;
+}
+
+void BM_HoverGatesDiodesTransistors(benchmark::State& state)
+{
+    HoverQueries(state, std::vector<KindPair>(std::begin(kHoverKinds), std::end(kHoverKinds)));
+}
+
+void BM_HoverRectangles(benchmark::State& state)
+{
+    HoverQueries(state, {});
+}
+
+BENCHMARK(BM_HoverGatesDiodesTransistors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverRectangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

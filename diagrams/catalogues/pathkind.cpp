@@ -8,6 +8,7 @@
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
 #include "operationtypes.h"
+#include "painter.h"
 #include "pathsymbol.h"
 #include "stroke.h"
 
@@ -165,6 +166,19 @@ KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfS
     return paths;
 }
 
+KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,
+                                LGraphicsPath& second, LGraphicsPath& third)
+{
+    if (!kind.black) return KDBuildPathKind(kind, halfSize, first, second);
+    kind.black(third, first, second, halfSize);
+    KDPathKindPaths paths;
+    paths.fill = (kind.flags & kKDPathKindStrokeOnly) ? nullptr : &first;
+    paths.hit = (kind.flags & kKDPathKindLineHit) ? nullptr : &third;
+    paths.stroke = &second;
+    paths.black = &third;
+    return paths;
+}
+
 static const KDSymbol* KDNodeSymbol(const KDFigureNode& node)
 {
     return static_cast<const KDSymbol*>(node.object);
@@ -210,16 +224,21 @@ static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    LGraphicsPath first, second;
-    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
+    LGraphicsPath first, second, third;
+    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second, third);
     const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
     first.Transform(frame);
     LBoundingBox2T<float> box;
-    if (!kind.pair) {
+    if (!kind.pair && !kind.black) {
         box = KDComputePathSymbolBounds(s, &first, node.textVisible);
     } else {
         second.Transform(frame);
         box = KDComputePathSymbolBounds(s, &first, paths.stroke, node.textVisible);
+    }
+    // The black part is painted whatever the styles.
+    if (paths.black) {
+        third.Transform(frame);
+        box = KDUniteBoxes(box, third.GetBounds());
     }
     if (kind.flags & kKDPathKindBaseBounds) box = KDUniteBoxes(box, const_cast<KDFigureNode&>(node).KDFigureNode::ComputeSceneBounds());
     KDPathPass line;
@@ -231,8 +250,8 @@ LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNod
 void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    LGraphicsPath first, second;
-    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
+    LGraphicsPath first, second, third;
+    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second, third);
     const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
     // The label goes on last, over every pass, and only once.
     if (!(kind.flags & kKDPathKindLineOnly))
@@ -249,14 +268,21 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
         else
             KDDrawPathSymbol(painter, view, s, fill, stroke, text);
     }
+    // Last, under the symbol's transform the draws left on the painter.
+    if (paths.black && !paths.black->IsEmpty()) {
+        LBrushInfo black;
+        black.type = kLBrushInfoSolid;
+        black.colour = LGuiColorAlpha(0, 0, 0, 255);
+        painter.FillPath(black, *paths.black);
+    }
 }
 
 bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view)
 {
     if (kind.flags & kKDPathKindBaseHit) return node.KDFigureNode::TestOverlapPoint(point, view, nullptr);
     const KDSymbol* s = KDNodeSymbol(node);
-    LGraphicsPath first, second;
-    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second);
+    LGraphicsPath first, second, third;
+    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second, third);
     return KDPathSymbolOverlapPoint(point, view, s, paths.hit, paths.stroke, node.textVisible);
 }
 
@@ -272,6 +298,12 @@ void KDPathKindIcon(const KDPathKind& kind, LPaintContext& context, float width,
     const bool sized = kind.iconW != 0 || kind.iconH != 0;
     const Vec2<float> size = sized ? Vec2<float>(kind.iconW, kind.iconH) : Vec2<float>(0.7f, 0.7f);
     LGraphicsPath path;
+    if (kind.black) {
+        LGraphicsPath body, black;
+        kind.black(black, body, path, size);
+        KDDrawPathSymbolIcon(context, width, height, &path, &black, nullptr, 8, LGuiColorAlpha(0, 0, 0, 255));
+        return;
+    }
     if (!kind.icon && kind.pair) {
         // Each path of the pair as an outline of its own.
         LGraphicsPath second;

@@ -18,6 +18,10 @@ using KDPathBuilder = void (*)(LGraphicsPath& path, const Vec2<float>& halfSize)
 // Fills a fill path (the area) and a stroke path (every line drawn) from the half-size.
 using KDPathPairBuilder = void (*)(LGraphicsPath& fillPath, LGraphicsPath& strokePath, const Vec2<float>& halfSize);
 using KDTextBoxOf = LBoundingBox2T<float> (*)(const Vec2<float>& halfSize);
+// Fills a black part (painted opaque black whatever the symbol's styles), a body (the area the
+// fill takes) and an outline (every line stroked) from the half-size.
+using KDPathTripleBuilder = void (*)(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline,
+                                     const Vec2<float>& halfSize);
 
 enum : unsigned {
     kKDPathKindDimensionLocked = 1,   // handles scale both axes by one factor
@@ -62,7 +66,20 @@ struct KDPathKind {
     // count in the bounds, none in the hit test. The label is painted by the last pass alone.
     const KDPathPass* passes = nullptr;
     unsigned passCount = 0;
+    // A kind with parts in black (arrowheads): the builder of its black part, body and outline,
+    // which stand in for the row's outline and pair builders. The body takes the fill, the
+    // outline the line; the black part is filled last, under the symbol's transform, counts in
+    // the bounds whatever the styles and, unless the box is hit, is what a click inside hits (the
+    // body is not). Its icon strokes the outline and fills the black part. Null for none.
+    KDPathTripleBuilder black = nullptr;
 };
+
+// The row with a black part (a field past the ones rows spell out).
+constexpr KDPathKind KDPathKindWithBlack(KDPathKind kind, KDPathTripleBuilder black)
+{
+    kind.black = black;
+    return kind;
+}
 
 // An anchor array and its count, for a row.
 #define KD_ANCHOR_LIST(array) array, unsigned(sizeof array / sizeof array[0])
@@ -140,10 +157,15 @@ struct KDPathKindPaths {
     LGraphicsPath* fill = nullptr;    // what paint fills; null for a stroke-only kind
     LGraphicsPath* hit = nullptr;     // what the hit test takes as the fill path; null for a line-hit kind
     LGraphicsPath* stroke = nullptr;  // what paint strokes
+    LGraphicsPath* black = nullptr;   // what paint fills black last; null for a kind without
 };
-// Builds into the two given paths and tells which of them serve which use.
+// Builds into the two given paths and tells which of them serve which use; a black part is left
+// out.
 KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,
                                 LGraphicsPath& second);
+// The same with a kind's black part built into third: body into first, outline into second.
+KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,
+                                LGraphicsPath& second, LGraphicsPath& third);
 
 // --- The thin trio ---
 

@@ -4,6 +4,8 @@
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
+#include <initializer_list>
+
 namespace {
 
 using P = LPointTemplate<float>;
@@ -461,6 +463,250 @@ void KDPushButtonBreakPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
     KDPushButtonShape(path, halfSize, 0.5f);
 }
 
+// --- Diodes, LEDs, transistor and light dependent resistor ---
+
+// A closed polygon of three points.
+static void KDTriangle(LGraphicsPath& path, P a, P b, P c)
+{
+    const P points[] = {a, b, c};
+    path.AddLines(points, 3);
+    path.CloseFigure();
+}
+
+// The LED's leads, bar, triangle and first arrow, its head's second stroke left open.
+static void KDLEDShape(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, -0.55f * w, 0);
+    Separate(path, 0.55f * w, -h, 0.55f * w, h);
+    Closed(path, w, 0, 0.55f * w, 0);
+    KDTriangle(path, P(-0.55f * w, -h), P(-0.55f * w, h), P(0.55f * w, 0));
+    Separate(path, 0.8f * w, -0.7f * h, w, -h);
+    Separate(path, 0.85f * w, -h, w, -h);
+    path.AddLine(w, -h, w, -0.8f * h);
+}
+
+void KDLEDPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDLEDShape(path, halfSize);
+}
+
+void KDLED2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDLEDShape(path, halfSize);
+    path.figureOpen = 0;
+    Separate(path, 0.8f * w, -0.3f * h, w, -0.6f * h);
+    Separate(path, 0.85f * w, -0.6f * h, w, -0.6f * h);
+    path.AddLine(w, -0.6f * h, w, -0.4f * h);
+}
+
+void KDDiodePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, 0, -h, 0, -0.55f * h);
+    Separate(path, 0, 0.55f * h, 0, h);
+    Closed(path, -0.55f * w, 0.55f * h, 0.55f * w, 0.55f * h);
+    KDTriangle(path, P(-0.55f * w, -0.55f * h), P(0.55f * w, -0.55f * h), P(0, 0.55f * h));
+}
+
+// The Diode LED's triangle, its base from -0.4 w to w and its tip at 0.25 w.
+static void KDDiodeLEDTriangle(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDTriangle(path, P(-0.4f * w, -0.55f * h), P(w, -0.55f * h), P(0.25f * w, 0.55f * h));
+}
+
+void KDDiodeLEDLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, 0.25f * w, -h, 0.25f * w, -0.55f * h);
+    Separate(path, 0.25f * w, 0.55f * h, 0.25f * w, h);
+    Separate(path, -0.4f * w, 0.55f * h, w, 0.55f * h);
+    Separate(path, -0.05f * w, 0, -0.7f * w, 0.45f * h);
+    Separate(path, -0.3f * w, -0.4f * h, -0.9f * w, 0.05f * h);
+    KDDiodeLEDTriangle(path, halfSize);
+}
+
+void KDDiodeLEDPathMake(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline, const Vec2<float>& halfSize)
+{
+    KDDiodeLEDLinePathMake(outline, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    KDTriangle(black, P(-0.55f * w, 0.5f * h), P(-0.7f * w, 0.3f * h), P(-w, 0.6f * h));
+    KDTriangle(black, P(-0.55f * w, -0.05f * h), P(-0.7f * w, -0.25f * h), P(-w, 0.1f * h));
+    KDDiodeLEDTriangle(body, halfSize);
+}
+
+void KDPhotoDiodeLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, 0.6f * w, 0);
+    Separate(path, 0, -0.15f * h, 0, 0.15f * h);
+    Separate(path, 0.55f * w, -h, 0.3f * w, -0.7f * h);
+    path.AddLine(0.85f * w, -0.75f * h, 0.55f * w, -0.35f * h);
+    path.AddCircle(-0.2f * w, 0, 0.6f * w);
+}
+
+void KDPhotoDiodePathMake(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline,
+                          const Vec2<float>& halfSize)
+{
+    KDPhotoDiodeLinePathMake(outline, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    body.AddCircle(-0.15f * w, 0, 0.6f * w);
+    KDTriangle(black, P(-0.15f * w, -0.15f * h), P(-0.15f * w, 0.15f * h), P(0, 0));
+    KDTriangle(black, P(0.25f * w, -0.8f * h), P(0.2f * w, -0.6f * h), P(0.4f * w, -0.7f * h));
+    KDTriangle(black, P(0.55f * w, -0.5f * h), P(0.5f * w, -0.3f * h), P(0.7f * w, -0.4f * h));
+}
+
+// Base, collector and emitter with the two sides of the emitter's arrowhead that meet at its tip.
+static void KDTransistorLeads(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, -0.1f * w, 0);
+    Separate(path, -0.1f * w, -0.4f * h, -0.1f * w, 0.4f * h);
+    Separate(path, -0.1f * w, -0.2f * h, 0.3f * w, -0.7f * h);
+    Separate(path, 0.3f * w, -0.7f * h, 0.3f * w, -h);
+    Separate(path, -0.1f * w, 0.2f * h, 0.3f * w, 0.7f * h);
+    Closed(path, 0.3f * w, 0.7f * h, 0.3f * w, h);
+    // Joined: out from the tip and back to it, then closed to where the figure began.
+    path.AddLine(0.1f * w, 0.6f * h, 0.3f * w, 0.7f * h);
+    Closed(path, 0.35f * w, 0.475f * h, 0.3f * w, 0.7f * h);
+}
+
+static void KDEmitterArrowhead(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDTriangle(path, P(0.1f * w, 0.6f * h), P(0.3f * w, 0.7f * h), P(0.35f * w, 0.475f * h));
+}
+
+void KDNPN_BipolarTransistorLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    path.AddCircle(0, 0, 0.8f * halfSize.x);
+    KDTransistorLeads(path, halfSize);
+}
+
+void KDNPN_BipolarTransistorPathMake(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline,
+                                     const Vec2<float>& halfSize)
+{
+    KDNPN_BipolarTransistorLinePathMake(outline, halfSize);
+    body.AddCircle(0, 0, 0.8f * halfSize.x);
+    KDEmitterArrowhead(black, halfSize);
+}
+
+void KDLightDependentResistorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.AddCircle(0, 0, 0.6f * h);
+    Separate(path, 0, -h, 0, -0.4f * h);
+    Separate(path, 0, -0.4f * h, 0.4f * w, -0.4f * h);
+    Separate(path, 0.4f * w, -0.4f * h, 0.4f * w, -0.2f * h);
+    Separate(path, -0.6f * w, -0.2f * h, 0.4f * w, -0.2f * h);
+    Separate(path, -0.6f * w, -0.2f * h, -0.6f * w, 0);
+    Separate(path, -0.6f * w, 0, 0.6f * w, 0);
+    Separate(path, -0.4f * w, 0.2f * h, 0.6f * w, 0.2f * h);
+    Separate(path, 0.6f * w, 0.2f * h, 0.6f * w, 0);
+    Separate(path, -0.4f * w, 0.4f * h, -0.4f * w, 0.2f * h);
+    Separate(path, -0.4f * w, 0.4f * h, 0, 0.4f * h);
+    Closed(path, 0, h, 0, 0.4f * h);
+}
+
+// --- Amplifier, transistor, polarized capacitor, dot and waveforms ---
+
+void KDOperationalAmplifierPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0.4f * h, -0.55f * w, 0.4f * h);
+    Separate(path, -w, -0.4f * h, -0.55f * w, -0.4f * h);
+    Closed(path, w, 0, 0.55f * w, 0);
+    KDTriangle(path, P(-0.55f * w, -h), P(-0.55f * w, h), P(0.55f * w, 0));
+}
+
+void KDBipolarTransistor2LinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDTransistorLeads(path, halfSize);
+}
+
+void KDBipolarTransistor2PathMake(LGraphicsPath& arrowhead, LGraphicsPath& lines, const Vec2<float>& halfSize)
+{
+    KDBipolarTransistor2LinePathMake(lines, halfSize);
+    KDEmitterArrowhead(arrowhead, halfSize);
+}
+
+void KDPolarizedCapacitorLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    Separate(path, -w, 0, 0.05f * w, 0);
+    Separate(path, 0.2f * w, -0.5f * h, 0.2f * w, 0.5f * h);
+    Closed(path, 0.2f * w, 0, w, 0);
+    Separate(path, 0.6f * w, -0.5f * h, 0.6f * w, -0.3f * h);
+    Closed(path, 0.5f * w, -0.4f * h, 0.7f * w, -0.4f * h);
+}
+
+void KDPolarizedCapacitorPathMake(LGraphicsPath& arc, LGraphicsPath& lines, const Vec2<float>& halfSize)
+{
+    KDPolarizedCapacitorLinePathMake(lines, halfSize);
+    const float w = halfSize.x, h = halfSize.y;
+    arc.AddArc(-0.65f * w, -0.45f * h, 0.7f * w, 0.9f * h, 90, -180);
+}
+
+// The Dot's circle, of radius w whatever h.
+static void KDDotCircle(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    path.AddCircle(0, 0, halfSize.x);
+}
+
+// One line per segment through the points (in units of the half-size), each a figure of its own;
+// the last is left open.
+static void KDWaveform(LGraphicsPath& path, const Vec2<float>& halfSize, std::initializer_list<P> chain)
+{
+    const P* p = chain.begin();
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        if (i) path.figureOpen = 0;
+        path.AddLine(p[i].x * halfSize.x, p[i].y * halfSize.y, p[i + 1].x * halfSize.x, p[i + 1].y * halfSize.y);
+    }
+}
+
+void KDPulsePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, 1}, {-0.4f, 1}, {-0.4f, -1}, {0.4f, -1}, {0.4f, 1}, {1, 1}});
+}
+
+void KDPulse2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, -1}, {-0.4f, -1}, {-0.4f, 1}, {0.4f, 1}, {0.4f, -1}, {1, -1}});
+}
+
+void KDSawtoothPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, 1}, {-0.3f, -1}, {-0.3f, 1}, {0.3f, -1}, {0.3f, 1}, {1, -1}, {1, 1}});
+}
+
+void KDSineWavePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.AddBezier(P(-w, 0), P(0.1f * w, -3 * h), P(-0.1f * w, 3 * h), P(w, 0));
+}
+
+void KDChoppedSquareWavePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, 0}, {-0.75f, -1}, {-0.25f, -1}, {0.25f, 1}, {0.75f, 1}, {1, 0}});
+}
+
+void KDSquareWavePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, 0}, {-1, -1}, {0, -1}, {0, 1}, {1, 1}, {1, 0}});
+}
+
+void KDStepPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, 1}, {0, 1}, {0, -1}, {1, -1}});
+}
+
+void KDStep2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    KDWaveform(path, halfSize, {{-1, -1}, {0, -1}, {0, 1}, {1, 1}});
+}
+
 // --- The line-colour passes ---
 // Line-only kinds: the dot or arrowhead filled, the lines stroked. Two-pass kinds: the path the
 // first pass paints filled again (it encloses no area), the arcs or coil stroked.
@@ -487,6 +733,21 @@ void Transducer2Line(LGraphicsPath& solid, LGraphicsPath& stroked, const Vec2<fl
 void FuseLine(LGraphicsPath&, LGraphicsPath& stroked, const Vec2<float>& halfSize)
 {
     KDFuseWire(stroked, halfSize);
+}
+
+// The Dot: its circle filled and stroked in the line colour.
+void DotLine(LGraphicsPath& solid, LGraphicsPath& stroked, const Vec2<float>& halfSize)
+{
+    KDDotCircle(solid, halfSize);
+    KDDotCircle(stroked, halfSize);
+}
+
+// The second transistor's lines serve as its body and its outline.
+void BipolarTransistor2Parts(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline,
+                             const Vec2<float>& halfSize)
+{
+    KDBipolarTransistor2PathMake(black, outline, halfSize);
+    KDBipolarTransistor2LinePathMake(body, halfSize);
 }
 
 // The two-path builder's second path filled, its first stroked.
@@ -574,8 +835,27 @@ KD_ELECTRICAL_KIND(KDSymbolElectricalOval, 29);
 KD_ELECTRICAL_KIND(KDSymbolElectricalCircle, 30);
 KD_ELECTRICAL_KIND(KDSymbolElectricalLightBulb, 31);
 KD_ELECTRICAL_KIND(KDSymbolElectricalBulb, 32);
+KD_ELECTRICAL_KIND(KDSymbolElectricalLED, 33);
+KD_ELECTRICAL_KIND(KDSymbolElectricalLED2, 34);
+KD_ELECTRICAL_KIND(KDSymbolElectricalDiode, 35);
+KD_ELECTRICAL_KIND(KDSymbolElectricalDiodeLED, 36);
+KD_ELECTRICAL_KIND(KDSymbolElectricalPhotoDiode, 37);
+KD_ELECTRICAL_KIND(KDSymbolElectricalNPN_BipolarTransistor, 38);
+KD_ELECTRICAL_KIND(KDSymbolElectricalLightDependentResistor, 39);
 KD_ELECTRICAL_KIND(KDSymbolElectricalPushButtonMake, 40);
 KD_ELECTRICAL_KIND(KDSymbolElectricalPushButtonBreak, 41);
+KD_ELECTRICAL_KIND(KDSymbolElectricalOperationalAmplifier, 42);
+KD_ELECTRICAL_KIND(KDSymbolElectricalBipolarTransistor2, 43);
+KD_ELECTRICAL_KIND(KDSymbolElectricalPolarizedCapacitor, 44);
+KD_ELECTRICAL_KIND(KDSymbolElectricalDot, 45);
+KD_ELECTRICAL_KIND(KDSymbolElectricalPulse, 46);
+KD_ELECTRICAL_KIND(KDSymbolElectricalPulse2, 47);
+KD_ELECTRICAL_KIND(KDSymbolElectricalSawtooth, 48);
+KD_ELECTRICAL_KIND(KDSymbolElectricalSineWave, 49);
+KD_ELECTRICAL_KIND(KDSymbolElectricalChoppedSquareWave, 50);
+KD_ELECTRICAL_KIND(KDSymbolElectricalSquareWave, 51);
+KD_ELECTRICAL_KIND(KDSymbolElectricalStep, 52);
+KD_ELECTRICAL_KIND(KDSymbolElectricalStep2, 53);
 
 namespace {
 
@@ -622,6 +902,26 @@ const KDAnchor kLightBulb[] = {{0, 1, 8}, {0, -1, 4}, {1, 0, 2}, {-1, 0, 1}};
 const KDAnchor kBulb[] = {{-1, -1, 1}, {1, -1, 2}};
 const KDAnchor kPushButtonMake[] = {{0, -1, 4}, {-0.35f, 0.2f, 9}, {0.35f, 0.2f, 10}, {-1, 0.4f, 9}, {1, 0.4f, 10}};
 const KDAnchor kPushButtonBreak[] = {{0, -1, 4}, {-0.95f, 0.4f, 1}, {0.95f, 0.4f, 2}};
+const KDAnchor kLED[] = {{-1, 0, 1}, {1, 0, 2}, {-0.55f, -1, 5}, {0.55f, -1, 6}, {-0.55f, 1, 9}, {0.55f, 1, 10}};
+const KDAnchor kDiode[] = {{0, -1, 4},         {0, 1, 8},          {-0.55f, -0.55f, 5},
+                           {0.55f, -0.55f, 6}, {-0.55f, 0.55f, 9}, {0.55f, 0.55f, 10}};
+const KDAnchor kDiodeLED[] = {{0.25f, -1, 4}, {0.25f, 1, 8},     {-0.45f, -0.55f, 5},
+                              {1, -0.55f, 6}, {-0.55f, 0.55f, 9}, {1, 0.55f, 10}};
+const KDAnchor kPhotoDiode[] = {{-1, 0, 1}, {0.6f, 0, 2}, {-0.15f, -0.6f, 4}, {-0.15f, 0.6f, 8}};
+const KDAnchor kNPN[] = {{-1, 0, 1}, {0.3f, -1, 4}, {0.3f, 1, 8}, {0.9f, 0, 2}};
+const KDAnchor kLightDependentResistor[] = {{0, -1, 4}, {0, 1, 8}, {1, 0, 2}, {-1, 0, 1}};
+const KDAnchor kAmplifier[] = {{-1, -0.4f, 4}, {-1, 0.4f, 8}, {1, 0, 2}, {-0.55f, -1, 5}, {-0.55f, 1, 9}};
+const KDAnchor kTransistor2[] = {{-1, 0, 1}, {0.3f, -1, 4}, {0.3f, 1, 8}};
+const KDAnchor kPolarizedCapacitor[] = {{1, 0, 2}, {-1, 0, 1}, {0.2f, -0.5f, 4}, {0.2f, 0.5f, 8}};
+const KDAnchor kDot[] = {{0, 0, 15}};
+const KDAnchor kPulse[] = {{-1, 1, 9}, {-0.4f, 0, 1}, {0, -1, 4}, {0.4f, 0, 2}, {1, 1, 10}};
+const KDAnchor kPulse2[] = {{-1, -1, 5}, {-0.4f, 0, 1}, {0, 1, 8}, {0.4f, 0, 2}, {1, -1, 6}};
+const KDAnchor kSawtooth[] = {{-1, 1, 9},   {-0.3f, 1, 10}, {-0.3f, -1, 12}, {0.3f, 1, 9},
+                              {0.3f, -1, 6}, {1, 1, 10},     {1, -1, 6}};
+const KDAnchor kSineWave[] = {{-1, 0, 1}, {-0.45f, -0.9f, 5}, {1, 0, 2}, {0.45f, 0.9f, 10}};
+const KDAnchor kSquareWave[] = {{-1, 0, 1}, {-0.5f, -1, 5}, {0.5f, 1, 10}, {1, 0, 2}};
+const KDAnchor kStep[] = {{-1, 1, 9}, {0, 0, 15}, {1, -1, 6}};
+const KDAnchor kStep2[] = {{-1, -1, 5}, {0, 0, 15}, {1, 1, 10}};
 
 constexpr unsigned kLine = kKDPathKindFillNotEditable | kKDPathKindBaseHit;  // line art, hit by its box
 constexpr unsigned kLineOnly = kLine | kKDPathKindLineOnly;                  // painted in the line colour alone
@@ -702,29 +1002,60 @@ const KDPathKind kKDElectricalKinds[54] = {
      KD_ELECTRICAL_MAKER(KDSymbolElectricalLightBulb)},
     {"Bulb", 12, 6, KD_ANCHOR_LIST(kBulb), KDBulbPathMake, nullptr, 0.7f, 0.5f, nullptr, 0, nullptr,
      KD_ELECTRICAL_MAKER(KDSymbolElectricalBulb)},
-    KD_PATH_KIND_LATER("LED"),
-    KD_PATH_KIND_LATER("LED2"),
-    KD_PATH_KIND_LATER("Diode"),
-    KD_PATH_KIND_LATER("Diode LED"),
-    KD_PATH_KIND_LATER("Photo diode"),
-    KD_PATH_KIND_LATER("NPN Bipolar transistor"),
-    KD_PATH_KIND_LATER("Light dependent resistor"),
+    {"LED", 12, 6, KD_ANCHOR_LIST(kLED), KDLEDPathMake, nullptr, 0.7f, 0.5f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalLED)},
+    {"LED2", 12, 6, KD_ANCHOR_LIST(kLED), KDLED2PathMake, nullptr, 0.7f, 0.5f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalLED2)},
+    {"Diode", 10, 12, KD_ANCHOR_LIST(kDiode), KDDiodePathMake, nullptr, 0.7f, 0.7f, nullptr, 0, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalDiode)},
+    // The triangle takes the fill; the arrowheads are black; a click hits the lines and the
+    // arrowheads, not the triangle's inside.
+    KDPathKindWithBlack({"Diode LED", 10, 12, KD_ANCHOR_LIST(kDiodeLED), nullptr, nullptr, 0.7f, 0.7f, nullptr, 0,
+                         nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalDiodeLED)},
+                        KDDiodeLEDPathMake),
+    KDPathKindWithBlack({"Photo diode", 10, 10, KD_ANCHOR_LIST(kPhotoDiode), nullptr, nullptr, 0.7f, 0.7f, nullptr,
+                         0, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalPhotoDiode)},
+                        KDPhotoDiodePathMake),
+    KDPathKindWithBlack({"NPN Bipolar transistor", 10, 10, KD_ANCHOR_LIST(kNPN), nullptr, nullptr, 0.7f, 0.7f,
+                         nullptr, 0, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalNPN_BipolarTransistor)},
+                        KDNPN_BipolarTransistorPathMake),
+    {"Light dependent resistor", 6, 10, KD_ANCHOR_LIST(kLightDependentResistor), KDLightDependentResistorPathMake,
+     nullptr, 0.7f, 0.7f, nullptr, 0, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalLightDependentResistor)},
     {"Pushbutton make", 10, 12, KD_ANCHOR_LIST(kPushButtonMake), KDPushButtonMakePathMake, nullptr, 0.7f, 0.7f,
      nullptr, kKDPathKindBaseHit, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalPushButtonMake)},
     {"Pushbutton break", 10, 12, KD_ANCHOR_LIST(kPushButtonBreak), KDPushButtonBreakPathMake, nullptr, 0.7f, 0.7f,
      nullptr, kKDPathKindBaseHit, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalPushButtonBreak)},
-    KD_PATH_KIND_LATER("Operational amplifier"),
-    KD_PATH_KIND_LATER("Bipolar transistor 2"),
-    KD_PATH_KIND_LATER("Polarized capacitor"),
-    KD_PATH_KIND_LATER("Dot"),
-    KD_PATH_KIND_LATER("Pulse"),
-    KD_PATH_KIND_LATER("Pulse"),
-    KD_PATH_KIND_LATER("Sawtooth"),
-    KD_PATH_KIND_LATER("Sine Wave"),
-    KD_PATH_KIND_LATER("Chopped Square Wave"),
-    KD_PATH_KIND_LATER("Square Wave"),
-    KD_PATH_KIND_LATER("Step"),
-    KD_PATH_KIND_LATER("Step"),
+    {"Operational amplifier", 10, 8, KD_ANCHOR_LIST(kAmplifier), KDOperationalAmplifierPathMake, nullptr, 0.7f, 0.5f,
+     nullptr, 0, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalOperationalAmplifier)},
+    // The lines serve as body and outline; the arrowhead is black; a click tests the box.
+    KDPathKindWithBlack({"Bipolar transistor 2", 10, 10, KD_ANCHOR_LIST(kTransistor2), nullptr, nullptr, 0.7f, 0.7f,
+                         nullptr, kKDPathKindBaseHit, nullptr,
+                         KD_ELECTRICAL_MAKER(KDSymbolElectricalBipolarTransistor2)},
+                        BipolarTransistor2Parts),
+    // The curved plate is stroked in the line colour, over the lines, with the label on top.
+    {"Polarized capacitor", 10, 12, KD_ANCHOR_LIST(kPolarizedCapacitor), KDPolarizedCapacitorLinePathMake, nullptr,
+     0.7f, 0.7f, nullptr, kLine, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalPolarizedCapacitor),
+     TwoPassLine<KDPolarizedCapacitorPathMake>},
+    // A disc of radius w in the line colour, hit by its circle; its icon a fixed small disc.
+    {"Dot", 1, 1, KD_ANCHOR_LIST(kDot), KDDotCircle, nullptr, 0.08f, 0.08f, nullptr,
+     kKDPathKindFillNotEditable | kKDPathKindLineOnly, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalDot), DotLine},
+    {"Pulse", 12, 10, KD_ANCHOR_LIST(kPulse), KDPulsePathMake, nullptr, 0.7f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalPulse)},
+    {"Pulse", 12, 10, KD_ANCHOR_LIST(kPulse2), KDPulse2PathMake, nullptr, 0.7f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalPulse2)},
+    {"Sawtooth", 12, 5, KD_ANCHOR_LIST(kSawtooth), KDSawtoothPathMake, nullptr, 0.7f, 0.3f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalSawtooth)},
+    // One open curve, never filled.
+    {"Sine Wave", 12, 8, KD_ANCHOR_LIST(kSineWave), KDSineWavePathMake, nullptr, 0.7f, 0.4f, nullptr,
+     kLine | kKDPathKindStrokeOnly, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalSineWave)},
+    {"Chopped Square Wave", 12, 10, KD_ANCHOR_LIST(kSquareWave), KDChoppedSquareWavePathMake, nullptr, 0.7f, 0.5f,
+     nullptr, kLine, nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalChoppedSquareWave)},
+    {"Square Wave", 12, 10, KD_ANCHOR_LIST(kSquareWave), KDSquareWavePathMake, nullptr, 0.7f, 0.5f, nullptr, kLine,
+     nullptr, KD_ELECTRICAL_MAKER(KDSymbolElectricalSquareWave)},
+    {"Step", 12, 10, KD_ANCHOR_LIST(kStep), KDStepPathMake, nullptr, 0.7f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalStep)},
+    {"Step", 12, 10, KD_ANCHOR_LIST(kStep2), KDStep2PathMake, nullptr, 0.7f, 0.5f, nullptr, kLine, nullptr,
+     KD_ELECTRICAL_MAKER(KDSymbolElectricalStep2)},
 };
 static_assert(sizeof kKDElectricalKinds / sizeof kKDElectricalKinds[0] == 54, "catalogue 12 has 54 kinds");
 

@@ -77,8 +77,45 @@ void KDBulbPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDPushButtonMakePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDPushButtonBreakPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
+// --- Diodes, LEDs, transistor and light dependent resistor ---
+// A three-path builder fills the line path (its third) through the kind's line builder first,
+// then appends the black parts to the first path and the body the fill takes to the second.
+
+void KDLEDPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDLED2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDDiodePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDDiodeLEDLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDDiodeLEDPathMake(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline, const Vec2<float>& halfSize);
+void KDPhotoDiodeLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPhotoDiodePathMake(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline,
+                          const Vec2<float>& halfSize);
+void KDNPN_BipolarTransistorLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDNPN_BipolarTransistorPathMake(LGraphicsPath& black, LGraphicsPath& body, LGraphicsPath& outline,
+                                     const Vec2<float>& halfSize);
+// The circle's radius follows h (0.6 h), the meander's widths w.
+void KDLightDependentResistorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Amplifier, transistor, polarized capacitor and waveforms ---
+
+void KDOperationalAmplifierPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDBipolarTransistor2LinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The lines into the second path, the emitter's arrowhead into the first.
+void KDBipolarTransistor2PathMake(LGraphicsPath& arrowhead, LGraphicsPath& lines, const Vec2<float>& halfSize);
+void KDPolarizedCapacitorLinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The lines into the second path, the curved plate (half an ellipse opening left) into the first.
+void KDPolarizedCapacitorPathMake(LGraphicsPath& arc, LGraphicsPath& lines, const Vec2<float>& halfSize);
+// The waveforms: one line per segment, each a figure of its own; the Sine Wave one open curve.
+void KDPulsePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPulse2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDSawtoothPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDSineWavePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDChoppedSquareWavePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDSquareWavePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDStepPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDStep2PathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
 // The row of kind index (0 to 53).
 const KDPathKind& KDElectricalKind(unsigned index);
 
-// The registry's maker: the factory of kind index, null past the last and for kinds not built.
+// The registry's maker: the factory of kind index, null past the last.
 KDSymbolFactory* KDMakeElectricalFactory(unsigned index);

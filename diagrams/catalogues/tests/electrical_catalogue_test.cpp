@@ -369,6 +369,198 @@ void OPushBreak(cairo_t* cr, float w, float h)
     OPushButton(cr, w, h, 0.5);
 }
 
+void OTriangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2)
+{
+    OPoly(cr, {x0, y0, x1, y1, x2, y2}, true);
+}
+
+void OLEDShape(cairo_t* cr, float w, float h)
+{
+    OL(cr, -w, 0, -0.55 * w, 0);
+    OL(cr, 0.55 * w, -h, 0.55 * w, h);
+    OC(cr, w, 0, 0.55 * w, 0);
+    OTriangle(cr, -0.55 * w, -h, -0.55 * w, h, 0.55 * w, 0);
+    OL(cr, 0.8 * w, -0.7 * h, w, -h);
+    OL(cr, 0.85 * w, -h, w, -h);
+    OL(cr, w, -h, w, -0.8 * h);
+}
+
+void OLED2(cairo_t* cr, float w, float h)
+{
+    OLEDShape(cr, w, h);
+    OL(cr, 0.8 * w, -0.3 * h, w, -0.6 * h);
+    OL(cr, 0.85 * w, -0.6 * h, w, -0.6 * h);
+    OL(cr, w, -0.6 * h, w, -0.4 * h);
+}
+
+void ODiode(cairo_t* cr, float w, float h)
+{
+    OL(cr, 0, -h, 0, -0.55 * h);
+    OL(cr, 0, 0.55 * h, 0, h);
+    OC(cr, -0.55 * w, 0.55 * h, 0.55 * w, 0.55 * h);
+    OTriangle(cr, -0.55 * w, -0.55 * h, 0.55 * w, -0.55 * h, 0, 0.55 * h);
+}
+
+void ODiodeLEDBody(cairo_t* cr, float w, float h)
+{
+    OTriangle(cr, -0.4 * w, -0.55 * h, w, -0.55 * h, 0.25 * w, 0.55 * h);
+}
+
+void ODiodeLEDLines(cairo_t* cr, float w, float h)
+{
+    OL(cr, 0.25 * w, -h, 0.25 * w, -0.55 * h);
+    OL(cr, 0.25 * w, 0.55 * h, 0.25 * w, h);
+    OL(cr, -0.4 * w, 0.55 * h, w, 0.55 * h);
+    OL(cr, -0.05 * w, 0, -0.7 * w, 0.45 * h);
+    OL(cr, -0.3 * w, -0.4 * h, -0.9 * w, 0.05 * h);
+    ODiodeLEDBody(cr, w, h);
+}
+
+void ODiodeLEDHeads(cairo_t* cr, float w, float h)
+{
+    OTriangle(cr, -0.55 * w, 0.5 * h, -0.7 * w, 0.3 * h, -w, 0.6 * h);
+    OTriangle(cr, -0.55 * w, -0.05 * h, -0.7 * w, -0.25 * h, -w, 0.1 * h);
+}
+
+void OPhotoLines(cairo_t* cr, float w, float h)
+{
+    OL(cr, -w, 0, 0.6 * w, 0);
+    OL(cr, 0, -0.15 * h, 0, 0.15 * h);
+    OL(cr, 0.55 * w, -h, 0.3 * w, -0.7 * h);
+    OL(cr, 0.85 * w, -0.75 * h, 0.55 * w, -0.35 * h);
+    ECircle(cr, -0.2 * w, 0, 0.6 * w);
+}
+
+void OPhotoDisc(cairo_t* cr, float w, float)
+{
+    ECircle(cr, -0.15 * w, 0, 0.6 * w);
+}
+
+void OPhotoBlack(cairo_t* cr, float w, float h)
+{
+    OTriangle(cr, -0.15 * w, -0.15 * h, -0.15 * w, 0.15 * h, 0, 0);
+    OTriangle(cr, 0.25 * w, -0.8 * h, 0.2 * w, -0.6 * h, 0.4 * w, -0.7 * h);
+    OTriangle(cr, 0.55 * w, -0.5 * h, 0.5 * w, -0.3 * h, 0.7 * w, -0.4 * h);
+}
+
+void OTransistorLeads(cairo_t* cr, float w, float h)
+{
+    OL(cr, -w, 0, -0.1 * w, 0);
+    OL(cr, -0.1 * w, -0.4 * h, -0.1 * w, 0.4 * h);
+    OL(cr, -0.1 * w, -0.2 * h, 0.3 * w, -0.7 * h);
+    OL(cr, 0.3 * w, -0.7 * h, 0.3 * w, -h);
+    OL(cr, -0.1 * w, 0.2 * h, 0.3 * w, 0.7 * h);
+    OC(cr, 0.3 * w, 0.7 * h, 0.3 * w, h);
+    OPoly(cr, {0.1 * w, 0.6 * h, 0.3 * w, 0.7 * h, 0.35 * w, 0.475 * h, 0.3 * w, 0.7 * h}, true);
+}
+
+void ONPNCircle(cairo_t* cr, float w, float)
+{
+    ECircle(cr, 0, 0, 0.8 * w);
+}
+
+void ONPNLines(cairo_t* cr, float w, float h)
+{
+    ONPNCircle(cr, w, h);
+    OTransistorLeads(cr, w, h);
+}
+
+void OArrowhead(cairo_t* cr, float w, float h)
+{
+    OTriangle(cr, 0.1 * w, 0.6 * h, 0.3 * w, 0.7 * h, 0.35 * w, 0.475 * h);
+}
+
+void OLightDependentResistor(cairo_t* cr, float w, float h)
+{
+    ECircle(cr, 0, 0, 0.6 * h);
+    OL(cr, 0, -h, 0, -0.4 * h);
+    OL(cr, 0, -0.4 * h, 0.4 * w, -0.4 * h);
+    OL(cr, 0.4 * w, -0.4 * h, 0.4 * w, -0.2 * h);
+    OL(cr, -0.6 * w, -0.2 * h, 0.4 * w, -0.2 * h);
+    OL(cr, -0.6 * w, -0.2 * h, -0.6 * w, 0);
+    OL(cr, -0.6 * w, 0, 0.6 * w, 0);
+    OL(cr, -0.4 * w, 0.2 * h, 0.6 * w, 0.2 * h);
+    OL(cr, 0.6 * w, 0.2 * h, 0.6 * w, 0);
+    OL(cr, -0.4 * w, 0.4 * h, -0.4 * w, 0.2 * h);
+    OL(cr, -0.4 * w, 0.4 * h, 0, 0.4 * h);
+    OC(cr, 0, h, 0, 0.4 * h);
+}
+
+void OAmplifier(cairo_t* cr, float w, float h)
+{
+    OL(cr, -w, 0.4 * h, -0.55 * w, 0.4 * h);
+    OL(cr, -w, -0.4 * h, -0.55 * w, -0.4 * h);
+    OC(cr, w, 0, 0.55 * w, 0);
+    OTriangle(cr, -0.55 * w, -h, -0.55 * w, h, 0.55 * w, 0);
+}
+
+void OPolarizedLines(cairo_t* cr, float w, float h)
+{
+    OL(cr, -w, 0, 0.05 * w, 0);
+    OL(cr, 0.2 * w, -0.5 * h, 0.2 * w, 0.5 * h);
+    OC(cr, 0.2 * w, 0, w, 0);
+    OL(cr, 0.6 * w, -0.5 * h, 0.6 * w, -0.3 * h);
+    OC(cr, 0.5 * w, -0.4 * h, 0.7 * w, -0.4 * h);
+}
+
+void OPolarizedPlate(cairo_t* cr, float w, float h)
+{
+    OA(cr, -0.65 * w, -0.45 * h, 0.7 * w, 0.9 * h, 90, -180);
+}
+
+void ODot(cairo_t* cr, float w, float)
+{
+    ECircle(cr, 0, 0, w);
+}
+
+// Each segment of the chain (in units of the half-size) a line of its own.
+void OChain(cairo_t* cr, float w, float h, std::initializer_list<double> xy)
+{
+    const double* v = xy.begin();
+    for (size_t i = 0; i + 1 < xy.size() / 2; ++i) OL(cr, v[2 * i] * w, v[2 * i + 1] * h, v[2 * i + 2] * w, v[2 * i + 3] * h);
+}
+
+void OPulse(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, 1, -0.4, 1, -0.4, -1, 0.4, -1, 0.4, 1, 1, 1});
+}
+
+void OPulse2(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, -1, -0.4, -1, -0.4, 1, 0.4, 1, 0.4, -1, 1, -1});
+}
+
+void OSawtooth(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, 1, -0.3, -1, -0.3, 1, 0.3, -1, 0.3, 1, 1, -1, 1, 1});
+}
+
+void OSine(cairo_t* cr, float w, float h)
+{
+    cairo_move_to(cr, -w, 0);
+    cairo_curve_to(cr, 0.1 * w, -3 * h, -0.1 * w, 3 * h, w, 0);
+}
+
+void OChopped(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, 0, -0.75, -1, -0.25, -1, 0.25, 1, 0.75, 1, 1, 0});
+}
+
+void OSquare(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, 0, -1, -1, 0, -1, 0, 1, 1, 1, 1, 0});
+}
+
+void OStep(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, 1, 0, 1, 0, -1, 1, -1});
+}
+
+void OStep2(cairo_t* cr, float w, float h)
+{
+    OChain(cr, w, h, {-1, -1, 0, -1, 0, 1, 1, 1});
+}
+
 // --- The rows ---
 
 LBoundingBox2T<float> TextBox(float w, float h)
@@ -509,23 +701,91 @@ std::vector<PathKindExpect> MakeKinds()
                     OPushMake, true));
     v.push_back(Row(41, "Pushbutton break", 10, 12, {A(0, -1, 4), A(-0.95f, 0.4f, 1), A(0.95f, 0.4f, 2)}, 0,
                     OPushBreak, true));
+    // Diodes, LEDs, transistor and light dependent resistor: hit by their paths.
+    const std::vector<A> led = {A(-1, 0, 1), A(1, 0, 2), A(-0.55f, -1, 5), A(0.55f, -1, 6), A(-0.55f, 1, 9),
+                                A(0.55f, 1, 10)};
+    v.push_back(Row(33, "LED", 12, 6, led, 0, OLEDShape, false));
+    v.push_back(Row(34, "LED2", 12, 6, led, 0, OLED2, false));
+    v.push_back(Row(35, "Diode", 10, 12,
+                    {A(0, -1, 4), A(0, 1, 8), A(-0.55f, -0.55f, 5), A(0.55f, -0.55f, 6), A(-0.55f, 0.55f, 9),
+                     A(0.55f, 0.55f, 10)},
+                    0, ODiode, false));
+    // The three-path kinds: the body filled, the lines stroked, the black parts always.
+    v.push_back(Row(36, "Diode LED", 10, 12,
+                    {A(0.25f, -1, 4), A(0.25f, 1, 8), A(-0.45f, -0.55f, 5), A(1, -0.55f, 6), A(-0.55f, 0.55f, 9),
+                     A(1, 0.55f, 10)},
+                    0, ODiodeLEDBody, false));
+    v.back().stroke = ODiodeLEDLines;
+    v.back().black = ODiodeLEDHeads;
+    v.push_back(Row(37, "Photo diode", 10, 10, {A(-1, 0, 1), A(0.6f, 0, 2), A(-0.15f, -0.6f, 4), A(-0.15f, 0.6f, 8)},
+                    0, OPhotoDisc, false));
+    v.back().stroke = OPhotoLines;
+    v.back().black = OPhotoBlack;
+    v.push_back(Row(38, "NPN Bipolar transistor", 10, 10,
+                    {A(-1, 0, 1), A(0.3f, -1, 4), A(0.3f, 1, 8), A(0.9f, 0, 2)}, 0, ONPNCircle, false));
+    v.back().stroke = ONPNLines;
+    v.back().black = OArrowhead;
+    v.push_back(Row(39, "Light dependent resistor", 6, 10, {A(0, -1, 4), A(0, 1, 8), A(1, 0, 2), A(-1, 0, 1)}, 0,
+                    OLightDependentResistor, false));
+    // Amplifier, transistor, polarized capacitor, dot and waveforms.
+    v.push_back(Row(42, "Operational amplifier", 10, 8,
+                    {A(-1, -0.4f, 4), A(-1, 0.4f, 8), A(1, 0, 2), A(-0.55f, -1, 5), A(-0.55f, 1, 9)}, 0, OAmplifier,
+                    false));
+    v.push_back(Row(43, "Bipolar transistor 2", 10, 10, {A(-1, 0, 1), A(0.3f, -1, 4), A(0.3f, 1, 8)}, 0,
+                    OTransistorLeads, true));
+    v.back().stroke = OTransistorLeads;
+    v.back().black = OArrowhead;
+    v.push_back(LineRow(44, "Polarized capacitor", 10, 12, {A(1, 0, 2), A(-1, 0, 1), A(0.2f, -0.5f, 4), A(0.2f, 0.5f, 8)},
+                        kNoFill, OPolarizedLines, OPolarizedLines, OPolarizedPlate));
+    v.push_back(LineRow(45, "Dot", 1, 1, {A(0, 0, 15)}, kNoFill, ODot, ODot, ODot));
+    v.back().baseHit = false;
+    const std::vector<A> square = {A(-1, 0, 1), A(-0.5f, -1, 5), A(0.5f, 1, 10), A(1, 0, 2)};
+    const struct {
+        unsigned index;
+        const char* name;
+        float w, h;
+        std::vector<A> anchors;
+        KDOracleBuild chain;
+    } waves[] = {
+        {46, "Pulse", 12, 10, {A(-1, 1, 9), A(-0.4f, 0, 1), A(0, -1, 4), A(0.4f, 0, 2), A(1, 1, 10)}, OPulse},
+        {47, "Pulse", 12, 10, {A(-1, -1, 5), A(-0.4f, 0, 1), A(0, 1, 8), A(0.4f, 0, 2), A(1, -1, 6)}, OPulse2},
+        {48, "Sawtooth", 12, 5,
+         {A(-1, 1, 9), A(-0.3f, 1, 10), A(-0.3f, -1, 12), A(0.3f, 1, 9), A(0.3f, -1, 6), A(1, 1, 10), A(1, -1, 6)},
+         OSawtooth},
+        {49, "Sine Wave", 12, 8, {A(-1, 0, 1), A(-0.45f, -0.9f, 5), A(1, 0, 2), A(0.45f, 0.9f, 10)}, OSine},
+        {50, "Chopped Square Wave", 12, 10, square, OChopped},
+        {51, "Square Wave", 12, 10, square, OSquare},
+        {52, "Step", 12, 10, {A(-1, 1, 9), A(0, 0, 15), A(1, -1, 6)}, OStep},
+        {53, "Step", 12, 10, {A(-1, -1, 5), A(0, 0, 15), A(1, 1, 10)}, OStep2},
+    };
+    for (const auto& wave : waves) {
+        v.push_back(Row(wave.index, wave.name, wave.w, wave.h, wave.anchors, kNoFill, wave.chain, true));
+        v.back().paintsFill = false;
+    }
     // Narrow kinds: few grid points fall near their lines.
     for (PathKindExpect& k : v)
         if (k.index == 10 || k.index == 14 || k.index == 17 || k.index == 20 || k.index == 28) k.hitPoints = 6 * 120;
-    Kind(v, 31).curveSlack = 0.15f;  // the circle fills the box: its control points stand out when turned
+    // The circle fills the box: its control points stand out when turned.
+    for (unsigned index : {31u, 38u, 45u}) Kind(v, index).curveSlack = 0.15f;
+    // The sine's one cubic has its control points at three times its half-height.
+    Kind(v, 49).boundsSlack = 2.2f;
     for (PathKindExpect& k : v) k.iconW = k.iconH = 0.7f;
     const struct {
         unsigned index;
         float w, h;
     } icons[] = {{0, 0.7f, 0.5f},  {1, 0.7f, 0.5f},  {2, 0.85f, 0.5f}, {3, 0.7f, 0.5f},  {4, 0.7f, 0.5f},
                  {6, 0.7f, 0.25f}, {7, 0.25f, 0.7f}, {9, 0.7f, 0.5f},  {14, 0.7f, 0.5f}, {26, 0.7f, 0.5f},
-                 {29, 0.5f, 0.25f}, {30, 0.5f, 0.5f}, {31, 0.5f, 0.5f}, {32, 0.7f, 0.5f}};
+                 {29, 0.5f, 0.25f}, {30, 0.5f, 0.5f}, {31, 0.5f, 0.5f}, {32, 0.7f, 0.5f}, {33, 0.7f, 0.5f},
+                 {34, 0.7f, 0.5f},  {42, 0.7f, 0.5f}, {45, 0.08f, 0.08f}, {46, 0.7f, 0.5f}, {47, 0.7f, 0.5f},
+                 {48, 0.7f, 0.3f},  {49, 0.7f, 0.4f}, {50, 0.7f, 0.5f}, {51, 0.7f, 0.5f}, {52, 0.7f, 0.5f},
+                 {53, 0.7f, 0.5f}};
     for (const auto& icon : icons)
         for (PathKindExpect& k : v)
             if (k.index == icon.index) {
                 k.iconW = icon.w;
                 k.iconH = icon.h;
             }
+    std::sort(v.begin(), v.end(), [](const PathKindExpect& a, const PathKindExpect& b) { return a.index < b.index; });
     return v;
 }
 
@@ -544,10 +804,22 @@ const PathKindExpect& Kind(unsigned index)
     return none;
 }
 
-std::vector<unsigned> Indices()
+// The kinds of the first board and picture sheet (the grounds to the lamps and the push
+// buttons), then those of the second (the diodes to the waveforms).
+std::vector<unsigned> FirstBoard()
 {
     std::vector<unsigned> out;
-    for (const PathKindExpect& k : Kinds()) out.push_back(k.index);
+    for (unsigned i = 0; i <= 32; ++i) out.push_back(i);
+    out.push_back(40);
+    out.push_back(41);
+    return out;
+}
+
+std::vector<unsigned> SecondBoard()
+{
+    std::vector<unsigned> out;
+    for (unsigned i = 33; i < 54; ++i)
+        if (i != 40 && i != 41) out.push_back(i);
     return out;
 }
 
@@ -560,20 +832,21 @@ KDSymbolFactory* Factory(unsigned index)
 
 using ElectricalCatalogue = PathKindTest;
 
-TEST_F(ElectricalCatalogue, EveryKindHasItsDefaultsAndTheRestArePlaceholders)
+TEST_F(ElectricalCatalogue, EveryKindHasItsDefaultsAndNoPlaceholderIsLeft)
 {
-    ASSERT_EQ(Kinds().size(), 35u);
+    ASSERT_EQ(Kinds().size(), 54u);
+    for (unsigned i = 0; i < 54; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Kinds()[i].index, i);
+        KDSymbolFactory* made = KDMakeElectricalFactory(i);
+        EXPECT_NE(made, nullptr);
+        delete made;
+    }
     for (const PathKindExpect& k : Kinds()) {
         ExpectKindDefaults(k);
         SCOPED_TRACE(k.name);
         EXPECT_EQ(KDElectricalKind(k.index).iconW, k.iconW);
         EXPECT_EQ(KDElectricalKind(k.index).iconH, k.iconH);
-    }
-    const std::vector<unsigned> built = Indices();
-    for (unsigned i = 0; i < 54; ++i) {
-        if (std::find(built.begin(), built.end(), i) != built.end()) continue;
-        SCOPED_TRACE(i);
-        EXPECT_EQ(KDMakeElectricalFactory(i), nullptr);
     }
     EXPECT_EQ(KDMakeElectricalFactory(54), nullptr);
 }
@@ -741,6 +1014,16 @@ TEST_F(ElectricalCatalogue, AnchorsLieWhereTheDrawingNeedsThem)
         {"Circle at 20 x 10", 30, 20, 10, {{3, P(-20, 0)}, {4, P(20, 0)}}},
         {"Light bulb at 10 x 30", 31, 10, 30, {{0, P(0, 30)}, {1, P(0, -30)}}},
         {"Bulb: the leads' outer ends", 32, 12, 6, {{0, P(-12, -6)}, {1, P(12, -6)}}},
+        {"LED: the triangle's back corners and the bar's ends", 33, 12, 6,
+         {{2, P(-6.6f, -6)}, {3, P(6.6f, -6)}, {4, P(-6.6f, 6)}, {5, P(6.6f, 6)}}},
+        {"Diode: the triangle's base and the bar", 35, 10, 12, {{2, P(-5.5f, -6.6f)}, {5, P(5.5f, 6.6f)}}},
+        {"Diode LED: 2 and 4 not mirrored", 36, 10, 12, {{2, P(-4.5f, -6.6f)}, {4, P(-5.5f, 6.6f)}}},
+        {"Photo diode: above and below the disc's centre", 37, 10, 10, {{2, P(-1.5f, -6)}, {3, P(-1.5f, 6)}}},
+        {"NPN: the leads' ends and the lone right anchor", 38, 10, 10,
+         {{1, P(3, -10)}, {2, P(3, 10)}, {3, P(9, 0)}}},
+        {"Polarized capacitor: the straight plate's ends", 44, 10, 12, {{2, P(2, -6)}, {3, P(2, 6)}}},
+        {"Sawtooth: the first tooth's top", 48, 12, 5, {{2, P(-3.6f, -5)}}},
+        {"Sine Wave: just outside the curve", 49, 12, 8, {{1, P(-5.4f, -7.2f)}, {3, P(5.4f, 7.2f)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -963,17 +1246,337 @@ TEST_F(ElectricalCatalogue, OwnHitTestsFollowThePathsAndTheOthersTheBox)
     }
 }
 
+// --- Diodes, transistors, amplifier, polarized capacitor, dot and waveforms ---
+
+namespace {
+
+using TripleBuilder = void (*)(LGraphicsPath&, LGraphicsPath&, LGraphicsPath&, const Vec2<float>&);
+
+// Path which (0 black part, 1 body, 2 outline) of a three-path builder.
+LGraphicsPath BuiltTriple(TripleBuilder b, float w, float h, int which)
+{
+    LGraphicsPath paths[3];
+    b(paths[0], paths[1], paths[2], Vec2<float>(w, h));
+    return paths[which];
+}
+
+unsigned FigureCount(const LGraphicsPath& path, LGraphicsPathSegmentType type)
+{
+    unsigned n = 0;
+    for (const LGraphicsPathSegment* s = path.first; s; s = s->next) n += s->type == type;
+    return n;
+}
+
+// The bounds of a new symbol of the kind at its default size with the styles given.
+LBoundingBox2T<float> StyledBounds(unsigned index, bool fill, bool stroke)
+{
+    PathKindObject o(Factory(index));
+    PathKindBare(*o.symbol);
+    if (fill) o.symbol->pFillBrush = new KDSolidBrush(kRed);
+    if (stroke) o.symbol->pStroke = PathKindStroke(0.5f);
+    return o.node->ComputeSceneBounds();
+}
+
+void ExpectBoxCovers(const LBoundingBox2T<float>& got, const LBoundingBox2T<float>& want)
+{
+    EXPECT_LE(got.left, want.left + 1e-4f);
+    EXPECT_LE(got.top, want.top + 1e-4f);
+    EXPECT_GE(got.right, want.right - 1e-4f);
+    EXPECT_GE(got.bottom, want.bottom - 1e-4f);
+}
+
+}  // namespace
+
+TEST_F(ElectricalCatalogue, DiodesTransistorsAndWaveformsHaveTheirProportions)
+{
+    const LBoundingBox2T<float> any;
+    const GeometryCase cases[] = {
+        {"LED triangle, bar, leads and arrow", Built(KDLEDPathMake, 12, 6),
+         {P(-6.6f, -6), P(-6.6f, 6), P(6.6f, 0), P(6.6f, -6), P(-12, 0), P(12, 0), P(9.6f, -4.2f), P(12, -6),
+          P(10.2f, -6), P(12, -4.8f)},
+         Box(-12, -6, 12, 6)},
+        {"LED2's second arrow", Built(KDLED2PathMake, 12, 6), {P(9.6f, -1.8f), P(12, -3.6f), P(10.2f, -3.6f), P(12, -2.4f)},
+         Box(-12, -6, 12, 6)},
+        {"Diode triangle and bar", Built(KDDiodePathMake, 10, 12),
+         {P(-5.5f, -6.6f), P(5.5f, -6.6f), P(0, 6.6f), P(-5.5f, 6.6f), P(5.5f, 6.6f), P(0, -12), P(0, 12)},
+         Box(-5.5f, -12, 5.5f, 12)},
+        {"Diode LED arrowheads, tips at x = -w", BuiltTriple(KDDiodeLEDPathMake, 10, 12, 0),
+         {P(-10, 7.2f), P(-10, 1.2f), P(-5.5f, 6), P(-5.5f, -0.6f)}, Box(-10, -3, -5.5f, 7.2f)},
+        {"Diode LED body shifted right", BuiltTriple(KDDiodeLEDPathMake, 10, 12, 1),
+         {P(-4, -6.6f), P(10, -6.6f), P(2.5f, 6.6f)}, Box(-4, -6.6f, 10, 6.6f)},
+        {"Photo diode outline circle about (-2, 0), radius 6", BuiltTriple(KDPhotoDiodePathMake, 10, 10, 2),
+         {P(-2, -6), P(4, 0), P(-2, 6), P(-8, 0), P(-10, 0), P(6, 0)}, any},
+        {"Photo diode body disc about (-1.5, 0), radius 6", BuiltTriple(KDPhotoDiodePathMake, 10, 10, 1),
+         {P(-1.5f, -6), P(4.5f, 0), P(-1.5f, 6), P(-7.5f, 0)}, Box(-7.5f, -6, 4.5f, 6)},
+        {"Photo diode triangle and arrowheads", BuiltTriple(KDPhotoDiodePathMake, 10, 10, 0),
+         {P(-1.5f, -1.5f), P(-1.5f, 1.5f), P(0, 0), P(2, -6), P(5, -3)}, Box(-1.5f, -8, 7, 1.5f)},
+        {"NPN circle of radius 8 and leads", BuiltTriple(KDNPN_BipolarTransistorPathMake, 10, 10, 2),
+         {P(8, 0), P(0, 8), P(-8, 0), P(-10, 0), P(-1, -4), P(-1, 4), P(3, -10), P(3, 10)}, Box(-10, -10, 8, 10)},
+        {"NPN arrowhead", BuiltTriple(KDNPN_BipolarTransistorPathMake, 10, 10, 0), {P(1, 6), P(3, 7), P(3.5f, 4.75f)},
+         Box(1, 4.75f, 3.5f, 7)},
+        {"Light dependent resistor at 6 x 20: circle of radius 12, meander 7.2 wide",
+         Built(KDLightDependentResistorPathMake, 6, 20),
+         {P(0, -12), P(12, 0), P(0, 12), P(-12, 0), P(-3.6f, -4), P(3.6f, 0), P(-3.6f, 0), P(3.6f, 4), P(0, 20)},
+         Box(-12, -20, 12, 20)},
+        {"Amplifier inputs at y = +-3.2 and triangle", Built(KDOperationalAmplifierPathMake, 10, 8),
+         {P(-10, -3.2f), P(-5.5f, -3.2f), P(-10, 3.2f), P(-5.5f, 3.2f), P(10, 0), P(5.5f, 0), P(-5.5f, -8),
+          P(-5.5f, 8)},
+         Box(-10, -8, 10, 8)},
+        {"Bipolar transistor 2 arrowhead", BuiltPair(KDBipolarTransistor2PathMake, 10, 10),
+         {P(1, 6), P(3, 7), P(3.5f, 4.75f)}, Box(1, 4.75f, 3.5f, 7)},
+        {"Bipolar transistor 2 lines", BuiltPair(KDBipolarTransistor2PathMake, 10, 10, true),
+         {P(-10, 0), P(-1, 0), P(-1, -4), P(-1, 4), P(3, -10), P(3, 10)}, Box(-10, -10, 3.5f, 10)},
+        {"Polarized capacitor plate at x = 2 and plus about (6, -4.8)",
+         BuiltPair(KDPolarizedCapacitorPathMake, 10, 12, true),
+         {P(-10, 0), P(0.5f, 0), P(2, -6), P(2, 6), P(10, 0), P(6, -6), P(6, -3.6f), P(5, -4.8f), P(7, -4.8f)},
+         Box(-10, -6, 10, 6)},
+        {"Polarized capacitor curved plate", BuiltPair(KDPolarizedCapacitorPathMake, 10, 12),
+         {P(-3, 5.4f), P(0.5f, 0), P(-3, -5.4f)}, any},
+        {"Sawtooth corners at x = +-12 and +-3.6", Built(KDSawtoothPathMake, 12, 5),
+         {P(-12, 5), P(-3.6f, -5), P(-3.6f, 5), P(3.6f, -5), P(3.6f, 5), P(12, -5), P(12, 5)}, Box(-12, -5, 12, 5)},
+        {"Pulse rises from the bottom", Built(KDPulsePathMake, 12, 10),
+         {P(-12, 10), P(-4.8f, 10), P(-4.8f, -10), P(4.8f, -10), P(4.8f, 10), P(12, 10)}, Box(-12, -10, 12, 10)},
+        {"Step falls", Built(KDStep2PathMake, 12, 10), {P(-12, -10), P(0, -10), P(0, 10), P(12, 10)},
+         Box(-12, -10, 12, 10)},
+    };
+    for (const GeometryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const P& p : c.points) EXPECT_TRUE(HasPoint(c.path, p)) << p.x << ", " << p.y;
+        if (KDIsValidBox(c.box)) ExpectBoxNear(c.path.GetBounds(), c.box, 1e-4f);
+    }
+    // The Sine Wave: one cubic, its trough and peak near (-5.43, -6.93) and (5.43, 6.93).
+    const LGraphicsPath sine = Built(KDSineWavePathMake, 12, 8);
+    EXPECT_EQ(FigureCount(sine, LGraphicsPathSegmentBezier), 1u);
+    const std::vector<P> c = PathPoints(sine);
+    ASSERT_EQ(c.size(), 4u);
+    P low(0, 0), high(0, 0);
+    for (int i = 0; i <= 10000; ++i) {
+        const float t = float(i) / 10000, u = 1 - t;
+        const P q(u * u * u * c[0].x + 3 * u * u * t * c[1].x + 3 * u * t * t * c[2].x + t * t * t * c[3].x,
+                  u * u * u * c[0].y + 3 * u * u * t * c[1].y + 3 * u * t * t * c[2].y + t * t * t * c[3].y);
+        if (q.y < low.y) low = q;
+        if (q.y > high.y) high = q;
+    }
+    EXPECT_NEAR(low.x, -5.43, 0.01);
+    EXPECT_NEAR(low.y, -6.93, 0.01);
+    EXPECT_NEAR(high.x, 5.43, 0.01);
+    EXPECT_NEAR(high.y, 6.93, 0.01);
+}
+
+TEST_F(ElectricalCatalogue, WaveformsAreStrokedAsSeparateSegments)
+{
+    // One figure per segment, none closed: the line's caps show at every corner.
+    const struct {
+        Builder build;
+        unsigned segments;
+    } cases[] = {{KDPulsePathMake, 5},   {KDPulse2PathMake, 5},           {KDSawtoothPathMake, 6},
+                 {KDSquareWavePathMake, 5}, {KDChoppedSquareWavePathMake, 5}, {KDStepPathMake, 3},
+                 {KDStep2PathMake, 3}};
+    for (const auto& c : cases) {
+        const LGraphicsPath p = Built(c.build, 12, 10);
+        EXPECT_EQ(FigureCount(p, LGraphicsPathSegmentStart), c.segments);
+        EXPECT_EQ(FigureCount(p, LGraphicsPathSegmentClose), 0u);
+    }
+    // With round caps the Square Wave's upper left corner is rounded past x = -w.
+    PathKindObject o(Factory(51));
+    PathKindBare(*o.symbol);
+    o.symbol->pStroke = PathKindStroke(2);
+    o.symbol->pStroke->nCap = 2;
+    EXPECT_NEAR(o.node->ComputeSceneBounds().left, -13, 1e-2);
+    // The Sine Wave is only stroked, whatever its fill.
+    const PassRecord sine = RecordPasses(49, true, true);
+    ASSERT_EQ(sine.paths.size(), 1u);
+    EXPECT_EQ(sine.paths[0].what, "DrawPath");
+}
+
+TEST_F(ElectricalCatalogue, BlackPartsAreFilledLastUnderTheSymbolTransformWhateverTheStyles)
+{
+    struct Case {
+        unsigned index;
+        TripleBuilder parts;
+    };
+    const Case cases[] = {{36, KDDiodeLEDPathMake},
+                          {37, KDPhotoDiodePathMake},
+                          {38, KDNPN_BipolarTransistorPathMake},
+                          {43, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Kind(c.index).name);
+        const PathKindExpect& k = Kind(c.index);
+        LGraphicsPath black, body, outline;
+        if (c.parts) {
+            c.parts(black, body, outline, Vec2<float>(k.w, k.h));
+        } else {
+            KDBipolarTransistor2PathMake(black, outline, Vec2<float>(k.w, k.h));
+            KDBipolarTransistor2LinePathMake(body, Vec2<float>(k.w, k.h));
+        }
+        for (int styled = 0; styled < 2; ++styled) {
+            SCOPED_TRACE(styled ? "red fill and line, turned" : "no styles");
+            PathKindObject o(Factory(c.index));
+            PathKindBare(*o.symbol);
+            const Mat2<float> view = Mat2<float>::FromScaleTranslation(2, 2, 10, 20);
+            if (styled) {
+                o.symbol->pFillBrush = new KDSolidBrush(kRed);
+                o.symbol->pStroke = PathKindStroke(1);
+                delete o.symbol->pStroke->pBrush;
+                o.symbol->pStroke->pBrush = new KDSolidBrush(kRed);
+                o.symbol->vPosition = Vec2<float>(30, 40);
+                ASSERT_TRUE(o.symbol->SetRotation(Rot2<float>(0, 1)));
+                PathKindSetText(*o.symbol, "label");
+            }
+            RecordingPainter r;
+            o.node->Paint(r, view, nullptr);
+            std::vector<const RecordingPainter::Call*> paths;
+            int transforms = 0, transformsAfterFirstPath = 0;
+            for (const RecordingPainter::Call& call : r.calls) {
+                if (call.what == "FillPath" || call.what == "DrawPath") paths.push_back(&call);
+                if (call.what == "Transform" || call.what == "TransformReset") {
+                    ++transforms;
+                    transformsAfterFirstPath += !paths.empty();
+                }
+            }
+            // Body filled in the fill, outline stroked in the line, the black part last.
+            ASSERT_EQ(paths.size(), styled ? 3u : 1u);
+            if (styled) {
+                // The fill comes off the line's inner half: the body scaled about the centre.
+                float kx = 1, ky = 1;
+                KDPathSymbolFillScale(o.symbol, kx, ky);
+                std::vector<P> scaled = Pts(body);
+                for (P& p : scaled) p = P(p.x * kx, p.y * ky);
+                EXPECT_EQ(paths[0]->what, "FillPath");
+                EXPECT_EQ(paths[0]->brush.colour, kRed);
+                ExpectSamePoints(paths[0]->points, scaled);
+                EXPECT_EQ(paths[1]->what, "DrawPath");
+                EXPECT_EQ(paths[1]->brush.colour, kRed);
+                ExpectSamePoints(paths[1]->points, Pts(outline));
+                EXPECT_GT(r.Count("DrawText"), 0);
+            }
+            const RecordingPainter::Call& last = *paths.back();
+            EXPECT_EQ(last.what, "FillPath");
+            EXPECT_EQ(last.brush.type, uint32_t(kLBrushInfoSolid));
+            EXPECT_EQ(last.brush.colour, LGuiColorAlpha(0, 0, 0, 255));
+            ExpectSamePoints(last.points, Pts(black));
+            // One transform, the symbol's followed by the view, set before the first path.
+            EXPECT_EQ(transforms, 1);
+            EXPECT_EQ(transformsAfterFirstPath, 0);
+            const LMatrix<float> want = o.symbol->GetFigureMatrix().Multiply(view).ToLMatrix();
+            const RecordingPainter::Call* set = r.First("TransformReset");
+            ASSERT_NE(set, nullptr);
+            EXPECT_NEAR(set->transform.m00, want.m00, 1e-5);
+            EXPECT_NEAR(set->transform.m10, want.m10, 1e-5);
+            EXPECT_NEAR(set->transform.m30, want.m30, 1e-4);
+            EXPECT_NEAR(set->transform.m31, want.m31, 1e-4);
+        }
+    }
+}
+
+TEST_F(ElectricalCatalogue, BoundsCoverTheBodyDiscAndTheArrowheadTips)
+{
+    // The photo diode's disc, filled, stands 0.5 right of its outline and below the black parts.
+    const LBoundingBox2T<float> disc(-7.5f, -6, 4.5f, 6);
+    ExpectBoxCovers(StyledBounds(37, true, false), disc);
+    ExpectBoxCovers(StyledBounds(37, true, true), disc);
+    // The Diode LED's black tips at x = -10, past the arrows' shafts, whatever the styles.
+    for (int style = 0; style < 4; ++style) {
+        SCOPED_TRACE(style);
+        const LBoundingBox2T<float> b = StyledBounds(36, style & 1, style & 2);
+        EXPECT_LE(b.left, -10 + 1e-4f);
+        EXPECT_GE(b.bottom, 7.2f - 1e-4f);
+    }
+    // Bipolar transistor 2's arrowhead without any style.
+    ExpectBoxCovers(StyledBounds(43, false, false), LBoundingBox2T<float>(1, 4.75f, 3.5f, 7));
+}
+
+TEST_F(ElectricalCatalogue, PolarizedCapacitorAndDotPaintInTheLineColourWithTheLabelOnTop)
+{
+    // The capacitor: lines filled and lined, then lines refilled and the plate stroked in the line
+    // colour, the label once after all of them.
+    const PassRecord cap = RecordPasses(44, true, true);
+    ASSERT_EQ(cap.paths.size(), 4u);
+    EXPECT_EQ(cap.paths[0].brush.colour, kRed);
+    EXPECT_EQ(cap.paths[2].what, "FillPath");
+    EXPECT_EQ(cap.paths[2].brush.colour, kBlue);
+    EXPECT_EQ(cap.paths[3].what, "DrawPath");
+    EXPECT_EQ(cap.paths[3].brush.colour, kBlue);
+    ExpectSamePoints(cap.paths[3].points, Pts(BuiltPair(KDPolarizedCapacitorPathMake, 10, 12)));
+    EXPECT_TRUE(cap.textAfterPaths);
+    // The Dot: a disc of radius w in the line colour, h unused.
+    for (const auto& size : {Vec2<float>(1, 1), Vec2<float>(5, 1), Vec2<float>(1, 5)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        PathKindObject o(Factory(45));
+        PathKindBare(*o.symbol);
+        o.symbol->vHalfSize = size;
+        o.symbol->pFillBrush = new KDSolidBrush(kRed);
+        o.symbol->pStroke = PathKindStroke(1);
+        delete o.symbol->pStroke->pBrush;
+        o.symbol->pStroke->pBrush = new KDSolidBrush(kBlue);
+        RecordingPainter r;
+        o.node->Paint(r, Mat2<float>(), nullptr);
+        ASSERT_EQ(r.Count("FillPath"), 1);
+        ASSERT_EQ(r.Count("DrawPath"), 1);
+        EXPECT_EQ(r.First("FillPath")->brush.colour, kBlue);
+        EXPECT_EQ(r.First("DrawPath")->brush.colour, kBlue);
+        ExpectBoxNear(r.First("DrawPath")->bounds, Box(-size.x, -size.x, size.x, size.x), 1e-4f);
+    }
+}
+
+TEST_F(ElectricalCatalogue, ThreePathKindsAndTheOneHitByTheirLinesAndBlackPartsNotTheirInside)
+{
+    struct Case {
+        const char* what;
+        unsigned index;
+        Vec2<float> size;
+        Vec2<float> point;
+        bool fill, stroke, hit;
+    };
+    const Case cases[] = {
+        {"NPN: inside the circle, away from the lines", 38, {10, 10}, {-4, 4}, true, true, false},
+        {"NPN: inside the circle, no line", 38, {10, 10}, {-4, 4}, true, false, false},
+        {"NPN: on the arrowhead, no line", 38, {10, 10}, {2.4f, 5.9f}, false, false, true},
+        {"NPN: on the circle", 38, {10, 10}, {0, -8}, false, true, true},
+        {"Diode LED: inside the triangle", 36, {10, 12}, {3, -3}, true, true, false},
+        {"Diode LED: on a black tip", 36, {10, 12}, {-9.5f, 6.8f}, false, false, true},
+        {"Photo diode: inside the disc", 37, {10, 10}, {-4, 3}, true, true, false},
+        {"Amplifier: inside its triangle, no line", 42, {10, 8}, {-2, 0}, true, false, true},
+        {"Amplifier: beside its triangle", 42, {10, 8}, {5, 6}, true, true, false},
+        {"LED: inside its triangle", 33, {12, 6}, {-3, 0}, true, false, true},
+        {"Dot at 5 x 1: inside its disc", 45, {5, 1}, {0, 4}, true, false, true},
+        {"Dot at 1 x 5: in its box, off its disc", 45, {1, 5}, {0, 4}, true, true, false},
+        {"Bipolar transistor 2: its box", 43, {10, 10}, {-6, -6}, true, false, true},
+        {"Sawtooth: its box", 48, {12, 5}, {-8, -3}, true, false, true},
+    };
+    // Four pixels a unit: the line is hit within a unit of it.
+    const Mat2<float> view = Mat2<float>::FromScaleTranslation(4, 4, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathKindObject o(Factory(c.index));
+        PathKindBare(*o.symbol);
+        o.symbol->vHalfSize = c.size;
+        if (c.fill) o.symbol->pFillBrush = new KDSolidBrush(kRed);
+        if (c.stroke) o.symbol->pStroke = PathKindStroke(0.5f);
+        EXPECT_EQ(o.node->TestOverlapPoint(view.Transform(c.point), view, nullptr), c.hit);
+    }
+}
+
+TEST_F(ElectricalCatalogue, KindsSharingANameAreKindsOfTheirOwn)
+{
+    EXPECT_STREQ(Factory(46)->GetName(), Factory(47)->GetName());
+    EXPECT_STREQ(Factory(52)->GetName(), Factory(53)->GetName());
+    // Mirror images top to bottom.
+    ExpectSamePoints(PathKindStrokedAt(Factory(47), Vec2<float>(12, 10)),
+                     {P(-12, -10), P(-4.8f, -10), P(-4.8f, 10), P(4.8f, 10), P(4.8f, -10), P(12, -10)});
+    ExpectSamePoints(PathKindStrokedAt(Factory(52), Vec2<float>(12, 10)), {P(-12, 10), P(0, 10), P(0, -10), P(12, -10)});
+}
+
 // --- Pictures ---
 
 namespace {
 
-// Every built kind at its default size, filled and lined 1.5 wide, four to a unit, in cells of
-// 120 x 120 in rows of nine; the line's cap is cap.
-void PaintKindSheet(LImageBuffer& sheet, int cap)
+// The kinds at their default size, filled and lined 1.5 wide, four to a unit, in cells of 120 x
+// 120 in rows of nine; the line's cap is cap.
+void PaintKindSheet(LImageBuffer& sheet, const std::vector<unsigned>& kinds, int cap)
 {
     LImageBufferPainterDirect surface(sheet);
     KDSurfacePainter painter(surface.context);
-    const std::vector<unsigned> kinds = Indices();
     for (size_t i = 0; i < kinds.size(); ++i) {
         PathKindObject o(Factory(kinds[i]));
         if (!o.node) continue;
@@ -990,14 +1593,21 @@ void PaintKindSheet(LImageBuffer& sheet, int cap)
 
 TEST_F(ElectricalCatalogue, KindsMatchTheirPicturesWithButtAndRoundCaps)
 {
-    for (const auto& cap : {std::pair<int, const char*>(0, "butt"), std::pair<int, const char*>(2, "round")}) {
-        const std::string name = std::string("kinds-electrical-") + cap.second;
-        SCOPED_TRACE(name);
-        LImageBuffer sheet(LImageFormat(B8G8R8A8, 9 * 120, 4 * 120, false), true);
-        sheet.ClearBlackTransparent();
-        PaintKindSheet(sheet, cap.first);
-        const std::string reference = "../../../catalogues/tests/data/golden/" + name;
-        EXPECT_TRUE(VGGoldenMatches(sheet, reference.c_str(), 24, 16));
+    // The second sheet: the diodes and transistors, their black parts over the fill, and the
+    // waveforms, whose round caps show at every corner.
+    const std::pair<const char*, std::vector<unsigned>> sheets[] = {{"kinds-electrical-", FirstBoard()},
+                                                                    {"kinds-electrical2-", SecondBoard()}};
+    for (const auto& picture : sheets) {
+        for (const auto& cap : {std::pair<int, const char*>(0, "butt"), std::pair<int, const char*>(2, "round")}) {
+            const std::string name = picture.first + std::string(cap.second);
+            SCOPED_TRACE(name);
+            const int rows = int(picture.second.size() + 8) / 9;
+            LImageBuffer sheet(LImageFormat(B8G8R8A8, 9 * 120, rows * 120, false), true);
+            sheet.ClearBlackTransparent();
+            PaintKindSheet(sheet, picture.second, cap.first);
+            const std::string reference = "../../../catalogues/tests/data/golden/" + name;
+            EXPECT_TRUE(VGGoldenMatches(sheet, reference.c_str(), 24, 16));
+        }
     }
 }
 
@@ -1038,9 +1648,39 @@ TEST_F(ElectricalFiles, EveryKindSurvivesSaveAndLoadAndReplacesItsPlaceholder)
     ExpectPlaceholdersLoadAsRealKinds(kinds);
 }
 
+TEST_F(ElectricalFiles, KindsSharingANameReloadAsTheirOwnKinds)
+{
+    KDDocumentManager doc;
+    const std::vector<unsigned> kinds = {46, 47, 52, 53};
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        KDSymbol* s = Factory(kinds[i])->CreateSymbol();
+        s->vPosition = Vec2<float>(40 * float(i), 0);
+        KDObject* o = s;
+        doc.Append(&o, 1, nullptr);
+    }
+    const std::string path = Path("shared-names.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), &doc, nullptr));
+    KDDocumentManager loaded;
+    ASSERT_TRUE(KDLoadDocumentFile(path.c_str(), &loaded, nullptr, nullptr));
+    std::vector<unsigned> got;
+    for (KDObject* o = loaded.pFirstChild; o; o = o->pNextSibling) {
+        KDSymbolFactory* f = static_cast<KDSymbol*>(o)->GetFactory();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->GetCatalogueIndex(), 12u);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbol*>(o), nullptr);
+        got.push_back(f->GetIndexInCatalogue());
+    }
+    EXPECT_EQ(got, kinds);
+}
+
 using ElectricalUserPath = CatalogueUserPath;
 
 TEST_F(ElectricalUserPath, EveryKindPlacedTypedJoinedSavedAndExported)
 {
-    ExpectUserPath(12, Indices(), "electrical");
+    ExpectUserPath(12, FirstBoard(), "electrical");
+}
+
+TEST_F(ElectricalUserPath, DiodesTransistorsAndWaveformsPlacedTypedJoinedSavedAndExported)
+{
+    ExpectUserPath(12, SecondBoard(), "electrical2");
 }

@@ -314,6 +314,10 @@ LBoundingBox2T<float> OracleBounds(const PathKindExpect& k, const KDSymbol& s)
             box = KDUniteBoxes(box, OracleExtents(o, true, strokeWidth));
         }
     }
+    if (k.black) {
+        o.Build(k.black, frame, w, h);
+        box = KDUniteBoxes(box, OracleExtents(o, false, 0));
+    }
     if (k.baseBounds && (s.pStroke || s.pFillBrush)) {
         const float grow = strokeWidth / 2;
         o.Build(OracleHalfSizeBox, frame, w + grow, h + grow);
@@ -368,7 +372,7 @@ void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factory)
                 // and one with line-colour parts their solid path's.
                 bool passFill = false;
                 for (const OraclePass& pass : k.passes) passFill = passFill || pass.fill;
-                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid && !passFill;
+                const bool tight = s.pStroke && !(k.stroke && s.pFillBrush) && !k.lineSolid && !passFill && !k.black;
                 // Arcs that start off the axes (a speech bubble's) have control points up to a
                 // tenth of the size outside the curve.
                 const float slack =
@@ -395,7 +399,7 @@ void ExpectMatchesOracle(const PathKindExpect& k, KDSymbolFactory* factory)
                     stroke.Build(OracleHalfSizeBox, device, size.x, size.y);
                     cairo_set_line_width(stroke.cr, 2 * std::max(0.25f, 8 / k4) * k4);
                 } else {
-                    fill.Build(k.lineHit ? OracleNothing : k.fill, device, size.x, size.y);
+                    fill.Build(k.lineHit ? OracleNothing : k.black ? k.black : k.fill, device, size.x, size.y);
                     stroke.Build(k.stroke ? k.stroke : k.fill, device, size.x, size.y);
                     // The stroke band the hit test uses: max(stroke, 8 / scale), in device pixels.
                     cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);

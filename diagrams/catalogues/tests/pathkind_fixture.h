@@ -100,6 +100,9 @@ struct PathKindExpect {
     float iconW = 0, iconH = 0;  // the half-size the icon is built at; 0 where a test does not say
     std::vector<OraclePass> passes = {};  // in painting order; bounds only
     bool baseBounds = false;         // the half-size box counts in the bounds as a plain figure's
+    // The parts filled black whatever the styles: they count in the bounds always and, unless the
+    // box is hit, stand in for fill as what a click inside hits.
+    KDOracleBuild black = nullptr;
 };
 
 inline void OracleNothing(cairo_t*, float, float) {}
