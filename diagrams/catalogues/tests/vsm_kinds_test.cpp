@@ -708,6 +708,21 @@ TEST_F(VSMKinds, UnfilledCardsAndForkliftBoundTheirHeadsAndWheels)
     }
 }
 
+TEST_F(VSMKinds, SequencePullBallCirclesFollowTheWidthAlone)
+{
+    // A file may give it two half-sizes: the ring's radius is w, the disc's 0.8w.
+    PathKindObject o(Kind(28));
+    PathKindBare(*o.symbol);
+    o.symbol->vHalfSize = Vec2<float>(10, 4);
+    o.symbol->pStroke = ColouredStroke(1, kBlue);
+    const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+    ASSERT_EQ(calls.size(), 3u);
+    ExpectBoxNear(calls[0].bounds, LBoundingBox2T<float>(-10, -10, 10, 10), 1e-3f);  // the ring
+    EXPECT_EQ(calls[1].what, "FillPath");                                              // the disc, in the line colour
+    EXPECT_EQ(calls[1].brush.colour, kBlue);
+    EXPECT_NEAR(calls[2].bounds.right, 8, 1e-3);
+}
+
 // --- Hits ---
 
 TEST_F(VSMKinds, TimelineOrdersAndCrossDockAreHitWhereTheyEncloseNothing)
