@@ -1,7 +1,7 @@
 // The Value Stream Mapping catalogue (catalogue 19): the Data Box and the two process boxes, whose
 // rows are child symbols stacked from the box's top edge and stored in the box's own blob; the two
-// hidden row kinds; the catalogue's default label text. The catalogue's other kinds are drawn
-// later and answer named placeholders until then.
+// hidden row kinds; the catalogue's default label text; the path-drawn kinds of shipments, flow,
+// information, sites, inventory, kanbans, transport, storage, people and the timeline.
 #pragma once
 
 #include "catalogues/pathkind.h"
@@ -150,6 +150,52 @@ using KDSymbolVSMSharedProcessFactory =
 void KDVSMDataBoxPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDVSMDedicatedProcessPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDVSMSharedProcessPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Path-drawn kinds: one-path builders (path, half-size) ---
+
+void KDVSMBoatShipmentPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMPushArrowPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The stripes and the tip painted in the line colour.
+void KDVSMPushArrowFillPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMGoSeePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMKaizenBurstPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMCustomerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMWorkCellPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMInventoryBoxPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMSupermarketPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMFIFOPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMSafetyStockPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMKanbanPostPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMLoadLevelingPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMRailShipmentPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMAirFreightPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMWarehousePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMShipmentsPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMQualityProblemPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMTimelinePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMOrdersPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDVSMControlCenterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Two-path builders (first path A, second path B, half-size) ---
+
+void KDVSMMaterialPullPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMTruckShipmentPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMFIFOSequencePathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMProductionKanbanPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMWithdrawalKanbanPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMSignalKanbanPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMBatchedKanbanPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMForkliftPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMCrossDockPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMMRPPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMOperatorPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+void KDVSMVerbalInformationPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+// The outer ring O (A) and the inner disc I (B), both from the width alone.
+void KDVSMSequencePullPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
+
+// The fitted text rectangle: the cached text bounds become the kind's text box shrunk to the
+// laid-out text's height at its top, middle or bottom; nothing without a text.
+void KDVSMFitText(KDSymbol& symbol);
 
 // The registry's maker.
 KDSymbolFactory* KDMakeVSMFactory(unsigned index);

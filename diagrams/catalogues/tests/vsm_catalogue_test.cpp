@@ -519,7 +519,7 @@ TEST_F(VSMCatalogue, BoundsCoverPaintAndLabelsArePaintedOnce)
 TEST_F(VSMCatalogue, IconsMatchTheirReferences)
 {
     ExpectIconsInBothThemes("VSMCatalogue.IconsMatchTheirReferences",
-                            [](bool dark) { ExpectIconSheetsMatch(kKDVSMCatalogue, 5, "vsm", dark); });
+                            [](bool dark) { ExpectIconSheetsMatch(kKDVSMCatalogue, kKDVSMKindCount, "vsm", dark); });
 }
 
 // --- In the main window ---
