@@ -3,6 +3,7 @@
 #include "catalogues/pathkind.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_pfd.h"
+#include "catalogues/symbol_piping_rows.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
@@ -277,7 +278,6 @@ public:
     }
 };
 
-#define KD_PIPING_KIND(Name, Catalogue, Table, Index) KD_PATH_KIND(KDSymbolPiping##Name, Catalogue, Table, Index)
 #define KD_PIPING_DETAIL_KIND(Name, Index)                                                                     \
     class KDSymbolPiping##Name final : public KDPathKindSymbol<22, kKDPipingValveKinds, Index> {};             \
     class KDSymbolPiping##Name##Node final : public KDPathKindNode<kKDPipingValveKinds, Index> {              \
@@ -343,11 +343,8 @@ KD_PIPING_KIND(Flowmeter, 23, kKDPipingInstrumentKinds, 10);
 
 // --- Anchors ---
 
-static const KDAnchor kKDPipingLeftRight[] = {{-1, 0, 1}, {1, 0, 2}};
 static const KDAnchor kKDPipingBlockBleedAnchors[] = {{-1, -0.5f, 1}, {1, -0.5f, 2}, {0, 1, 8}};
 static const KDAnchor kKDPipingAngleAnchors[] = {{-0.5f, 1, 8}, {1, -0.4f, 2}};
-// Left, right, top, bottom.
-static const KDAnchor kKDPipingLRTB[] = {{-1, 0, 1}, {1, 0, 2}, {0, -1, 4}, {0, 1, 8}};
 static const KDAnchor kKDPipingIndicator2Anchors[] = {{-1, -0.35f, 1}, {1, -0.35f, 2}, {0, -1, 4}, {0, 1, 8}};
 static const KDAnchor kKDPipingTransducerAnchors[] = {
     {-0.65f, -0.75f, 1}, {0.8f, 0.7f, 2}, {0.75f, -0.72f, 4}, {-0.74f, 0.65f, 8}};
@@ -355,15 +352,7 @@ static const KDAnchor kKDPipingThermometerAnchors[] = {{-1, 0.8f, 1}, {1, 0.8f, 
 
 // --- The indexes ---
 
-static constexpr unsigned kKDLocked = kKDPathKindNoAutoAnchor | kKDPathKindDimensionLocked;
 static constexpr unsigned kKDLineColour = kKDLocked | kKDPathKindLineOnly;
-
-#define KD_PIPING_ROW(name, w, h, anchors, outline, pair, iconW, iconH, icon, flags, textBox, Name)             \
-    {name, w, h, KD_ANCHOR_LIST(anchors), outline, pair, iconW, iconH, icon, flags, textBox,                  \
-     KDFactoryNew<KDSymbolPiping##Name##Factory>}
-#define KD_PIPING_LINE_ROW(name, w, h, anchors, outline, iconW, iconH, flags, Name, line)                      \
-    {name, w, h, KD_ANCHOR_LIST(anchors), outline, nullptr, iconW, iconH, nullptr, flags, nullptr,             \
-     KDFactoryNew<KDSymbolPiping##Name##Factory>, line}
 
 const KDPathKind kKDPipingValveKinds[9] = {
     KD_PIPING_LINE_ROW("Globe Valve", 12, 4, kKDPipingLeftRight, KDPipingGlobeValvePath1, 0.6f, 0.2f, kKDLocked,
@@ -450,35 +439,6 @@ const KDPathKind kKDPipingPumpKinds[9] = {
     KD_PATH_KIND_LATER("Reciprocating Pump"),
 };
 
-const KDPathKind kKDPipingCompressorKinds[10] = {
-    KD_PATH_KIND_LATER("Bag"),
-    KD_PATH_KIND_LATER("Air Compressor"),
-    KD_PATH_KIND_LATER("Axial Compressor"),
-    KD_PATH_KIND_LATER("Centrifugal Blower"),
-    KD_PATH_KIND_LATER("Barrel"),
-    KD_PATH_KIND_LATER("Ejector Compressor"),
-    KD_PATH_KIND_LATER("Boiler"),
-    KD_PATH_KIND_LATER("Liquid Ring Compressor"),
-    KD_PATH_KIND_LATER("Piston Compressor"),
-    KD_PATH_KIND_LATER("Liquidized Bed Column"),
-};
-
-const KDPathKind kKDPipingMachineKinds[10] = {
-    KD_PATH_KIND_LATER("AC Generator"),
-    KD_PATH_KIND_LATER("AC Motor"),
-    KD_PATH_KIND_LATER("Diesel Motor"),
-    KD_PATH_KIND_LATER("Electric Motor"),
-    KD_PATH_KIND_LATER("Gear"),
-    KD_PATH_KIND_LATER("Hairpin Exchanger"),
-    KD_PATH_KIND_LATER("U-Tube Heat Exchanger"),
-    KD_PATH_KIND_LATER("Single Pass Heat Exchanger"),
-    KD_PATH_KIND_LATER("Reboiler"),
-    KD_PATH_KIND_LATER("Heater"),
-};
-
-#define KD_PIPING_FACTORY(catalogue, table, index) \
-    KDPathKindOrPlaceholder(catalogue, table, unsigned(sizeof table / sizeof table[0]), index)
-
 KDSymbolFactory* KDMakePipingValveFactory(unsigned index)
 {
     return KD_PIPING_FACTORY(22, kKDPipingValveKinds, index);
@@ -502,14 +462,4 @@ KDSymbolFactory* KDMakePipingFilterFactory(unsigned index)
 KDSymbolFactory* KDMakePipingPumpFactory(unsigned index)
 {
     return KD_PIPING_FACTORY(26, kKDPipingPumpKinds, index);
-}
-
-KDSymbolFactory* KDMakePipingCompressorFactory(unsigned index)
-{
-    return KD_PIPING_FACTORY(27, kKDPipingCompressorKinds, index);
-}
-
-KDSymbolFactory* KDMakePipingMachineFactory(unsigned index)
-{
-    return KD_PIPING_FACTORY(28, kKDPipingMachineKinds, index);
 }
