@@ -256,6 +256,44 @@ static LBoundingBox2T<float> KDPipingLabelTextBox(const Vec2<float>& halfSize)
     return LBoundingBox2T<float>(-halfSize.x, -0.75f * halfSize.y, halfSize.x, 0.75f * halfSize.y);
 }
 
+// --- Pumps ---
+
+// A Bezier through points given as multiples of the half-size: start, two controls, end.
+static void KDPipingBezier(LGraphicsPath& path, const Vec2<float>& hs, const float* p)
+{
+    path.AddBezier(KDPoint(p[0] * hs.x, p[1] * hs.y), KDPoint(p[2] * hs.x, p[3] * hs.y),
+                   KDPoint(p[4] * hs.x, p[5] * hs.y), KDPoint(p[6] * hs.x, p[7] * hs.y));
+}
+
+// A foot: a polyline of four points and the curve back to its first, left without a close
+// marker.
+static void KDPipingFoot(LGraphicsPath& path, const Vec2<float>& hs, const float* xy, const float* curve)
+{
+    KDPoint points[4];
+    for (unsigned i = 0; i < 4; ++i) points[i] = KDPoint(xy[2 * i] * hs.x, xy[2 * i + 1] * hs.y);
+    path.AddLines(points, 4);
+    const float back[] = {xy[6], xy[7], curve[0], curve[1], curve[2], curve[3], xy[0], xy[1]};
+    KDPipingBezier(path, hs, back);
+    path.figureOpen = 0;
+}
+
+void KDPipingCentrifugalPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    static const float casing[] = {-1, 0.1f, -0.7f, 0.9f, 0.75f, 0.8f, 0.6f, -0.3f};
+    static const float inlet[] = {-0.3f, -1, -0.7f, -0.9f, -0.875f, -0.7f, -1, -0.3f};
+    static const float foot[] = {-0.5f, 0.58f, -0.8f, 1, 0.85f, 1, 0.4f, 0.4f};
+    static const float footCurve[] = {0.1f, 0.72f, -0.4f, 0.61f};
+    const float w = halfSize.x, h = halfSize.y;
+    KDPipingBezier(path, halfSize, casing);
+    path.LineTo(KDPoint(w, -0.3f * h));
+    path.LineTo(KDPoint(w, -h));
+    path.LineTo(KDPoint(-0.3f * w, -h));
+    KDPipingBezier(path, halfSize, inlet);
+    // Left open: the inlet is a gap in the stroke, which fill and hit test close.
+    path.figureOpen = 0;
+    KDPipingFoot(path, halfSize, foot, footCurve);
+}
+
 // --- The kinds ---
 
 extern const KDPathKind kKDPipingValveKinds[9];

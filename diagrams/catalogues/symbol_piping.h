@@ -45,6 +45,12 @@ void KDPipingComputerIndicatorPathMake(LGraphicsPath& path, const Vec2<float>& h
 void KDPipingThermometerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDPipingFlowmeterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
 
+// --- Pumps ---
+
+// The casing open at its left edge (the inlet) with the outlet leg at the upper right, and the
+// foot; "Centrifugal Blower" draws it too, at a half-size of its own.
+void KDPipingCentrifugalPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
 // The registry's makers, one per catalogue: the factory of slot index, null past the last.
 KDSymbolFactory* KDMakePipingValveFactory(unsigned index);
 KDSymbolFactory* KDMakePipingInstrumentFactory(unsigned index);
