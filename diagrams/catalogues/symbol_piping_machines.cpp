@@ -57,6 +57,39 @@ void KDPipingAxialCompressorPathMake(LGraphicsPath& path, const Vec2<float>& hal
     KDPFDPolyline(path, halfSize, head, 3, true);
 }
 
+// The shaft and the inlet pipe.
+static void KDPipingBlowerSolids(LGraphicsPath& path, const Vec2<float>& hs)
+{
+    const float w = hs.x, h = hs.y;
+    path.AddRectangle(-0.1f * w, -0.03f * h, 0.2f * w, 0.3f * h);
+    path.AddRectangle(-0.8f * w, 0.575f * h, 0.5f * w, 0.1f * h);
+}
+
+static void KDPipingBlowerMain(LGraphicsPath& path, const Vec2<float>& hs)
+{
+    const float w = hs.x, h = hs.y;
+    // The pump in the lower part: its top edge at 0.275h, its open inlet on x = -0.6w.
+    KDPipingCentrifugalPumpPathMake(path, Vec2<float>(0.6f * w, 0.375f * h));
+    path.Translate(0, 0.65f * h);
+    path.figureOpen = 0;
+    // The drive above, on its shaft.
+    KDPipingBezier(path, hs, {-0.4f, -0.85f, -0.3f, -1, 0.3f, -1, 0.4f, -0.85f});
+    KDPipingBezier(path, hs, {0.4f, -0.15f, 0.3f, 0, -0.3f, 0, -0.4f, -0.15f});
+    path.CloseFigure();
+    KDPipingBlowerSolids(path, hs);
+    // The flanged pipe ends and their stubs.
+    KDPFDOpenLine(path, -w, 0.5f * h, -w, 0.8f * h);
+    KDPFDOpenLine(path, -w, 0.65f * h, -0.8f * w, 0.65f * h);
+    KDPFDOpenLine(path, w, 0.3f * h, w, 0.5f * h);
+    path.AddLine(w, 0.4f * h, 0.6f * w, 0.4f * h);
+}
+
+void KDPipingCentrifugalBlowerPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize)
+{
+    KDPipingBlowerMain(path1, halfSize);
+    KDPipingBlowerSolids(path2, halfSize);
+}
+
 static void KDPipingBarrelBody(LGraphicsPath& path, const Vec2<float>& hs)
 {
     const float w = hs.x, h = hs.y;
@@ -297,6 +330,15 @@ static void KDPipingOutlineIcons(const KDPathKind& kind, LPaintContext& context,
 
 static const LGuiColorAlpha kKDPipingBlack(0, 0, 0, 255);
 
+// The outline stroked and the line-colour pass's solid parts filled, in one drawing.
+static void KDPipingSolidPartsIcon(const KDPathKind& kind, LPaintContext& context, float width, float height)
+{
+    LGraphicsPath outline, solid, unused;
+    kind.outline(outline, KDPipingIconSize(kind));
+    kind.line(solid, unused, KDPipingIconSize(kind));
+    KDDrawPathSymbolIcon(context, width, height, &outline, &solid, nullptr, 8, kKDPipingBlack);
+}
+
 // The outline, then the line-colour pass's solid parts as a solid block of their own.
 static void KDPipingSolidBlockIcon(const KDPathKind& kind, LPaintContext& context, float width, float height)
 {
@@ -370,6 +412,7 @@ public:
 KD_PIPING_KIND(Bag, 27, kKDPipingCompressorKinds, 0);
 KD_PIPING_KIND(AirCompressor, 27, kKDPipingCompressorKinds, 1);
 KD_PIPING_KIND(AxialCompressor, 27, kKDPipingCompressorKinds, 2);
+KD_PIPING_ICON_KIND(CentrifugalBlower, 27, kKDPipingCompressorKinds, 3, KDPipingSolidPartsIcon);
 KD_PIPING_ICON_KIND(Barrel, 27, kKDPipingCompressorKinds, 4, kKDPipingBarrelIcon);
 KD_PIPING_ICON_KIND(EjectorCompressor, 27, kKDPipingCompressorKinds, 5, kKDPipingEjectorIcon);
 KD_PIPING_KIND(Boiler, 27, kKDPipingCompressorKinds, 6);
@@ -412,6 +455,7 @@ KD_PIPING_KIND(Heater, 28, kKDPipingMachineKinds, 9);
 
 static const KDAnchor kKDPipingAirCompressorAnchors[] = {{-1, -0.35f, 1}, {1, -0.32f, 2}};
 static const KDAnchor kKDPipingAxialCompressorAnchors[] = {{-1, -1, 1}, {1, -0.9f, 2}};
+static const KDAnchor kKDPipingBlowerAnchors[] = {{-1, 0.65f, 1}, {1, 0.4f, 2}};
 static const KDAnchor kKDPipingBarrelAnchors[] = {{-0.8f, 0, 1}, {0.8f, 0, 2}, {0, -1, 4}, {0, 1, 8}};
 static const KDAnchor kKDPipingElectricMotorAnchors[] = {{-1, 0, 1}, {1, 0, 2}, {0, 0.75f, 8}, {0, -0.75f, 4}};
 static const KDAnchor kKDPipingHairpinAnchors[] = {{-1, -0.9f, 1}, {-1, 0.3f, 1},   {-0.2f, 0.65f, 8}, {0.4f, 0.65f, 8},
@@ -445,7 +489,8 @@ const KDPathKind kKDPipingCompressorKinds[10] = {
                   0.4f, nullptr, kKDLocked, nullptr, AirCompressor),
     KD_PIPING_ROW("Axial Compressor", 14, 10, kKDPipingAxialCompressorAnchors, KDPipingAxialCompressorPathMake,
                   nullptr, 0.6f, 0.4f, nullptr, kKDLocked, nullptr, AxialCompressor),
-    KD_PATH_KIND_LATER("Centrifugal Blower"),
+    KD_PIPING_LINE_ROW("Centrifugal Blower", 12, 20, kKDPipingBlowerAnchors, KDPipingBlowerMain, 0.5f, 0.6f, kKDLocked,
+                       CentrifugalBlower, KDSamePathPass<KDPipingBlowerSolids>),
     KD_PIPING_PASS_ROW("Barrel", 6, 10, kKDPipingBarrelAnchors, KDPipingBarrelBody, 0.4f, 0.5f,
                        kKDPathKindNoAutoAnchor, Barrel, kKDPipingBarrelPasses),
     KD_PIPING_PASS_ROW("Ejector Compressor", 10, 10, kKDPipingLRTB, KDPipingEjectorBody, 0.4f, 0.5f, kKDLocked,

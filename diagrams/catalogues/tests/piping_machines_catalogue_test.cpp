@@ -66,6 +66,42 @@ void OAxialCompressor(cairo_t* cr, float w, float h)
     OTriangle(cr, w, h, 0.9f, -0.8f, 0.9f, -1, 1, -0.9f);
 }
 
+void OCentrifugalPump(cairo_t* cr, float w, float h)
+{
+    // The casing, left open across its inlet.
+    OCurve(cr, w, h, {-1, 0.1f, -0.7f, 0.9f, 0.75f, 0.8f, 0.6f, -0.3f});
+    cairo_line_to(cr, w, -0.3 * h);
+    cairo_line_to(cr, w, -h);
+    cairo_line_to(cr, -0.3 * w, -h);
+    OCurve(cr, w, h, {-0.3f, -1, -0.7f, -0.9f, -0.875f, -0.7f, -1, -0.3f}, true);
+    // The foot, back to its first point without a close.
+    OPoly(cr, w, h, {-0.5f, 0.58f, -0.8f, 1, 0.85f, 1, 0.4f, 0.4f}, false);
+    cairo_curve_to(cr, 0.1 * w, 0.72 * h, -0.4 * w, 0.61 * h, -0.5 * w, 0.58 * h);
+}
+
+void OBlowerSolids(cairo_t* cr, float w, float h)
+{
+    OBox(cr, w, h, -0.1f, -0.03f, 0.2f, 0.3f);
+    OBox(cr, w, h, -0.8f, 0.575f, 0.5f, 0.1f);
+}
+
+void OBlower(cairo_t* cr, float w, float h)
+{
+    cairo_matrix_t frame;
+    cairo_get_matrix(cr, &frame);
+    cairo_translate(cr, 0, 0.65 * h);
+    OCentrifugalPump(cr, 0.6f * w, 0.375f * h);
+    cairo_set_matrix(cr, &frame);
+    OCurve(cr, w, h, {-0.4f, -0.85f, -0.3f, -1, 0.3f, -1, 0.4f, -0.85f});
+    OCurve(cr, w, h, {0.4f, -0.15f, 0.3f, 0, -0.3f, 0, -0.4f, -0.15f}, true);
+    cairo_close_path(cr);
+    OBlowerSolids(cr, w, h);
+    OLine(cr, w, h, -1, 0.5f, -1, 0.8f);
+    OLine(cr, w, h, -1, 0.65f, -0.8f, 0.65f);
+    OLine(cr, w, h, 1, 0.3f, 1, 0.5f);
+    OLine(cr, w, h, 1, 0.4f, 0.6f, 0.4f);
+}
+
 void OBarrelBody(cairo_t* cr, float w, float h)
 {
     OPoly(cr, w, h, {-0.8f, -1, -0.8f, 1, 0.8f, 1, 0.8f, -1});
@@ -230,6 +266,7 @@ std::vector<PathKindExpect> MakeKinds()
         Row(27, 0, "Bag", 7, 12, kLRBT, OBag),
         Row(27, 1, "Air Compressor", 14, 7, {A(-1, -0.35f, 1), A(1, -0.32f, 2)}, OAirCompressor),
         Row(27, 2, "Axial Compressor", 14, 10, {A(-1, -1, 1), A(1, -0.9f, 2)}, OAxialCompressor),
+        Row(27, 3, "Centrifugal Blower", 12, 20, {A(-1, 0.65f, 1), A(1, 0.4f, 2)}, OBlower),
         Row(27, 4, "Barrel", 6, 10, {A(-0.8f, 0, 1), A(0.8f, 0, 2), A(0, -1, 4), A(0, 1, 8)}, OBarrelBody,
             kExpectNoAutoAnchor),
         Row(27, 5, "Ejector Compressor", 10, 10, kLRTB, OEjectorBody),
@@ -261,6 +298,7 @@ std::vector<PathKindExpect> MakeKinds()
         if (slot == 2707)
             k.passes = {{ODisc, ODisc, true}, {ORingInner, ORingInner, false}, {ORingImpeller, ORingImpeller, false}};
         if (slot == 2709) k.lineSolid = k.lineStroke = OBed;
+        if (slot == 2703) k.lineSolid = k.lineStroke = OBlowerSolids;
         if (slot == 2800 || slot == 2801) {
             k.passes = {{OWave, OWave, false}};
             // The wave's second control point stands 0.3h below the curve; on a flat symbol the
@@ -370,11 +408,11 @@ TEST_P(PipingMachinesKind, BoundsCoverPaintAndTheLabelIsPaintedOnce)
     ExpectFiniteWhenDegenerate(k);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PipingMachinesKind, ::testing::Range<size_t>(0, 19));
+INSTANTIATE_TEST_SUITE_P(Rows, PipingMachinesKind, ::testing::Range<size_t>(0, 20));
 
 TEST_F(PipingMachinesCatalogue, TheTableHoldsEveryKindDrawn)
 {
-    EXPECT_EQ(Kinds().size(), 19u);
+    EXPECT_EQ(Kinds().size(), 20u);
     for (unsigned c : {27u, 28u})
         for (unsigned i = 0; i < 10; ++i) {
             const bool drawn = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(c, i)) == nullptr;
@@ -405,6 +443,12 @@ TEST_F(PipingMachinesCatalogue, DrawingsPassTheirPointsAndAnchorsSitOnThem)
         // The wheels reach below the box.
         {27, 1, KDPipingAirCompressorPathMake, {{-7, 7.56f, true, -1}, {7, 7.56f, true, -1}, {-13.825f, -2.8f, true, -1}}},
         {27, 2, KDPipingAxialCompressorPathMake, {{-14, -10, true, 0}, {14, -9, true, 1}}},
+        // The pump at half-size (7.2, 7.5) moved down by 13: the inlet pipe crosses its open
+        // inlet; the shaft stops 0.1 short of its top; the anchors on the flanges.
+        {27, 3, BothPaths<KDPipingCentrifugalBlowerPathMake>,
+         {{-12, 13, true, 0}, {12, 8, true, 1}, {-9.6f, 11.5f, true, -1}, {-3.6f, 13.5f, true, -1},
+          {-7.2f, 10.75f, true, -1}, {-7.2f, 13.75f, true, -1}, {-7.2f, 12.5f, false, -1}, {1.2f, 5.4f, true, -1},
+          {0, 5.5f, true, -1}, {0, 5.45f, false, -1}, {-1.2f, -0.6f, true, -1}}},
         // Hoop tops 0.38h apart, the hoops 1.2 beyond the body.
         {27, 4, BothPaths<KDPipingBarrelPathMake>,
          {{0, -10, true, 2}, {0, -6.2f, true, -1}, {0, -2.4f, true, -1}, {0, 1.4f, true, -1}, {0, 5.2f, true, -1},
@@ -518,8 +562,10 @@ TEST_F(PipingMachinesCatalogue, SolidPartsTakeTheLineColourOrTheFillOrNothing)
         size_t solid;             // which fill call paints the part
         LBoundingBox2T<float> box;  // the part's points, unstroked
     };
-    // The bed column's bed; the ring compressor's body disc, under its inner disc.
-    const Case cases[] = {{27, 9, 1, LBoundingBox2T<float>(-6, -7, 6, 7)},
+    // The blower's shaft and inlet pipe; the bed column's bed; the ring compressor's body disc,
+    // under its inner disc.
+    const Case cases[] = {{27, 3, 1, LBoundingBox2T<float>(-9.6f, -0.6f, 1.2f, 13.5f)},
+                          {27, 9, 1, LBoundingBox2T<float>(-6, -7, 6, 7)},
                           {27, 7, 0, LBoundingBox2T<float>(-20, -20, 20, 20)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Kind(c.catalogue, c.index).name);
