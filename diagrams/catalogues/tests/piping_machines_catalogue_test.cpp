@@ -441,7 +441,8 @@ TEST_F(PipingMachinesCatalogue, DrawingsPassTheirPointsAndAnchorsSitOnThem)
         // The dome's peak and the funnel's tip 0.15 above it.
         {27, 0, KDPipingBagPathMake, {{0, -7.65f, true, -1}, {0, -7.8f, true, -1}, {0, -7.72f, false, -1}}},
         // The wheels reach below the box.
-        {27, 1, KDPipingAirCompressorPathMake, {{-7, 7.56f, true, -1}, {7, 7.56f, true, -1}, {-13.825f, -2.8f, true, -1}}},
+        {27, 1, KDPipingAirCompressorPathMake,
+         {{-7, 7.56f, true, -1}, {7, 7.56f, true, -1}, {-13.825f, -2.8f, true, -1}}},
         {27, 2, KDPipingAxialCompressorPathMake, {{-14, -10, true, 0}, {14, -9, true, 1}}},
         // The pump at half-size (7.2, 7.5) moved down by 13: the inlet pipe crosses its open
         // inlet; the shaft stops 0.1 short of its top; the anchors on the flanges.
@@ -569,8 +570,9 @@ TEST_F(PipingMachinesCatalogue, SolidPartsTakeTheLineColourOrTheFillOrNothing)
                           {27, 7, 0, LBoundingBox2T<float>(-20, -20, 20, 20)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Kind(c.catalogue, c.index).name);
-        for (const Style& st :
-             {Style{"both", true, true, line}, Style{"fill alone", true, false, fill}, Style{"neither", false, false, line}}) {
+        const Style styles[] = {{"both", true, true, line}, {"fill alone", true, false, fill},
+                                {"neither", false, false, line}};
+        for (const Style& st : styles) {
             SCOPED_TRACE(st.what);
             PathKindObject o(Kind(c.catalogue, c.index));
             PathKindBare(*o.symbol);
