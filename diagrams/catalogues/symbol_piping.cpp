@@ -3,6 +3,7 @@
 #include "catalogues/pathkind.h"
 #include "catalogues/symbol_flowchart.h"
 #include "catalogues/symbol_pfd.h"
+#include "catalogues/symbol_piping_rows.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
@@ -255,6 +256,44 @@ static LBoundingBox2T<float> KDPipingLabelTextBox(const Vec2<float>& halfSize)
     return LBoundingBox2T<float>(-halfSize.x, -0.75f * halfSize.y, halfSize.x, 0.75f * halfSize.y);
 }
 
+// --- Pumps ---
+
+// A Bezier through points given as multiples of the half-size: start, two controls, end.
+static void KDPipingBezier(LGraphicsPath& path, const Vec2<float>& hs, const float* p)
+{
+    path.AddBezier(KDPoint(p[0] * hs.x, p[1] * hs.y), KDPoint(p[2] * hs.x, p[3] * hs.y),
+                   KDPoint(p[4] * hs.x, p[5] * hs.y), KDPoint(p[6] * hs.x, p[7] * hs.y));
+}
+
+// A foot: a polyline of four points and the curve back to its first, left without a close
+// marker.
+static void KDPipingFoot(LGraphicsPath& path, const Vec2<float>& hs, const float* xy, const float* curve)
+{
+    KDPoint points[4];
+    for (unsigned i = 0; i < 4; ++i) points[i] = KDPoint(xy[2 * i] * hs.x, xy[2 * i + 1] * hs.y);
+    path.AddLines(points, 4);
+    const float back[] = {xy[6], xy[7], curve[0], curve[1], curve[2], curve[3], xy[0], xy[1]};
+    KDPipingBezier(path, hs, back);
+    path.figureOpen = 0;
+}
+
+void KDPipingCentrifugalPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    static const float casing[] = {-1, 0.1f, -0.7f, 0.9f, 0.75f, 0.8f, 0.6f, -0.3f};
+    static const float inlet[] = {-0.3f, -1, -0.7f, -0.9f, -0.875f, -0.7f, -1, -0.3f};
+    static const float foot[] = {-0.5f, 0.58f, -0.8f, 1, 0.85f, 1, 0.4f, 0.4f};
+    static const float footCurve[] = {0.1f, 0.72f, -0.4f, 0.61f};
+    const float w = halfSize.x, h = halfSize.y;
+    KDPipingBezier(path, halfSize, casing);
+    path.LineTo(KDPoint(w, -0.3f * h));
+    path.LineTo(KDPoint(w, -h));
+    path.LineTo(KDPoint(-0.3f * w, -h));
+    KDPipingBezier(path, halfSize, inlet);
+    // Left open: the inlet is a gap in the stroke, which fill and hit test close.
+    path.figureOpen = 0;
+    KDPipingFoot(path, halfSize, foot, footCurve);
+}
+
 // --- The kinds ---
 
 extern const KDPathKind kKDPipingValveKinds[9];
@@ -277,7 +316,6 @@ public:
     }
 };
 
-#define KD_PIPING_KIND(Name, Catalogue, Table, Index) KD_PATH_KIND(KDSymbolPiping##Name, Catalogue, Table, Index)
 #define KD_PIPING_DETAIL_KIND(Name, Index)                                                                     \
     class KDSymbolPiping##Name final : public KDPathKindSymbol<22, kKDPipingValveKinds, Index> {};             \
     class KDSymbolPiping##Name##Node final : public KDPathKindNode<kKDPipingValveKinds, Index> {              \
@@ -343,11 +381,8 @@ KD_PIPING_KIND(Flowmeter, 23, kKDPipingInstrumentKinds, 10);
 
 // --- Anchors ---
 
-static const KDAnchor kKDPipingLeftRight[] = {{-1, 0, 1}, {1, 0, 2}};
 static const KDAnchor kKDPipingBlockBleedAnchors[] = {{-1, -0.5f, 1}, {1, -0.5f, 2}, {0, 1, 8}};
 static const KDAnchor kKDPipingAngleAnchors[] = {{-0.5f, 1, 8}, {1, -0.4f, 2}};
-// Left, right, top, bottom.
-static const KDAnchor kKDPipingLRTB[] = {{-1, 0, 1}, {1, 0, 2}, {0, -1, 4}, {0, 1, 8}};
 static const KDAnchor kKDPipingIndicator2Anchors[] = {{-1, -0.35f, 1}, {1, -0.35f, 2}, {0, -1, 4}, {0, 1, 8}};
 static const KDAnchor kKDPipingTransducerAnchors[] = {
     {-0.65f, -0.75f, 1}, {0.8f, 0.7f, 2}, {0.75f, -0.72f, 4}, {-0.74f, 0.65f, 8}};
@@ -355,15 +390,7 @@ static const KDAnchor kKDPipingThermometerAnchors[] = {{-1, 0.8f, 1}, {1, 0.8f, 
 
 // --- The indexes ---
 
-static constexpr unsigned kKDLocked = kKDPathKindNoAutoAnchor | kKDPathKindDimensionLocked;
 static constexpr unsigned kKDLineColour = kKDLocked | kKDPathKindLineOnly;
-
-#define KD_PIPING_ROW(name, w, h, anchors, outline, pair, iconW, iconH, icon, flags, textBox, Name)             \
-    {name, w, h, KD_ANCHOR_LIST(anchors), outline, pair, iconW, iconH, icon, flags, textBox,                  \
-     KDFactoryNew<KDSymbolPiping##Name##Factory>}
-#define KD_PIPING_LINE_ROW(name, w, h, anchors, outline, iconW, iconH, flags, Name, line)                      \
-    {name, w, h, KD_ANCHOR_LIST(anchors), outline, nullptr, iconW, iconH, nullptr, flags, nullptr,             \
-     KDFactoryNew<KDSymbolPiping##Name##Factory>, line}
 
 const KDPathKind kKDPipingValveKinds[9] = {
     KD_PIPING_LINE_ROW("Globe Valve", 12, 4, kKDPipingLeftRight, KDPipingGlobeValvePath1, 0.6f, 0.2f, kKDLocked,
@@ -450,35 +477,6 @@ const KDPathKind kKDPipingPumpKinds[9] = {
     KD_PATH_KIND_LATER("Reciprocating Pump"),
 };
 
-const KDPathKind kKDPipingCompressorKinds[10] = {
-    KD_PATH_KIND_LATER("Bag"),
-    KD_PATH_KIND_LATER("Air Compressor"),
-    KD_PATH_KIND_LATER("Axial Compressor"),
-    KD_PATH_KIND_LATER("Centrifugal Blower"),
-    KD_PATH_KIND_LATER("Barrel"),
-    KD_PATH_KIND_LATER("Ejector Compressor"),
-    KD_PATH_KIND_LATER("Boiler"),
-    KD_PATH_KIND_LATER("Liquid Ring Compressor"),
-    KD_PATH_KIND_LATER("Piston Compressor"),
-    KD_PATH_KIND_LATER("Liquidized Bed Column"),
-};
-
-const KDPathKind kKDPipingMachineKinds[10] = {
-    KD_PATH_KIND_LATER("AC Generator"),
-    KD_PATH_KIND_LATER("AC Motor"),
-    KD_PATH_KIND_LATER("Diesel Motor"),
-    KD_PATH_KIND_LATER("Electric Motor"),
-    KD_PATH_KIND_LATER("Gear"),
-    KD_PATH_KIND_LATER("Hairpin Exchanger"),
-    KD_PATH_KIND_LATER("U-Tube Heat Exchanger"),
-    KD_PATH_KIND_LATER("Single Pass Heat Exchanger"),
-    KD_PATH_KIND_LATER("Reboiler"),
-    KD_PATH_KIND_LATER("Heater"),
-};
-
-#define KD_PIPING_FACTORY(catalogue, table, index) \
-    KDPathKindOrPlaceholder(catalogue, table, unsigned(sizeof table / sizeof table[0]), index)
-
 KDSymbolFactory* KDMakePipingValveFactory(unsigned index)
 {
     return KD_PIPING_FACTORY(22, kKDPipingValveKinds, index);
@@ -502,14 +500,4 @@ KDSymbolFactory* KDMakePipingFilterFactory(unsigned index)
 KDSymbolFactory* KDMakePipingPumpFactory(unsigned index)
 {
     return KD_PIPING_FACTORY(26, kKDPipingPumpKinds, index);
-}
-
-KDSymbolFactory* KDMakePipingCompressorFactory(unsigned index)
-{
-    return KD_PIPING_FACTORY(27, kKDPipingCompressorKinds, index);
-}
-
-KDSymbolFactory* KDMakePipingMachineFactory(unsigned index)
-{
-    return KD_PIPING_FACTORY(28, kKDPipingMachineKinds, index);
 }

@@ -45,6 +45,12 @@ void KDPipingComputerIndicatorPathMake(LGraphicsPath& path, const Vec2<float>& h
 void KDPipingThermometerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDPipingFlowmeterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
 
+// --- Pumps ---
+
+// The casing open at its left edge (the inlet) with the outlet leg at the upper right, and the
+// foot; "Centrifugal Blower" draws it too, at a half-size of its own.
+void KDPipingCentrifugalPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
 // The registry's makers, one per catalogue: the factory of slot index, null past the last.
 KDSymbolFactory* KDMakePipingValveFactory(unsigned index);
 KDSymbolFactory* KDMakePipingInstrumentFactory(unsigned index);
@@ -53,3 +59,43 @@ KDSymbolFactory* KDMakePipingFilterFactory(unsigned index);
 KDSymbolFactory* KDMakePipingPumpFactory(unsigned index);
 KDSymbolFactory* KDMakePipingCompressorFactory(unsigned index);
 KDSymbolFactory* KDMakePipingMachineFactory(unsigned index);
+
+// --- Compressors, blower, bag and barrel ---
+
+void KDPipingBagPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingAirCompressorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingAxialCompressorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The centrifugal pump shrunk into the lower part, its drive, shaft, inlet pipe and flanges
+// (path 1); the shaft and the inlet pipe again, painted solid in the line colour (path 2).
+void KDPipingCentrifugalBlowerPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+// The body (path 1) and the six hoops standing out beyond it (path 2).
+void KDPipingBarrelPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+
+// --- Ejector, boiler, ring and piston compressors, bed column ---
+
+// The circle and its chords (path 1), the two curves inside (path 2).
+void KDPipingEjectorCompressorPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+// Open at the top of the neck.
+void KDPipingBoilerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The inner disc (path 1) and the hub with its eight vanes (path 2); the ring's outer circle,
+// of radius w, is the node's own.
+void KDPipingLiquidRingCompressorPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingPistonCompressorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The tower with its two head lines (path 1), and the bed painted solid in the line colour (path 2).
+void KDPipingLiquidizedBedColumnPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+
+// --- Generators, motors and gear ---
+
+// The circle (path 1) and the alternating-current wave below its centre (path 2).
+void KDPipingACGeneratorPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingACMotorPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingDieselMotorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingElectricMotorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Heat exchangers, reboiler and heater ---
+
+void KDPipingHairpinExchangerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingUTubeHeatExchangerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingSinglePassHeatExchangerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingReboilerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingHeaterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);

@@ -159,3 +159,21 @@ std::string CatalogueText(const KDObject* o);
 
 // The typed text anywhere in the object or its children.
 bool CatalogueHasText(const KDObject* o, const std::string& typed);
+
+// The main window's backing scale as the icons read it, for one scope.
+class ScopedBackingScale {
+public:
+    explicit ScopedBackingScale(double scale) : saved(KDMainWindowOptions::pInstance)
+    {
+        options.backingScale = scale;
+        KDMainWindowOptions::pInstance = &options;
+    }
+    ~ScopedBackingScale() { KDMainWindowOptions::pInstance = saved; }
+
+private:
+    struct Options : KDMainWindowOptions {
+        void UpdateDocumentWindow() override {}
+    };
+    Options options;
+    KDMainWindowOptions* saved;
+};

@@ -17,24 +17,6 @@
 
 namespace {
 
-// The main window's backing scale as the icons read it, for one scope.
-class ScopedBackingScale {
-public:
-    explicit ScopedBackingScale(double scale) : saved(KDMainWindowOptions::pInstance)
-    {
-        options.backingScale = scale;
-        KDMainWindowOptions::pInstance = &options;
-    }
-    ~ScopedBackingScale() { KDMainWindowOptions::pInstance = saved; }
-
-private:
-    struct Options : KDMainWindowOptions {
-        void UpdateDocumentWindow() override {}
-    };
-    Options options;
-    KDMainWindowOptions* saved;
-};
-
 class ConnectorEntries : public ::testing::Test {
 protected:
     void SetUp() override { KDConnectorLibrary::Init(); }

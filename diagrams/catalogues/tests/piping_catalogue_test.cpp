@@ -305,7 +305,7 @@ TEST_F(PipingCatalogue, EverySlotOfTheSevenCataloguesHasItsName)
             EXPECT_STREQ(f->GetName(), want[i]) << i;
             EXPECT_EQ(f->GetCatalogueIndex(), c);
             EXPECT_EQ(f->GetIndexInCatalogue(), i);
-            EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, c > 23) << i;
+            EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, c > 23 && c < 27) << i;
         }
         EXPECT_EQ(KDSymbolLibrary::GetFactory(c, counts[c - 22]), nullptr);
     }
