@@ -71,7 +71,8 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // stream boxes and Business Processes.
 const Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},    {12, 33},
                                 {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81},
-                                {22, 9},  {23, 11}, {36, 33}, {19, 1, 1}, {19, 2, 3}, {10, 150}};
+                                {22, 9},  {23, 11}, {24, 9}, {25, 11}, {26, 9}, {36, 33}, {19, 1, 1}, {19, 2, 3},
+                                {10, 150}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])
@@ -85,7 +86,7 @@ constexpr unsigned kMoreKindCount = KindCount(kMoreCatalogues);
 // The catalogues whose every built kind belongs in the second mix: Business Processes, Electrical
 // Diagrams, Swimlane, Value Stream Mapping, Process Flow, Valves, Instrumentation and Chemistry
 // Drawing.
-const unsigned kWholeCatalogues[] = {10, 12, 16, 19, 21, 22, 23, 36};
+const unsigned kWholeCatalogues[] = {10, 12, 16, 19, 21, 22, 23, 24, 25, 26, 36};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
