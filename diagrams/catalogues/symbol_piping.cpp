@@ -501,7 +501,8 @@ static void KDPipingFoot(LGraphicsPath& path, const Vec2<float>& hs, const float
 // Each line a figure of its own: count lines of four multiples of the half-size each.
 static void KDPipingLines(LGraphicsPath& path, const Vec2<float>& hs, const float* xy, unsigned count)
 {
-    for (unsigned i = 0; i < count; ++i, xy += 4) KDPFDOpenLine(path, xy[0] * hs.x, xy[1] * hs.y, xy[2] * hs.x, xy[3] * hs.y);
+    for (unsigned i = 0; i < count; ++i, xy += 4)
+        KDPFDOpenLine(path, xy[0] * hs.x, xy[1] * hs.y, xy[2] * hs.x, xy[3] * hs.y);
 }
 
 static void KDPipingCavityPumpBody(LGraphicsPath& path, const Vec2<float>& halfSize)
@@ -522,7 +523,8 @@ static void KDPipingCavityPumpWave(LGraphicsPath& path, const Vec2<float>& halfS
 {
     const float w = halfSize.x, h = halfSize.y;
     const Vec2<float> wave(0.2f * w, 0.3f * h);
-    const Vec2<float> steps[] = {Vec2<float>(-0.4f * w, 0), Vec2<float>(-0.4f * w, 0), Vec2<float>(0.04f * w, -0.4f * h)};
+    const Vec2<float> steps[] = {Vec2<float>(-0.4f * w, 0), Vec2<float>(-0.4f * w, 0),
+                                 Vec2<float>(0.04f * w, -0.4f * h)};
     for (const Vec2<float>& step : steps) {
         KDPipingWavedGuidePathMake(path, wave);
         path.Translate(step.x, step.y);

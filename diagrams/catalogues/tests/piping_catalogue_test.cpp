@@ -589,8 +589,8 @@ std::vector<PathKindExpect> MakeKinds()
         Free(Row(25, 3, "Filter", 10, 10, kLRTB, OracleRect)),
         Free(Row(25, 4, "Gas Filter", 6, 12, kLRTB, OGasFilter)),
         Free(Row(25, 5, "Air Filter", 8, 10, kLRTB, OAirFilter)),
-        Row(25, 6, "Rotary Filter", 10, 12, {A(-0.7f, 0.625f, 1), A(0, -0.85f, 4), A(0.5f, 0.55f, 2), A(0.75f, -0.5f, 8)},
-            ORotaryFilterDrum),
+        Row(25, 6, "Rotary Filter", 10, 12,
+            {A(-0.7f, 0.625f, 1), A(0, -0.85f, 4), A(0.5f, 0.55f, 2), A(0.75f, -0.5f, 8)}, ORotaryFilterDrum),
         Free(Row(25, 7, "Liquid Filter", 6, 12, kLRTB, OLiquidFilter)),
         Free(Row(25, 8, "High Efficiency Filter", 8, 10, kLRTB, OHighEfficiencyFilter)),
         Free(Row(25, 9, "Suction Filter", 10, 4, kLRTB, OSuctionFilter)),
@@ -940,11 +940,12 @@ TEST_F(PipingCatalogue, IconsMatchTheirReferences)
 
 namespace {
 
-// A view of 10 pixels a unit about the origin: the hit band is 0.8 units wide each side.
+// Whether a local point hits in a view of scale pixels a unit about the origin: the band about a
+// line is at least 8 / scale units wide each side (0.8 at 10 pixels a unit).
 bool HitAt(KDFigureNode& node, float x, float y, float scale = 10)
 {
-    return node.TestOverlapPoint(Vec2<float>(scale * x, scale * y), Mat2<float>::FromScaleTranslation(scale, scale, 0, 0),
-                                 nullptr);
+    const Mat2<float> view = Mat2<float>::FromScaleTranslation(scale, scale, 0, 0);
+    return node.TestOverlapPoint(Vec2<float>(scale * x, scale * y), view, nullptr);
 }
 
 void ExpectPointsNear(const std::vector<P>& got, const std::vector<P>& want)
