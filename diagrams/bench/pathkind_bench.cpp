@@ -74,8 +74,8 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // stream boxes and Business Processes.
 constexpr Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},  {12, 54},
                                     {11, 9},  {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81}, {22, 9},
-                                    {23, 11}, {27, 10}, {28, 10}, {36, 33}, {19, 38}, {10, 150}, {13, 6},
-                                    {14, 8}};
+                                    {23, 11}, {24, 9}, {25, 11}, {26, 9}, {27, 10}, {28, 10}, {36, 33},
+                                    {19, 38}, {10, 150}, {13, 6}, {14, 8}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])
@@ -89,7 +89,7 @@ constexpr unsigned kMoreKindCount = KindCount(kMoreCatalogues);
 // The catalogues whose every built kind belongs in the second mix: Business Processes, Electrical
 // Diagrams, Swimlane, Value Stream Mapping, Process Flow, Valves, Instrumentation and Chemistry
 // Drawing.
-const unsigned kWholeCatalogues[] = {10, 12, 13, 14, 16, 19, 21, 22, 23, 27, 28, 36};
+const unsigned kWholeCatalogues[] = {10, 12, 13, 14, 16, 19, 21, 22, 23, 24, 25, 26, 27, 28, 36};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])

@@ -45,11 +45,49 @@ void KDPipingComputerIndicatorPathMake(LGraphicsPath& path, const Vec2<float>& h
 void KDPipingThermometerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDPipingFlowmeterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
 
-// --- Pumps ---
+// --- Lines and piping (marks only stroked; the box alone is hit) ---
 
+// One period of a wave about y = 0.2h: a hump up on the left, one down on the right, reaching
+// y = -0.8h and 1.2h; "Filter" and "Cavity Pump" draw it too, at half-sizes of their own.
+void KDPipingWavedGuidePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingPneumaticSignalPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingCapillaryTubePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingHydraulicSignalPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingElectricSignalPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingRadioLinkPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Filters (of two paths, path 1 is filled and hit, path 2 stroked) ---
+
+void KDPipingModeFilterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingFixedBedAirFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingOxygenEnrichedFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The box, and three waves stacked inside it with two ticks.
+void KDPipingFilterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingGasFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingAirFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The drum and the arrowheads, and the two arcs (which reach beyond path 1).
+void KDPipingRotaryFilterPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingLiquidFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingHighEfficiencyFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingSuctionFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDPipingBandpassFilterPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- Pumps (path 1 is filled and hit, path 2 painted over it) ---
+
+// The body, legs and drive, and the wave of three periods inside the body.
+void KDPipingCavityPumpPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingLiquidVacuumPumpPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
 // The casing open at its left edge (the inlet) with the outlet leg at the upper right, and the
 // foot; "Centrifugal Blower" draws it too, at a half-size of its own.
 void KDPipingCentrifugalPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The casing on its foot, and the rollers (filled too) with their lines.
+void KDPipingPeristalticPumpPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingDisplacementPumpPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingGearPumpPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingProportionatingPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// The casing, pipes and drive, and the shaft (painted in the line colour).
+void KDPipingHorizontalPumpPathMake(LGraphicsPath& path1, LGraphicsPath& path2, const Vec2<float>& halfSize);
+void KDPipingReciprocatingPumpPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
 // The registry's makers, one per catalogue: the factory of slot index, null past the last.
 KDSymbolFactory* KDMakePipingValveFactory(unsigned index);
