@@ -392,20 +392,50 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             view.OnNavigation();
             zoomed = true;
         }
+        // A point hit only by a line's reach at the first zoom may fall clear of the lines when
+        // zoomed in: the view's own hit test at this zoom picks the point then, the one farthest
+        // from the anchors on a grid over the figure.
+        auto hitHere = [&](const Vec2<float>& p) {
+            const Mat2<float> v = editor.view->GetViewTransform();
+            return editor.view->TestOverlapPoint(editor.view->root, v.Transform(p), v, nullptr) == top;
+        };
+        if (!hitHere(at)) {
+            float farthest = -1;
+            for (int gy = -10; gy <= 10; ++gy)
+                for (int gx = -10; gx <= 10; ++gx) {
+                    const Vec2<float> p = f->MapToDocument(Vec2<float>(0.095f * float(gx), 0.095f * float(gy)));
+                    if (!hitHere(p)) continue;
+                    float nearest = FLT_MAX;
+                    for (unsigned n = 0; n < placed[i]->GetAnchorCount(); ++n) {
+                        const Vec2<float> d = placed[i]->GetSceneAnchor(n) - p;
+                        nearest = std::min(nearest, d.x * d.x + d.y * d.y);
+                    }
+                    if (nearest > farthest) {
+                        farthest = nearest;
+                        at = p;
+                    }
+                }
+            ASSERT_GE(farthest, 0) << "kind " << kinds[i] << " is hit nowhere at " << view.zoom;
+            if (zoomed) {
+                view.panX = -view.documentScale * at.x + (i % 2 ? 40.0f : -40.0f) / view.zoom;
+                view.panY = -view.documentScale * at.y;
+                view.OnNavigation();
+            }
+        }
         if (zoomed) {
             ASSERT_TRUE(VGTestSettle());
         }
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
-        // Centred kinds share one screen point: the pointer comes from beside it. A double click
-        // the view took as two single clicks is given again, as a user would. The view takes a
-        // double click at once: a kind without a text that starts no edit is known by then.
+        // The pointer comes from beside the point. A double click the view took as two single
+        // clicks is given again, as a user would. The view takes a double click at once: for a
+        // kind without a text the first tries look once the view is idle, the last waits.
         bool editing = false;
         auto capturing = [&] { return editor.operation && editor.operation->IsCapturingKeys(); };
         for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
             ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
             ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-            editing = textless ? VGTestSettle() && capturing() : VGTestWaitFor(capturing, 3000);
+            editing = textless && attempt < 2 ? VGTestSettle() && capturing() : VGTestWaitFor(capturing, 3000);
         }
         // A text that sits away from the middle of its box (a Person's, at the bottom) takes the
         // double click on the text itself.
@@ -417,7 +447,6 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
             editing = VGTestWaitFor(capturing, 3000);
         }
-        // A kind without a text whose double click edits none (a mark of its own) is left so.
         auto restoreView = [&] {
             if (!zoomed) return true;
             w->CmZoom(fitPercent);
@@ -426,10 +455,6 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             view.OnNavigation();
             return VGTestSettle();
         };
-        if (!editing && textless) {
-            ASSERT_TRUE(restoreView());
-            continue;
-        }
         ASSERT_TRUE(editing) << "no text edit of kind " << kinds[i] << " at " << sx << "," << sy;
         typed[i] = "Zq" + std::to_string(i);
         ASSERT_TRUE(Xdo({"type", typed[i]}));
