@@ -42,6 +42,11 @@ void KDPFDRoundedBox(LGraphicsPath& path, float x0, float y0, float x1, float y1
     path.CloseFigure();
 }
 
+void KDCopyPath(LGraphicsPath& to, const LGraphicsPath& from)
+{
+    to.Copy(from);
+}
+
 KDSymbolFactory* KDPathKindOrPlaceholder(unsigned catalogue, const KDPathKind* table, unsigned count, unsigned index)
 {
     if (index >= count) return nullptr;
