@@ -42,6 +42,11 @@ void KDPFDRoundedBox(LGraphicsPath& path, float x0, float y0, float x1, float y1
     path.CloseFigure();
 }
 
+void KDCopyPath(LGraphicsPath& to, const LGraphicsPath& from)
+{
+    to.Copy(from);
+}
+
 KDSymbolFactory* KDPathKindOrPlaceholder(unsigned catalogue, const KDPathKind* table, unsigned count, unsigned index)
 {
     if (index >= count) return nullptr;
@@ -49,6 +54,23 @@ KDSymbolFactory* KDPathKindOrPlaceholder(unsigned catalogue, const KDPathKind* t
     KDPlaceholderSymbolFactory* placeholder = new KDPlaceholderSymbolFactory(catalogue, index);
     snprintf(placeholder->szName, sizeof placeholder->szName, "%s", table[index].name);
     return placeholder;
+}
+
+// The ellipse as AddEllipse draws it (from its top point clockwise, the same four Beziers), its
+// curves held by one segment instead of four: fewer segments to build, copy and free at every
+// paint of the kinds that draw many.
+static void KDPFDEllipse(LGraphicsPath& path, float cx, float cy, float rx, float ry)
+{
+    const float k = 0.5522848f;
+    const KDPoint start(cx, cy - ry);
+    const KDPoint curves[12] = {KDPoint(cx + k * rx, cy - ry), KDPoint(cx + rx, cy - k * ry), KDPoint(cx + rx, cy),
+                                KDPoint(cx + rx, cy + k * ry), KDPoint(cx + k * rx, cy + ry), KDPoint(cx, cy + ry),
+                                KDPoint(cx - k * rx, cy + ry), KDPoint(cx - rx, cy + k * ry), KDPoint(cx - rx, cy),
+                                KDPoint(cx - rx, cy - k * ry), KDPoint(cx - k * rx, cy - ry), KDPoint(cx, cy - ry)};
+    path.figureOpen = 0;
+    path.AppendSegment(LGraphicsPathSegmentStart, &start, 1);
+    path.AppendSegment(LGraphicsPathSegmentPolyBezier, curves, 12);
+    path.AppendSegment(LGraphicsPathSegmentClose, nullptr, 0);
 }
 
 // An arrowhead or other small closed figure of three points.
@@ -140,8 +162,8 @@ void KDPFDPropellerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 void KDPFDAgitatorPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
-    path.AddEllipse(-0.3f * w, 0.95f * h, 0.3f * w, 0.05f * h);
-    path.AddEllipse(0.3f * w, 0.95f * h, 0.3f * w, 0.05f * h);
+    KDPFDEllipse(path, -0.3f * w, 0.95f * h, 0.3f * w, 0.05f * h);
+    KDPFDEllipse(path, 0.3f * w, 0.95f * h, 0.3f * w, 0.05f * h);
     KDPFDRoundedBox(path, -0.5f * w, -h, 0.5f * w, 0.2f * h, std::min(0.5f * w, 0.2f * h));
     path.AddLine(0, 0.2f * h, 0, h);
 }
@@ -812,7 +834,10 @@ static void KDPFDDessicantGranules(LGraphicsPath& path, const Vec2<float>& hs)
     static const float squares[] = {-0.12f, -0.4f, -0.5f, -0.125f, 0.15f, 0.1f, 0.35f, 0.3f};
     for (unsigned i = 0; i < 4; ++i) path.AddRectangle(squares[2 * i] * w, squares[2 * i + 1] * h, 0.1f * m, 0.1f * m);
     static const float circles[] = {-0.26f, -0.23f, -0.38f, 0.35f, 0.27f, 0.51f, 0.53f, -0.43f, 0.48f, -0.91f};
-    for (unsigned i = 0; i < 5; ++i) path.AddCircle(circles[2 * i] * w, circles[2 * i + 1] * h, 0.06f * m);
+    for (unsigned i = 0; i < 5; ++i) {
+        const float r = 0.06f * m;
+        KDPFDEllipse(path, circles[2 * i] * w, circles[2 * i + 1] * h, r, r);
+    }
     KDPFDLine(path, hs, -0.32f, 0.57f, -0.22f, 0.18f);
     KDPFDLine(path, hs, 0.13f, 0.44f, -0.12f, 0.38f);
     KDPFDLine(path, hs, -0.43f, 0.14f, -0.29f, 0.26f);

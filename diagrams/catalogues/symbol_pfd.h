@@ -19,12 +19,14 @@ void KDPFDPolyline(LGraphicsPath& path, const Vec2<float>& halfSize, const float
 // The box from (x0, y0) to (x1, y1) with corners of radius r, from the top edge clockwise,
 // closed.
 void KDPFDRoundedBox(LGraphicsPath& path, float x0, float y0, float x1, float y1, float r);
-// A pass builder that draws one outline as its fill path and as its stroke path.
+// A pass builder that draws one outline as its fill path and as its stroke path: built once, then
+// copied, which costs less than building it again (arcs, turns).
+void KDCopyPath(LGraphicsPath& to, const LGraphicsPath& from);
 template <void (*Build)(LGraphicsPath&, const Vec2<float>&)>
 void KDSamePathPass(LGraphicsPath& fill, LGraphicsPath& stroke, const Vec2<float>& halfSize)
 {
-    Build(fill, halfSize);
     Build(stroke, halfSize);
+    KDCopyPath(fill, stroke);
 }
 // The factory of row index of a catalogue's table of count rows, or, for a row whose kind is
 // drawn later, a placeholder under the kind's name; null past the last row.

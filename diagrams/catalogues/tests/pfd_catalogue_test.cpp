@@ -1,10 +1,11 @@
-// The Process Flow kinds drawn so far (the markers, the mixers and the towers): one table of what
-// each must be, checked against cairo, the painted pixels, the label paint and the icons; then
-// the edge cases of single kinds, every slot's name, and the files.
+// The Process Flow kinds: one table of what each must be, checked against cairo, the painted
+// pixels, the label paint and the icons; then the edge cases of single kinds, every slot's name,
+// the files, the sheet through the SVG writer and the user's road through the catalogue.
 #include <gtest/gtest.h>
 
 #include "catalogues/symbol_pfd.h"
 #include "catalogue_checks.h"
+#include "kind_sheet_export.h"
 #include "pfd_fixture.h"
 
 namespace {
@@ -863,6 +864,22 @@ TEST_F(PFDFiles, EveryKindSurvivesSaveAndLoadTurnedAndLabelled)
 TEST_F(PFDFiles, DocumentSavedWithPlaceholdersLoadsTheRealKinds)
 {
     ExpectPlaceholdersLoadAsRealKinds(PathKindPointers(Kinds()));
+}
+
+// The 81 kinds as a sheet, labelled, filled and stroked, through the SVG writer.
+class PFDExport : public KindSheetExport {
+protected:
+    void SetUp() override
+    {
+        KindSheetExport::SetUp();
+        // Cells as large as the largest kind, so that no kind covers its neighbour.
+        Place(21, 81, 80);
+    }
+};
+
+TEST_F(PFDExport, SheetSVGIsValidAndRendersAsOnTheCanvas)
+{
+    ExpectSVGRendersAsTheCanvas(1.5f);
 }
 
 // --- In the main window ---

@@ -2,6 +2,7 @@
 // equal (and undone), cells that grow with their text, lane handles, turned pools, the handles and
 // hit areas of pools and cells, the pool blob (damaged ones included) and its kept fuzz inputs,
 // bounds and label paint, the palette icons and the user's road through the catalogue.
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "composite_doc_fixture.h"
 #include "composite_window_fixture.h"
 #include "handles_fixture.h"
+#include "llib/gtk/menu.h"
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 #include "uml_fixture.h"
@@ -717,16 +719,6 @@ TEST_F(SwimlaneUserPath, TheTurnedPoolPlacedTypedIntoJoinedSavedOpenedAndExporte
     ExpectUserPath(kKDSwimlaneCatalogue, {1}, "swimlane-turned");
 }
 
-// --- Lane commands and a picked cell in the main window ---
-
-class SwimlaneWindow : public CompositeWindow {
-protected:
-    KDSymbolSwimlanePool* AddPool(unsigned index, float x, float y)
-    {
-        return dynamic_cast<KDSymbolSwimlanePool*>(AddKind(kKDSwimlaneCatalogue, index, x, y));
-    }
-};
-
 std::vector<std::string> LaneTexts(const KDSymbolSwimlanePool& p)
 {
     std::vector<std::string> out{TextOf(p.pHeader)};
@@ -740,6 +732,177 @@ std::vector<float> LaneWidths(const KDSymbolSwimlanePool& p)
     for (uint64_t i = 0; i < p.arLaneFields.size; ++i) out.push_back(p.arLaneFields[i]->vHalfSize.x);
     return out;
 }
+
+// A pool placed from its panel cell and given and deprived of lanes through its context menu: a
+// right click on the pool opens the menu, whose "Edit Swimlane" item is chosen there.
+struct LaneMenuChoice {
+    int command = 0;
+    int shown = 0;       // menus opened
+    bool found = false;  // the item was in the submenu
+};
+LaneMenuChoice gLaneMenu;
+
+bool VGChooseLaneItem(MainDialog&, LPopupMenu& menu)
+{
+    ++gLaneMenu.shown;
+    GtkWidget* sub = LCocoaMenuImpl::getSubmenu(menu.hMenu, "Edit Swimlane");
+    GtkWidget* item = sub ? LCocoaMenuImpl::findFirstItem(sub, gLaneMenu.command) : nullptr;
+    gLaneMenu.found = item != nullptr;
+    if (item) gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    return true;
+}
+
+// The names of the document's top-level symbols, for a failure's message.
+std::string TopLevelNames(KDEditor& editor)
+{
+    std::string out;
+    for (KDObject* o = editor.document->pFirstChild; o; o = o->pNextSibling) {
+        const KDSymbolFactory* f = o->GetObjectType() == kKDObjectTypeSymbol ? static_cast<KDSymbol*>(o)->GetFactory() : nullptr;
+        out += std::string(f ? f->GetName() : "?") + "; ";
+    }
+    return out;
+}
+
+TEST_F(SwimlaneUserPath, PlacedPoolsTakeAndLoseLanesThroughTheirMenuAndReopenSo)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    char pattern[] = "/tmp/vg-swimlane-menu-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    // A pool placed beside another is not joined to it.
+    ASSERT_TRUE(LUserSettingSetString("Settings", "AutoConnect", "0"));
+    ReleaseInput release;
+    MainDialog* w = Start();
+    ASSERT_NE(w, nullptr);
+    w->CmNewBlank();
+    KDDocumentWindow* d = w->CurrentDocument();
+    ASSERT_NE(d, nullptr);
+    KDEditor& editor = d->editor;
+    KDSymbolPanel* panel = w->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->Command(kKDCommandCatalogueFirst + int(kKDSwimlaneCatalogue), 0);
+    GtkWidget* canvas = editor.view->GetPaintView();
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        return gtk_widget_get_mapped(panel->symbols.GetPaintView()) && gtk_widget_get_mapped(canvas) &&
+               gtk_widget_get_allocated_width(canvas) > 300 && panel->symbols.catalogue == kKDSwimlaneCatalogue;
+    }));
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    gtk_window_unmaximize(GTK_WINDOW(w->pNativeWindow));
+    gtk_window_resize(GTK_WINDOW(w->pNativeWindow), 1000, 700);
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    ASSERT_TRUE(VGTestNextFrame(canvas));
+    scale = w->GetBackingScaleFactor();
+    w->CmZoom(50);
+    ASSERT_TRUE(VGTestSettle());
+    (void)Xdo({"mousemove", "--sync", "1", "1"});
+    w->pPopupMenuHook = VGChooseLaneItem;
+    gLaneMenu = LaneMenuChoice{};
+
+    auto choose = [&](KDSymbolSwimlanePool* p, int command) {
+        gLaneMenu.command = command;
+        gLaneMenu.found = false;
+        const int before = gLaneMenu.shown;
+        int sx = 0, sy = 0;
+        // The pool's middle (a lane field, which the pool takes for itself).
+        ASSERT_TRUE(ScreenOf(editor, p->vPosition, sx, sy));
+        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(sx), std::to_string(sy)}));
+        ASSERT_TRUE(Xdo({"click", "3"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return gLaneMenu.shown > before; }))
+            << "no context menu at " << sx << "," << sy << " header " << p->pHeader->vPosition.x << ","
+            << p->pHeader->vPosition.y << " operation " << (editor.operation ? editor.operation->GetOperationType() : -1)
+            << " canvas " << gtk_widget_get_allocated_width(canvas) << "x" << gtk_widget_get_allocated_height(canvas);
+        EXPECT_TRUE(gLaneMenu.found) << "no item " << command << " under Edit Swimlane";
+        ASSERT_TRUE(VGTestSettle());
+    };
+
+    std::vector<KDSymbolSwimlanePool*> pools;
+    for (unsigned k = 0; k < 3; ++k) {
+        SCOPED_TRACE(Pool(k)->GetName());
+        ASSERT_TRUE(panel->symbols.HasEntry(k));
+        ASSERT_TRUE(ClickCell(panel->symbols, int(k)));
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            const auto* armed = dynamic_cast<const CreateSymbolOperation*>(editor.operation);
+            return armed && armed->factory == Pool(k);
+        }));
+        ASSERT_TRUE(VGTestSettle());
+        // Side by side across the canvas, about as many pixels apart as the pools are wide at 50%.
+        const Vec2<float> at = editor.view->GetViewTransform().InverseTransform(
+            Vec2<float>(float(110 + 200 * k) * float(scale), 230 * float(scale)));
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
+        ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(sx - 3), std::to_string(sy - 3)}));
+        ASSERT_TRUE(CatalogueClickAt(sx, sy));
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            return editor.document->pLastChild && KDIsSymbolOfKind(editor.document->pLastChild, kKDSwimlaneCatalogue, k) &&
+                   !(editor.operation && editor.operation->GetOperationType() == kKDOperationCreateSymbol &&
+                     static_cast<CreateSymbolOperation*>(editor.operation)->symbol);
+        })) << "nothing placed: " << TopLevelNames(editor) << " operation "
+            << (editor.operation ? editor.operation->GetOperationType() : -1);
+        auto* p = dynamic_cast<KDSymbolSwimlanePool*>(editor.document->pLastChild);
+        ASSERT_NE(p, nullptr);
+        w->CmToolPointer();
+        ASSERT_TRUE(VGTestSettle());
+        ASSERT_EQ(p->GetLaneCount(), 2u);
+        choose(p, 1901);
+        EXPECT_EQ(p->GetLaneCount(), 3u);
+        choose(p, 1901);
+        EXPECT_EQ(p->GetLaneCount(), 4u);
+        choose(p, 1902);
+        EXPECT_EQ(p->GetLaneCount(), 3u);
+        // One lane widened, then all made equal from the menu.
+        Drag(*p->arLaneFields[0], p->arLaneFields[0]->vHalfSize.x + 20, p->arLaneFields[0]->vHalfSize.y);
+        editor.UpdateDocument();
+        ASSERT_GT(LaneWidths(*p)[0], LaneWidths(*p)[1] + 10);
+        choose(p, 1903);
+        const std::vector<float> equal = LaneWidths(*p);
+        for (float width : equal) EXPECT_NEAR(width, equal[0], 1e-3);
+        // The last menu action undone from the keyboard and done again.
+        ASSERT_TRUE(Xdo({"key", "ctrl+z"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return LaneWidths(*p)[0] > LaneWidths(*p)[1] + 10; })) << "not undone";
+        choose(p, 1903);
+        pools.push_back(p);
+    }
+    w->pPopupMenuHook = nullptr;
+    std::vector<std::vector<float>> widths;
+    for (KDSymbolSwimlanePool* p : pools) widths.push_back(LaneWidths(*p));
+
+    const std::string path = folder + "/menu.vgd";
+    {
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(folder, "menu.vgd"));
+        ASSERT_TRUE(w->SaveDocument(nullptr));
+    }
+    ASSERT_FALSE(w->CloseDocument(w->CurrentDocument()));
+    ASSERT_TRUE(w->LoadDocument(path.c_str()));
+    KDDocumentWindow* opened = w->CurrentDocument();
+    ASSERT_NE(opened, nullptr);
+    size_t i = 0;
+    for (KDObject* o = opened->editor.document->pFirstChild; o; o = o->pNextSibling) {
+        const auto* p = dynamic_cast<const KDSymbolSwimlanePool*>(o);
+        if (!p) continue;
+        SCOPED_TRACE(i);
+        ASSERT_LT(i, widths.size());
+        EXPECT_EQ(p->GetFactory(), Pool(unsigned(i)));
+        const std::vector<float> got = LaneWidths(*p);
+        ASSERT_EQ(got.size(), widths[i].size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], widths[i][k], 1e-3);
+        ++i;
+    }
+    EXPECT_EQ(i, 3u);
+    for (KDDocumentWindow* x = w->pDocuments; x; x = x->next) x->DeleteAutoSave();
+}
+
+// --- Lane commands and a picked cell in the main window ---
+
+class SwimlaneWindow : public CompositeWindow {
+protected:
+    KDSymbolSwimlanePool* AddPool(unsigned index, float x, float y)
+    {
+        return dynamic_cast<KDSymbolSwimlanePool*>(AddKind(kKDSwimlaneCatalogue, index, x, y));
+    }
+};
 
 TEST_F(SwimlaneWindow, APickedLaneNameStaysOnDeleteAndCutAndCopiesItsWholePool)
 {
