@@ -69,9 +69,10 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, the Electrical Diagrams kinds built, the Family Tree path kinds, Fishbone, Bubble
 // Diagram, the swimlane pools, Process Flow, valves and instruments, Chemistry Drawing, the value
 // stream boxes and Business Processes.
-const Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},    {12, 33},
+constexpr Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},    {12, 33},
                                 {12, 2, 40}, {11, 9}, {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81},
-                                {22, 9},  {23, 11}, {36, 33}, {19, 1, 1}, {19, 2, 3}, {10, 150}};
+                                {22, 9},  {23, 11}, {36, 33}, {19, 1, 1}, {19, 2, 3}, {10, 150},
+                                {15, 19}, {18, 45}, {33, 61}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])
