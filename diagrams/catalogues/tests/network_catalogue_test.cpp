@@ -661,6 +661,28 @@ TEST(BitmapPanel, EveryEntryGetsItsNumberedPictureFreedOnceWhicheverShutsDownFir
     }
 }
 
+// Every numbered picture of the bitmap kinds is a sound PNG file of the resources folder.
+TEST(BitmapPictures, EveryNumberIsASoundPNGThatDecodes)
+{
+    char folder[kLFilePathSize];
+    ASSERT_TRUE(LGetBundleResourcesFolder(folder, sizeof folder));
+    std::vector<int> numbers;
+    for (int n = 350; n <= 413; ++n) numbers.push_back(n);
+    for (int n = 608; n <= 668; ++n) numbers.push_back(n);
+    std::vector<std::string> args = {"pngcheck", "-q"};
+    for (int n : numbers) {
+        SCOPED_TRACE(n);
+        args.push_back(std::string(folder) + "/resources/png/" + std::to_string(n) + ".png");
+        LImageBuffer picture;
+        ASSERT_GT(LImage::LoadResource(picture, n, LImage::EncodingPNG), 0);
+        EXPECT_TRUE(picture.IsValid());
+    }
+    std::string out;
+    const int status = VGRunTool(args, &out, true);
+    if (status == -1) GTEST_SKIP() << "pngcheck missing";
+    EXPECT_EQ(status, 0) << out;
+}
+
 // A resources folder of links to the real pictures, but for three broken ones; the folder is
 // removed and the real one back at the end.
 class BrokenResources {
