@@ -70,8 +70,10 @@ void KDBitmapKindPaint(const KDBitmapKind& kind, const KDFigureNode& node, KDPai
     const KDSymbol* s = static_cast<const KDSymbol*>(node.object);
     const KDSymbolFactory* factory = s ? s->GetFactory() : nullptr;
     const LImageBuffer* image = factory ? factory->GetImageBuffer() : nullptr;
-    if (!image) return;
-    KDPaintPictureSymbol(painter, s, image, node.textVisible, view, kind.flags & kKDBitmapKindIcon ? 0.0001f : 0);
+    if (kind.flags & kKDBitmapKindIcon)
+        KDSymbolWireframePaint(painter, s, image, node.textVisible, view);
+    else
+        KDSymbolNetworkPaint(painter, s, image, node.textVisible, view);
 }
 
 void KDBitmapKindIcon(const KDBitmapKind& kind, const LImageBuffer* image, LPaintContext& context, float width,

@@ -12,6 +12,13 @@ void KDSymbolWireframeDrawIcon(LPaintContext& context, const LImageBuffer* image
     LPaintSurface::DrawImage(context, *image, 18 * s, 20 * s, 20 * s, 20 * s, 1, LImageInterpolationLow);
 }
 
+void KDSymbolWireframePaint(KDPainter& painter, const KDSymbol* symbol, const LImageBuffer* image, bool textFlag,
+                            const Mat2<float>& view)
+{
+    if (!symbol || !image) return;
+    KDPaintPictureSymbol(painter, symbol, image, textFlag, view, 0.0001f);
+}
+
 // An icon row: the square of 5, the nine anchors, its picture.
 #define KD_ICON_ROW(name, slot, picture, Class)                                                                \
     {name, slot, 5, 5, KD_ANCHOR_LIST(kKDAnchorSet9), picture, 0, 0, 0, 0, kKDBitmapKindIcon,                \

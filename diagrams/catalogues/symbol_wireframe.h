@@ -11,6 +11,11 @@
 // 1); the cell's size plays no part. Nothing without pixels.
 void KDSymbolWireframeDrawIcon(LPaintContext& context, const LImageBuffer* image, float cellWidth, float cellHeight);
 
+// The image over the icon's rectangle, plainly within 0.0001 rad of upright, then the text when
+// textFlag is set; nothing at all without a symbol or an image.
+void KDSymbolWireframePaint(KDPainter& painter, const KDSymbol* symbol, const LImageBuffer* image, bool textFlag,
+                            const Mat2<float>& view);
+
 extern const KDBitmapKind kKDIOSIconKinds[45];  // catalogue 20, slots 22 to 66
 extern const KDBitmapKind kKDIconsKinds[16];    // catalogue 33, slots 45 to 60
 
