@@ -225,8 +225,8 @@ void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
     auto* symbol = dynamic_cast<KDSymbol*>(object);
     KDImageInstance* instance = object->GetImageInstance();
     if (!symbol || !instance || instance->pResource || !symbol->IsImage()) return;
-    auto* factory = dynamic_cast<KDPlaceholderSymbolFactory*>(symbol->GetFactory());
-    LImageBuffer* picture = factory ? factory->GetImageBuffer() : nullptr;
+    const KDSymbolFactory* factory = symbol->GetFactory();
+    const LImageBuffer* picture = factory ? factory->GetImageBuffer() : nullptr;
     if (!picture) return;
     // The document's own identifiers never repeat, unlike the time in seconds.
     KDImageResource* resource = document->CreateImageResource();

@@ -5,6 +5,7 @@
 
 #include "connector.h"
 #include "document.h"
+#include "imagesymbol.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
 #include "llib/gtk/window.h"
@@ -177,12 +178,15 @@ KDNode* KDDocumentView::CreateNode(KDObject* object)
     case kKDObjectTypeGroup:
     case kKDObjectTypeSymbol:
     case kKDObjectTypeText:
-    case kKDObjectTypeImage:
     case kKDObjectTypeVectorImage: {
         KDSymbol* symbol = static_cast<KDSymbol*>(object);
         if (KDSymbolFactory* factory = symbol->GetFactory()) node = factory->CreateNode(symbol);
         break;
     }
+    case kKDObjectTypeImage:
+        // Every raster picture, a bitmap kind's included, is drawn from its document resource.
+        node = KDImageSymbolFactory::Get()->CreateNode(static_cast<KDSymbol*>(object));
+        break;
     case kKDObjectTypeConnector:
         node = new KDConnectorNode(static_cast<KDConnector*>(object), editor ? editor->GetEditor() : nullptr);
         break;

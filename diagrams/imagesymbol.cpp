@@ -43,13 +43,7 @@ public:
     explicit KDPictureNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
     const KDSymbol* Symbol() const { return static_cast<const KDSymbol*>(object); }
 
-    LBoundingBox2T<float> ComputeSceneBounds() override
-    {
-        LGraphicsPath path;
-        RectanglePath(Symbol(), path);
-        path.Transform(Symbol()->GetFigureMatrix().ToLMatrix());
-        return KDComputePathSymbolBounds(Symbol(), &path, textVisible);
-    }
+    LBoundingBox2T<float> ComputeSceneBounds() override { return KDPictureSymbolBounds(Symbol(), textVisible); }
     // Inside the rectangle, edges included.
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
     {
@@ -71,19 +65,8 @@ public:
 
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
-        KDImageSymbol* s = static_cast<KDImageSymbol*>(object);
-        if (!s->imgInstance.pResource && !s->pText) return;
-        // The text is laid out in the symbol's frame too.
-        SetTransform(painter, view);
-        if (const KDImageResource* r = s->imgInstance.pResource) {
-            const float angle = std::atan2(s->rRotation.s, s->rRotation.c);
-            const Vec2<float> h = s->vHalfSize;
-            if (angle == 0)
-                painter.DrawImage(*r, -h.x, -h.y, 2 * h.x, 2 * h.y);
-            else
-                painter.DrawRotatedImage(*r, -h.x, -h.y, 2 * h.x, 2 * h.y);
-        }
-        if (s->pText) s->pText->Paint(painter, s->GetTextBoundsWithRotation());
+        const KDImageSymbol* s = static_cast<const KDImageSymbol*>(object);
+        KDPaintPictureSymbol(painter, s, s->imgInstance.pResource, textVisible, view, 0);
     }
 };
 
@@ -104,6 +87,34 @@ public:
 };
 
 }  // namespace
+
+LBoundingBox2T<float> KDPictureSymbolBounds(const KDSymbol* symbol, bool drawText)
+{
+    if (!symbol) return LBoundingBox2T<float>();
+    LGraphicsPath path;
+    RectanglePath(symbol, path);
+    path.Transform(symbol->GetFigureMatrix().ToLMatrix());
+    return KDComputePathSymbolBounds(symbol, &path, drawText);
+}
+
+void KDPaintPictureSymbol(KDPainter& painter, const KDSymbol* symbol, const LImageBuffer* picture, bool drawText,
+                          const Mat2<float>& view, float tolerance)
+{
+    if (!symbol) return;
+    const bool text = drawText && symbol->pText;
+    if (!picture && !text) return;
+    // The text is laid out in the symbol's frame too.
+    painter.TransformReset(symbol->GetFigureMatrix().Multiply(view).ToLMatrix());
+    if (picture) {
+        const float angle = float(std::atan2(double(symbol->rRotation.s), double(symbol->rRotation.c)));
+        const Vec2<float> h = symbol->vHalfSize;
+        if (angle >= -tolerance && angle <= tolerance)
+            painter.DrawImage(*picture, -h.x, -h.y, 2 * h.x, 2 * h.y);
+        else
+            painter.DrawRotatedImage(*picture, -h.x, -h.y, 2 * h.x, 2 * h.y);
+    }
+    if (text) symbol->pText->Paint(painter, symbol->GetTextBoundsWithRotation());
+}
 
 KDImageSymbolFactory* KDImageSymbolFactory::Get()
 {

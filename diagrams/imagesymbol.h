@@ -29,6 +29,19 @@ public:
     LVectorImage vecImage;  // owned
 };
 
+class KDPainter;
+class LImageBuffer;
+
+// The symbol's rectangle through its frame, widened by its stroke, with its text when drawText is
+// set; the empty box for no symbol.
+LBoundingBox2T<float> KDPictureSymbolBounds(const KDSymbol* symbol, bool drawText);
+// The picture stretched over the symbol's rectangle under the symbol's frame times the view,
+// plainly when the angle of its turn (in single precision) lies within tolerance of 0, which a
+// NaN never does, turned otherwise; then the text over it when drawText is set. A null picture
+// leaves the text alone.
+void KDPaintPictureSymbol(KDPainter& painter, const KDSymbol* symbol, const LImageBuffer* picture, bool drawText,
+                          const Mat2<float>& view, float tolerance);
+
 class KDImageSymbolFactory : public KDSymbolFactory {
 public:
     static KDImageSymbolFactory* Get();

@@ -19,12 +19,14 @@
 #include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_ladder.h"
 #include "catalogues/symbol_logicgate.h"
+#include "catalogues/symbol_noncisco_basicnetwork.h"
 #include "catalogues/symbol_orgchart.h"
 #include "catalogues/symbol_pfd.h"
 #include "catalogues/symbol_piping.h"
 #include "catalogues/symbol_swimlane.h"
 #include "catalogues/symbol_uml.h"
 #include "catalogues/symbol_vsm.h"
+#include "catalogues/symbol_wireframe.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
@@ -56,12 +58,12 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Electrical Diagrams", 54, KDMakeElectricalFactory},
     {"Ladder Diagrams", 6, KDMakeLadderFactory},
     {"Logic Gates", 8, KDMakeLogicGateFactory},
-    {"Network (Cisco)", 19, nullptr},
+    {"Network (Cisco)", 19, KDMakeNetworkFactory},
     {"Swimlane", 3, KDMakeSwimlaneFactory},
     {"Fishbone Diagram", 11, KDMakeFishboneFactory},
-    {"Network (Non-Cisco)", 45, nullptr},
+    {"Network (Non-Cisco)", 45, KDMakeNonCiscoFactory},
     {"Value Stream Mapping", 38, KDMakeVSMFactory},
-    {"iOS", 67, nullptr},
+    {"iOS", 67, KDMakeIOSIconFactory},  // the icons 22 to 66; the rest are placeholders
     {"Process Flow", 81, KDMakePFDFactory},
     {"Valves", 9, KDMakePipingValveFactory},
     {"Instrumentation", 11, KDMakePipingInstrumentFactory},
@@ -74,7 +76,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Website", 11, nullptr},
     {"Android", 18, nullptr},
     {"Windows", 21, nullptr},
-    {"Icons", 61, nullptr},
+    {"Icons", 61, KDMakeIconsFactory},
     {"General", 58, nullptr},
     {"Graph Types", 6, KDMakeGraphFactory},
     {"Chemistry Drawing", 33, KDMakeChemistryFactory},

@@ -567,7 +567,7 @@ public:
 // that already has images named after this second, never share an identifier.
 TEST_F(DocumentFile, PalettePicturesOfTheSameSecondGetTheirOwnIdentifiers)
 {
-    auto* entry = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(33, 8));
+    KDSymbolFactory* entry = KDSymbolLibrary::GetFactory(33, 8);
     ASSERT_NE(entry, nullptr);
     LImageBuffer picture(LImageFormat(B8G8R8A8, 4, 3, false), true);
     ASSERT_TRUE(picture.IsValid());

@@ -150,13 +150,14 @@ TEST_F(SymbolLibraryTest, GeneralEntryFiveIsStoredAsIOSFive)
 
 TEST_F(SymbolLibraryTest, PicturesBelongToOneEntry)
 {
-    auto* ios = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(20, 30));
-    auto* icons = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(33, 8));
-    if (!ios || !icons) GTEST_SKIP() << "the iOS kinds are built";
+    KDSymbolFactory* ios = KDSymbolLibrary::GetFactory(20, 30);
+    KDSymbolFactory* icons = KDSymbolLibrary::GetFactory(33, 8);
+    ASSERT_NE(ios, icons);
     int picture = 0;  // stands for an image; never dereferenced
     ios->SaveImageBuffer(reinterpret_cast<LImageBuffer*>(&picture));
     EXPECT_EQ(ios->GetImageBuffer(), reinterpret_cast<LImageBuffer*>(&picture));
     EXPECT_EQ(icons->GetImageBuffer(), nullptr);
+    ios->SaveImageBuffer(nullptr);
 }
 
 TEST(SymbolLibrary, LifecycleIsIdempotent)

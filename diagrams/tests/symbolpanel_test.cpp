@@ -14,6 +14,7 @@
 #include "connectorlib.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gen/settings.h"
+#include "llib/graphics/image.h"
 #include "llib/graphics/imagebuffer.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/menu.h"
@@ -348,10 +349,10 @@ TEST(SymbolPanel, EveryBitmapKindGetsItsPictureOnce)
     RegistryGuard registry;
     struct Slot {
         unsigned catalogue, slot;
-        int width;  // of the picture: our palette drawings are 48 pixels wide
+        int resource;  // the numbered picture the kind shows
     };
-    const Slot slots[] = {{11, 9, 48}, {11, 10, 48}, {18, 0, 48}, {18, 44, 48}, {15, 0, 48},
-                          {15, 18, 48}, {10, 17, 48}, {20, 22, 48}, {20, 66, 48}, {33, 0, 48}, {33, 60, 48}};
+    const Slot slots[] = {{11, 9, 347},  {11, 10, 348}, {18, 0, 369},  {18, 44, 413}, {15, 0, 350}, {15, 18, 368},
+                          {10, 17, 347}, {20, 22, 608}, {20, 66, 652}, {33, 0, 608},  {33, 60, 668}};
     CountingFactory counting;
     KDSymbolFactory*& entry = KDSymbolLibrary::pInst->arFactories[18][5];
     KDSymbolFactory* saved = entry;
@@ -364,7 +365,11 @@ TEST(SymbolPanel, EveryBitmapKindGetsItsPictureOnce)
             SCOPED_TRACE(std::to_string(s.catalogue) + "/" + std::to_string(s.slot));
             const LImageBuffer* picture = KDSymbolLibrary::GetFactory(s.catalogue, s.slot)->GetImageBuffer();
             ASSERT_NE(picture, nullptr);
-            EXPECT_EQ(picture->widthPixels, s.width * (counting.GetImageBuffer()->widthPixels / 48));
+            // Whatever size the drawings have, each kind holds the file of its number.
+            LImageBuffer file;
+            ASSERT_GT(LImage::LoadResource(file, s.resource, LImage::EncodingPNG), 0);
+            EXPECT_EQ(picture->widthPixels, file.widthPixels);
+            EXPECT_EQ(picture->heightPixels, file.heightPixels);
         }
         // Not a bitmap kind.
         EXPECT_EQ(KDSymbolLibrary::GetFactory(20, 21)->GetImageBuffer(), nullptr);

@@ -125,8 +125,11 @@ int LImage::LoadResource(LImageBuffer& target, int id, Encoding encoding)
     unsigned char* bytes = nullptr;
     unsigned long size = 0;
     if (!LImageResourceRead(path, bytes, size)) return 0;
-    const int bitsPerPixel = Load(target, bytes, size, encoding);
+    // Decoded aside: a file that stops part way leaves no half-decoded pixels in the target.
+    LImageBuffer decoded;
+    const int bitsPerPixel = Load(decoded, bytes, size, encoding);
     delete[] bytes;
+    if (bitsPerPixel) target.Assign(decoded);
     return bitsPerPixel;
 }
 

@@ -168,12 +168,10 @@ TEST_F(ImageResource, FailuresGiveZeroAndLeaveTheTarget)
         LImageBuffer target;
         Gradient(target, 2, 3);
         EXPECT_EQ(LImage::LoadResource(target, c.id, c.encoding), 0);
-        if (std::string(c.name).find("truncated") == std::string::npos) {
-            // Nothing was decoded: the old picture stays.
-            ASSERT_TRUE(target.IsValid());
-            EXPECT_EQ(target.widthPixels, 2);
-            EXPECT_EQ(target.heightPixels, 3);
-        }
+        // Nothing was taken, not even the rows of a file cut short: the old picture stays.
+        ASSERT_TRUE(target.IsValid());
+        EXPECT_EQ(target.widthPixels, 2);
+        EXPECT_EQ(target.heightPixels, 3);
     }
     // The good one still loads, so the failures above are the files' own.
     LImageBuffer target;
