@@ -818,7 +818,7 @@ NETWORK = [
 
 # --- Icons: one ink colour, shared pieces ---
 
-INK = "#4a80c0"
+INK = "#5a8ccc"
 ISW = 12            # icon stroke width
 
 
