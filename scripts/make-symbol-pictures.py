@@ -888,7 +888,7 @@ def padlock(open_shackle):
 
 
 def lines(rows):
-    """Text lines: (x0, x1) per row, 26 apart from the top."""
+    """Four text lines: (x0, x1) per row, spread evenly from y 24 to 104."""
     return ink(" ".join("M%s %s H%s" % (num(x0), num(24 + i * 26.67), num(x1)) for i, (x0, x1) in enumerate(rows)))
 
 
