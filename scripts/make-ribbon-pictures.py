@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the drawings of the ribbon's buttons, the connector item's kinds and the palette
-pictures of the bitmap symbol kinds as resources/src/<number>.svg (our own artwork; the build's
-picture step renders them to PNG at one and two times their size).
+"""Writes the drawings of the ribbon's buttons, the connector item's kinds and the two person
+pictures as resources/src/<number>.svg (our own artwork; the build's picture step renders them
+to PNG at one and two times their size). The bitmap symbol kinds' pictures are drawn by
+make-symbol-pictures.py.
 
 Ribbon buttons are 32 x 32: each is one glyph drawn in a light-look palette and again in a
-dark-look palette under its dark number; a view toggle's off state is its glyph struck through. Palette pictures are 48 x 48: a device or a screen
-element, a shape chosen by the slot, with the slot's number in small print.
+dark-look palette under its dark number; a view toggle's off state is its glyph struck through. The person
+pictures are 48 x 48, with the slot's number in small print.
 
 Python's standard library only. Existing drawings of other numbers are not touched; run from
 anywhere: python3 scripts/make-ribbon-pictures.py
@@ -178,42 +179,16 @@ def glyph_svg(name, palette, size=32):
             % (size, size, body))
 
 
-# Palette pictures: (first number, count, family); the family picks the drawings.
+# Palette pictures: (first number, count, family); the family picks the drawing.
 PALETTE = [
     (347, 1, "person"), (348, 1, "personf"),
-    (350, 19, "network"),  # slot 7 shares number 357 with the Lock button and keeps its drawing
-    (369, 45, "device"),
-    (608, 61, "screen"),
 ]
-
-SHAPES = [
-    '<rect x="8" y="12" width="32" height="22" rx="3" fill="{c}" stroke="#24406e" stroke-width="2"/>',
-    '<circle cx="24" cy="22" r="14" fill="{c}" stroke="#24406e" stroke-width="2"/>',
-    '<path d="M24 6 L40 22 L24 38 L8 22 Z" fill="{c}" stroke="#24406e" stroke-width="2"/>',
-    '<rect x="12" y="6" width="24" height="32" rx="2" fill="{c}" stroke="#24406e" stroke-width="2"/>',
-    '<path d="M6 30 L24 8 L42 30 Z" fill="{c}" stroke="#24406e" stroke-width="2"/>',
-    '<ellipse cx="24" cy="14" rx="14" ry="5" fill="{c}" stroke="#24406e" stroke-width="2"/>'
-    '<path d="M10 14 V30 A14 5 0 0 0 38 30 V14" fill="{c}" stroke="#24406e" stroke-width="2"/>',
-]
-COLOURS = ["#6f9bd8", "#79b86a", "#e0a24a", "#b48ad8", "#5fc0c0", "#d87f7f"]
 
 
 def palette_svg(family, slot):
-    if family in ("person", "personf"):
-        colour = "#5a86c8" if family == "person" else "#d87fa8"
-        body = ('<circle cx="24" cy="14" r="8" fill="#f2d0b0" stroke="#5a4030" stroke-width="1.5"/>'
-                '<path d="M8 44 Q8 26 24 26 Q40 26 40 44 Z" fill="%s" stroke="#2e3e5e" stroke-width="1.5"/>' % colour)
-    elif family == "screen":
-        shape = slot % 4
-        body = '<rect x="4" y="6" width="40" height="34" rx="3" fill="#f4f6fa" stroke="#44546e" stroke-width="2"/>'
-        body += ['<rect x="9" y="12" width="30" height="6" fill="#8fb0e0"/>',
-                 '<circle cx="24" cy="24" r="8" fill="#8fb0e0"/>',
-                 '<path d="M10 16 H38 M10 23 H38 M10 30 H30" stroke="#8fb0e0" stroke-width="3"/>',
-                 '<rect x="12" y="20" width="24" height="10" rx="5" fill="#8fb0e0"/>'][shape]
-    else:
-        body = SHAPES[slot % len(SHAPES)].format(c=COLOURS[(slot // len(SHAPES)) % len(COLOURS)])
-        if family == "network":
-            body += '<path d="M14 40 H34 M24 34 V40" stroke="#24406e" stroke-width="2"/>'
+    colour = "#5a86c8" if family == "person" else "#d87fa8"
+    body = ('<circle cx="24" cy="14" r="8" fill="#f2d0b0" stroke="#5a4030" stroke-width="1.5"/>'
+            '<path d="M8 44 Q8 26 24 26 Q40 26 40 44 Z" fill="%s" stroke="#2e3e5e" stroke-width="1.5"/>' % colour)
     body += ('<text x="46" y="46" font-family="DejaVu Sans" font-size="8" text-anchor="end" fill="#24406e">%d</text>'
              % slot)
     return '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">%s</svg>\n' % body
