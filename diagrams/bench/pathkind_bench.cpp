@@ -69,9 +69,9 @@ struct Pair {
     unsigned first = 0;  // the first index of the run
 };
 const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
-// Then UML and ER, the Electrical Diagrams kinds, the Family Tree path kinds, Fishbone, Bubble
-// Diagram, the swimlane pools, Process Flow, valves and instruments, Chemistry Drawing, the value
-// stream boxes and Business Processes.
+// Then UML and ER, Electrical Diagrams, the Family Tree path kinds, Fishbone, Bubble Diagram, the
+// swimlane pools, Process Flow, the seven piping catalogues, Chemistry Drawing, Value Stream
+// Mapping, Business Processes, Ladder Diagrams, Logic Gates, the two network catalogues and Icons.
 constexpr Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},  {12, 54},
                                     {11, 9},  {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81}, {22, 9},
                                     {23, 11}, {24, 9}, {25, 11}, {26, 9}, {27, 10}, {28, 10}, {36, 33},
@@ -87,9 +87,9 @@ constexpr unsigned KindCount(const Pair (&catalogues)[N])
 // The kinds of the second mix.
 constexpr unsigned kMoreKindCount = KindCount(kMoreCatalogues);
 // The catalogues whose every built kind belongs in the second mix: Business Processes, Electrical
-// Diagrams, Swimlane, Value Stream Mapping, Process Flow, Valves, Instrumentation and Chemistry
-// Drawing.
-const unsigned kWholeCatalogues[] = {10, 12, 13, 14, 16, 19, 21, 22, 23, 24, 25, 26, 27, 28, 36};
+// Diagrams, Ladder Diagrams, Logic Gates, the network catalogues, Swimlane, Value Stream Mapping,
+// Process Flow, the piping catalogues, Icons and Chemistry Drawing.
+const unsigned kWholeCatalogues[] = {10, 12, 13, 14, 15, 16, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 33, 36};
 
 template <size_t N>
 std::vector<KDSymbolFactory*> Factories(const Pair (&catalogues)[N])
