@@ -17,12 +17,14 @@
 #include <cstdio>
 #include <string>
 #include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "benchsymbol.h"
 #include "brush.h"
+#include "catalogues/symbol_network.h"
 #include "documentmanager.h"
 #include "documentview.h"
 #include "editor.h"
@@ -117,6 +119,7 @@ struct Scene {
             s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
             s->pStroke = new KDStroke;
             s->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
+            GivePicture(f, s);
             KDObject* o = s;
             doc.Append(&o, 1, nullptr);
             symbols.push_back(s);
@@ -154,6 +157,20 @@ struct Scene {
         }
         KDSymbolLibrary::Shutdown();
     }
+    // A picture kind gets a copy of its kind's picture, as placing it gives it.
+    void GivePicture(KDSymbolFactory* f, KDSymbol* s)
+    {
+        KDImageInstance* instance = s->GetImageInstance();
+        const KDBitmapKind* row = KDFindBitmapKind(f->GetCatalogueIndex(), f->GetIndexInCatalogue());
+        if (!instance || instance->pResource || !row) return;
+        LImageBuffer& picture = pictures[row->picture];
+        if (!picture.IsValid()) (void)LImage::LoadResource(picture, row->picture, LImage::EncodingPNG);
+        KDImageResource* r = doc.CreateImageResource();
+        if (picture.IsValid()) (void)LImageBufferAllocateAndCopy(*r, picture);
+        instance->pResource = r;
+        instance->bHeld = true;
+        ++r->nUseCount;
+    }
     // The node of symbol i and those of its children.
     void PaintOne(KDPainter& painter, size_t i) const
     {
@@ -162,7 +179,8 @@ struct Scene {
     }
 
     size_t kinds;
-    KDDocumentManager doc;  // owns the symbols
+    std::map<int, LImageBuffer> pictures;  // by number, decoded once
+    KDDocumentManager doc;                 // owns the symbols
     std::vector<KDSymbol*> symbols;
     std::vector<KDFigureNode*> nodes;
     std::vector<std::vector<KDFigureNode*>> childNodes;
@@ -277,7 +295,11 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
             }
         }
     }
-    std::vector<double> sorted = perKind;
+    // The median of the drawn kinds: the picture kinds, whose picture a null painter never draws,
+    // would pull it down.
+    std::vector<double> sorted;
+    for (size_t k = 0; k < scene.kinds; ++k)
+        if (scene.symbols[k]->GetObjectType() != kKDObjectTypeImage) sorted.push_back(perKind[k]);
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const size_t worst = size_t(std::max_element(perKind.begin(), perKind.end()) - perKind.begin());
@@ -285,8 +307,8 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
     for (size_t k = 0; k < scene.kinds; ++k)
         if (perKind[k] > 3 * median) dear.emplace_back(perKind[k], k);
     std::sort(dear.rbegin(), dear.rend());
-    fprintf(stderr, "%s: %zu kinds, median %.0f ns, max %.0f ns (%s), %zu above 3x\n", what, scene.kinds, median,
-            perKind[worst], KindLabel(scene, worst).c_str(), dear.size());
+    fprintf(stderr, "%s: %zu kinds (%zu drawn), median drawn kind %.0f ns, max %.0f ns (%s), %zu above 3x\n", what,
+            scene.kinds, sorted.size(), median, perKind[worst], KindLabel(scene, worst).c_str(), dear.size());
     for (const auto& d : dear)
         fprintf(stderr, "  %8.0f ns %5.2fx  %s\n", d.first, d.first / median, KindLabel(scene, d.second).c_str());
     state.counters["median_ns"] = median;
