@@ -93,7 +93,9 @@ LProcessResult Process(LProcessInterface& job, KDExportImageData& data)
         surface.DestroyImageBufferPainter();
     }
     if (job.IsToStop()) return LProcessResultStopped;
+    // On an opaque background the alpha channel says nothing: the picture is written without it.
     LImageEncodeSettings settings;
+    settings.keepAlpha = data.colourBackground ? 0 : 1;
     LImageContainerWriterGeneric writer;
     {
         LProcessInterfaceSubProcess opening(job, 0, 0.1);

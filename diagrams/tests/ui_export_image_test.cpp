@@ -80,6 +80,39 @@ TEST_F(ExportImageTest, TransparentPNGHoldsStraightAlpha)
     EXPECT_TRUE(inside == "255,0,0,128" || inside == "255,0,0,127") << inside;
 }
 
+// The colour type in a PNG file's header: 2 for RGB, 6 for RGB with alpha.
+int PNGColourType(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    unsigned char header[26] = {};
+    const size_t n = fread(header, 1, sizeof header, f);
+    fclose(f);
+    return n == sizeof header ? header[25] : -1;
+}
+
+TEST_F(ExportImageTest, OpaqueBackgroundsAreWrittenAsRGBAndTransparentOnesAsRGBA)
+{
+    AddRectangle(0, 0, 100, 50, LGuiColorAlpha(0xFF00, 0, 0, 200));
+    AddRectangle(40, 20, 60, 40, LGuiColorAlpha(0, 0x8000, 0xFF00));
+    const std::string opaque = Out("opaque.png"), clear = Out("clear.png");
+    Answer(72, 10, true);
+    ASSERT_TRUE(KDExportImage(host, opaque.c_str(), "", ""));
+    Answer(72, 10, false);
+    ASSERT_TRUE(KDExportImage(host, clear.c_str(), "", ""));
+    EXPECT_EQ(PNGColourType(opaque), 2);
+    EXPECT_EQ(PNGColourType(clear), 6);
+    ASSERT_EQ(ImageSize(opaque), ImageSize(clear));
+    // The transparent picture laid on white is the opaque one, to rounding at the edges.
+    const std::string largest =
+        Tool({"convert", opaque, "(", clear, "-background", "white", "-flatten", ")", "-compose", "difference",
+              "-composite", "-format", "%[fx:int(255*maxima+0.5)]", "info:"});
+    ASSERT_FALSE(largest.empty());
+    EXPECT_LE(std::stoi(largest), 2);
+    EXPECT_EQ(Pixel(opaque, 2, 2), "255,255,255,255");
+    EXPECT_EQ(Pixel(clear, 2, 2).substr(Pixel(clear, 2, 2).rfind(',') + 1), "0");
+}
+
 TEST_F(ExportImageTest, TransparencyDependsOnTheExtension)
 {
     AddRectangle(0, 0, 10, 10);

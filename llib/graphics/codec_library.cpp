@@ -49,6 +49,7 @@ LProcessResult LImageLibraryEncode(LProcessInterface& job, T& stream, LImageCode
         LProcessPNGSave<T> record;
         record.source = &source;
         record.stream = &stream;
+        record.keepAlpha = settings.keepAlpha != 0;
         return Process(job, record);
     }
     case kLImageCodecJPEG: {

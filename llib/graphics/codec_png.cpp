@@ -114,11 +114,12 @@ void WriteCallback(png_structp png, png_bytep data, png_size_t length)
 void FlushCallback(png_structp) {}
 
 template <class T>
-bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const LImageBuffer& source, uint8_t* row)
+bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const LImageBuffer& source, uint8_t* row,
+                bool keepAlpha)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, context, &WriteCallback<T>, &FlushCallback);
-    const bool alpha = LPixelFormatHasAlpha(source.pixelFormat);
+    const bool alpha = keepAlpha && LPixelFormatHasAlpha(source.pixelFormat);
     png_set_IHDR(png, info, png_uint_32(source.widthPixels), png_uint_32(source.heightPixels), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -184,7 +185,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPNGSave<T>& record)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &ErrorCallback, &WarningCallback);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     WriteContext<T> context = {record.stream, &job, LProcessResultFailure};
-    const bool ok = info && EncodeFrom(png, info, &context, source, row);
+    const bool ok = info && EncodeFrom(png, info, &context, source, row, record.keepAlpha);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     free(row);
     if (ok) return LProcessResultSuccess;

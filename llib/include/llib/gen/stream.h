@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "llib/gen/list.h"
 #include "llib/gen/process.h"
@@ -86,7 +87,7 @@ public:
     uint64_t Read(void* destination, uint64_t n)
     {
         const uint64_t count = n < remaining ? n : remaining;
-        for (uint64_t i = 0; i < count; ++i) static_cast<unsigned char*>(destination)[i] = current[i];
+        if (count) memcpy(destination, current, size_t(count));
         current += count;
         remaining -= count;
         return count;

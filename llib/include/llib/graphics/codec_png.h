@@ -18,6 +18,7 @@ template <class T>
 struct LProcessPNGSave {
     const LImageBuffer* source = nullptr;
     T* stream = nullptr;
+    bool keepAlpha = true;  // false writes RGB, the source's alpha left out
 };
 
 template <class T>
