@@ -210,8 +210,11 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     char pattern[] = "/tmp/vg-catalogue-user-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = pattern;
-    // Only what the user does here joins symbols.
+    // Only what the user does here joins symbols, and a symbol stays where it is clicked: snapping
+    // to the grid or to the kinds placed before moved a kind by a pixel or two in some runs.
     ASSERT_TRUE(LUserSettingSetString("Settings", "AutoConnect", "0"));
+    ASSERT_TRUE(LUserSettingSetString("Settings", "SnapGrid", "0"));
+    ASSERT_TRUE(LUserSettingSetString("Settings", "SnapObject", "0"));
     ReleaseInput release;
     MainDialog* w = Start();
     ASSERT_NE(w, nullptr);
@@ -276,7 +279,7 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     KDDocumentView& view = *editor.view;
     // The document's place on the canvas as a board of that size centred on the same point
     // would show it, rounded to whole pixels, so that every click falls on the same document
-    // point (and snaps alike) whatever the canvas's size.
+    // point whatever the canvas's size.
     const float boardX = std::round(float(boardW) * 0.5f + view.panX * view.zoom);
     const float boardY = std::round(float(boardH) * 0.5f + view.panY * view.zoom);
     auto pinBoard = [&] {
@@ -541,8 +544,7 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             y1 = y0 + height;
             LImageBuffer shot;
             ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
-            // What is drawn, cut to its extent: snapping to the page's grid moves it by a few pixels
-            // with the page's place in the canvas.
+            // What is drawn, cut to its extent: the board's place in the canvas may move it.
             ASSERT_EQ(shot.pixelFormat, B8G8R8A8);
             int left = shot.widthPixels, top = shot.heightPixels, right = -1, bottom = -1;
             for (int y = 0; y < shot.heightPixels; ++y)
