@@ -122,6 +122,12 @@ public:
     };                                                                                                         \
     class Name##Factory final : public KDBitmapKindFactory<Name, Name##Node, Catalogue, Table, Index> {}
 
+// A Non-Cisco row: picture 369 + slot, the four side anchors, the factory of
+// KDSymbolNetwork##Word, and its palette rectangle (x, y, dw, dh).
+#define KD_NONCISCO_ROW(name, slot, w, h, Word, x, y, dw, dh)                                               \
+    {name, slot, w, h, KD_ANCHOR_LIST(kKDBitmapSideAnchors), 369 + slot, x, y, dw, dh, 0,                     \
+     KDFactoryNew<KDSymbolNetwork##Word##Factory>}
+
 // --- The catalogues' tables and makers ---
 
 extern const KDBitmapKind kKDNetworkKinds[19];           // catalogue 15, slots 0 to 18

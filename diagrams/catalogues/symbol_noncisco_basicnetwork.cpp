@@ -37,43 +37,38 @@ KD_NONCISCO(VirtualServer, 28);
 KD_NONCISCO(WAP, 29);
 #undef KD_NONCISCO
 
-#define KD_ROW(name, slot, w, h, Word, x, y, dw, dh)                                                        \
-    {name, slot, w, h, KD_ANCHOR_LIST(kKDBitmapSideAnchors), 369 + slot, x, y, dw, dh, 0,                     \
-     KDFactoryNew<KDSymbolNetwork##Word##Factory>}
-
 const KDBitmapKind kKDNonCiscoBasicKinds[30] = {
-    KD_ROW("Bridge", 0, 16, 8, Bridge, 4.5f, 15, -10, -25),
-    KD_ROW("Camera", 1, 16, 10, Camera, 4.5f, 15, -10, -25),
-    KD_ROW("Cellphone", 2, 7, 16, Cellphone, 15.5f, 8, -35, -12),
-    KD_ROW("Communication Link", 3, 16, 4, CommLink, 4.5f, 20, -10, -35),
-    KD_ROW("Copier", 4, 16, 16, Copier, 4.5f, 8, -10, -12),
-    KD_ROW("Ethernet", 5, 16, 12, Ethernet, 4.5f, 8, -10, -12),
-    KD_ROW("External Drive", 6, 16, 7, ExternalDrive, 4.5f, 19, -10, -32),
-    KD_ROW("Fax Machine", 7, 16, 13, FaxMachine, 4.5f, 8, -10, -12),
-    KD_ROW("Firewall", 8, 16, 11, Firewall2, 4.5f, 15, -10, -25),
-    KD_ROW("Function Machine", 9, 16, 16, FunctionMachine, 4.5f, 8, -10, -12),
-    KD_ROW("Hub", 10, 16, 8, Hub, 4.5f, 18, -10, -30),
-    KD_ROW("Mainframe", 11, 14, 16, Mainframe, 5.5f, 8, -12, -12),
-    KD_ROW("Modem", 12, 16, 8, Modem, 4.5f, 18, -10, -30),
-    KD_ROW("Plotter", 13, 16, 13, Plotter, 4.5f, 12, -10, -20),
-    KD_ROW("Printer", 14, 16, 13, Printer2, 4.5f, 8, -10, -12),
-    KD_ROW("Projector", 15, 16, 6, Projector, 4.5f, 20, -10, -35),
-    KD_ROW("Projector Screen", 16, 16, 13, ProjectorScreen, 4.5f, 12, -10, -20),
-    KD_ROW("Ring Network", 17, 16, 14, RingNetwork, 4.5f, 8, -10, -12),
-    KD_ROW("Router", 18, 16, 14, Router2, 4.5f, 8, -10, -12),
-    KD_ROW("Scanner", 19, 16, 8, Scanner, 4.5f, 18, -10, -30),
-    KD_ROW("Server", 20, 9, 16, Server, 12.5f, 8, -30, -12),
-    KD_ROW("Smartphone", 21, 10, 16, Smartphone, 12.5f, 8, -30, -12),
-    KD_ROW("Super Computer", 22, 9, 16, SuperComputer, 10, 8, -25, -12),
-    KD_ROW("Switch", 23, 16, 7, Switch, 4.5f, 19, -10, -32),
-    KD_ROW("Telephone", 24, 9, 16, Telephone, 10, 8, -25, -12),
-    KD_ROW("User", 25, 8, 16, User, 12.5f, 8, -30, -12),
-    KD_ROW("Video Camera", 26, 16, 9, VideoCamera, 4.5f, 15, -10, -25),
-    KD_ROW("Video Phone", 27, 16, 14, VideoPhone, 4.5f, 15, -10, -25),
-    KD_ROW("Virtual Server", 28, 10, 16, VirtualServer, 12.5f, 8, -30, -12),
-    KD_ROW("Wireless Access Point", 29, 10, 16, WAP, 12.5f, 8, -30, -12),
+    KD_NONCISCO_ROW("Bridge", 0, 16, 8, Bridge, 4.5f, 15, -10, -25),
+    KD_NONCISCO_ROW("Camera", 1, 16, 10, Camera, 4.5f, 15, -10, -25),
+    KD_NONCISCO_ROW("Cellphone", 2, 7, 16, Cellphone, 15.5f, 8, -35, -12),
+    KD_NONCISCO_ROW("Communication Link", 3, 16, 4, CommLink, 4.5f, 20, -10, -35),
+    KD_NONCISCO_ROW("Copier", 4, 16, 16, Copier, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("Ethernet", 5, 16, 12, Ethernet, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("External Drive", 6, 16, 7, ExternalDrive, 4.5f, 19, -10, -32),
+    KD_NONCISCO_ROW("Fax Machine", 7, 16, 13, FaxMachine, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("Firewall", 8, 16, 11, Firewall2, 4.5f, 15, -10, -25),
+    KD_NONCISCO_ROW("Function Machine", 9, 16, 16, FunctionMachine, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("Hub", 10, 16, 8, Hub, 4.5f, 18, -10, -30),
+    KD_NONCISCO_ROW("Mainframe", 11, 14, 16, Mainframe, 5.5f, 8, -12, -12),
+    KD_NONCISCO_ROW("Modem", 12, 16, 8, Modem, 4.5f, 18, -10, -30),
+    KD_NONCISCO_ROW("Plotter", 13, 16, 13, Plotter, 4.5f, 12, -10, -20),
+    KD_NONCISCO_ROW("Printer", 14, 16, 13, Printer2, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("Projector", 15, 16, 6, Projector, 4.5f, 20, -10, -35),
+    KD_NONCISCO_ROW("Projector Screen", 16, 16, 13, ProjectorScreen, 4.5f, 12, -10, -20),
+    KD_NONCISCO_ROW("Ring Network", 17, 16, 14, RingNetwork, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("Router", 18, 16, 14, Router2, 4.5f, 8, -10, -12),
+    KD_NONCISCO_ROW("Scanner", 19, 16, 8, Scanner, 4.5f, 18, -10, -30),
+    KD_NONCISCO_ROW("Server", 20, 9, 16, Server, 12.5f, 8, -30, -12),
+    KD_NONCISCO_ROW("Smartphone", 21, 10, 16, Smartphone, 12.5f, 8, -30, -12),
+    KD_NONCISCO_ROW("Super Computer", 22, 9, 16, SuperComputer, 10, 8, -25, -12),
+    KD_NONCISCO_ROW("Switch", 23, 16, 7, Switch, 4.5f, 19, -10, -32),
+    KD_NONCISCO_ROW("Telephone", 24, 9, 16, Telephone, 10, 8, -25, -12),
+    KD_NONCISCO_ROW("User", 25, 8, 16, User, 12.5f, 8, -30, -12),
+    KD_NONCISCO_ROW("Video Camera", 26, 16, 9, VideoCamera, 4.5f, 15, -10, -25),
+    KD_NONCISCO_ROW("Video Phone", 27, 16, 14, VideoPhone, 4.5f, 15, -10, -25),
+    KD_NONCISCO_ROW("Virtual Server", 28, 10, 16, VirtualServer, 12.5f, 8, -30, -12),
+    KD_NONCISCO_ROW("Wireless Access Point", 29, 10, 16, WAP, 12.5f, 8, -30, -12),
 };
-#undef KD_ROW
 
 KDSymbolFactory* KDMakeNonCiscoFactory(unsigned index)
 {

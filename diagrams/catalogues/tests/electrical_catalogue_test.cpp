@@ -869,23 +869,6 @@ TEST_F(ElectricalCatalogue, BoundsCoverPaintAndTheLabelIsPaintedOnce)
 
 namespace {
 
-using Builder = void (*)(LGraphicsPath&, const Vec2<float>&);
-using PairBuilder = void (*)(LGraphicsPath&, LGraphicsPath&, const Vec2<float>&);
-
-LGraphicsPath Built(Builder b, float w, float h)
-{
-    LGraphicsPath p;
-    b(p, Vec2<float>(w, h));
-    return p;
-}
-
-// The first path of a two-path builder, or with second its second.
-LGraphicsPath BuiltPair(PairBuilder b, float w, float h, bool second = false)
-{
-    LGraphicsPath first, other;
-    b(first, other, Vec2<float>(w, h));
-    return second ? other : first;
-}
 
 LBoundingBox2T<float> Box(float l, float t, float r, float b)
 {
@@ -898,13 +881,6 @@ struct GeometryCase {
     std::vector<P> points;      // each among the path's points
     LBoundingBox2T<float> box;  // the path's bounds, control points included; empty: not checked
 };
-
-bool HasPoint(const LGraphicsPath& path, P p)
-{
-    for (const P& q : PathPoints(path))
-        if (std::fabs(q.x - p.x) < 1e-4f && std::fabs(q.y - p.y) < 1e-4f) return true;
-    return false;
-}
 
 // The scene anchors of a new symbol of the kind at a half-size, centred at the origin.
 std::vector<P> SceneAnchors(unsigned index, float w, float h)
@@ -932,62 +908,62 @@ TEST_F(ElectricalCatalogue, PathsHaveTheirProportions)
 {
     const LBoundingBox2T<float> any;
     const GeometryCase cases[] = {
-        {"Ground stem and bars", Built(KDGroundPathMake, 10, 12),
+        {"Ground stem and bars", BuiltPath(KDGroundPathMake, 10, 12),
          {P(0, -12), P(0, 8.4f), P(-5, 9), P(5, 9), P(-3.5f, 10.2f), P(3.5f, 10.2f), P(-1.5f, 12), P(1.5f, 12)},
          Box(-5, -12, 5, 12)},
-        {"Ideal source at 10 x 30 keeps radius 5", Built(KDIdealSourcePathMake, 10, 30), {P(0, -5), P(0, 5)},
+        {"Ideal source at 10 x 30 keeps radius 5", BuiltPath(KDIdealSourcePathMake, 10, 30), {P(0, -5), P(0, 5)},
          Box(-5, -5, 5, 5)},
-        {"Resistor from -8 to 6", Built(KDResistorPathMake, 10, 12), {P(-8, 0), P(6, 0)}, Box(-8, -4.8f, 6, 4.8f)},
-        {"Attenuator zigzag 8 each side at 20 x 12", BuiltPair(KDAttenuatorPathMake, 20, 12), {P(0, -12), P(0, 12)},
+        {"Resistor from -8 to 6", BuiltPath(KDResistorPathMake, 10, 12), {P(-8, 0), P(6, 0)}, Box(-8, -4.8f, 6, 4.8f)},
+        {"Attenuator zigzag 8 each side at 20 x 12", BuiltPathPair(KDAttenuatorPathMake, 20, 12), {P(0, -12), P(0, 12)},
          Box(-8, -12, 8, 12)},
-        {"Attenuator line", BuiltPair(KDAttenuatorPathMake, 20, 12, true), {P(-16, 0), P(16, 0)}, Box(-16, 0, 16, 0)},
-        {"Capacitor plates 2.4 apart", Built(KDCapacitorPathMake, 10, 12),
+        {"Attenuator line", BuiltPathPair(KDAttenuatorPathMake, 20, 12, true), {P(-16, 0), P(16, 0)}, Box(-16, 0, 16, 0)},
+        {"Capacitor plates 2.4 apart", BuiltPath(KDCapacitorPathMake, 10, 12),
          {P(-4, -1.2f), P(4, -1.2f), P(-4, 1.2f), P(4, 1.2f)}, Box(-4, -12, 4, 12)},
-        {"Capacitor 2 plates 2.4 apart", Built(KDCapacitor2PathMake, 12, 10),
+        {"Capacitor 2 plates 2.4 apart", BuiltPath(KDCapacitor2PathMake, 12, 10),
          {P(-1.2f, -4), P(-1.2f, 4), P(1.2f, -4), P(1.2f, 4)}, Box(-12, -4, 12, 4)},
-        {"Fuse upper terminal of radius 2 about (-4, -12)", BuiltPair(KDFusePathMake, 10, 12, true),
+        {"Fuse upper terminal of radius 2 about (-4, -12)", BuiltPathPair(KDFusePathMake, 10, 12, true),
          {P(-4, -14), P(-2, -12), P(-4, -10), P(-4, 7.6f), P(10, 0), P(1.5f, 0)}, Box(-6, -14, 10, 11.6f)},
-        {"Fuse terminals of radius 4 at 20 x 12", BuiltPair(KDFusePathMake, 20, 12, true),
+        {"Fuse terminals of radius 4 at 20 x 12", BuiltPathPair(KDFusePathMake, 20, 12, true),
          {P(-8, -16), P(-8, -8), P(-8, 5.6f), P(-8, 13.6f)}, any},
-        {"Generic component box", BuiltPair(KDGenericComponentPathMake, 10, 10), {P(-6, -6), P(5.5f, 5.5f)},
+        {"Generic component box", BuiltPathPair(KDGenericComponentPathMake, 10, 10), {P(-6, -6), P(5.5f, 5.5f)},
          Box(-6, -6, 5.5f, 5.5f)},
-        {"Generic component leads and Z", BuiltPair(KDGenericComponentPathMake, 10, 10, true),
+        {"Generic component leads and Z", BuiltPathPair(KDGenericComponentPathMake, 10, 10, true),
          {P(-10, 0), P(-6, 0), P(10, 0), P(5.5f, 0), P(-1.5f, -1.5f), P(1.5f, -1.5f), P(-1.5f, 1.5f), P(1.5f, 1.5f)},
          Box(-10, -6, 10, 5.5f)},
-        {"Transducer at 30 x 12: radius 15 about (-12, 0)", Built(KDTransducerPathMake, 30, 12),
+        {"Transducer at 30 x 12: radius 15 about (-12, 0)", BuiltPath(KDTransducerPathMake, 30, 12),
          {P(-12, -15), P(3, 0), P(-12, 15), P(-27, 0), P(30, 0), P(-12, 15), P(-12, -15)}, Box(-27, -15, 30, 15)},
-        {"Inductor humps topped at +-9 and +-3", BuiltPair(KDInductorPathMake, 12, 10),
+        {"Inductor humps topped at +-9 and +-3", BuiltPathPair(KDInductorPathMake, 12, 10),
          {P(-9, -3), P(-3, -3), P(3, -3), P(9, -3), P(-12, 0), P(-6, 0), P(0, 0), P(6, 0), P(12, 0)},
          Box(-12, -3, 12, 0)},
-        {"Inductor leads", BuiltPair(KDInductorPathMake, 12, 10, true), {P(-12, 0), P(-12, 3), P(12, 0), P(12, 3)},
+        {"Inductor leads", BuiltPathPair(KDInductorPathMake, 12, 10, true), {P(-12, 0), P(-12, 3), P(12, 0), P(12, 3)},
          Box(-12, 0, 12, 3)},
-        {"Half inductor bumps meeting at (1, 0.6)", BuiltPair(KDHalfInductorPathMake, 10, 12),
+        {"Half inductor bumps meeting at (1, 0.6)", BuiltPathPair(KDHalfInductorPathMake, 10, 12),
          {P(1, 0.6f), P(5, -4.2f), P(1, -9), P(1, 9), P(5, 4.8f)}, Box(1, -9, 5, 9)},
-        {"SPST contacts", BuiltPair(KDSPSTSwitchPathMake, 12, 10), {P(-12, -1.2f), P(12, 1.2f), P(13.2f, 0)},
+        {"SPST contacts", BuiltPathPair(KDSPSTSwitchPathMake, 12, 10), {P(-12, -1.2f), P(12, 1.2f), P(13.2f, 0)},
          Box(-13.2f, -1.2f, 13.2f, 1.2f)},
-        {"SPST blade", BuiltPair(KDSPSTSwitchPathMake, 12, 10, true), {P(-10.8f, -0.5f), P(7.2f, -5)},
+        {"SPST blade", BuiltPathPair(KDSPSTSwitchPathMake, 12, 10, true), {P(-10.8f, -0.5f), P(7.2f, -5)},
          Box(-10.8f, -5, 7.2f, -0.5f)},
-        {"Circle at 20 x 10 an ellipse", Built(KDCirclePathMake, 20, 10), {P(20, 0), P(0, 10), P(-20, 0), P(0, -10)},
+        {"Circle at 20 x 10 an ellipse", BuiltPath(KDCirclePathMake, 20, 10), {P(20, 0), P(0, 10), P(-20, 0), P(0, -10)},
          Box(-20, -10, 20, 10)},
-        {"Light bulb at 10 x 30 a circle of radius 10", Built(KDLightBulbPathMake, 10, 30),
+        {"Light bulb at 10 x 30 a circle of radius 10", BuiltPath(KDLightBulbPathMake, 10, 30),
          {P(0, -10), P(10, 0), P(7.0710677f, 7.0710677f), P(-7.0710677f, -7.0710677f)}, Box(-10, -10, 10, 10)},
-        {"Bulb ellipse and filament", Built(KDBulbPathMake, 12, 6),
+        {"Bulb ellipse and filament", BuiltPath(KDBulbPathMake, 12, 6),
          {P(9.6f, 1.2f), P(0, 6), P(-9.6f, 1.2f), P(0, -3.6f), P(-12, -6), P(-9.6f, -6), P(-2.4f, 2.4f), P(0, 0),
           P(2.4f, 2.4f), P(7.2f, -6), P(12, -6)},
          Box(-12, -6, 12, 6)},
-        {"Pushbutton break bar at y = 6", Built(KDPushButtonBreakPathMake, 10, 12),
+        {"Pushbutton break bar at y = 6", BuiltPath(KDPushButtonBreakPathMake, 10, 12),
          {P(0, 6), P(-4, 6), P(4, 6), P(-3, 6), P(3, 6), P(-10, 4.8f), P(10, 4.8f)}, Box(-10, -12, 10, 6)},
-        {"Pushbutton make bar at y = 2.4", Built(KDPushButtonMakePathMake, 10, 12),
+        {"Pushbutton make bar at y = 2.4", BuiltPath(KDPushButtonMakePathMake, 10, 12),
          {P(0, 2.4f), P(-4, 2.4f), P(4, 2.4f), P(-3, 6), P(3, 6)}, Box(-10, -12, 10, 6)},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const P& p : c.points) EXPECT_TRUE(HasPoint(c.path, p)) << p.x << ", " << p.y;
+        for (const P& p : c.points) EXPECT_TRUE(HasPointNear(c.path, p)) << p.x << ", " << p.y;
         if (KDIsValidBox(c.box)) ExpectBoxNear(c.path.GetBounds(), c.box, 1e-4f);
     }
     // The Ground's stem is a closed figure of its own, as are its bars.
     unsigned closes = 0;
-    const LGraphicsPath ground = Built(KDGroundPathMake, 10, 12);
+    const LGraphicsPath ground = BuiltPath(KDGroundPathMake, 10, 12);
     for (const LGraphicsPathSegment* s = ground.first; s; s = s->next) closes += s->type == LGraphicsPathSegmentClose;
     EXPECT_EQ(closes, 4u);
 }
@@ -1106,8 +1082,8 @@ TEST_F(ElectricalCatalogue, TwoPassKindsDrawTheirLeadsThenTheirArcsInTheLineColo
     struct Case {
         unsigned index;
         float w, h;
-        Builder rest;       // what the first pass fills and strokes
-        PairBuilder parts;  // first path: stroked in the line colour; second: filled in it again
+        PathBuilder rest;       // what the first pass fills and strokes
+        PathPairBuilder parts;  // first path: stroked in the line colour; second: filled in it again
         bool refilled;      // the second path filled in the line colour (not for the Fuse)
     };
     const Case cases[] = {
@@ -1122,9 +1098,9 @@ TEST_F(ElectricalCatalogue, TwoPassKindsDrawTheirLeadsThenTheirArcsInTheLineColo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Kind(c.index).name);
-        const LGraphicsPath arcs = BuiltPair(c.parts, c.w, c.h), rest = BuiltPair(c.parts, c.w, c.h, true);
+        const LGraphicsPath arcs = BuiltPathPair(c.parts, c.w, c.h), rest = BuiltPathPair(c.parts, c.w, c.h, true);
         if (c.rest) {
-            ExpectSamePoints(Pts(Built(c.rest, c.w, c.h)), Pts(rest));
+            ExpectSamePoints(Pts(BuiltPath(c.rest, c.w, c.h)), Pts(rest));
         }
         const PassRecord r = RecordPasses(c.index, true, true);
         ASSERT_EQ(r.paths.size(), c.refilled ? 4u : 3u);
@@ -1159,7 +1135,7 @@ TEST_F(ElectricalCatalogue, LineOnlyKindsFillTheirDotOrArrowheadInTheLineColourA
     struct Case {
         unsigned index;
         float w, h;
-        Builder lines;
+        PathBuilder lines;
         size_t solidPoints;
     };
     const Case cases[] = {
@@ -1178,7 +1154,7 @@ TEST_F(ElectricalCatalogue, LineOnlyKindsFillTheirDotOrArrowheadInTheLineColourA
             EXPECT_EQ(call.brush.colour.blue, 0xFF00);
         }
         EXPECT_GE(r.paths[0].points.size(), c.solidPoints);
-        ExpectSamePoints(r.paths[1].points, Pts(Built(c.lines, c.w, c.h)));
+        ExpectSamePoints(r.paths[1].points, Pts(BuiltPath(c.lines, c.w, c.h)));
         EXPECT_TRUE(r.textAfterPaths);
     }
     // The dot follows w alone: radius 2 at 10 x 12, 6 at 30 x 12 (without a line it takes the
@@ -1291,13 +1267,13 @@ TEST_F(ElectricalCatalogue, DiodesTransistorsAndWaveformsHaveTheirProportions)
 {
     const LBoundingBox2T<float> any;
     const GeometryCase cases[] = {
-        {"LED triangle, bar, leads and arrow", Built(KDLEDPathMake, 12, 6),
+        {"LED triangle, bar, leads and arrow", BuiltPath(KDLEDPathMake, 12, 6),
          {P(-6.6f, -6), P(-6.6f, 6), P(6.6f, 0), P(6.6f, -6), P(-12, 0), P(12, 0), P(9.6f, -4.2f), P(12, -6),
           P(10.2f, -6), P(12, -4.8f)},
          Box(-12, -6, 12, 6)},
-        {"LED2's second arrow", Built(KDLED2PathMake, 12, 6), {P(9.6f, -1.8f), P(12, -3.6f), P(10.2f, -3.6f), P(12, -2.4f)},
+        {"LED2's second arrow", BuiltPath(KDLED2PathMake, 12, 6), {P(9.6f, -1.8f), P(12, -3.6f), P(10.2f, -3.6f), P(12, -2.4f)},
          Box(-12, -6, 12, 6)},
-        {"Diode triangle and bar", Built(KDDiodePathMake, 10, 12),
+        {"Diode triangle and bar", BuiltPath(KDDiodePathMake, 10, 12),
          {P(-5.5f, -6.6f), P(5.5f, -6.6f), P(0, 6.6f), P(-5.5f, 6.6f), P(5.5f, 6.6f), P(0, -12), P(0, 12)},
          Box(-5.5f, -12, 5.5f, 12)},
         {"Diode LED arrowheads, tips at x = -w", BuiltTriple(KDDiodeLEDPathMake, 10, 12, 0),
@@ -1315,37 +1291,37 @@ TEST_F(ElectricalCatalogue, DiodesTransistorsAndWaveformsHaveTheirProportions)
         {"NPN arrowhead", BuiltTriple(KDNPN_BipolarTransistorPathMake, 10, 10, 0), {P(1, 6), P(3, 7), P(3.5f, 4.75f)},
          Box(1, 4.75f, 3.5f, 7)},
         {"Light dependent resistor at 6 x 20: circle of radius 12, meander 7.2 wide",
-         Built(KDLightDependentResistorPathMake, 6, 20),
+         BuiltPath(KDLightDependentResistorPathMake, 6, 20),
          {P(0, -12), P(12, 0), P(0, 12), P(-12, 0), P(-3.6f, -4), P(3.6f, 0), P(-3.6f, 0), P(3.6f, 4), P(0, 20)},
          Box(-12, -20, 12, 20)},
-        {"Amplifier inputs at y = +-3.2 and triangle", Built(KDOperationalAmplifierPathMake, 10, 8),
+        {"Amplifier inputs at y = +-3.2 and triangle", BuiltPath(KDOperationalAmplifierPathMake, 10, 8),
          {P(-10, -3.2f), P(-5.5f, -3.2f), P(-10, 3.2f), P(-5.5f, 3.2f), P(10, 0), P(5.5f, 0), P(-5.5f, -8),
           P(-5.5f, 8)},
          Box(-10, -8, 10, 8)},
-        {"Bipolar transistor 2 arrowhead", BuiltPair(KDBipolarTransistor2PathMake, 10, 10),
+        {"Bipolar transistor 2 arrowhead", BuiltPathPair(KDBipolarTransistor2PathMake, 10, 10),
          {P(1, 6), P(3, 7), P(3.5f, 4.75f)}, Box(1, 4.75f, 3.5f, 7)},
-        {"Bipolar transistor 2 lines", BuiltPair(KDBipolarTransistor2PathMake, 10, 10, true),
+        {"Bipolar transistor 2 lines", BuiltPathPair(KDBipolarTransistor2PathMake, 10, 10, true),
          {P(-10, 0), P(-1, 0), P(-1, -4), P(-1, 4), P(3, -10), P(3, 10)}, Box(-10, -10, 3.5f, 10)},
         {"Polarized capacitor plate at x = 2 and plus about (6, -4.8)",
-         BuiltPair(KDPolarizedCapacitorPathMake, 10, 12, true),
+         BuiltPathPair(KDPolarizedCapacitorPathMake, 10, 12, true),
          {P(-10, 0), P(0.5f, 0), P(2, -6), P(2, 6), P(10, 0), P(6, -6), P(6, -3.6f), P(5, -4.8f), P(7, -4.8f)},
          Box(-10, -6, 10, 6)},
-        {"Polarized capacitor curved plate", BuiltPair(KDPolarizedCapacitorPathMake, 10, 12),
+        {"Polarized capacitor curved plate", BuiltPathPair(KDPolarizedCapacitorPathMake, 10, 12),
          {P(-3, 5.4f), P(0.5f, 0), P(-3, -5.4f)}, any},
-        {"Sawtooth corners at x = +-12 and +-3.6", Built(KDSawtoothPathMake, 12, 5),
+        {"Sawtooth corners at x = +-12 and +-3.6", BuiltPath(KDSawtoothPathMake, 12, 5),
          {P(-12, 5), P(-3.6f, -5), P(-3.6f, 5), P(3.6f, -5), P(3.6f, 5), P(12, -5), P(12, 5)}, Box(-12, -5, 12, 5)},
-        {"Pulse rises from the bottom", Built(KDPulsePathMake, 12, 10),
+        {"Pulse rises from the bottom", BuiltPath(KDPulsePathMake, 12, 10),
          {P(-12, 10), P(-4.8f, 10), P(-4.8f, -10), P(4.8f, -10), P(4.8f, 10), P(12, 10)}, Box(-12, -10, 12, 10)},
-        {"Step falls", Built(KDStep2PathMake, 12, 10), {P(-12, -10), P(0, -10), P(0, 10), P(12, 10)},
+        {"Step falls", BuiltPath(KDStep2PathMake, 12, 10), {P(-12, -10), P(0, -10), P(0, 10), P(12, 10)},
          Box(-12, -10, 12, 10)},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const P& p : c.points) EXPECT_TRUE(HasPoint(c.path, p)) << p.x << ", " << p.y;
+        for (const P& p : c.points) EXPECT_TRUE(HasPointNear(c.path, p)) << p.x << ", " << p.y;
         if (KDIsValidBox(c.box)) ExpectBoxNear(c.path.GetBounds(), c.box, 1e-4f);
     }
     // The Sine Wave: one cubic, its trough and peak near (-5.43, -6.93) and (5.43, 6.93).
-    const LGraphicsPath sine = Built(KDSineWavePathMake, 12, 8);
+    const LGraphicsPath sine = BuiltPath(KDSineWavePathMake, 12, 8);
     EXPECT_EQ(FigureCount(sine, LGraphicsPathSegmentBezier), 1u);
     const std::vector<P> c = PathPoints(sine);
     ASSERT_EQ(c.size(), 4u);
@@ -1367,13 +1343,13 @@ TEST_F(ElectricalCatalogue, WaveformsAreStrokedAsSeparateSegments)
 {
     // One figure per segment, none closed: the line's caps show at every corner.
     const struct {
-        Builder build;
+        PathBuilder build;
         unsigned segments;
     } cases[] = {{KDPulsePathMake, 5},   {KDPulse2PathMake, 5},           {KDSawtoothPathMake, 6},
                  {KDSquareWavePathMake, 5}, {KDChoppedSquareWavePathMake, 5}, {KDStepPathMake, 3},
                  {KDStep2PathMake, 3}};
     for (const auto& c : cases) {
-        const LGraphicsPath p = Built(c.build, 12, 10);
+        const LGraphicsPath p = BuiltPath(c.build, 12, 10);
         EXPECT_EQ(FigureCount(p, LGraphicsPathSegmentStart), c.segments);
         EXPECT_EQ(FigureCount(p, LGraphicsPathSegmentClose), 0u);
     }
@@ -1497,7 +1473,7 @@ TEST_F(ElectricalCatalogue, PolarizedCapacitorAndDotPaintInTheLineColourWithTheL
     EXPECT_EQ(cap.paths[2].brush.colour, kBlue);
     EXPECT_EQ(cap.paths[3].what, "DrawPath");
     EXPECT_EQ(cap.paths[3].brush.colour, kBlue);
-    ExpectSamePoints(cap.paths[3].points, Pts(BuiltPair(KDPolarizedCapacitorPathMake, 10, 12)));
+    ExpectSamePoints(cap.paths[3].points, Pts(BuiltPathPair(KDPolarizedCapacitorPathMake, 10, 12)));
     EXPECT_TRUE(cap.textAfterPaths);
     // The Dot: a disc of radius w in the line colour, h unused.
     for (const auto& size : {Vec2<float>(1, 1), Vec2<float>(5, 1), Vec2<float>(1, 5)}) {

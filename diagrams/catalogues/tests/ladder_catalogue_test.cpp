@@ -234,27 +234,12 @@ TEST_F(LadderCatalogue, AClickAnywhereInTheBoxSelectsWhateverTheFill)
 
 namespace {
 
-using Builder = void (*)(LGraphicsPath&, const Vec2<float>&);
-
-LGraphicsPath Built(Builder b, float w, float h)
-{
-    LGraphicsPath p;
-    b(p, Vec2<float>(w, h));
-    return p;
-}
 
 LGraphicsPath Brackets(float w, float h)
 {
     LGraphicsPath arcs, lines;
     KDLadderOutputNPathMake(arcs, lines, Vec2<float>(w, h));
     return arcs;
-}
-
-bool HasPoint(const LGraphicsPath& path, P p)
-{
-    for (const P& q : PathPoints(path))
-        if (std::fabs(q.x - p.x) < 1e-4f && std::fabs(q.y - p.y) < 1e-4f) return true;
-    return false;
 }
 
 LBoundingBox2T<float> Box(float l, float t, float r, float b)
@@ -298,27 +283,27 @@ TEST_F(LadderCatalogue, PlatesCirclesAndSlashesHaveTheirProportions)
         LBoundingBox2T<float> box;  // the tight bounds of its lines and curves
     };
     const Case cases[] = {
-        {"Contact: plates at x = -4 and 4, leads from the edges", Built(KDLadderContactPathMake, 10, 8),
+        {"Contact: plates at x = -4 and 4, leads from the edges", BuiltPath(KDLadderContactPathMake, 10, 8),
          {P(-10, 0), P(-4, 0), P(-4, -3.2f), P(-4, 3.2f), P(4, -3.2f), P(4, 3.2f), P(10, 0), P(4, 0)},
          Box(-10, -3.2f, 10, 3.2f)},
-        {"Contact (N): the diagonal from the left foot to the right top", Built(KDLadderContactNPathMake, 10, 8),
+        {"Contact (N): the diagonal from the left foot to the right top", BuiltPath(KDLadderContactNPathMake, 10, 8),
          {P(-4, -3.2f), P(-4, 3.2f), P(4, -3.2f), P(4, 3.2f), P(-10, 0), P(10, 0)}, Box(-10, -3.2f, 10, 3.2f)},
-        {"Output (N) 2 at 20 x 4: radius 8, slash from (-6, 2) to (8, -1.6)", Built(KDLadderOutputN2PathMake, 20, 4),
+        {"Output (N) 2 at 20 x 4: radius 8, slash from (-6, 2) to (8, -1.6)", BuiltPath(KDLadderOutputN2PathMake, 20, 4),
          {P(0, -8), P(8, 0), P(0, 8), P(-8, 0), P(-6, 2), P(8, -1.6f), P(-20, 0), P(20, 0)}, Box(-20, -8, 20, 8)},
-        {"Output (N) 2 at 10 x 20 keeps radius 4", Built(KDLadderOutput2PathMake, 10, 20),
+        {"Output (N) 2 at 10 x 20 keeps radius 4", BuiltPath(KDLadderOutput2PathMake, 10, 20),
          {P(0, -4), P(4, 0), P(0, 4), P(-4, 0)}, Box(-10, -4, 10, 4)},
-        {"Output (N) slash", Built(KDLadderOutputNLinePathMake, 10, 8), {P(-2.45f, 3.2f), P(3, -2.4f)},
+        {"Output (N) slash", BuiltPath(KDLadderOutputNLinePathMake, 10, 8), {P(-2.45f, 3.2f), P(3, -2.4f)},
          Box(-10, -2.4f, 10, 3.2f)},
-        {"Output leads alone", Built(KDLadderOutputLinePathMake, 10, 8), {P(-10, 0), P(-4, 0), P(10, 0), P(4, 0)},
+        {"Output leads alone", BuiltPath(KDLadderOutputLinePathMake, 10, 8), {P(-10, 0), P(-4, 0), P(10, 0), P(4, 0)},
          Box(-10, 0, 10, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const P& p : c.points) EXPECT_TRUE(HasPoint(c.path, p)) << p.x << ", " << p.y;
+        for (const P& p : c.points) EXPECT_TRUE(HasPointNear(c.path, p)) << p.x << ", " << p.y;
         ExpectBoxNear(c.path.GetBounds(0, nullptr), c.box, 1e-3f);
     }
     // The Contact (N)'s polyline runs down the left plate, up the diagonal and down the right one.
-    const std::vector<P> n = PathPoints(Built(KDLadderContactNPathMake, 10, 8));
+    const std::vector<P> n = PathPoints(BuiltPath(KDLadderContactNPathMake, 10, 8));
     ASSERT_GE(n.size(), 4u);
     ExpectPointNear(n[0], P(-4, -3.2f));
     ExpectPointNear(n[1], P(-4, 3.2f));

@@ -185,30 +185,6 @@ TEST_F(LogicGateCatalogue, BoundsCoverPaintAndTheLabelIsPaintedOnce)
 
 namespace {
 
-using Builder = void (*)(LGraphicsPath&, const Vec2<float>&);
-using PairBuilder = void (*)(LGraphicsPath&, LGraphicsPath&, const Vec2<float>&);
-
-LGraphicsPath Built(Builder b, float w, float h)
-{
-    LGraphicsPath p;
-    b(p, Vec2<float>(w, h));
-    return p;
-}
-
-// The fill path of a two-path builder.
-LGraphicsPath BuiltBody(PairBuilder b, float w, float h)
-{
-    LGraphicsPath fill, lines;
-    b(fill, lines, Vec2<float>(w, h));
-    return fill;
-}
-
-bool HasPoint(const LGraphicsPath& path, P p)
-{
-    for (const P& q : PathPoints(path))
-        if (std::fabs(q.x - p.x) < 1e-4f && std::fabs(q.y - p.y) < 1e-4f) return true;
-    return false;
-}
 
 // The bounds of the path's lines and curves themselves, control points left out.
 LBoundingBox2T<float> Tight(const LGraphicsPath& path)
@@ -233,34 +209,34 @@ TEST_F(LogicGateCatalogue, GatesHaveTheirGeometryAtTheDefaultSize)
         LBoundingBox2T<float> box;  // the path's tight bounds; empty: not checked
     };
     const Case cases[] = {
-        {"Buffer: triangle and leads", Built(KDLogicGateBufferPathMake, 18, 12),
+        {"Buffer: triangle and leads", BuiltPath(KDLogicGateBufferPathMake, 18, 12),
          {P(-18, 0), P(-9.9f, 0), P(18, 0), P(9.9f, 0), P(-9.9f, -12), P(-9.9f, 12)}, Box(-18, -12, 18, 12)},
-        {"NOT: bubble about (11.7, 0) of radius 1.8, lead from 13.5", Built(KDLogicGateInverterPathMake, 18, 12),
+        {"NOT: bubble about (11.7, 0) of radius 1.8, lead from 13.5", BuiltPath(KDLogicGateInverterPathMake, 18, 12),
          {P(11.7f, -1.8f), P(13.5f, 0), P(11.7f, 1.8f), P(9.9f, 0), P(18, 0)}, Box(-18, -12, 18, 12)},
-        {"NOT at 18 x 30: taller triangle, same bubble", Built(KDLogicGateInverterPathMake, 18, 30),
+        {"NOT at 18 x 30: taller triangle, same bubble", BuiltPath(KDLogicGateInverterPathMake, 18, 30),
          {P(-9.9f, -30), P(-9.9f, 30), P(11.7f, -1.8f), P(11.7f, 1.8f), P(13.5f, 0)}, Box(-18, -30, 18, 30)},
-        {"AND: back at -12.6, apex 12.15, lead from 12.6", Built(KDLogicGateANDPathMake, 18, 12),
+        {"AND: back at -12.6, apex 12.15, lead from 12.6", BuiltPath(KDLogicGateANDPathMake, 18, 12),
          {P(-12.6f, -8.4f), P(-12.6f, 8.4f), P(12.6f, 0), P(18, 0), P(-18, -4.2f), P(-18, 4.2f)},
          Box(-18, -8.4f, 18, 8.4f)},
-        {"NAND: bubble between the apex at 10.8 and the lead", Built(KDLogicGateNANDPathMake, 18, 12),
+        {"NAND: bubble between the apex at 10.8 and the lead", BuiltPath(KDLogicGateNANDPathMake, 18, 12),
          {P(12.6f, -1.8f), P(14.4f, 0), P(10.8f, 0), P(18, 0)}, any},
-        {"OR body: back and front only", BuiltBody(KDLogicGateORPathMake, 18, 12),
+        {"OR body: back and front only", BuiltPathPair(KDLogicGateORPathMake, 18, 12),
          {P(-12.6f, -8.4f), P(-12.6f, 8.4f), P(12.6f, 0), P(-1.8f, 8.4f)}, Box(-12.6f, -8.4f, 12.6f, 8.4f)},
-        {"NOR body: front tip at 10.8 and the bubble", BuiltBody(KDLogicGateNORPathMake, 18, 12),
+        {"NOR body: front tip at 10.8 and the bubble", BuiltPathPair(KDLogicGateNORPathMake, 18, 12),
          {P(10.8f, 0), P(12.6f, -1.8f), P(14.4f, 0)}, Box(-12.6f, -8.4f, 14.4f, 8.4f)},
-        {"XOR lines: second back 2.7 behind the first", Built(KDLogicGateXORLinePathMake, 18, 12),
+        {"XOR lines: second back 2.7 behind the first", BuiltPath(KDLogicGateXORLinePathMake, 18, 12),
          {P(-15.3f, -8.4f), P(-15.3f, 8.4f), P(-10.35f, -4.2f), P(12.6f, 0)}, Box(-18, -8.4f, 18, 8.4f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const P& p : c.points) EXPECT_TRUE(HasPoint(c.path, p)) << p.x << ", " << p.y;
+        for (const P& p : c.points) EXPECT_TRUE(HasPointNear(c.path, p)) << p.x << ", " << p.y;
         if (KDIsValidBox(c.box)) ExpectBoxNear(Tight(c.path), c.box, 1e-3f);
     }
     // The AND's front reaches 12.15 at its apex, 0.45 short of the output lead.
     LGraphicsPath front;
     front.AddBezier(P(0, 8.4f), P(16.2f, 8.4f), P(16.2f, -8.4f), P(0, -8.4f));
     EXPECT_NEAR(Tight(front).right, 12.15f, 1e-3);
-    EXPECT_TRUE(HasPoint(Built(KDLogicGateANDPathMake, 18, 12), P(16.2f, 8.4f)));
+    EXPECT_TRUE(HasPointNear(BuiltPath(KDLogicGateANDPathMake, 18, 12), P(16.2f, 8.4f)));
 }
 
 TEST_F(LogicGateCatalogue, AnchorsLieOnTheLeadsAndTheBackCorners)

@@ -1,6 +1,8 @@
 // The per-kind checks of the path-drawn catalogues.
 #include "pathkind_fixture.h"
 
+#include <cmath>
+
 void OracleRayArc(cairo_t* cr, double x, double y, double w, double h, double start, double sweep)
 {
     const double rx = w / 2, ry = h / 2;
@@ -162,6 +164,42 @@ std::vector<LPointTemplate<float>> PathPoints(const LGraphicsPath& path)
         }
     }
     return out;
+}
+
+LGraphicsPath BuiltPath(PathBuilder build, float w, float h)
+{
+    LGraphicsPath p;
+    build(p, Vec2<float>(w, h));
+    return p;
+}
+
+LGraphicsPath BuiltPathPair(PathPairBuilder build, float w, float h, bool second)
+{
+    LGraphicsPath first, other;
+    build(first, other, Vec2<float>(w, h));
+    return second ? other : first;
+}
+
+std::vector<RecordingPainter::Call> NodePathPaints(KDFigureNode& node)
+{
+    RecordingPainter r;
+    node.Paint(r, Mat2<float>(), nullptr);
+    std::vector<RecordingPainter::Call> out;
+    for (const RecordingPainter::Call& c : r.calls)
+        if (c.what == "FillPath" || c.what == "DrawPath") out.push_back(c);
+    return out;
+}
+
+bool HasPointNear(const std::vector<LPointTemplate<float>>& points, LPointTemplate<float> p, float tolerance)
+{
+    for (const LPointTemplate<float>& q : points)
+        if (std::fabs(q.x - p.x) < tolerance && std::fabs(q.y - p.y) < tolerance) return true;
+    return false;
+}
+
+bool HasPointNear(const LGraphicsPath& path, LPointTemplate<float> p, float tolerance)
+{
+    return HasPointNear(PathPoints(path), p, tolerance);
 }
 
 LGraphicsPath NodeStrokedPath(KDFigureNode& node)

@@ -159,6 +159,19 @@ void PathKindSetText(KDSymbol& s, const char* text);
 // Every point of the path's lines and curves, in order, repeated points dropped.
 std::vector<LPointTemplate<float>> PathPoints(const LGraphicsPath& path);
 
+// A builder's path at a half-size; of a two-path builder the first path, or with second the other.
+using PathBuilder = void (*)(LGraphicsPath&, const Vec2<float>&);
+using PathPairBuilder = void (*)(LGraphicsPath&, LGraphicsPath&, const Vec2<float>&);
+LGraphicsPath BuiltPath(PathBuilder build, float w, float h);
+LGraphicsPath BuiltPathPair(PathPairBuilder build, float w, float h, bool second = false);
+
+// The fills and strokes of paths the node hands the painter, in order.
+std::vector<RecordingPainter::Call> NodePathPaints(KDFigureNode& node);
+
+// Whether one of the points, or of the path's points, lies within tolerance of p on both axes.
+bool HasPointNear(const std::vector<LPointTemplate<float>>& points, LPointTemplate<float> p, float tolerance = 1e-4f);
+bool HasPointNear(const LGraphicsPath& path, LPointTemplate<float> p, float tolerance = 1e-4f);
+
 // The last path the node strokes, unrotated, caught on its way to the painter.
 LGraphicsPath NodeStrokedPath(KDFigureNode& node);
 

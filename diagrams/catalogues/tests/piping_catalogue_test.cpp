@@ -957,13 +957,6 @@ void ExpectPointsNear(const std::vector<P>& got, const std::vector<P>& want)
     }
 }
 
-bool HasPoint(const std::vector<P>& points, float x, float y, float tolerance = 1e-4f)
-{
-    for (const P& p : points)
-        if (std::fabs(p.x - x) < tolerance && std::fabs(p.y - y) < tolerance) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST_F(PipingCatalogue, MarksHaveNoAnchorsAndAreBoundedAndHitByTheirBox)
@@ -1036,7 +1029,7 @@ TEST_F(PipingCatalogue, FilterStacksThreeWavesInsideItsBox)
     const std::vector<P> points = PathPoints(waves);
     // Each wave's middle line is met at its two ends and its middle.
     for (float y : {-3.6f, 0.4f, 4.4f})
-        for (float x : {-5.0f, 0.0f, 5.0f}) EXPECT_TRUE(HasPoint(points, x, y)) << x << ", " << y;
+        for (float x : {-5.0f, 0.0f, 5.0f}) EXPECT_TRUE(HasPointNear(points, P(x, y))) << x << ", " << y;
     const LBoundingBox2T<float> reach = PointsBox(points);
     EXPECT_NEAR(reach.left, -5, 1e-4);
     EXPECT_NEAR(reach.right, 5, 1e-4);
@@ -1070,11 +1063,11 @@ TEST_F(PipingCatalogue, CavityPumpWaveRunsInsideItsBodyUnfilled)
     EXPECT_NEAR(reach.left, -15.36f, 1e-3);
     EXPECT_NEAR(reach.right, 3.84f, 1e-3);
     // The copies join end to end on the middle line.
-    for (float x : {-15.36f, -8.96f, -2.56f, 3.84f}) EXPECT_TRUE(HasPoint(points, x, -1.36f, 1e-3f)) << x;
+    for (float x : {-15.36f, -8.96f, -2.56f, 3.84f}) EXPECT_TRUE(HasPointNear(points, P(x, -1.36f), 1e-3f)) << x;
     // A stretched pump keeps them joined.
     LGraphicsPath body2, wave2;
     KDPipingCavityPumpPathMake(body2, wave2, Vec2<float>(30, 9));
-    for (float x : {-0.96f, -0.56f, -0.16f, 0.24f}) EXPECT_TRUE(HasPoint(PathPoints(wave2), 30 * x, -0.34f * 9, 1e-3f));
+    for (float x : {-0.96f, -0.56f, -0.16f, 0.24f}) EXPECT_TRUE(HasPointNear(wave2, P(30 * x, -0.34f * 9), 1e-3f));
 }
 
 TEST_F(PipingCatalogue, OnlyThePeristalticPumpFillsItsSecondPath)
@@ -1114,7 +1107,7 @@ TEST_F(PipingCatalogue, LiquidRingVacuumPumpCasingOverhangsItsBox)
     const std::vector<P> points = PathPoints(casing);
     // Radius 12.3 about (-2.25, 13): top, right, bottom and left.
     for (const P& p : {P(-2.25f, 0.7f), P(10.05f, 13), P(-2.25f, 25.3f), P(-14.55f, 13)})
-        EXPECT_TRUE(HasPoint(points, p.x, p.y, 1e-3f)) << p.x << ", " << p.y;
+        EXPECT_TRUE(HasPointNear(points, p, 1e-3f)) << p.x << ", " << p.y;
     PathKindObject o(Kind(26, 1));
     PathKindBare(*o.symbol);
     o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));

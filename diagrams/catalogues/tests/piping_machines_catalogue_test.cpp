@@ -351,17 +351,6 @@ LBoundingBox2T<float> PointsBox(const std::vector<P>& points)
     return box;
 }
 
-// The fills and strokes the node hands the painter, in order.
-std::vector<RecordingPainter::Call> PaintCalls(KDFigureNode& node)
-{
-    RecordingPainter r;
-    node.Paint(r, Mat2<float>(), nullptr);
-    std::vector<RecordingPainter::Call> out;
-    for (const RecordingPainter::Call& c : r.calls)
-        if (c.what == "FillPath" || c.what == "DrawPath") out.push_back(c);
-    return out;
-}
-
 // Every path of a kind's builders at a half-size, in one.
 template <void (*Make)(LGraphicsPath&, LGraphicsPath&, const Vec2<float>&)>
 void BothPaths(LGraphicsPath& path, const Vec2<float>& halfSize)
@@ -582,7 +571,7 @@ TEST_F(PipingMachinesCatalogue, SolidPartsTakeTheLineColourOrTheFillOrNothing)
                 static_cast<KDSolidBrush*>(o.symbol->pStroke->pBrush)->colour = line;
             }
             std::vector<RecordingPainter::Call> fills;
-            for (const RecordingPainter::Call& call : PaintCalls(*o.node))
+            for (const RecordingPainter::Call& call : NodePathPaints(*o.node))
                 if (call.what == "FillPath") fills.push_back(call);
             if (!st.fill) {
                 EXPECT_TRUE(fills.empty());
@@ -601,7 +590,7 @@ TEST_F(PipingMachinesCatalogue, LiquidRingIsARingOfTheLineColourRoundAFilledDisc
     PathKindBare(*o.symbol);
     const LGuiColorAlpha fill(0xFF00, 0, 0, 255);
     o.symbol->pFillBrush = new KDSolidBrush(fill);
-    const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+    const std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
     // The body disc (radius 20), the inner disc in the fill (16), then the impeller with its hub
     // (4) and vanes.
     ASSERT_EQ(calls.size(), 3u);

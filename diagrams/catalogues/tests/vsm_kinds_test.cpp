@@ -193,17 +193,6 @@ std::vector<const PathKindExpect*> All()
     return PathKindPointers(Kinds());
 }
 
-// The paths the node hands the painter, in order.
-std::vector<RecordingPainter::Call> PaintCalls(KDFigureNode& node)
-{
-    RecordingPainter r;
-    node.Paint(r, Mat2<float>(), nullptr);
-    std::vector<RecordingPainter::Call> out;
-    for (const RecordingPainter::Call& c : r.calls)
-        if (c.what == "FillPath" || c.what == "DrawPath") out.push_back(c);
-    return out;
-}
-
 KDStroke* ColouredStroke(float width, const LGuiColorAlpha& colour, int32_t dash = kKDDashSolid)
 {
     KDStroke* s = new KDStroke;
@@ -576,7 +565,7 @@ TEST_F(VSMKinds, LoadLevelingFillCoversItsWholeBox)
     PathKindObject o(Kind(18));
     PathKindBare(*o.symbol);
     o.symbol->pFillBrush = new KDSolidBrush(kRed);
-    const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+    const std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].what, "FillPath");
     ExpectBoxNear(calls[0].bounds, LBoundingBox2T<float>(-18, -8, 18, 8));
@@ -597,7 +586,7 @@ TEST_F(VSMKinds, KanbanConnectingLinesAreDashedInTheLineColourWhateverTheCardsDa
         // A dotted red card: the card and its head dotted, the lines dashed, both red at 1.3.
         PathKindBare(*o.symbol);
         o.symbol->pStroke = ColouredStroke(1.3f, kRed, kKDDashRoundDot);
-        std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+        std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].what, "DrawPath");
         EXPECT_EQ(calls[0].style.dashStyle, 2);
@@ -609,7 +598,7 @@ TEST_F(VSMKinds, KanbanConnectingLinesAreDashedInTheLineColourWhateverTheCardsDa
         EXPECT_EQ(calls[1].brush.colour, kRed);
         // A solid card: the lines stay dashed.
         o.symbol->pStroke->nDash = kKDDashSolid;
-        calls = PaintCalls(*o.node);
+        calls = NodePathPaints(*o.node);
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].style.dashStyle, 0);
         EXPECT_EQ(calls[1].style.dashStyle, 1);
@@ -617,11 +606,11 @@ TEST_F(VSMKinds, KanbanConnectingLinesAreDashedInTheLineColourWhateverTheCardsDa
         o.symbol->pFillBrush = new KDSolidBrush(kBlue);
         delete o.symbol->pStroke->pBrush;
         o.symbol->pStroke->pBrush = nullptr;
-        calls = PaintCalls(*o.node);
+        calls = NodePathPaints(*o.node);
         for (const RecordingPainter::Call& c : calls) EXPECT_NE(c.what, "DrawPath");
         delete o.symbol->pStroke;
         o.symbol->pStroke = nullptr;
-        calls = PaintCalls(*o.node);
+        calls = NodePathPaints(*o.node);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].what, "FillPath");
     }
@@ -633,7 +622,7 @@ TEST_F(VSMKinds, CrossDockFillsItsBuildingAndStrokesTheFlowCurve)
     PathKindBare(*o.symbol);
     o.symbol->pFillBrush = new KDSolidBrush(kRed);
     o.symbol->pStroke = ColouredStroke(1, kBlue);
-    const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+    const std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
     ASSERT_EQ(calls.size(), 2u);
     LGraphicsPath a, b;
     KDVSMCrossDockPathMake(a, b, o.symbol->vHalfSize);
@@ -661,7 +650,7 @@ TEST_F(VSMKinds, ForkliftWheelsTakeTheLineColourElseTheFill)
         PathKindBare(*o.symbol);
         if (c.fill) o.symbol->pFillBrush = new KDSolidBrush(kRed);
         if (c.stroke) o.symbol->pStroke = ColouredStroke(1, kBlue);
-        const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+        const std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
         // The wheels: a fill of two circles after the body's fill and line.
         const RecordingPainter::Call* wheels = nullptr;
         for (const RecordingPainter::Call& call : calls)
@@ -686,7 +675,7 @@ TEST_F(VSMKinds, MaterialPullHeadTakesTheFill)
     PathKindBare(*o.symbol);
     o.symbol->pFillBrush = new KDSolidBrush(kRed);
     o.symbol->pStroke = ColouredStroke(1, kBlue);
-    const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+    const std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].what, "FillPath");
     EXPECT_EQ(calls[0].brush.colour, kRed);
@@ -715,7 +704,7 @@ TEST_F(VSMKinds, SequencePullBallCirclesFollowTheWidthAlone)
     PathKindBare(*o.symbol);
     o.symbol->vHalfSize = Vec2<float>(10, 4);
     o.symbol->pStroke = ColouredStroke(1, kBlue);
-    const std::vector<RecordingPainter::Call> calls = PaintCalls(*o.node);
+    const std::vector<RecordingPainter::Call> calls = NodePathPaints(*o.node);
     ASSERT_EQ(calls.size(), 3u);
     ExpectBoxNear(calls[0].bounds, LBoundingBox2T<float>(-10, -10, 10, 10), 1e-3f);  // the ring
     EXPECT_EQ(calls[1].what, "FillPath");                                              // the disc, in the line colour
