@@ -432,3 +432,41 @@ TEST_F(AndroidUserPath, ControlsPlacedTypedIntoSavedOpenedAndExported)
 {
     ExpectUserPath(31, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16}, "android-controls");
 }
+
+// The Panel picks its children one by one, and has none: a click on it selects the Panel.
+TEST_F(AndroidUserPath, AClickOnAPlacedPanelSelectsIt)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    MainDialog* w = Start();
+    ASSERT_NE(w, nullptr);
+    w->CmNewBlank();
+    ASSERT_NE(w->CurrentDocument(), nullptr);
+    KDEditor& editor = w->CurrentDocument()->editor;
+    GtkWidget* canvas = editor.view->GetPaintView();
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        return gtk_widget_get_mapped(canvas) && gtk_widget_get_allocated_width(canvas) > 300 &&
+               gtk_widget_get_allocated_height(canvas) > 300;
+    }));
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    scale = w->GetBackingScaleFactor();
+    KDSymbol* panel = KDSymbolLibrary::GetFactory(31, 11)->CreateSymbol();
+    ASSERT_EQ(panel->nChildSelectionMode, 1);
+    panel->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00));
+    const Vec2<float> middle(float(gtk_widget_get_allocated_width(canvas)) * float(scale) / 2,
+                             float(gtk_widget_get_allocated_height(canvas)) * float(scale) / 2);
+    panel->vPosition = editor.view->GetViewTransform().InverseTransform(middle);
+    KDObject* o = panel;
+    editor.document->Append(&o, 1, nullptr);
+    editor.UpdateDocument();
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(editor.selection.size, 0u);
+    // Off the middle, where the text would be, and clear of the handles.
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(ScreenOf(editor, panel->vPosition + Vec2<float>(-20, 10), sx, sy));
+    ASSERT_TRUE(CatalogueClickAt(sx, sy));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == panel; }))
+        << "selected: " << editor.selection.size;
+}
