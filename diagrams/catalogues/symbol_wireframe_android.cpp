@@ -50,22 +50,26 @@ void KDWireframeKindIcon(const KDPathKind& kind, const KDWireframeKindExtra& ext
     KDDrawPathSymbolIcon(context, width, height, &outline, &fill, nullptr, 8, LGuiColorAlpha(0, 0, 0, 255));
 }
 
-static void KDWireframeInstallSolidFill(KDSymbol& symbol, const LGuiColorAlpha& colour)
+void KDWireframeInstallFill(KDSymbol& symbol, KDBrush* brush)
 {
-    KDBrush* brush = new KDSolidBrush(colour);
-    delete symbol.pFillBrush;
+    if (symbol.pFillBrush != brush) delete symbol.pFillBrush;
     symbol.pFillBrush = brush;
     symbol.nStates |= kKDStateChanged;
 }
 
 void KDWireframeBlueFill(KDSymbol& symbol)
 {
-    KDWireframeInstallSolidFill(symbol, LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255));
+    KDWireframeInstallFill(symbol, new KDSolidBrush(LGuiColorAlpha(65 << 8, 120 << 8, 230 << 8, 255)));
 }
 
 void KDWireframeBlackFill(KDSymbol& symbol)
 {
-    KDWireframeInstallSolidFill(symbol, LGuiColorAlpha(0, 0, 0, 255));
+    KDWireframeInstallFill(symbol, new KDSolidBrush(LGuiColorAlpha(0, 0, 0, 255)));
+}
+
+void KDWireframeRedFill(KDSymbol& symbol)
+{
+    KDWireframeInstallFill(symbol, new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0, 255)));
 }
 
 LBoundingBox2T<float> KDWireframeOutlineBounds(const KDPathKind& kind, const KDFigureNode& node)
@@ -247,7 +251,8 @@ const KDWireframeKindExtra kKDAndroidExtras[17] = {
      KDOutlineFirstPair<KDAndroidProgressBarPathMake>},
     {nullptr, LAlignmentXCentre, LAlignmentYMiddle, false, KDWireframeBlueFill,
      KDOutlineFirstPair<KDAndroidSeekBarPathMake>},
-    {nullptr, LAlignmentXCentre, LAlignmentYMiddle, false, nullptr, nullptr, 1},  // its children are picked
+    // A press picks a child of the Panel; it has none, so the press selects the Panel.
+    {nullptr, LAlignmentXCentre, LAlignmentYMiddle, false, nullptr, nullptr, 1},
     {},
     {},
     {},

@@ -36,9 +36,12 @@ void KDWireframeKindConstruct(const KDWireframeKindExtra& extra, KDSymbol& symbo
 void KDWireframeKindIcon(const KDPathKind& kind, const KDWireframeKindExtra& extra, LPaintContext& context,
                          float width, float height);
 
-// Solid opaque fills placing installs: (65, 120, 230) and black.
+// The brush (owned by the symbol from then on) replacing the symbol's fill, marking it changed.
+void KDWireframeInstallFill(KDSymbol& symbol, KDBrush* brush);
+// Solid opaque fills placing installs: (65, 120, 230), black and red.
 void KDWireframeBlueFill(KDSymbol& symbol);
 void KDWireframeBlackFill(KDSymbol& symbol);
+void KDWireframeRedFill(KDSymbol& symbol);
 
 template <unsigned Catalogue, const KDPathKind* Table, const KDWireframeKindExtra* Extras, unsigned Index>
 class KDWireframeKindSymbol : public KDPathKindSymbol<Catalogue, Table, Index> {

@@ -191,27 +191,12 @@ static void KDWindowsRichTextControlIcon(LGraphicsPath& path, const Vec2<float>&
 
 // --- Styles a few kinds install ---
 
+// The top-down gradient ending in (100, 150, 230).
 static void KDWindowsDialogGradient(KDSymbol& symbol)
 {
-    KDLinearGradientBrush* brush = new KDLinearGradientBrush;
-    brush->geometry[0] = 0;
-    brush->geometry[1] = -1;
-    brush->geometry[2] = 0;
-    brush->geometry[3] = 1;
-    brush->AppendStop(0, LGuiColorAlpha(193 << 8, 234 << 8, 255 << 8, 255));
-    brush->AppendStop(1, LGuiColorAlpha(100 << 8, 150 << 8, 230 << 8, 255));
-    brush->lstStops.Sort();
-    delete symbol.pFillBrush;
-    symbol.pFillBrush = brush;
-    symbol.nStates |= kKDStateChanged;
-}
-
-static void KDWindowsRedFill(KDSymbol& symbol)
-{
-    KDBrush* brush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0, 255));
-    delete symbol.pFillBrush;
-    symbol.pFillBrush = brush;
-    symbol.nStates |= kKDStateChanged;
+    KDLinearGradientBrush* brush = static_cast<KDLinearGradientBrush*>(KDTopDownGradient());
+    brush->lstStops.head->next->colour = LGuiColorAlpha(100 << 8, 150 << 8, 230 << 8, 255);
+    KDWireframeInstallFill(symbol, brush);
 }
 
 static void KDWindowsWhiteLine(KDSymbol& symbol)
@@ -252,7 +237,7 @@ const KDWireframeKindExtra kKDWindowsExtras[21] = {
     {},
     {},
     {},
-    {nullptr, LAlignmentXCentre, LAlignmentYMiddle, false, KDWindowsRedFill, nullptr, 0, KDWindowsWhiteLine},
+    {nullptr, LAlignmentXCentre, LAlignmentYMiddle, false, KDWireframeRedFill, nullptr, 0, KDWindowsWhiteLine},
     {},
     {},
     {},

@@ -395,10 +395,15 @@ TEST_F(WindowsCatalogue, HelpButtonFillsItsRectangleAlone)
     RecordingPainter r;
     o.node->Paint(r, Mat2<float>(), nullptr);
     const RecordingPainter::Call* stroked = nullptr;
+    int fills = 0;
     for (const RecordingPainter::Call& c : r.calls) {
-        if (c.what == "FillPath") EXPECT_LE(c.points.size(), 5u);  // the rectangle's points
+        if (c.what == "FillPath") {
+            ++fills;
+            EXPECT_LE(c.points.size(), 5u);  // the rectangle's points
+        }
         if (c.what == "DrawPath") stroked = &c;
     }
+    EXPECT_GT(fills, 0);
     ASSERT_NE(stroked, nullptr);
     EXPECT_GT(stroked->points.size(), 8u);
     ExpectBoxNear(o.node->ComputeSceneBounds(), LBoundingBox2T<float>(-5.1f, -3.1f, 5.1f, 3.1f), 1e-3f);
