@@ -72,6 +72,38 @@ void OActionBar(cairo_t* cr, float w, float h)
     for (double top : {-0.6, -0.05, 0.45}) cairo_rectangle(cr, 0.85 * w, top * h, 0.2 * m, 0.275 * m);
 }
 
+// The switches' knob and track (the outline), and their knob alone.
+void OSwitchOutline(cairo_t* cr, float w, float h, float side)
+{
+    OracleEllipse(cr, side * 0.6 * w, 0.0, 0.4 * w, h);
+    const double end = -side * 0.55 * w, knob = side * 0.6 * w, bulge = -side * 1.1 * w;
+    cairo_move_to(cr, end, -h);
+    cairo_line_to(cr, knob, -h);
+    cairo_line_to(cr, end, -h);
+    cairo_curve_to(cr, bulge, -0.6 * h, bulge, 0.6 * h, end, h);
+    cairo_line_to(cr, knob, h);
+}
+
+void OSwitchOnOutline(cairo_t* cr, float w, float h)
+{
+    OSwitchOutline(cr, w, h, 1);
+}
+
+void OSwitchOffOutline(cairo_t* cr, float w, float h)
+{
+    OSwitchOutline(cr, w, h, -1);
+}
+
+void OSwitchOnKnob(cairo_t* cr, float w, float h)
+{
+    OracleEllipse(cr, 0.6 * w, 0.0, 0.4 * w, h);
+}
+
+void OSwitchOffKnob(cairo_t* cr, float w, float h)
+{
+    OracleEllipse(cr, -0.6 * w, 0.0, 0.4 * w, h);
+}
+
 PathKindExpect Row(unsigned index, const char* name, float w, float h, unsigned flags, KDOracleBuild fill,
                    LBoundingBox2T<float> textBox = LBoundingBox2T<float>(1, 1, 0, 0))
 {
@@ -179,6 +211,23 @@ TEST_F(AndroidCatalogue, IconsMatchTheirReferences)
 {
     ExpectIconsInBothThemes("AndroidCatalogue.IconsMatchTheirReferences",
                             [](bool dark) { ExpectIconSheetsMatch(31, 17, "android", dark); });
+}
+
+// Without the registry a kind finds no factory, and answers so.
+TEST(AndroidKinds, WithoutTheRegistryAKindHasNoFactory)
+{
+    // Whatever registry the process holds is put back afterwards.
+    KDSymbolLibrary* kept = KDSymbolLibrary::pInst;
+    KDSymbolLibrary::pInst = nullptr;
+    KDSymbolFactory* f = KDMakeAndroidFactory(0);
+    ASSERT_NE(f, nullptr);
+    KDSymbol* s = f->CreateSymbol();
+    EXPECT_EQ(s->GetFactory(), nullptr);
+    delete s;
+    delete f;
+    EXPECT_EQ(KDMakeAndroidFactory(12), nullptr);
+    EXPECT_EQ(KDMakeAndroidFactory(17), nullptr);
+    KDSymbolLibrary::pInst = kept;
 }
 
 TEST_F(AndroidCatalogue, FramesTakeTheirCornersFromTheSmallerSideAndThePhoneItsSideKeys)
@@ -295,6 +344,56 @@ TEST_F(AndroidCatalogue, SwitchesFillTheirKnobAndAreHitInsideTheirTrack)
         EXPECT_TRUE(hit(c.side * 12.3f, 0));  // just outside the knob's edge
         EXPECT_FALSE(hit(-c.side * 6, -5.4f));  // just outside the track's edge: it is not stroked for hits
         EXPECT_FALSE(hit(-c.side * 12, 0));
+    }
+}
+
+// Against cairo: a point hits inside the outline (knob and track) or on the knob's stroked band.
+TEST_F(AndroidCatalogue, SwitchHitsAgreeWithCairo)
+{
+    struct Case {
+        unsigned index;
+        KDOracleBuild outline, knob;
+    };
+    const float k4 = 4;
+    const Mat2<float> view = Mat2<float>::FromScaleTranslation(k4, k4, 30, 20);
+    for (const Case& c : {Case{5, OSwitchOnOutline, OSwitchOnKnob}, Case{6, OSwitchOffOutline, OSwitchOffKnob}}) {
+        for (const Vec2<float>& size : {Vec2<float>(12, 5), Vec2<float>(7, 13)}) {
+            for (float angle : {0.0f, 30.0f}) {
+                SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(size.x) + " " + std::to_string(angle));
+                PathKindObject o(Kind(c.index));
+                PathKindBare(*o.symbol);
+                o.symbol->vHalfSize = size;
+                o.symbol->vPosition = Vec2<float>(40, 30);
+                const float rad = angle * float(M_PI) / 180;
+                ASSERT_TRUE(o.symbol->SetRotation(Rot2<float>(std::cos(rad), std::sin(rad))));
+                o.symbol->pStroke = PathKindStroke(0.5f);
+                const Mat2<float> device = o.symbol->GetFigureMatrix().Multiply(view);
+                OracleContext fill, stroke;
+                fill.Build(c.outline, device, size.x, size.y);
+                stroke.Build(c.knob, device, size.x, size.y);
+                cairo_set_line_width(stroke.cr, std::max(0.5f, 8 / k4) * k4);
+                const LBoundingBox2T<float> area = KDTransformBox(view, o.node->ComputeSceneBounds());
+                const float step = std::max(area.right - area.left, area.bottom - area.top) / 24;
+                int tested = 0, mismatched = 0;
+                for (float y = area.top - 5.63f; y <= area.bottom + 6; y += step) {
+                    for (float x = area.left - 5.63f; x <= area.right + 6; x += step) {
+                        const bool expected = OracleHit(fill, stroke, true, x, y);
+                        if (o.node->TestOverlapPoint(Vec2<float>(x, y), view, nullptr) == expected) {
+                            ++tested;
+                            continue;
+                        }
+                        // Within a third of a pixel of an edge either side may count it.
+                        bool near = false;
+                        for (const Vec2<float>& e : {Vec2<float>(0.33f, 0), Vec2<float>(-0.33f, 0),
+                                                     Vec2<float>(0, 0.33f), Vec2<float>(0, -0.33f)})
+                            near = near || OracleHit(fill, stroke, true, x + e.x, y + e.y) != expected;
+                        if (!near) ++mismatched;
+                    }
+                }
+                EXPECT_GT(tested, 300);
+                EXPECT_EQ(mismatched, 0);
+            }
+        }
     }
 }
 
