@@ -123,7 +123,7 @@ std::vector<PathKindExpect> MakeKinds()
         Row(2, "Text Input", 30, 5, kText, OracleRect),
         Row(3, "Button", 20, 5, kText, OracleRect),
         Row(4, "Toggle Button", 7, 5, kText, OracleRect),
-        // The switches' knob is what their hit test strokes: checked apart.
+        // The switches' knob is what their hit test strokes, not their outline: checked apart.
         Row(5, "Switch On", 12, 5, kText, nullptr, LBoundingBox2T<float>(-10.2f, -4.5f, 2.4f, 4.5f)),
         Row(6, "Switch Off", 12, 5, kText, nullptr, LBoundingBox2T<float>(-1.2f, -4.5f, 10.8f, 4.5f)),
         Row(7, "Checkbox", 5, 5, 0, OCheckbox),
@@ -172,7 +172,7 @@ class AndroidKind : public PathKindTest, public ::testing::WithParamInterface<si
 TEST_P(AndroidKind, BoundsAndHitsAgreeWithCairo)
 {
     const PathKindExpect& k = Kinds()[GetParam()];
-    if (!k.fill) GTEST_SKIP() << "checked apart";
+    if (!k.fill) GTEST_SKIP() << "the switches: AndroidCatalogue.SwitchHitsAgreeWithCairo";
     ExpectMatchesOracle(k);
 }
 
