@@ -27,6 +27,8 @@
 #include "catalogues/symbol_uml.h"
 #include "catalogues/symbol_vsm.h"
 #include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_wireframe_android.h"
+#include "catalogues/symbol_wireframe_windows.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
@@ -74,8 +76,8 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Electrical Machine", 10, KDMakePipingMachineFactory},
     {"Bubble Diagram", 8, KDMakeBubbleFactory},
     {"Website", 11, nullptr},
-    {"Android", 18, nullptr},
-    {"Windows", 21, nullptr},
+    {"Android", 18, KDMakeAndroidFactory},  // the list and grid views and the pickers are placeholders
+    {"Windows", 21, KDMakeWindowsFactory},  // the toolbar and menu bar are placeholders
     {"Icons", 61, KDMakeIconsFactory},
     {"General", 58, nullptr},
     {"Graph Types", 6, KDMakeGraphFactory},
