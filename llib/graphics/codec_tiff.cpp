@@ -19,11 +19,26 @@ namespace {
 
 int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-TIFFOpenOptions* MakeOptions()
+// What libtiff found wrong while it read the directory. An Orientation outside 1 to 8 is only
+// reported there: the tag is then taken as absent, which would show the picture as stored.
+struct DirectoryFaults {
+    bool orientation = false;
+};
+
+int ReadErrorHandler(TIFF*, void* data, const char*, const char* format, va_list args)
+{
+    char text[512];
+    vsnprintf(text, sizeof(text), format, args);
+    if (data && strstr(text, "\"Orientation\"")) static_cast<DirectoryFaults*>(data)->orientation = true;
+    return 1;
+}
+
+TIFFOpenOptions* MakeOptions(DirectoryFaults* faults = nullptr)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, &QuietHandler, nullptr);
+    if (faults) TIFFOpenOptionsSetErrorHandlerExtR(options, &ReadErrorHandler, faults);
+    else TIFFOpenOptionsSetErrorHandlerExtR(options, &QuietHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, &QuietHandler, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kLImageMaxPixels) * 4 + 4096);
     return options;
@@ -249,12 +264,18 @@ LProcessResult Process(LProcessInterface& job, LProcessTIFFLoad<T>& record)
     if (job.IsToStop()) return LProcessResultStopped;
     record.bitsPerPixel = 0;
     if (!record.stream || !record.target) return LProcessResultFailure;
-    TIFFOpenOptions* options = MakeOptions();
+    DirectoryFaults faults;
+    TIFFOpenOptions* options = MakeOptions(&faults);
     if (!options) return LProcessResultFailure;
     TIFF* tiff = TIFFClientOpenExt("stream", "rm", record.stream, &ReadProc<T>, &NoWrite, &SeekProc<T>, &NoClose,
                                    &SizeProc<T>, &NoMap, &NoUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tiff) return LProcessResultFailure;
+    // Which way up the picture is meant cannot be told.
+    if (faults.orientation) {
+        TIFFClose(tiff);
+        return LProcessResultFailure;
+    }
 
     LProcessResult result = LProcessResultFailure;
     uint32_t width = 0, height = 0;
@@ -347,8 +368,9 @@ LProcessResult Process(LProcessInterface& job, LProcessTIFFLoad<T>& record)
             }
         });
     } else if (LImageIsSizeAllowed(width, height) && TIFFRGBAImageOK(tiff, message) &&
-               TIFFRGBAImageBegin(&image, tiff, 0, message)) {
-        // Rows come in stored order; they are turned upright below, with the other kinds.
+               TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+        // Rows come in stored order; they are turned upright below, with the other kinds. A strip
+        // that cannot be read ends the read (libtiff would otherwise go on, leaving it blank).
         image.req_orientation = image.orientation;
         std::vector<uint32_t> raster;
         raster.resize(size_t(width) * height);

@@ -108,31 +108,35 @@ void RtfInteropText(const RtfInteropCase& c, LFormattedText& t)
     (void)t.InsertFormat(c.to, c.type, base[c.type]);
 }
 
-// What the office suite shows for a font: its family name, as the font table gives it.
-std::string RtfOfficeFontName()
-{
-    return "DejaVu Serif";
-}
+// The cases written in the public form into a fresh folder, one file each.
+class RtfPublicReaders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folderTemplate[] = "/tmp/vg-rtf-interop-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        folder = folderTemplate;
+        int n = 0;
+        for (const RtfInteropCase& c : kRtfInteropCases) {
+            LFormattedText t;
+            RtfInteropText(c, t);
+            LStringLongTemplate<char> rtf;
+            LFormattedTextToPublicRTF(t, rtf);
+            files.push_back(folder + "/case" + std::to_string(n++) + ".rtf");
+            std::ofstream(files.back(), std::ios::binary) << rtf.GetBuffer();
+        }
+    }
+    void TearDown() override { (void)RtfRun({"rm", "-rf", folder}); }
+
+    std::string folder;
+    std::vector<std::string> files;
+};
 
 }  // namespace
 
-TEST(RtfPublic, OfficeSuiteAndPandocReadTextAndStyles)
+TEST_F(RtfPublicReaders, OfficeSuiteReadsTextStylesAndFamilies)
 {
-    if (!RtfHaveProgram("soffice") || !RtfHaveProgram("pandoc"))
-        GTEST_SKIP() << "soffice or pandoc is not installed (scripts/setup.sh installs them)";
-    char folderTemplate[] = "/tmp/vg-rtf-interop-XXXXXX";
-    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-    const std::string folder = folderTemplate;
-    std::vector<std::string> files;
-    int n = 0;
-    for (const RtfInteropCase& c : kRtfInteropCases) {
-        LFormattedText t;
-        RtfInteropText(c, t);
-        LStringLongTemplate<char> rtf;
-        LFormattedTextToPublicRTF(t, rtf);
-        files.push_back(folder + "/case" + std::to_string(n++) + ".rtf");
-        std::ofstream(files.back(), std::ios::binary) << rtf.GetBuffer();
-    }
+    if (!RtfHaveProgram("soffice")) GTEST_SKIP() << "soffice is not installed (scripts/setup.sh installs it)";
     // One office run per target converts every file.
     for (const char* target : {"txt:Text", "html"}) {
         std::vector<std::string> args = {"soffice", "-env:UserInstallation=file://" + folder + "/profile", "--headless",
@@ -140,27 +144,39 @@ TEST(RtfPublic, OfficeSuiteAndPandocReadTextAndStyles)
         args.insert(args.end(), files.begin(), files.end());
         ASSERT_TRUE(RtfRun(args)) << target;
     }
-    n = 0;
+    int n = 0;
     for (const RtfInteropCase& c : kRtfInteropCases) {
         SCOPED_TRACE(c.name);
-        const std::string stem = folder + "/out/case" + std::to_string(n);
+        const std::string stem = folder + "/out/case" + std::to_string(n++);
         const std::string text = RtfReadFile(stem + ".txt");
         EXPECT_NE(text.find(c.text), std::string::npos) << text;
         const std::string html = RtfWithoutSpans(RtfCollapse(RtfReadFile(stem + ".html")));
         std::string office = c.office;
         const size_t at = office.find("@font");
-        if (at != std::string::npos) office.replace(at, 5, RtfOfficeFontName());
-        // The office suite adds a generic family after the name.
-        if (at != std::string::npos) office.pop_back();
-        if (!office.empty()) {
+        if (at != std::string::npos) {
+            // The family itself, not a face of it ("DejaVu Serif Condensed"): the office suite
+            // ends the name with a quote or adds a generic family after a comma.
+            office.replace(at, 6, "DejaVu Serif");
+            EXPECT_TRUE(html.find(office + "\"") != std::string::npos || html.find(office + ",") != std::string::npos)
+                << html;
+        } else if (!office.empty()) {
             EXPECT_NE(html.find(office), std::string::npos) << html;
         }
         if (std::string(c.text).find('\n') != std::string::npos) {
             EXPECT_NE(html.find(">First line</"), std::string::npos) << html;
             EXPECT_NE(html.find(">Second line</"), std::string::npos) << html;
         }
+    }
+}
+
+TEST_F(RtfPublicReaders, PandocReadsTextAndStyles)
+{
+    if (!RtfHaveProgram("pandoc")) GTEST_SKIP() << "pandoc is not installed (scripts/setup.sh installs it)";
+    int n = 0;
+    for (const RtfInteropCase& c : kRtfInteropCases) {
+        SCOPED_TRACE(c.name);
         std::string pandocHtml;
-        ASSERT_EQ(VGRunTool({"pandoc", "-f", "rtf", "-t", "html", files[size_t(n)]}, &pandocHtml), 0);
+        ASSERT_EQ(VGRunTool({"pandoc", "-f", "rtf", "-t", "html", files[size_t(n++)]}, &pandocHtml), 0);
         const std::string fromPandoc = RtfCollapse(pandocHtml);
         // Every line's words, which markup may split where a format changes.
         std::stringstream lines(c.text);
@@ -170,7 +186,5 @@ TEST(RtfPublic, OfficeSuiteAndPandocReadTextAndStyles)
         if (*c.pandoc) {
             EXPECT_NE(fromPandoc.find(c.pandoc), std::string::npos) << fromPandoc;
         }
-        ++n;
     }
-    (void)RtfRun({"rm", "-rf", folder});
 }
