@@ -3,6 +3,20 @@
 #include "catalogues/pathkind.h"
 #include "documentview.h"
 #include "llib/gtk/paintsurface.h"
+#include "llib/gui/richtextarea.h"
+
+// --- What the wireframe controls share ---
+
+void KDWireframeLayoutBoxAlignedText(KDObject& object)
+{
+    const LBoundingBox2T<float>& bounds = object.GetTextBounds();
+    const float h = bounds.bottom - bounds.top;
+    if (!object.pText) return;
+    // Any alignment but top, middle and bottom takes the whole box, even one turned inside out
+    // by a half-height below 0.5.
+    object.rcTextBounds = KDPlaceTextInBox(object.GetTextBox(), h, object.pText->verticalAlignment);
+    object.bTextBoundsStale = false;
+}
 
 void KDSymbolWireframeDrawIcon(LPaintContext& context, const LImageBuffer* image, float, float)
 {
