@@ -63,7 +63,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Fishbone Diagram", 11, KDMakeFishboneFactory},
     {"Network (Non-Cisco)", 45, KDMakeNonCiscoFactory},
     {"Value Stream Mapping", 38, KDMakeVSMFactory},
-    {"iOS", 67, KDMakeIOSIconFactory},  // the icons 22 to 66; the rest are placeholders
+    {"iOS", 67, KDMakeIOSFactory},
     {"Process Flow", 81, KDMakePFDFactory},
     {"Valves", 9, KDMakePipingValveFactory},
     {"Instrumentation", 11, KDMakePipingInstrumentFactory},

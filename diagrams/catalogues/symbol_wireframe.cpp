@@ -1,9 +1,13 @@
 #include "catalogues/symbol_wireframe.h"
 
-#include "catalogues/pathkind.h"
+#include "brush.h"
+#include "catalogues/symbol_graph.h"
+#include "catalogues/symbol_wireframe_ios.h"
 #include "documentview.h"
 #include "llib/gtk/paintsurface.h"
+#include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
+#include "stroke.h"
 
 // --- What the wireframe controls share ---
 
@@ -16,6 +20,62 @@ void KDWireframeLayoutBoxAlignedText(KDObject& object)
     // by a half-height below 0.5.
     object.rcTextBounds = KDPlaceTextInBox(object.GetTextBox(), h, object.pText->verticalAlignment);
     object.bTextBoundsStale = false;
+}
+
+static LGuiColorAlpha KDWireframeColour(uint32_t rgb)
+{
+    return LGuiColorAlpha(uint16_t(((rgb >> 16) & 0xFF) << 8), uint16_t(((rgb >> 8) & 0xFF) << 8),
+                          uint16_t((rgb & 0xFF) << 8), 255);
+}
+
+void KDWireframeInstallFill(KDSymbol& symbol, uint32_t colour)
+{
+    delete symbol.pFillBrush;
+    symbol.pFillBrush = new KDSolidBrush(KDWireframeColour(colour));
+    symbol.nStates |= kKDStateChanged;
+}
+
+void KDWireframeApplyLook(const KDWireframeLook& look, KDSymbol& symbol)
+{
+    if (look.text) {
+        LRichTextArea* text = KDSymbolGraph::CreateGraphDefaultText(look.text, look.textSize, false, look.underline);
+        const LGuiColorAlpha c = KDWireframeColour(look.textColour);
+        text->SetColor(LGuiColor(c.red, c.green, c.blue), 0, LRichTextArea::kEnd);
+        delete symbol.pText;
+        symbol.pText = text;
+        symbol.bTextBoundsStale = true;
+        symbol.nStates |= kKDStateChanged | kKDStateTextChanged;
+    }
+    if (look.fill != kKDWireframeNone) KDWireframeInstallFill(symbol, look.fill);
+    if (look.stroke != kKDWireframeNone) KDInstallSolidStroke(symbol, look.strokeWidth, KDWireframeColour(look.stroke));
+    symbol.nChildSelectionMode = look.childSelectionMode;
+}
+
+LBoundingBox2T<float> KDWireframeSearchTextBox(const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    return LBoundingBox2T<float>(-0.6f * w, 0.5f - h, 0.6f * w, h - 0.5f);
+}
+
+void KDWireframeLine(LGraphicsPath& path, float x1, float y1, float x2, float y2)
+{
+    path.figureOpen = 0;
+    path.AddLine(x1, y1, x2, y2);
+    path.figureOpen = 0;
+}
+
+void KDWireframeAppIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.figureOpen = 0;
+    KDRoundedRectanglePath(path, halfSize, 0.15f);
+    KDWireframeLine(path, -0.975f * w, -0.95f * h, 0.975f * w, 0.95f * h);
+    KDWireframeLine(path, -0.975f * w, 0.95f * h, 0.975f * w, -0.95f * h);
+}
+
+KDSymbolFactory* KDMakeIOSFactory(unsigned index)
+{
+    return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 
 void KDSymbolWireframeDrawIcon(LPaintContext& context, const LImageBuffer* image, float, float)
