@@ -27,6 +27,7 @@
 #include "catalogues/symbol_uml.h"
 #include "catalogues/symbol_vsm.h"
 #include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_wireframe_website.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
 
@@ -73,7 +74,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Compressor", 10, KDMakePipingCompressorFactory},
     {"Electrical Machine", 10, KDMakePipingMachineFactory},
     {"Bubble Diagram", 8, KDMakeBubbleFactory},
-    {"Website", 11, nullptr},
+    {"Website", 11, KDMakeWebsiteFactory},
     {"Android", 18, nullptr},
     {"Windows", 21, nullptr},
     {"Icons", 61, KDMakeIconsFactory},

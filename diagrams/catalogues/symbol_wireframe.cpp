@@ -28,6 +28,11 @@ static LGuiColorAlpha KDWireframeColour(uint32_t rgb)
                           uint16_t((rgb & 0xFF) << 8), 255);
 }
 
+const KDWireframeLook kKDWireframePlainLook = {nullptr, 12, 0, false, false, kKDWireframeNone, kKDWireframeNone,
+                                               0, kKDWireframeNone, 0};
+const KDWireframeLook kKDWireframeButtonLook = {"Button", 12, 0, false, false, kKDWireframeNone, kKDWireframeNone,
+                                                0, kKDWireframeNone, 0};
+
 void KDWireframeInstallFill(KDSymbol& symbol, uint32_t colour)
 {
     delete symbol.pFillBrush;

@@ -53,6 +53,10 @@ struct KDWireframeLook {
     int childSelectionMode;
 };
 
+// Nothing beyond the row; the black "Button" caption.
+extern const KDWireframeLook kKDWireframePlainLook;
+extern const KDWireframeLook kKDWireframeButtonLook;
+
 // The look installed on a new symbol.
 void KDWireframeApplyLook(const KDWireframeLook& look, KDSymbol& symbol);
 // A solid opaque fill of the colour (0xRRGGBB), replacing the symbol's.

@@ -242,8 +242,6 @@ constexpr uint32_t kBlue = 0x4178E6;   // (65, 120, 230)
 constexpr uint32_t kGrey = 0xCDCDCD;   // (205, 205, 205)
 constexpr uint32_t kGreen = 0x00C800;  // (0, 200, 0)
 
-const KDWireframeLook kPlainLook = {nullptr, 12, 0, false, false, kNone, kNone, 0, kNone, 0};
-const KDWireframeLook kButtonLook = {"Button", 12, 0, false, false, kNone, kNone, 0, kNone, 0};
 const KDWireframeLook kTextboxLook = {"Type your text here", 12, kGrey, false, false, kNone, kNone, 0, kNone, 0};
 const KDWireframeLook kSearchboxLook = {"Search", 12, kGrey, false, true, kNone, kNone, 0, kNone, 0};
 const KDWireframeLook kCheckboxLook = {nullptr, 12, 0, false, true, kNone, kNone, 0, kNone, 0};
@@ -258,15 +256,15 @@ const KDWireframeLook kHeaderLook = {"Button", 14, 0, false, true, kNone, kBlue,
 
 extern const KDPathKind kKDIOSKinds[22];
 
-KD_WIREFRAME_KIND(KDSymbolWireframeIPad, 20, kKDIOSKinds, 0, kPlainLook);
-KD_WIREFRAME_KIND(KDSymbolWireframeiPhone, 20, kKDIOSKinds, 1, kPlainLook);
-KD_WIREFRAME_KIND(KDSymbolWireframeButton, 20, kKDIOSKinds, 2, kButtonLook);
+KD_WIREFRAME_KIND(KDSymbolWireframeIPad, 20, kKDIOSKinds, 0, kKDWireframePlainLook);
+KD_WIREFRAME_KIND(KDSymbolWireframeiPhone, 20, kKDIOSKinds, 1, kKDWireframePlainLook);
+KD_WIREFRAME_KIND(KDSymbolWireframeButton, 20, kKDIOSKinds, 2, kKDWireframeButtonLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeTextbox, 20, kKDIOSKinds, 3, kTextboxLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeSearchbox, 20, kKDIOSKinds, 4, kSearchboxLook);
-KD_WIREFRAME_KIND(KDSymbolWireframeAppIcon, 20, kKDIOSKinds, 11, kPlainLook);
+KD_WIREFRAME_KIND(KDSymbolWireframeAppIcon, 20, kKDIOSKinds, 11, kKDWireframePlainLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeCheckbox, 20, kKDIOSKinds, 14, kCheckboxLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeRadioButton, 20, kKDIOSKinds, 15, kRadioButtonLook);
-KD_WIREFRAME_KIND(KDSymbolWireframeSlider, 20, kKDIOSKinds, 16, kPlainLook);
+KD_WIREFRAME_KIND(KDSymbolWireframeSlider, 20, kKDIOSKinds, 16, kKDWireframePlainLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeProgressBar, 20, kKDIOSKinds, 17, kProgressBarLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeHeaderBack, 20, kKDIOSKinds, 19, kHeaderLook);
 KD_WIREFRAME_KIND(KDSymbolWireframeHeaderFront, 20, kKDIOSKinds, 20, kHeaderLook);
@@ -339,7 +337,8 @@ class KDSymbolWireframeOnOffSwitchFactory final
     : public KDPathKindFactory<KDSymbolWireframeOnOffSwitch, KDSymbolWireframeOnOffSwitchNode, 20, kKDIOSKinds, 12> {
 };
 
-class KDSymbolWireframeProgressView final : public KDWireframeSymbol<20, kKDIOSKinds, 13, &kPlainLook> {};
+class KDSymbolWireframeProgressView final
+    : public KDWireframeSymbol<20, kKDIOSKinds, 13, &kKDWireframePlainLook> {};
 using KDSymbolWireframeProgressViewNode = KDWireframeFixedColourNode<13, KDWireframeProgressViewParts>;
 class KDSymbolWireframeProgressViewFactory final
     : public KDPathKindFactory<KDSymbolWireframeProgressView, KDSymbolWireframeProgressViewNode, 20, kKDIOSKinds,

@@ -34,13 +34,6 @@ void OSearchbox(cairo_t* cr, float w, float h)
     OracleLine(cr, 0.8 * w, 0.3 * h, x1, -0.3 * h);
 }
 
-void OAppIcon(cairo_t* cr, float w, float h)
-{
-    OracleRoundedRect(cr, w, h, 0.15f);
-    OracleLine(cr, -0.975 * w, -0.95 * h, 0.975 * w, 0.95 * h);
-    OracleLine(cr, -0.975 * w, 0.95 * h, 0.975 * w, -0.95 * h);
-}
-
 void OCheckbox(cairo_t* cr, float w, float h)
 {
     OracleRect(cr, w, h);
@@ -139,16 +132,6 @@ void OHeaderFront(cairo_t* cr, float w, float h)
     cairo_line_to(cr, 0.6 * w, h);
 }
 
-LBoundingBox2T<float> Inset(float w, float h)
-{
-    return LBoundingBox2T<float>(-(w - 0.5f), -(h - 0.5f), w - 0.5f, h - 0.5f);
-}
-
-LBoundingBox2T<float> OwnBox(float left, float right, float h)
-{
-    return LBoundingBox2T<float>(left, 0.5f - h, right, h - 0.5f);
-}
-
 const std::vector<A> kSideAnchors = {A(0, -1, 4), A(0, 1, 8), A(-1, 0, 1), A(1, 0, 2)};
 
 // A device frame: bounds and clicks of its own outline.
@@ -176,7 +159,7 @@ std::vector<PathKindExpect> MakeKinds()
         Control(2, "Button", 20, 5, OracleRect, Inset(20, 5), true),
         Control(3, "Textbox", 35, 5, OracleRect, Inset(35, 5), true),
         Control(4, "Search box", 35, 5, OSearchbox, OwnBox(-21, 21, 5), true),
-        Control(11, "App Icon", 10, 10, OAppIcon, Inset(10, 10)),
+        Control(11, "App Icon", 10, 10, OracleAppIcon, Inset(10, 10)),
         Control(12, "On Off Switch", 12, 5, OSwitchLeft, OwnBox(-12, 0, 5), true, OracleRect),
         Control(13, "Progress View", 8, 8, ODot<1>, Inset(8, 8)),
         Control(14, "Checkbox", 5, 5, OCheckbox, Inset(5, 5)),
@@ -208,15 +191,6 @@ std::vector<const PathKindExpect*> All()
 KDSymbolFactory* Kind(unsigned index)
 {
     return KDSymbolLibrary::GetFactory(20, index);
-}
-
-// The points each call of the kind strokes or fills when painted.
-std::vector<const RecordingPainter::Call*> Calls(const RecordingPainter& painter, const char* what)
-{
-    std::vector<const RecordingPainter::Call*> out;
-    for (const RecordingPainter::Call& c : painter.calls)
-        if (c.what == what) out.push_back(&c);
-    return out;
 }
 
 }  // namespace

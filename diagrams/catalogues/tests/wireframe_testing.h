@@ -5,9 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "catalogues/pathkind.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
-#include "catalogues/pathkind.h"
+#include "pathkind_fixture.h"
 
 namespace wireframe_testing {
 
@@ -74,6 +75,34 @@ inline uint32_t ColourAtStart(const LRichTextArea& text)
     if (i < 0 || uint64_t(i) >= text.text.colorTable.size) return 0;
     const LGuiColor c = text.text.colorTable[uint64_t(i)];
     return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+}
+
+// The rounded box with its diagonals, as cairo draws it (the App Icon, the Image Placeholder).
+inline void OracleAppIcon(cairo_t* cr, float w, float h)
+{
+    OracleRoundedRect(cr, w, h, 0.15f);
+    OracleLine(cr, -0.975 * w, -0.95 * h, 0.975 * w, 0.95 * h);
+    OracleLine(cr, -0.975 * w, 0.95 * h, 0.975 * w, -0.95 * h);
+}
+
+inline LBoundingBox2T<float> Inset(float w, float h)
+{
+    return LBoundingBox2T<float>(-(w - 0.5f), -(h - 0.5f), w - 0.5f, h - 0.5f);
+}
+
+// A text box of its own: from left to right, 0.5 inside the top and bottom.
+inline LBoundingBox2T<float> OwnBox(float left, float right, float h)
+{
+    return LBoundingBox2T<float>(left, 0.5f - h, right, h - 0.5f);
+}
+
+// The calls of one kind a recording painter received.
+inline std::vector<const RecordingPainter::Call*> Calls(const RecordingPainter& painter, const char* what)
+{
+    std::vector<const RecordingPainter::Call*> out;
+    for (const RecordingPainter::Call& c : painter.calls)
+        if (c.what == what) out.push_back(&c);
+    return out;
 }
 
 }  // namespace wireframe_testing
