@@ -9,6 +9,8 @@
 #include "catalogue_checks.h"
 #include "wireframe_testing.h"
 
+#include "../../tests/editfiguretest.h"
+
 namespace {
 
 using namespace wireframe_testing;
@@ -197,6 +199,19 @@ TEST_F(WebsiteControls, PlacingMakesTheComboBoxAndRadioButtonBlack)
         else
             EXPECT_EQ(o.symbol->pFillBrush, nullptr);
     }
+}
+
+TEST_F(WebsiteControls, AClickOnAPlacedRectangleSelectsIt)
+{
+    EditFigureFixture f;
+    KDSymbol* s = Kind(0)->CreateSymbol();
+    s->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00));  // as placing gives it
+    KDObject* o = s;
+    f.doc->Append(&o, 1, nullptr);
+    f.editor->UpdateDocument();
+    f.Click(f.P(30, 2));
+    ASSERT_EQ(f.editor->selection.size, 1u);
+    EXPECT_EQ(f.editor->selection[0]->object, s);
 }
 
 // --- Outlines ---
