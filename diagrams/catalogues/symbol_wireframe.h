@@ -29,7 +29,6 @@ KDSymbolFactory* KDMakeIconsFactory(unsigned index);
 
 // --- What the wireframe controls share ---
 
-
 // The box-aligned text: the cached text bounds of an object with text take the left and right of
 // its text box and, by the text's vertical alignment, the height of its laid-out text from the
 // box's top (0), its middle (1) or its bottom (2), or the whole box (any other). An object
