@@ -1,7 +1,6 @@
 #include "catalogues/symbol_wireframe.h"
 
 #include "brush.h"
-#include "catalogues/symbol_graph.h"
 #include "catalogues/symbol_wireframe_ios.h"
 #include "documentview.h"
 #include "llib/gtk/paintsurface.h"
@@ -43,9 +42,14 @@ void KDWireframeInstallFill(KDSymbol& symbol, uint32_t colour)
 void KDWireframeApplyLook(const KDWireframeLook& look, KDSymbol& symbol)
 {
     if (look.text) {
-        LRichTextArea* text = KDSymbolGraph::CreateGraphDefaultText(look.text, look.textSize, false, look.underline);
+        // Centred both ways in the default font; size, colour and underline over the whole text.
+        LRichTextArea* text = new LRichTextArea;
+        text->AlterText(0, 0, look.text);
+        text->SetFontSize(look.textSize, 0, LRichTextArea::kEnd);
         const LGuiColorAlpha c = KDWireframeColour(look.textColour);
         text->SetColor(LGuiColor(c.red, c.green, c.blue), 0, LRichTextArea::kEnd);
+        if (look.underline) text->SetUnderline(true, 0, LRichTextArea::kEnd);
+        text->layoutStale = true;
         delete symbol.pText;
         symbol.pText = text;
         symbol.bTextBoundsStale = true;

@@ -5,16 +5,33 @@
 #include "catalogues/symbol_wireframe.h"
 #include "llib/gui/graphicspath.h"
 #include "painter.h"
+#include "pathsymbol.h"
 #include "stroke.h"
 
 // --- Device frames ---
+
+// The body: the App Icon's rounded box, its quarter circles without trigonometry.
+static void KDWireframeDeviceBody(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    const float r = 0.15f * std::min(w, h);
+    path.figureOpen = 0;
+    path.AddLine(-(w - r), -h, w - r, -h);
+    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
+    path.LineTo(LPointTemplate<float>(w, h - r));
+    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
+    path.LineTo(LPointTemplate<float>(-(w - r), h));
+    KDQuarterArcPath(path, r - w, h - r, r, r, 1);
+    path.LineTo(LPointTemplate<float>(-w, -(h - r)));
+    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
+    path.CloseFigure();
+}
 
 void KDWireframeIPadPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
     const float r = 0.15f * std::min(w, h);
-    path.figureOpen = 0;
-    KDRoundedRectanglePath(path, halfSize, 0.15f);
+    KDWireframeDeviceBody(path, halfSize);
     path.AddRectangle(-0.9f * w, -0.9f * h, 1.8f * w, 1.8f * h);
     path.AddCircle(0, -0.95f * h, 0.15f * r);
     path.AddCircle(0, 0.95f * h, 0.3f * r);
@@ -23,13 +40,15 @@ void KDWireframeIPadPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 void KDWireframeiPhonePathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
-    path.figureOpen = 0;
-    KDRoundedRectanglePath(path, halfSize, 0.15f);
+    KDWireframeDeviceBody(path, halfSize);
     path.AddRectangle(-0.8f * w, -0.8f * h, 1.6f * w, 1.6f * h);
     // The speaker slot: two half ellipses joined into one closed figure.
     const float c = 0.04f * std::min(w, h);
-    path.AddArc(-0.2f * w, -0.9f * h, c, 0.02f * h, 90, 180);
-    path.AddArc(0.2f * w - c, -0.9f * h, c, 0.02f * h, -90, 180);
+    const float cy = -0.89f * h, rx = c / 2, ry = 0.01f * h;
+    KDQuarterArcPath(path, c / 2 - 0.2f * w, cy, rx, ry, 1);
+    KDQuarterArcPath(path, c / 2 - 0.2f * w, cy, rx, ry, 2);
+    KDQuarterArcPath(path, 0.2f * w - c / 2, cy, rx, ry, 3);
+    KDQuarterArcPath(path, 0.2f * w - c / 2, cy, rx, ry, 0);
     path.CloseFigure();
     path.AddEllipse(0, -0.95f * h, 0.02f * w, 0.01f * h);
     path.AddEllipse(-0.4f * w, -0.89f * h, 0.035f * w, 0.02f * h);
@@ -282,7 +301,7 @@ static LBrushInfo KDWireframeGreyBrush(unsigned value)
 // the painter); the parts count in the bounds whatever the styles. Parts(symbol, paths, brushes)
 // builds them and answers how many.
 template <unsigned Index, unsigned (*Parts)(const KDSymbol&, LGraphicsPath*, LBrushInfo*)>
-class KDWireframeFixedColourNode final : public KDPathKindNode<kKDIOSKinds, Index> {
+class KDWireframeFixedColourNode : public KDPathKindNode<kKDIOSKinds, Index> {
 public:
     explicit KDWireframeFixedColourNode(KDSymbol* symbol) : KDPathKindNode<kKDIOSKinds, Index>(symbol) {}
 
@@ -339,7 +358,24 @@ class KDSymbolWireframeOnOffSwitchFactory final
 
 class KDSymbolWireframeProgressView final
     : public KDWireframeSymbol<20, kKDIOSKinds, 13, &kKDWireframePlainLook> {};
-using KDSymbolWireframeProgressViewNode = KDWireframeFixedColourNode<13, KDWireframeProgressViewParts>;
+// Paints the six dots from one build of them: each with the symbol's fill and line (the label with
+// the last), then the first five again in their greys.
+class KDSymbolWireframeProgressViewNode final
+    : public KDWireframeFixedColourNode<13, KDWireframeProgressViewParts> {
+public:
+    explicit KDSymbolWireframeProgressViewNode(KDSymbol* symbol) : KDWireframeFixedColourNode(symbol) {}
+
+    void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
+    {
+        const KDSymbol& s = *static_cast<const KDSymbol*>(object);
+        LGraphicsPath dots[kMaxParts + 1];
+        LBrushInfo greys[kMaxParts];
+        KDWireframeProgressViewParts(s, dots, greys);
+        KDWireframeProgressViewDotPathMake(dots[5], 6, s.vHalfSize);
+        for (unsigned i = 0; i < 6; ++i) KDDrawPathSymbol(painter, view, &s, &dots[i], &dots[i], i == 5 && textVisible);
+        for (unsigned i = 0; i < 5; ++i) painter.FillPath(greys[i], dots[i]);
+    }
+};
 class KDSymbolWireframeProgressViewFactory final
     : public KDPathKindFactory<KDSymbolWireframeProgressView, KDSymbolWireframeProgressViewNode, 20, kKDIOSKinds,
                                13> {};
