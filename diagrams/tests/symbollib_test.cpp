@@ -216,8 +216,11 @@ Bytes SaveNested(const KDSymbol& symbol)
 
 TEST_F(SymbolLibraryTest, PlaceholderWritesBackWhatItRead)
 {
-    auto* f = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(20, 1));
-    if (!f) GTEST_SKIP() << "the iOS kinds are built";
+    KDPlaceholderSymbolFactory* f = nullptr;
+    for (unsigned c = 0; c < kKDCatalogueCount && !f; ++c)
+        for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c) && !f; ++i)
+            f = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(c, i));
+    if (!f) GTEST_SKIP() << "every kind is built";
     const Bytes original = NestedStream();
     LInputStreamBuffer input(original.data(), original.size());
     LSDFReader<LInputStreamBuffer> reader;
