@@ -181,6 +181,17 @@ LBoundingBox2T<float> KDPlaceTextInBox(const LBoundingBox2T<float>& box, float h
     return r;
 }
 
+void KDLayoutBoxAlignedText(KDObject& object)
+{
+    const LBoundingBox2T<float>& bounds = object.GetTextBounds();
+    const float h = bounds.bottom - bounds.top;
+    if (!object.pText) return;
+    // Any alignment but top, middle and bottom takes the whole box, even one turned inside out
+    // by a half-height below 0.5.
+    object.rcTextBounds = KDPlaceTextInBox(object.GetTextBox(), h, object.pText->verticalAlignment);
+    object.bTextBoundsStale = false;
+}
+
 const LBoundingBox2T<float>& KDObject::TextBoundsIn(const LBoundingBox2T<float>& box) const
 {
     if (!bTextBoundsStale) return rcTextBounds;

@@ -61,6 +61,13 @@ enum : uint32_t {
 // A text block of height h inside box, placed by its vertical alignment.
 LBoundingBox2T<float> KDPlaceTextInBox(const LBoundingBox2T<float>& box, float h, LAlignmentY alignment);
 
+class KDObject;
+// The box-aligned text: the cached text bounds of an object with text take the left and right of
+// its text box and, by the text's vertical alignment, the height of its laid-out text from the
+// box's top (0), its middle (1) or its bottom (2), or the whole box (any other). An object
+// without text is left as it is. A kind's CustomLayoutText.
+void KDLayoutBoxAlignedText(KDObject& object);
+
 // --- KDObject ---
 
 class KDObject {

@@ -85,6 +85,21 @@ void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float r
     }
 }
 
+void KDRoundedBoxPath(LGraphicsPath& path, const Vec2<float>& halfSize, float r)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.figureOpen = 0;
+    path.AddLine(-(w - r), -h, w - r, -h);
+    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
+    path.LineTo(LPointTemplate<float>(w, h - r));
+    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
+    path.LineTo(LPointTemplate<float>(-(w - r), h));
+    KDQuarterArcPath(path, r - w, h - r, r, r, 1);
+    path.LineTo(LPointTemplate<float>(-w, -(h - r)));
+    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
+    path.CloseFigure();
+}
+
 void KDPolygonUnitVertices(Vec2<float> u, float c, float s, unsigned count, Vec2<float>* out)
 {
     for (unsigned k = 0; k < count; ++k) {

@@ -126,6 +126,9 @@ void KDQuarterEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize);
 // which bounds count, stay closer to a quarter that spans a whole symbol.
 void KDQuarterArcPath(LGraphicsPath& path, float cx, float cy, float rx, float ry, unsigned quadrant,
                       bool halves = false);
+// The closed box of the half-size with corners of quarter circles of radius r, from the top
+// edge clockwise, of quarter arcs.
+void KDRoundedBoxPath(LGraphicsPath& path, const Vec2<float>& halfSize, float r);
 // The unit vectors u0, then u(k+1) = u(k) turned by (c, s), each step in single precision.
 void KDPolygonUnitVertices(Vec2<float> u0, float c, float s, unsigned count, Vec2<float>* out);
 

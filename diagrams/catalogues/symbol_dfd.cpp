@@ -265,17 +265,7 @@ void KDDFDInstallText(KDSymbol& symbol, unsigned index)
 
 void MakeDFDRoundedRectPath(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
-    const float w = halfSize.x, h = halfSize.y, r = 0.25f * std::min(w, h);
-    path.figureOpen = 0;
-    path.AddLine(-(w - r), -h, w - r, -h);
-    KDQuarterArcPath(path, w - r, r - h, r, r, 3);
-    path.LineTo(LPointTemplate<float>(w, h - r));
-    KDQuarterArcPath(path, w - r, h - r, r, r, 0);
-    path.LineTo(LPointTemplate<float>(-(w - r), h));
-    KDQuarterArcPath(path, r - w, h - r, r, r, 1);
-    path.LineTo(LPointTemplate<float>(-w, -(h - r)));
-    KDQuarterArcPath(path, r - w, r - h, r, r, 2);
-    path.CloseFigure();
+    KDRoundedBoxPath(path, halfSize, 0.25f * std::min(halfSize.x, halfSize.y));
 }
 
 void MakeDFDEllipsePath(LGraphicsPath& path, const Vec2<float>& halfSize)

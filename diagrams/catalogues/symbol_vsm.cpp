@@ -63,7 +63,7 @@ void KDSymbolVSMData::CustomLayoutText()
     const float th = b.bottom - b.top;
     vHalfSize.y = std::max(vHalfSize.y, th * 0.5f + 0.5f);
     if (pParent) pParent->nStates |= kKDStateChanged;
-    KDVSMFitText(*this);
+    KDLayoutBoxAlignedText(*this);
 }
 
 LBoundingBox2T<float> KDSymbolVSMDataNode::ComputeSceneBounds()
@@ -747,15 +747,6 @@ void KDVSMControlCenterPathMake(LGraphicsPath& path, const Vec2<float>& hs)
 
 // --- Path-drawn kinds: text ---
 
-void KDVSMFitText(KDSymbol& symbol)
-{
-    const LBoundingBox2T<float>& b = symbol.GetTextBounds();
-    const float th = b.bottom - b.top;
-    if (!symbol.pText) return;
-    symbol.rcTextBounds = KDPlaceTextInBox(symbol.GetTextBox(), th, symbol.pText->verticalAlignment);
-    symbol.bTextBoundsStale = false;
-}
-
 static LBoundingBox2T<float> KDVSMTruckTextBox(const Vec2<float>& hs)
 {
     return LBoundingBox2T<float>(-(hs.x - 0.5f), -(hs.y - 0.5f), 0.2f * (hs.x - 0.5f), hs.y - 0.5f);
@@ -820,7 +811,7 @@ public:
 template <unsigned Index>
 class KDVSMFittedSymbol : public KDVSMSymbol<Index> {
 public:
-    void CustomLayoutText() override { KDVSMFitText(*this); }
+    void CustomLayoutText() override { KDLayoutBoxAlignedText(*this); }
 };
 
 // --- Path-drawn kinds: nodes whose paths play different parts in paint, bounds and hits ---

@@ -193,9 +193,5 @@ void KDVSMVerbalInformationPathMake(LGraphicsPath& a, LGraphicsPath& b, const Ve
 // The outer ring O (A) and the inner disc I (B), both from the width alone.
 void KDVSMSequencePullPathMake(LGraphicsPath& a, LGraphicsPath& b, const Vec2<float>& halfSize);
 
-// The fitted text rectangle: the cached text bounds become the kind's text box shrunk to the
-// laid-out text's height at its top, middle or bottom; nothing without a text.
-void KDVSMFitText(KDSymbol& symbol);
-
 // The registry's maker.
 KDSymbolFactory* KDMakeVSMFactory(unsigned index);

@@ -10,17 +10,6 @@
 
 // --- What the wireframe controls share ---
 
-void KDWireframeLayoutBoxAlignedText(KDObject& object)
-{
-    const LBoundingBox2T<float>& bounds = object.GetTextBounds();
-    const float h = bounds.bottom - bounds.top;
-    if (!object.pText) return;
-    // Any alignment but top, middle and bottom takes the whole box, even one turned inside out
-    // by a half-height below 0.5.
-    object.rcTextBounds = KDPlaceTextInBox(object.GetTextBox(), h, object.pText->verticalAlignment);
-    object.bTextBoundsStale = false;
-}
-
 static LGuiColorAlpha KDWireframeColour(uint32_t rgb)
 {
     return LGuiColorAlpha(uint16_t(((rgb >> 16) & 0xFF) << 8), uint16_t(((rgb >> 8) & 0xFF) << 8),

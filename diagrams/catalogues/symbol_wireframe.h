@@ -29,11 +29,8 @@ KDSymbolFactory* KDMakeIconsFactory(unsigned index);
 
 // --- What the wireframe controls share ---
 
-// The box-aligned text: the cached text bounds of an object with text take the left and right of
-// its text box and, by the text's vertical alignment, the height of its laid-out text from the
-// box's top (0), its middle (1) or its bottom (2), or the whole box (any other). An object
-// without text is left as it is. A kind's CustomLayoutText.
-void KDWireframeLayoutBoxAlignedText(KDObject& object);
+// The box-aligned text of a wireframe kind (see KDLayoutBoxAlignedText).
+inline void KDWireframeLayoutBoxAlignedText(KDObject& object) { KDLayoutBoxAlignedText(object); }
 
 // Colours of a look, 0xRRGGBB; kKDWireframeNone for none.
 constexpr uint32_t kKDWireframeNone = 0xFFFFFFFFu;
