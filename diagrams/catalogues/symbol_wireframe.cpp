@@ -1,4 +1,5 @@
 #include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_wireframe_composite.h"
 
 #include "catalogues/pathkind.h"
 #include "documentview.h"
@@ -122,6 +123,7 @@ const KDBitmapKind kKDIOSIconKinds[45] = {
 
 KDSymbolFactory* KDMakeIOSIconFactory(unsigned index)
 {
+    if (KDSymbolFactory* composite = KDMakeWireframeCompositeFactory(index)) return composite;
     return KDMakeBitmapKindFactory(kKDIOSIconKinds, 45, index);
 }
 
