@@ -483,6 +483,17 @@ TEST_F(IOSButtonGroups, BothKindsSurviveSaveAndLoadByteForByte)
     };
     ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
     ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]}, true);
+    ExpectPlaceholdersLoadAsRealKinds({&kinds[0], &kinds[1]});
+}
+
+TEST_F(IOSButtonGroups, BoundsCoverPaintAndLabelsArePaintedOnce)
+{
+    for (unsigned index : {8u, 9u}) {
+        ExpectCompositeBoundsCoverPaint(IOS(index)->GetName(), IOS(index));
+        ExpectCompositeOneTextPaint(IOS(index)->GetName(), IOS(index));
+    }
+    ExpectBoundsCoverPaint("name field", GetWireframeNameFieldFactory());
+    ExpectOneTextPaint("name field", GetWireframeNameFieldFactory());
 }
 
 TEST_F(IOSButtonGroups, IconsMatchTheirReferences)
