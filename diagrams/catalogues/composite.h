@@ -34,6 +34,16 @@ void KDCompositeSize(KDSymbol& child, float w, float h);
 // rotate is set and that rotation is a unit one; the position always uses the parent's pair.
 void KDCompositePlace(const KDSymbol& parent, KDSymbol& child, float x, float y, bool rotate = true);
 
+// A child that a stream left out of the child list, appended to the composite's own list of such
+// children, which the composite frees.
+template <class Child>
+void KDCompositeKeepUnlinked(LVector<Child*>& kept, Child* child)
+{
+    if (!child) return;
+    kept.SetSize(kept.size + 1);
+    kept[kept.size - 1] = child;
+}
+
 // --- Nested stream ---
 
 // One child role in a composite's nested stream: the child, the tag of its record, the tag of

@@ -319,13 +319,6 @@ void KDSymbolGraph::AlterPartText(KDSymbol* part, const char* text)
     part->LayoutText();
 }
 
-void KDSymbolGraph::KeepUnlinkedPart(KDSymbolGraph* part)
-{
-    if (!part) return;
-    arUnlinkedParts.SetSize(arUnlinkedParts.size + 1);
-    arUnlinkedParts[arUnlinkedParts.size - 1] = part;
-}
-
 // A part with its default text, given its text-changed marks.
 template <class Part>
 static Part* KDGraphNewPart(const char* text, float size)

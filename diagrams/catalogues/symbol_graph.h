@@ -146,7 +146,7 @@ public:
     // Replaces a part's whole text, formats kept, when its characters differ from text.
     static void AlterPartText(KDSymbol* part, const char* text);
     // Owns a part that a file left out of the child list.
-    void KeepUnlinkedPart(KDSymbolGraph* part);
+    void KeepUnlinkedPart(KDSymbolGraph* part) { KDCompositeKeepUnlinked(arUnlinkedParts, part); }
     // Empties the lists of parts; the parts themselves are left alone.
     void ClearPartLists();
 
