@@ -10,6 +10,17 @@ int LListSortCompare(const KDGradientStop& a, const KDGradientStop& b)
     return LListCompareFloatKeys(a.position, b.position);
 }
 
+// The path scaled about the origin, in a path this thread keeps from one fill to the next, so
+// that its segments and their buffers serve again; the path itself where nothing is scaled.
+static const LGraphicsPath& KDScaledPath(const LGraphicsPath& path, float sx, float sy)
+{
+    if (sx == 1 && sy == 1) return path;
+    thread_local LGraphicsPath scaled;
+    scaled = path;
+    scaled.Scale(sx, sy);
+    return scaled;
+}
+
 // --- Solid brush ---
 
 void KDSolidBrush::ComputeGraphicsBrush(LBrushInfo& info) const
@@ -30,9 +41,7 @@ void KDSolidBrush::FillPath(KDPainter& painter, const LGraphicsPath& path, const
 {
     LBrushInfo info;
     ComputeGraphicsBrush(info);
-    LGraphicsPath scaled(path);
-    scaled.Scale(sx, sy);
-    painter.FillPath(info, scaled);
+    painter.FillPath(info, KDScaledPath(path, sx, sy));
 }
 
 void KDSolidBrush::DrawPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>&, float width,
@@ -95,9 +104,7 @@ void KDGradientBrush::FillPath(KDPainter& painter, const LGraphicsPath& path, co
     if (!lstStops.head) return;
     LBrushInfo info;
     ComputeGraphicsBrush(info, halfSize);
-    LGraphicsPath scaled(path);
-    scaled.Scale(sx, sy);
-    painter.FillPath(info, scaled);
+    painter.FillPath(info, KDScaledPath(path, sx, sy));
 }
 
 void KDGradientBrush::DrawPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>& halfSize,

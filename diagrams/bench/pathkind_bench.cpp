@@ -12,9 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <iterator>
 #include <map>
@@ -275,9 +275,19 @@ std::string KindLabel(const Scene& scene, size_t kind)
     return label;
 }
 
+// The processor time of this thread: on a machine shared with other work, the time the kinds
+// take, not the time other processes took the core.
+double ThreadNanoseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 // The spread of per-kind figures of the mix (time per symbol of measure(i) over the kind's symbols):
 // the median and the slowest kind's time, their ratio, which should stay at most 3, and how many
-// kinds are above 3 times the median; those kinds are listed on stderr with their figures.
+// kinds are above 3 times the median; the kinds above 2.5 times are listed on stderr with their
+// figures.
 template <class Measure>
 void KindSpread(benchmark::State& state, const char* what, Measure measure)
 {
@@ -289,12 +299,11 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
         std::fill(perKind.begin(), perKind.end(), INFINITY);
         for (int pass = 0; pass < 5; ++pass) {
             for (size_t kind = 0; kind < scene.kinds; ++kind) {
-                const auto start = std::chrono::steady_clock::now();
+                const double start = ThreadNanoseconds();
                 int n = 0;
                 for (int round = 0; round < 20; ++round)
                     for (size_t i = kind; i < scene.nodes.size(); i += scene.kinds, ++n) measure(scene, i);
-                const double each =
-                    std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+                const double each = (ThreadNanoseconds() - start) / n;
                 perKind[kind] = std::min(perKind[kind], each);
             }
         }
@@ -307,19 +316,23 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const size_t worst = size_t(std::max_element(perKind.begin(), perKind.end()) - perKind.begin());
+    // Listed from 2.5 times the median, so that kinds near the limit show too.
     std::vector<std::pair<double, size_t>> dear;
-    for (size_t k = 0; k < scene.kinds; ++k)
-        if (perKind[k] > 3 * median) dear.emplace_back(perKind[k], k);
+    size_t over = 0;
+    for (size_t k = 0; k < scene.kinds; ++k) {
+        if (perKind[k] > 2.5 * median) dear.emplace_back(perKind[k], k);
+        over += perKind[k] > 3 * median;
+    }
     std::sort(dear.rbegin(), dear.rend());
     fprintf(stderr, "%s: %zu kinds (%zu drawn), median drawn kind %.0f ns, max %.0f ns (%s), %zu above 3x\n", what,
-            scene.kinds, sorted.size(), median, perKind[worst], KindLabel(scene, worst).c_str(), dear.size());
+            scene.kinds, sorted.size(), median, perKind[worst], KindLabel(scene, worst).c_str(), over);
     for (const auto& d : dear)
         fprintf(stderr, "  %8.0f ns %5.2fx  %s\n", d.first, d.first / median, KindLabel(scene, d.second).c_str());
     state.counters["median_ns"] = median;
     state.counters["max_ns"] = perKind[worst];
     state.counters["max_over_median"] = perKind[worst] / median;
     state.counters["slowest_kind"] = double(worst);
-    state.counters["kinds_over_3x"] = double(dear.size());
+    state.counters["kinds_over_3x"] = double(over);
 }
 
 void BM_MoreKindsPaintSpread(benchmark::State& state)

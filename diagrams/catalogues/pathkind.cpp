@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "brush.h"
 #include "documentview.h"
@@ -216,65 +217,146 @@ static const KDPathPass* KDPathKindPassAt(const KDPathKind& kind, unsigned i, KD
     return nullptr;
 }
 
+// --- Kept paths ---
+
+// A row's paths at one half-size: its own, then a fill and a stroke path for each pass, the
+// line-colour pass last.
+class KDPathKindCache {
+public:
+    KDPathKindCache() = default;
+    KDPathKindCache(const KDPathKindCache&) = delete;
+    KDPathKindCache& operator=(const KDPathKindCache&) = delete;
+
+    // Builds the paths for the half-size unless they are built for it already.
+    void Update(const KDPathKind& kind, const Vec2<float>& size)
+    {
+        if (built && size.x == halfSize.x && size.y == halfSize.y) return;
+        if (built) {
+            first = LGraphicsPath();
+            second = LGraphicsPath();
+            third = LGraphicsPath();
+        }
+        paths = KDBuildPathKind(kind, size, first, second, third);
+        const unsigned count = kind.passCount + (kind.line ? 1 : 0);
+        if (count != passCount) {
+            passes.reset(count ? new LGraphicsPath[2 * count] : nullptr);
+            passCount = count;
+        } else {
+            for (unsigned i = 0; built && i < 2 * count; ++i) passes[i] = LGraphicsPath();
+        }
+        KDPathPass line;
+        for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
+            pass->build(passes[2 * i], passes[2 * i + 1], size);
+        halfSize = size;
+        built = true;
+    }
+    LGraphicsPath& PassFill(unsigned i) { return passes[2 * i]; }
+    LGraphicsPath& PassStroke(unsigned i) { return passes[2 * i + 1]; }
+
+    LGraphicsPath first, second, third;
+    KDPathKindPaths paths;
+
+private:
+    std::unique_ptr<LGraphicsPath[]> passes;
+    unsigned passCount = 0;
+    Vec2<float> halfSize;
+    bool built = false;
+};
+
+KDPathKindKeep::~KDPathKindKeep()
+{
+    delete cache;
+}
+
+// The node's kept paths brought up to the half-size, or, without a keep, the paths built into
+// local for the one call.
+static KDPathKindCache& KDPathKindCacheFor(const KDPathKind& kind, const KDSymbol* s, KDPathKindKeep* keep,
+                                           KDPathKindCache& local)
+{
+    KDPathKindCache* cache = &local;
+    if (keep) {
+        if (!keep->cache) keep->cache = new KDPathKindCache;
+        cache = keep->cache;
+    }
+    cache->Update(kind, s->vHalfSize);
+    return *cache;
+}
+
+// A copy of a path in scene coordinates.
+static void KDPlacedPath(LGraphicsPath& placed, const LGraphicsPath& path, const LMatrix<float>& frame)
+{
+    placed = path;
+    placed.Transform(frame);
+}
+
 // What a pass paints, in scene coordinates: the fill path where its brush is there (the line's,
 // else the fill's, for a line-colour pass), the stroke path stroked where the symbol has a line.
-static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol* s, const LMatrix<float>& frame)
+static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol* s, const LGraphicsPath& solid,
+                                          const LGraphicsPath& stroked, const LMatrix<float>& frame)
 {
-    LGraphicsPath solid, stroked;
-    pass.build(solid, stroked, s->vHalfSize);
     LBoundingBox2T<float> box;
+    LGraphicsPath placed;
     if (pass.lineColour ? KDLineColourBrush(s) != nullptr : s->pFillBrush != nullptr) {
-        solid.Transform(frame);
-        box = solid.GetBounds();
+        KDPlacedPath(placed, solid, frame);
+        box = placed.GetBounds();
     }
     if (s->pStroke) {
-        stroked.Transform(frame);
+        KDPlacedPath(placed, stroked, frame);
         LLineStyle style;
         s->pStroke->GetLineStyle(style);
-        box = KDUniteBoxes(box, stroked.GetBounds(s->pStroke->fWidth, &style));
+        box = KDUniteBoxes(box, placed.GetBounds(s->pStroke->fWidth, &style));
     }
+    return box;
+}
+
+LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node, KDPathKindKeep* keep)
+{
+    const KDSymbol* s = KDNodeSymbol(node);
+    KDPathKindCache local;
+    KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
+    const KDPathKindPaths& paths = built.paths;
+    const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
+    LGraphicsPath first, placed;
+    KDPlacedPath(first, built.first, frame);
+    LBoundingBox2T<float> box;
+    if (!kind.pair && !kind.black) {
+        box = KDComputePathSymbolBounds(s, &first, node.textVisible);
+    } else {
+        KDPlacedPath(placed, *paths.stroke, frame);
+        box = KDComputePathSymbolBounds(s, &first, &placed, node.textVisible);
+    }
+    // The black part is painted whatever the styles.
+    if (paths.black) {
+        KDPlacedPath(placed, *paths.black, frame);
+        box = KDUniteBoxes(box, placed.GetBounds());
+    }
+    if (kind.flags & kKDPathKindBaseBounds) box = KDUniteBoxes(box, const_cast<KDFigureNode&>(node).KDFigureNode::ComputeSceneBounds());
+    KDPathPass line;
+    for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
+        box = KDUniteBoxes(box, KDPassBounds(*pass, s, built.PassFill(i), built.PassStroke(i), frame));
     return box;
 }
 
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node)
 {
-    const KDSymbol* s = KDNodeSymbol(node);
-    LGraphicsPath first, second, third;
-    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second, third);
-    const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
-    first.Transform(frame);
-    LBoundingBox2T<float> box;
-    if (!kind.pair && !kind.black) {
-        box = KDComputePathSymbolBounds(s, &first, node.textVisible);
-    } else {
-        second.Transform(frame);
-        box = KDComputePathSymbolBounds(s, &first, paths.stroke, node.textVisible);
-    }
-    // The black part is painted whatever the styles.
-    if (paths.black) {
-        third.Transform(frame);
-        box = KDUniteBoxes(box, third.GetBounds());
-    }
-    if (kind.flags & kKDPathKindBaseBounds) box = KDUniteBoxes(box, const_cast<KDFigureNode&>(node).KDFigureNode::ComputeSceneBounds());
-    KDPathPass line;
-    for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
-        box = KDUniteBoxes(box, KDPassBounds(*pass, s, frame));
-    return box;
+    return KDPathKindBounds(kind, node, nullptr);
 }
 
-void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view)
+void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view,
+                     KDPathKindKeep* keep)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    LGraphicsPath first, second, third;
-    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second, third);
+    KDPathKindCache local;
+    KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
+    const KDPathKindPaths& paths = built.paths;
     const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
     // The label goes on last, over every pass, and only once.
     if (!(kind.flags & kKDPathKindLineOnly))
         KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, passes == 0 && node.textVisible);
     KDPathPass line;
     for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i) {
-        LGraphicsPath solid, stroked;
-        pass->build(solid, stroked, s->vHalfSize);
+        const LGraphicsPath& solid = built.PassFill(i);
+        const LGraphicsPath& stroked = built.PassStroke(i);
         const bool text = i + 1 == passes && node.textVisible;
         const LGraphicsPath* fill = solid.IsEmpty() ? nullptr : &solid;
         const LGraphicsPath* stroke = stroked.IsEmpty() ? nullptr : &stroked;
@@ -292,13 +374,24 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
     }
 }
 
-bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view)
+void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view)
+{
+    KDPathKindPaint(kind, node, painter, view, nullptr);
+}
+
+bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view,
+                   KDPathKindKeep* keep)
 {
     if (kind.flags & kKDPathKindBaseHit) return node.KDFigureNode::TestOverlapPoint(point, view, nullptr);
     const KDSymbol* s = KDNodeSymbol(node);
-    LGraphicsPath first, second, third;
-    const KDPathKindPaths paths = KDBuildPathKind(kind, s->vHalfSize, first, second, third);
+    KDPathKindCache local;
+    const KDPathKindPaths& paths = KDPathKindCacheFor(kind, s, keep, local).paths;
     return KDPathSymbolOverlapPoint(point, view, s, paths.hit, paths.stroke, node.textVisible);
+}
+
+bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view)
+{
+    return KDPathKindHit(kind, node, point, view, nullptr);
 }
 
 KDOperation* KDPathKindEditOperation(const KDPathKind& kind, KDFigureNode& node)

@@ -1,7 +1,7 @@
 // Path-drawn symbol kinds: a kind is one row of its catalogue's table (name, default half-size,
 // anchors, outline builders, overrides, icon), and its symbol, node and factory classes are thin
-// templates that read that row. A kind stores nothing of its own: every bounds, paint, hit test
-// and icon builds its paths afresh from the current half-size.
+// templates that read that row. A kind stores nothing of its own: its node keeps the paths it
+// built from the current half-size until the half-size changes, and icons build theirs afresh.
 #pragma once
 
 #include "llib/gui/geometry.h"
@@ -170,6 +170,26 @@ KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfS
 KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,
                                 LGraphicsPath& second, LGraphicsPath& third);
 
+// The paths a node of a kind built last, kept for its next bounds, paint and hit test: every
+// builder of a row reads the half-size alone, so they are built again only when it changes.
+class KDPathKindCache;
+class KDPathKindKeep {
+public:
+    KDPathKindKeep() = default;
+    ~KDPathKindKeep();
+    KDPathKindKeep(const KDPathKindKeep&) = delete;
+    KDPathKindKeep& operator=(const KDPathKindKeep&) = delete;
+
+    KDPathKindCache* cache = nullptr;  // owned, made at the first use
+};
+
+// The same with the node's kept paths (null: built for the one call).
+LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node, KDPathKindKeep* keep);
+void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view,
+                     KDPathKindKeep* keep);
+bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view,
+                   KDPathKindKeep* keep);
+
 // --- The thin trio ---
 
 template <unsigned Catalogue, const KDPathKind* Table, unsigned Index>
@@ -189,16 +209,19 @@ class KDPathKindNode : public KDFigureNode {
 public:
     explicit KDPathKindNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
 
-    LBoundingBox2T<float> ComputeSceneBounds() override { return KDPathKindBounds(Table[Index], *this); }
+    LBoundingBox2T<float> ComputeSceneBounds() override { return KDPathKindBounds(Table[Index], *this, &keep); }
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
-        KDPathKindPaint(Table[Index], *this, painter, view);
+        KDPathKindPaint(Table[Index], *this, painter, view, &keep);
     }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
     {
-        return KDPathKindHit(Table[Index], *this, point, view);
+        return KDPathKindHit(Table[Index], *this, point, view, &keep);
     }
     KDOperation* CreateEditOperation() override { return KDPathKindEditOperation(Table[Index], *this); }
+
+private:
+    KDPathKindKeep keep;
 };
 
 template <class Symbol, class Node, unsigned Catalogue, const KDPathKind* Table, unsigned Index>

@@ -326,16 +326,18 @@ static void KDBPMNPicture(const KDSymbol& s, KDPainter& painter, const Mat2<floa
         painter.DrawRotatedImage(*image, -w, -h, 0.5f * w, 0.75f * h);
 }
 
+// A recipe builds from the half-size alone: a node keeps its paths until it changes.
+using KDBPMNKept = KDBPMNKeptPaths<KDBPMNPaths>;
+
 // The label goes with the last path-symbol call only, so that it is painted once, where that
 // call puts it.
-static void KDBPMNPaint(const KDBPMNKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view)
+static void KDBPMNPaint(const KDBPMNKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view,
+                        KDBPMNKept& kept)
 {
     const KDSymbol* s = KDBPMNNodeSymbol(node);
     if (!s) return;
     const KDBPMNRecipe& r = *kind.recipe;
-    KDBPMNPaths paths;
-    r.build(paths, s->vHalfSize);
-    LGraphicsPath* p = paths.p;
+    const LGraphicsPath* p = kept.For(s->vHalfSize, r.build).p;
     const int textStep = KDBPMNLastTextStep(r);
     const LLineStyle plain;
     for (int i = 0; i < 3; ++i) {
@@ -413,14 +415,13 @@ static LBoundingBox2T<float> KDBPMNBounds(const KDBPMNKind& kind, const KDFigure
 }
 
 static bool KDBPMNHit(const KDBPMNKind& kind, const KDFigureNode& node, const Vec2<float>& point,
-                      const Mat2<float>& view)
+                      const Mat2<float>& view, KDBPMNKept& kept)
 {
     const KDSymbol* s = KDBPMNNodeSymbol(node);
     if (!s) return false;
     const KDBPMNRecipe& r = *kind.recipe;
-    KDBPMNPaths paths;
-    r.build(paths, s->vHalfSize);
-    return KDPathSymbolOverlapPoint(point, view, s, &paths.p[r.fill], &paths.p[r.stroke], node.textVisible);
+    const LGraphicsPath* p = kept.For(s->vHalfSize, r.build).p;
+    return KDPathSymbolOverlapPoint(point, view, s, &p[r.fill], &p[r.stroke], node.textVisible);
 }
 
 // --- Palette icons ---
@@ -766,12 +767,15 @@ public:
     LBoundingBox2T<float> ComputeSceneBounds() override { return KDBPMNBounds(kKDBPMNKinds[Index], *this); }
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
-        KDBPMNPaint(kKDBPMNKinds[Index], *this, painter, view);
+        KDBPMNPaint(kKDBPMNKinds[Index], *this, painter, view, kept);
     }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
     {
-        return KDBPMNHit(kKDBPMNKinds[Index], *this, point, view);
+        return KDBPMNHit(kKDBPMNKinds[Index], *this, point, view, kept);
     }
+
+private:
+    KDBPMNKept kept;
 };
 
 template <class Symbol, class Node, unsigned Index>

@@ -254,14 +254,22 @@ static void KDBPMNFrameBuildPaths(KDBPMNFrameBuild build, KDBPMNFramePaths& path
 }
 
 // The label goes with the last path-symbol call only, so that it is painted once.
+// The recipe's paths at the symbol's half-size, from the node's kept ones.
+static const LGraphicsPath* KDBPMNFrameKeptPaths(const KDBPMNFrameRecipe& recipe, const KDSymbol& s,
+                                                 KDBPMNFrameKept& kept)
+{
+    return kept
+        .For(s.vHalfSize,
+             [&](KDBPMNFramePaths& paths, const Vec2<float>& size) { KDBPMNFrameBuildPaths(recipe.build, paths, size); })
+        .p;
+}
+
 void KDBPMNFramePaint(const KDBPMNFrameRecipe& recipe, const KDFigureNode& node, KDPainter& painter,
-                      const Mat2<float>& view)
+                      const Mat2<float>& view, KDBPMNFrameKept& kept)
 {
     const KDSymbol* s = KDBPMNFrameSymbol(node);
     if (!s) return;
-    KDBPMNFramePaths paths;
-    KDBPMNFrameBuildPaths(recipe.build, paths, s->vHalfSize);
-    LGraphicsPath* p = paths.p;
+    const LGraphicsPath* p = KDBPMNFrameKeptPaths(recipe, *s, kept);
     const KDBPMNDrawStep* steps = recipe.paint->s;
     unsigned textStep = kKDBPMNFrameStepCount;
     for (unsigned i = 0; i < kKDBPMNFrameStepCount; ++i)
@@ -338,13 +346,12 @@ LBoundingBox2T<float> KDBPMNFrameBounds(const KDBPMNFrameRecipe& recipe, const K
 }
 
 bool KDBPMNFrameHit(const KDBPMNFrameRecipe& recipe, const KDFigureNode& node, const Vec2<float>& point,
-                    const Mat2<float>& view)
+                    const Mat2<float>& view, KDBPMNFrameKept& kept)
 {
     const KDSymbol* s = KDBPMNFrameSymbol(node);
     if (!s) return false;
-    KDBPMNFramePaths paths;
-    KDBPMNFrameBuildPaths(recipe.build, paths, s->vHalfSize);
-    return KDPathSymbolOverlapPoint(point, view, s, &paths.p[recipe.fill], &paths.p[recipe.stroke], node.textVisible);
+    const LGraphicsPath* p = KDBPMNFrameKeptPaths(recipe, *s, kept);
+    return KDPathSymbolOverlapPoint(point, view, s, &p[recipe.fill], &p[recipe.stroke], node.textVisible);
 }
 
 void KDBPMNFrameIcon(const KDBPMNFrameRecipe& recipe, const Vec2<float>& iconHalfSize, LPaintContext& context,

@@ -70,6 +70,27 @@ struct KDBPMNFramePaths {
 };
 using KDBPMNFrameBuild = void (*)(KDBPMNFramePaths& paths, const Vec2<float>& halfSize);
 
+// Paths built from a half-size alone (an array p of them), kept by a node until it changes.
+template <class Paths>
+struct KDBPMNKeptPaths {
+    // The paths for the half-size, built by build(paths, halfSize) only when it changed.
+    template <class Build>
+    const Paths& For(const Vec2<float>& halfSize, Build build)
+    {
+        if (built && size.x == halfSize.x && size.y == halfSize.y) return paths;
+        for (LGraphicsPath& path : paths.p) path = LGraphicsPath();
+        build(paths, halfSize);
+        size = halfSize;
+        built = true;
+        return paths;
+    }
+
+    Paths paths;
+    Vec2<float> size;
+    bool built = false;
+};
+using KDBPMNFrameKept = KDBPMNKeptPaths<KDBPMNFramePaths>;
+
 // How Paint draws a path.
 enum KDBPMNDraw : unsigned char {
     kKDBPMNDrawNone,
@@ -154,9 +175,9 @@ extern const KDBPMNIconSteps kKDBPMNCircleStandardIcon, kKDBPMNCircleNonInterrup
 
 LBoundingBox2T<float> KDBPMNFrameBounds(const KDBPMNFrameRecipe& recipe, const KDFigureNode& node);
 bool KDBPMNFrameHit(const KDBPMNFrameRecipe& recipe, const KDFigureNode& node, const Vec2<float>& point,
-                    const Mat2<float>& view);
+                    const Mat2<float>& view, KDBPMNFrameKept& kept);
 void KDBPMNFramePaint(const KDBPMNFrameRecipe& recipe, const KDFigureNode& node, KDPainter& painter,
-                      const Mat2<float>& view);
+                      const Mat2<float>& view, KDBPMNFrameKept& kept);
 void KDBPMNFrameIcon(const KDBPMNFrameRecipe& recipe, const Vec2<float>& iconHalfSize, LPaintContext& context,
                      float width, float height);
 
@@ -168,14 +189,17 @@ public:
     LBoundingBox2T<float> ComputeSceneBounds() override { return KDBPMNFrameBounds(rRecipe, *this); }
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
-        KDBPMNFramePaint(rRecipe, *this, painter, view);
+        KDBPMNFramePaint(rRecipe, *this, painter, view, kept);
     }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
     {
-        return KDBPMNFrameHit(rRecipe, *this, point, view);
+        return KDBPMNFrameHit(rRecipe, *this, point, view, kept);
     }
 
     const KDBPMNFrameRecipe& rRecipe;
+
+private:
+    KDBPMNFrameKept kept;
 };
 
 class KDSymbolBPMNGatewayNode : public KDBPMNFrameNode {

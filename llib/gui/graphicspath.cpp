@@ -101,6 +101,12 @@ struct SegmentPoolCloser {
 };
 thread_local SegmentPoolCloser tSegmentPoolCloser;
 
+bool IsPlainSegment(const LGraphicsPathSegment* segment)
+{
+    return !segment->text.buffer && !segment->font && !segment->textFormat && !segment->glyphPath &&
+           !segment->decorationPath;
+}
+
 LGraphicsPathSegment* TakeSegment(int32_t type)
 {
     SegmentPool& pool = tSegmentPool;
@@ -116,9 +122,7 @@ LGraphicsPathSegment* TakeSegment(int32_t type)
 void GiveSegment(LGraphicsPathSegment* segment)
 {
     SegmentPool& pool = tSegmentPool;
-    const bool plain = !segment->text.buffer && !segment->font && !segment->textFormat && !segment->glyphPath &&
-                       !segment->decorationPath;
-    if (!plain || pool.closed || pool.count >= kPoolLimit) {
+    if (!IsPlainSegment(segment) || pool.closed || pool.count >= kPoolLimit) {
         delete segment;
         return;
     }
@@ -141,9 +145,12 @@ void LGraphicsPath::DeleteSegments()
     tail = &first;
 }
 
-LGraphicsPathSegment* LGraphicsPath::AppendSegment(int32_t type, const LPointF* points, unsigned long count)
+namespace {
+
+// Gives a segment, new or taken again, its type and points.
+void FillSegment(LGraphicsPathSegment* segment, int32_t type, const LPointF* points, unsigned long count)
 {
-    LGraphicsPathSegment* segment = TakeSegment(type);
+    segment->type = type;
     const bool pointed = type == LGraphicsPathSegmentStart || type == LGraphicsPathSegmentLine ||
                          type == LGraphicsPathSegmentText || type == LGraphicsPathSegmentPolyline ||
                          type == LGraphicsPathSegmentBezier || type == LGraphicsPathSegmentPolyBezier;
@@ -155,6 +162,14 @@ LGraphicsPathSegment* LGraphicsPath::AppendSegment(int32_t type, const LPointF* 
         segment->points = nullptr;
         segment->pointCount = 0;
     }
+}
+
+}  // namespace
+
+LGraphicsPathSegment* LGraphicsPath::AppendSegment(int32_t type, const LPointF* points, unsigned long count)
+{
+    LGraphicsPathSegment* segment = TakeSegment(type);
+    FillSegment(segment, type, points, count);
     *tail = segment;
     tail = &segment->next;
     cacheOwner->DestroyCachedCGPath();
@@ -455,19 +470,42 @@ void LGraphicsPath::AddPath(const LGraphicsPath& source, bool connect)
     }
 }
 
+// The plain segments the path holds are filled again in order, keeping their buffers, so that a
+// path copied into again and again (a scratch path) costs no segment of the pool or the heap.
 void LGraphicsPath::Copy(const LGraphicsPath& source)
 {
     if (&source == this) return;
-    DeleteSegments();
+    LGraphicsPathSegment* spare = first;
+    first = nullptr;
+    tail = &first;
     cacheOwner = this;
-    textMatrix = LMatrix<float>();
     DestroyCachedCGPath();
     fillMode = source.fillMode;
     figureOpen = source.figureOpen;
     textMatrix = source.textMatrix;
     for (const LGraphicsPathSegment* s = source.first; s; s = s->next) {
-        LGraphicsPathSegment* copy = AppendSegment(s->type, s->points, (unsigned long)s->pointCount);
+        while (spare && !IsPlainSegment(spare)) {
+            LGraphicsPathSegment* next = spare->next;
+            GiveSegment(spare);
+            spare = next;
+        }
+        LGraphicsPathSegment* copy;
+        if (spare) {
+            copy = spare;
+            spare = spare->next;
+            copy->next = nullptr;
+            FillSegment(copy, s->type, s->points, (unsigned long)s->pointCount);
+            *tail = copy;
+            tail = &copy->next;
+        } else {
+            copy = AppendSegment(s->type, s->points, (unsigned long)s->pointCount);
+        }
         if (s->font && s->textFormat) copy->SetText(s->text.GetBuffer(), *s->font, *s->textFormat);
+    }
+    while (spare) {
+        LGraphicsPathSegment* next = spare->next;
+        GiveSegment(spare);
+        spare = next;
     }
 }
 

@@ -296,9 +296,14 @@ LBoundingBox2T<float> LGraphicsPath::GetBounds(float width, const LLineStyle* st
     double l, t, r, b;
     bool found = false;
     if (width > 0) {
-        LPathStrokeOutline outline;
-        StrokeOutline(*this, width, style, outline);
-        found = outline.GetBounds(l, t, r, b);
+        // The outline is built only where a curve bends too tightly to be measured without it.
+        if (LPathStrokeExtents(first, StrokePen(width, style), l, t, r, b)) {
+            found = l <= r && t <= b;
+        } else {
+            LPathStrokeOutline outline;
+            StrokeOutline(*this, width, style, outline);
+            found = outline.GetBounds(l, t, r, b);
+        }
     } else {
         // A line of no width still spans its path.
         std::vector<LPathStrokeFigure> figures;

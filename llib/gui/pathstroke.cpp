@@ -82,7 +82,7 @@ public:
         current.drawn = true;
     }
 
-    void CurveTo(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p)
+    bool CurveTo(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p)
     {
         if (!open) {
             if (hasCurrent)
@@ -90,18 +90,18 @@ public:
             else
                 MoveTo(c1.x, c1.y);
         }
-        if (current.points.empty()) return;
+        if (current.points.empty()) return true;
         const LPathStrokeVertex& s = current.points.back();
         const double x0 = s.x, y0 = s.y;
         const double x1 = c1.x, y1 = c1.y, x2 = c2.x, y2 = c2.y, x3 = p.x, y3 = p.y;
         if (!LPSFinite(x1) || !LPSFinite(y1) || !LPSFinite(x2) || !LPSFinite(y2) || !LPSFinite(x3) || !LPSFinite(y3))
-            return;
+            return true;
         // A curve whose control points all lie out of reach of the query point: a line to its end
         // does as well, its pieces and those of its ends' joins being out of reach too.
         if (query && (std::max({x0, x1, x2, x3}) < qx - qReach || std::min({x0, x1, x2, x3}) > qx + qReach ||
                       std::max({y0, y1, y2, y3}) < qy - qReach || std::min({y0, y1, y2, y3}) > qy + qReach)) {
             LineTo(x3, y3);
-            return;
+            return true;
         }
         // Pieces enough that each stays within the tolerance of the curve.
         double ddx = std::max(std::fabs(x0 - 2 * x1 + x2), std::fabs(x1 - 2 * x2 + x3));
@@ -120,6 +120,7 @@ public:
         for (int i = 1; i < n; ++i) at(double(i) / n, true);
         at(1 - edge, true);
         at(1, false);
+        return true;
     }
 
     // Curves out of reach of the point are taken as lines from here on.
@@ -501,29 +502,39 @@ double LPathStrokeTolerance(double width)
 
 namespace {
 
-void LPSFlatten(const LGraphicsPathSegment* first, LPSFlattener& flat)
+// Hands the non-text segments to a walker: MoveTo, LineTo, CurveTo (false stops the walk), Close
+// and a last Finish. False when the walker stopped it.
+template <class Walker>
+bool LPSWalk(const LGraphicsPathSegment* first, Walker& walk)
 {
     for (const LGraphicsPathSegment* s = first; s; s = s->next) {
         const LPointTemplate<float>* p = s->points;
         switch (s->type) {
         case LGraphicsPathSegmentStart:
-            if (p && s->pointCount) flat.MoveTo(p[0].x, p[0].y);
+            if (p && s->pointCount) walk.MoveTo(p[0].x, p[0].y);
             break;
         case LGraphicsPathSegmentLine:
-            if (p && s->pointCount) flat.LineTo(p[0].x, p[0].y);
+            if (p && s->pointCount) walk.LineTo(p[0].x, p[0].y);
             break;
         case LGraphicsPathSegmentPolyline:
-            for (uint64_t i = 0; p && i < s->pointCount; ++i) flat.LineTo(p[i].x, p[i].y);
+            for (uint64_t i = 0; p && i < s->pointCount; ++i) walk.LineTo(p[i].x, p[i].y);
             break;
         case LGraphicsPathSegmentBezier:
         case LGraphicsPathSegmentPolyBezier:
-            for (uint64_t i = 0; p && i + 2 < s->pointCount; i += 3) flat.CurveTo(p[i], p[i + 1], p[i + 2]);
+            for (uint64_t i = 0; p && i + 2 < s->pointCount; i += 3)
+                if (!walk.CurveTo(p[i], p[i + 1], p[i + 2])) return false;
             break;
-        case LGraphicsPathSegmentClose: flat.Close(); break;
+        case LGraphicsPathSegmentClose: walk.Close(); break;
         default: break;
         }
     }
-    flat.Finish();
+    walk.Finish();
+    return true;
+}
+
+void LPSFlatten(const LGraphicsPathSegment* first, LPSFlattener& flat)
+{
+    (void)LPSWalk(first, flat);
 }
 
 }  // namespace
@@ -610,4 +621,277 @@ bool LPathStrokeContains(const LGraphicsPathSegment* first, const LPathStrokePen
         if (outline.Contains(x, y)) return true;
     }
     return false;
+}
+
+// --- Extents without an outline ---
+
+namespace {
+
+// The box of the stroked area, grown point by point while the segments are walked as the
+// flattener walks them (the same figures, the same points dropped), each edge a line or a whole
+// curve.
+class LPSExtents {
+public:
+    explicit LPSExtents(const LPathStrokePen& pen_) : pen(pen_), half(pen_.width / 2) {}
+
+    void MoveTo(double x, double y)
+    {
+        Finish();
+        if (!LPSFinite(x) || !LPSFinite(y)) {
+            hasCurrent = false;
+            return;
+        }
+        open = hasCurrent = true;
+        drawn = false;
+        edges = 0;
+        startX = curX = x;
+        startY = curY = y;
+    }
+
+    void LineTo(double x, double y)
+    {
+        if (!LPSFinite(x) || !LPSFinite(y)) return;
+        if (!open) {
+            if (!hasCurrent) {
+                MoveTo(x, y);
+                return;
+            }
+            MoveTo(startX, startY);
+        }
+        drawn = true;
+        if (x == curX && y == curY) return;
+        const LPSDirection d = Unit(x - curX, y - curY);
+        EdgeStart(d);
+        EdgeEnd(x, y, d);
+    }
+
+    // False for a curve that may bend tighter than half the width somewhere.
+    bool CurveTo(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p)
+    {
+        if (!open) {
+            if (hasCurrent)
+                MoveTo(startX, startY);
+            else
+                MoveTo(c1.x, c1.y);
+            if (!open) return true;
+        }
+        const double x0 = curX, y0 = curY;
+        const double x1 = c1.x, y1 = c1.y, x2 = c2.x, y2 = c2.y, x3 = p.x, y3 = p.y;
+        if (!LPSFinite(x1) || !LPSFinite(y1) || !LPSFinite(x2) || !LPSFinite(y2) || !LPSFinite(x3) || !LPSFinite(y3))
+            return true;
+        drawn = true;
+        if (x1 == x0 && y1 == y0 && x2 == x0 && y2 == y0 && x3 == x0 && y3 == y0) return true;
+        // The derivative runs inside the triangle of h0, h1 and h2, the second derivative between
+        // its values at the ends: the curvature stays below bend / reach^2.
+        const double h0x = 3 * (x1 - x0), h0y = 3 * (y1 - y0), h1x = 3 * (x2 - x1), h1y = 3 * (y2 - y1);
+        const double h2x = 3 * (x3 - x2), h2y = 3 * (y3 - y2);
+        const double bend = 6 * std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                         std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+        const double reach = OriginDistance(h0x, h0y, h1x, h1y, h2x, h2y);
+        if (!(half * bend < reach * reach)) return false;
+        EdgeStart(Unit(h0x, h0y));
+        // Where the curve turns back along an axis, its offsets do too, half the width out.
+        auto at = [&](double t, bool alongX) {
+            const double u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            const double x = a * x0 + b * x1 + c * x2 + d * x3, y = a * y0 + b * y1 + c * y2 + d * y3;
+            if (alongX) {
+                Add(x - half, y);
+                Add(x + half, y);
+            } else {
+                Add(x, y - half);
+                Add(x, y + half);
+            }
+        };
+        TurningPoints(h0x, h1x, h2x, [&](double t) { at(t, true); });
+        TurningPoints(h0y, h1y, h2y, [&](double t) { at(t, false); });
+        EdgeEnd(x3, y3, Unit(h2x, h2y));
+        return true;
+    }
+
+    void Close()
+    {
+        if (!open) return;
+        if (edges > 0) {
+            if (curX != startX || curY != startY) {
+                const LPSDirection d = Unit(startX - curX, startY - curY);
+                EdgeStart(d);
+                EdgeEnd(startX, startY, d);
+            }
+            Join(startX, startY, lastOut, firstIn);
+        } else if (drawn) {
+            Dot(startX, startY);
+        }
+        open = false;
+    }
+
+    void Finish()
+    {
+        if (!open) return;
+        open = false;
+        if (!drawn) return;
+        if (edges == 0) {
+            Dot(startX, startY);
+            return;
+        }
+        Cap(startX, startY, {-firstIn.x, -firstIn.y});
+        Cap(curX, curY, lastOut);
+    }
+
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+
+private:
+    static LPSDirection Unit(double dx, double dy)
+    {
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0)) return {1, 0};
+        return {dx / length, dy / length};
+    }
+
+    // The distance from the origin to the triangle of the three points; 0 inside it.
+    static double OriginDistance(double ax, double ay, double bx, double by, double cx, double cy)
+    {
+        const double d1 = (bx - ax) * -ay - (by - ay) * -ax;
+        const double d2 = (cx - bx) * -by - (cy - by) * -bx;
+        const double d3 = (ax - cx) * -cy - (ay - cy) * -cx;
+        if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return 0;
+        auto toSegment = [](double px, double py, double qx, double qy) {
+            const double ex = qx - px, ey = qy - py, ee = ex * ex + ey * ey;
+            const double t = ee > 0 ? std::max(0.0, std::min(1.0, -(px * ex + py * ey) / ee)) : 0;
+            return std::hypot(px + t * ex, py + t * ey);
+        };
+        return std::min({toSegment(ax, ay, bx, by), toSegment(bx, by, cx, cy), toSegment(cx, cy, ax, ay)});
+    }
+
+    // Calls found(t) for each t strictly between 0 and 1 where the quadratic Bezier of a, b and c
+    // (one coordinate of the derivative) is 0.
+    template <class Found>
+    static void TurningPoints(double a, double b, double c, Found found)
+    {
+        const double qa = a - 2 * b + c, qb = 2 * (b - a), qc = a;
+        auto take = [&](double t) {
+            if (t > 0 && t < 1) found(t);
+        };
+        if (qa == 0) {
+            if (qb != 0) take(-qc / qb);
+            return;
+        }
+        const double disc = qb * qb - 4 * qa * qc;
+        if (disc < 0) return;
+        const double root = std::sqrt(disc);
+        take((-qb - root) / (2 * qa));
+        if (root > 0) take((-qb + root) / (2 * qa));
+    }
+
+    void Add(double x, double y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+
+    // The ends of the pen across the line at p.
+    void Across(double x, double y, LPSDirection d)
+    {
+        Add(x - d.y * half, y + d.x * half);
+        Add(x + d.y * half, y - d.x * half);
+    }
+
+    void EdgeStart(LPSDirection d)
+    {
+        if (edges == 0)
+            firstIn = d;
+        else
+            Join(curX, curY, lastOut, d);
+        Across(curX, curY, d);
+    }
+
+    void EdgeEnd(double x, double y, LPSDirection d)
+    {
+        Across(x, y, d);
+        lastOut = d;
+        curX = x;
+        curY = y;
+        ++edges;
+    }
+
+    // The points of the pen's circle around (x, y) on the axes, those between n1 and n2 going the
+    // way of sign (n1 and n2 of unit length).
+    void RoundExtremes(double x, double y, LPSDirection n1, LPSDirection n2, double sign)
+    {
+        static const LPSDirection kAxes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const LPSDirection& e : kAxes)
+            if (sign * (n1.x * e.y - n1.y * e.x) >= 0 && sign * (e.x * n2.y - e.y * n2.x) >= 0)
+                Add(x + half * e.x, y + half * e.y);
+    }
+
+    // The corner at (x, y) from direction d1 to d2, as the outline's join wedge reaches.
+    void Join(double x, double y, LPSDirection d1, LPSDirection d2)
+    {
+        const double cross = d1.x * d2.y - d1.y * d2.x;
+        const double dot = d1.x * d2.x + d1.y * d2.y;
+        if (std::fabs(cross) < 1e-12 && dot > 0) return;
+        const bool reversal = std::fabs(cross) < 1e-12;
+        const double s = cross > 0 ? -1 : 1;
+        const LPSDirection n1 = {-d1.y * s, d1.x * s}, n2 = {-d2.y * s, d2.x * s};
+        if (pen.join == 2) {
+            RoundExtremes(x, y, n1, n2, reversal ? -1.0 : (cross > 0 ? 1.0 : -1.0));
+            return;
+        }
+        if (reversal) return;
+        if (pen.join == 0 && pen.miterLimit * pen.miterLimit * (1 + dot) >= 2) {
+            const double k = half / (1 + dot);
+            Add(x + k * (n1.x + n2.x), y + k * (n1.y + n2.y));
+        }
+    }
+
+    // The cap at an end, u pointing out of the line.
+    void Cap(double x, double y, LPSDirection u)
+    {
+        if (pen.cap == 1) {
+            Add(x - u.y * half + u.x * half, y + u.x * half + u.y * half);
+            Add(x + u.y * half + u.x * half, y - u.x * half + u.y * half);
+        } else if (pen.cap == 2) {
+            const LPSDirection n = {-u.y, u.x};
+            RoundExtremes(x, y, n, {-n.x, -n.y}, -1);
+        }
+    }
+
+    // A figure of one point: a round pen leaves a disc.
+    void Dot(double x, double y)
+    {
+        if (pen.cap != 2) return;
+        Add(x - half, y - half);
+        Add(x + half, y + half);
+    }
+
+    const LPathStrokePen& pen;
+    double half;
+    bool open = false, hasCurrent = false, drawn = false;
+    unsigned edges = 0;
+    double startX = 0, startY = 0, curX = 0, curY = 0;
+    LPSDirection firstIn, lastOut;
+};
+
+}  // namespace
+
+bool LPathStrokeExtents(const LGraphicsPathSegment* first, const LPathStrokePen& pen, double& left, double& top,
+                        double& right, double& bottom)
+{
+    if (!(pen.width > 0) || !LPSFinite(pen.width)) {
+        left = top = INFINITY;
+        right = bottom = -INFINITY;
+        return true;
+    }
+    LPSExtents walk(pen);
+    if (!LPSWalk(first, walk)) return false;
+    const bool empty = !(walk.left <= walk.right && walk.top <= walk.bottom);
+    if (!empty && !(LPSFinite(walk.left) && LPSFinite(walk.top) && LPSFinite(walk.right) && LPSFinite(walk.bottom)))
+        return false;
+    left = walk.left;
+    top = walk.top;
+    right = walk.right;
+    bottom = walk.bottom;
+    return true;
 }

@@ -63,6 +63,15 @@ void LPathStrokeBuildOutline(const std::vector<LPathStrokeFigure>& figures, cons
 bool LPathStrokeContains(const LGraphicsPathSegment* first, const LPathStrokePen& pen, double tolerance, double x,
                          double y);
 
+// The bounds of the area the pen covers along the segments' figures, dashes aside, worked out
+// from the lines and curves themselves instead of an outline: each edge's ends offset by half the
+// width, each curve's turning points pushed out along its normal, miter tips, caps and the
+// extreme points of round caps and joins. The stroked outline gives the same box to within its
+// flattening. False (nothing set) where a curve bends tighter than half the width, whose inner
+// side the outline alone measures; otherwise true, with left > right when nothing is drawn.
+bool LPathStrokeExtents(const LGraphicsPathSegment* first, const LPathStrokePen& pen, double& left, double& top,
+                        double& right, double& bottom);
+
 // The flattening tolerance used for a pen of this width: fine enough that outlines stay well
 // within a tenth of a unit of the exact stroke.
 double LPathStrokeTolerance(double width);

@@ -191,6 +191,43 @@ TEST_F(CataloguePattern, LineOnlyRowPaintsNoFillOrOutline)
     EXPECT_GE(o.node->ComputeSceneBounds().bottom, 2 * 8 + 0.4f * 8 - 0.01f);
 }
 
+// A node keeps the paths it built: after a resize its bounds, paint and hit test follow the new
+// half-size, its own paths and its passes alike, and going back gives the first answers again.
+TEST_F(CataloguePattern, KeptPathsFollowTheHalfSize)
+{
+    LineFactories f;
+    PathKindObject o(f.Get(0));
+    PathKindBare(*o.symbol);
+    o.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+    o.symbol->pStroke = PathKindStroke(1);
+    struct Seen {
+        LBoundingBox2T<float> bounds, filled, stroked;
+        bool hitAt25;
+    };
+    auto look = [&]() {
+        RecordingPainter r;
+        o.node->Paint(r, Mat2<float>(), nullptr);
+        Seen seen{o.node->ComputeSceneBounds(), r.First("FillPath")->bounds, r.calls.back().bounds,
+                  o.node->TestOverlapPoint(Vec2<float>(25, 0), Mat2<float>(), nullptr)};
+        return seen;
+    };
+    const Seen first = look();
+    EXPECT_FALSE(first.hitAt25);
+    o.symbol->vHalfSize = Vec2<float>(30, 8);
+    const Seen wide = look();
+    EXPECT_TRUE(wide.hitAt25);
+    // The stroke runs out to x = 48 past the box; the fill keeps half the line's width inside it.
+    EXPECT_NEAR(wide.bounds.right, 1.6f * 30, 0.05f);
+    EXPECT_NEAR(wide.filled.right, 30 - 0.5f, 0.01f);
+    EXPECT_NEAR(wide.stroked.right, 1.6f * 30, 0.01f);
+    o.symbol->vHalfSize = Vec2<float>(10, 8);
+    const Seen back = look();
+    EXPECT_EQ(back.hitAt25, first.hitAt25);
+    ExpectBoxNear(back.bounds, first.bounds);
+    ExpectBoxNear(back.filled, first.filled);
+    ExpectBoxNear(back.stroked, first.stroked);
+}
+
 TEST_F(CataloguePattern, ResistorHasItsDefaultsAndZigzag)
 {
     const PathKindExpect k = Resistor();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -96,6 +97,27 @@ const Pen kPens[] = {
     {"flat miter 10", 9, 0, 0, 10}, {"square bevel", 7.5f, 1, 1, 10}, {"round round", 11, 2, 2, 10},
     {"flat miter 2", 8, 0, 0, 2},   {"thin round", 1.5f, 2, 0, 4},
 };
+
+LPathStrokePen StrokePen(const Pen& pen)
+{
+    LPathStrokePen p;
+    p.width = pen.width;
+    p.cap = pen.cap;
+    p.join = pen.join;
+    p.miterLimit = pen.join == 0 ? pen.miterLimit : 0;
+    return p;
+}
+
+// The outline of the whole path, flattened and stroked.
+LPathStrokeOutline WholeOutline(const LGraphicsPath& path, const LPathStrokePen& pen)
+{
+    const double tolerance = LPathStrokeTolerance(pen.width);
+    std::vector<LPathStrokeFigure> figures;
+    LPathStrokeFlatten(path.first, tolerance, figures);
+    LPathStrokeOutline outline;
+    LPathStrokeBuildOutline(figures, pen, tolerance, outline);
+    return outline;
+}
 
 cairo_line_cap_t CairoCap(int cap)
 {
@@ -285,16 +307,9 @@ TEST(PathStroke, PointQueryAgreesWithTheWholeOutline)
         shape.build(path);
         for (const Pen& pen : kPens) {
             SCOPED_TRACE(std::string(shape.name) + ", " + pen.name);
-            LPathStrokePen p;
-            p.width = pen.width;
-            p.cap = pen.cap;
-            p.join = pen.join;
-            p.miterLimit = pen.join == 0 ? pen.miterLimit : 0;
+            const LPathStrokePen p = StrokePen(pen);
             const double tolerance = LPathStrokeTolerance(pen.width);
-            std::vector<LPathStrokeFigure> figures;
-            LPathStrokeFlatten(path.first, tolerance, figures);
-            LPathStrokeOutline outline;
-            LPathStrokeBuildOutline(figures, p, tolerance, outline);
+            const LPathStrokeOutline outline = WholeOutline(path, p);
             int differ = 0, inside = 0;
             for (double y = 0.3; y < kSize; y += 1.7)
                 for (double x = 0.3; x < kSize; x += 1.7) {
@@ -414,4 +429,95 @@ TEST(PathStroke, EmptyDegenerateAndBadInput)
     EXPECT_FALSE(broken.IsPointInOutline(30, 25, 4, nullptr));
     EXPECT_TRUE(broken.IsPointInOutline(55, 50, 4, nullptr));
     EXPECT_TRUE(broken.IsPointInOutline(5, 0, 4, nullptr));
+}
+
+// Bounds worked out without an outline give the outline's box, for every shape and pen and a few
+// figures of odd make (loops, reversals, dots, points that are not numbers, lines after a close);
+// only curves bending tighter than the pen is wide are left to the outline.
+TEST(PathStroke, ExtentsWithoutAnOutlineMatchTheOutlineBox)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+    shapes.push_back({"loop back to the start, closed", [](LGraphicsPath& p) {
+                          p.AddBezier(P(20, 20), P(90, 10), P(80, 80), P(20, 20));
+                          p.CloseFigure();
+                      }});
+    shapes.push_back({"closed there and back", [](LGraphicsPath& p) {
+                          p.AddLine(20.5f, 30.5f, 70.2f, 60.1f);
+                          p.CloseFigure();
+                      }});
+    shapes.push_back({"dot, then a line after a close", [](LGraphicsPath& p) {
+                          p.AddLine(40, 40, 40, 40);
+                          p.CloseFigure();
+                          const P to(60.3f, 20.7f);  // a line with no start of its own
+                          p.AppendSegment(LGraphicsPathSegmentLine, &to, 1);
+                      }});
+    shapes.push_back({"bad points and a curve from no point (a loose end)", [](LGraphicsPath& p) {
+                          const P start(nan, 3);
+                          p.AppendSegment(LGraphicsPathSegmentStart, &start, 1);
+                          const P curve[3] = {P(10, 80), P(50, 95), P(85, 60)};
+                          p.AppendSegment(LGraphicsPathSegmentBezier, curve, 3);
+                          const P more[2] = {P(nan, nan), P(80, 20)};
+                          p.AppendSegment(LGraphicsPathSegmentPolyline, more, 2);
+                      }});
+    shapes.push_back({"rounded box of arcs", [](LGraphicsPath& p) {
+                          p.AddArc(20, 20, 24, 24, 180, 90);
+                          p.AddArc(52, 20, 24, 24, 270, 90);
+                          p.AddArc(52, 52, 24, 24, 0, 90);
+                          p.AddArc(20, 52, 24, 24, 90, 90);
+                          p.CloseFigure();
+                      }});
+    int measured = 0;
+    for (const Shape& shape : shapes) {
+        LGraphicsPath path;
+        shape.build(path);
+        for (const Pen& pen : kPens) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + pen.name);
+            const LPathStrokePen p = StrokePen(pen);
+            const double tolerance = LPathStrokeTolerance(pen.width);
+            const LPathStrokeOutline outline = WholeOutline(path, p);
+            double l, t, r, b, wl, wt, wr, wb;
+            const bool drawn = outline.GetBounds(wl, wt, wr, wb);
+            // Lines, and curves of a radius well above half of every pen's width, are measured.
+            const std::string name = shape.name;
+            const bool gentle = name.find("curve") == std::string::npos && name.find("tight") == std::string::npos &&
+                                name.find("loop") == std::string::npos;
+            if (!LPathStrokeExtents(path.first, p, l, t, r, b)) {
+                EXPECT_FALSE(gentle);
+                continue;
+            }
+            ++measured;
+            ASSERT_EQ(l <= r, drawn);
+            if (!drawn) continue;
+            // Round parts are polygons inside their circle in the outline.
+            const double near = 0.02 + 2 * tolerance;
+            EXPECT_NEAR(l, wl, near);
+            EXPECT_NEAR(t, wt, near);
+            EXPECT_NEAR(r, wr, near);
+            EXPECT_NEAR(b, wb, near);
+        }
+    }
+    EXPECT_GT(measured, 0);
+
+    // A curve bending tighter than half the width is left to the outline; the path's bounds are
+    // still the outline's.
+    LGraphicsPath tight;
+    tight.AddArc(40, 40, 4, 4, 0, 120);
+    LPathStrokePen wide;
+    wide.width = 10;
+    double l, t, r, b;
+    EXPECT_FALSE(LPathStrokeExtents(tight.first, wide, l, t, r, b));
+    LPathStrokePen thin;
+    thin.width = 1;
+    EXPECT_TRUE(LPathStrokeExtents(tight.first, thin, l, t, r, b));
+    const LBoundingBox2T<float> box = tight.GetBounds(10, nullptr);
+    EXPECT_LT(box.left, 40);
+    EXPECT_GT(box.bottom, 45);
+
+    // Nothing drawn: an empty box.
+    LGraphicsPath alone;
+    const P start(5, 5);
+    alone.AppendSegment(LGraphicsPathSegmentStart, &start, 1);
+    ASSERT_TRUE(LPathStrokeExtents(alone.first, thin, l, t, r, b));
+    EXPECT_GT(l, r);
 }
