@@ -74,18 +74,55 @@ static const char* LGuiFontResolveAlias(const char* name)
     return name;
 }
 
-// Fonts of the current configuration whose property equals value (fontconfig's own comparison,
-// which ignores case and blanks in family names). The caller destroys the set.
-static FcFontSet* LGuiFontList(const char* property, const char* value)
+// Every installed font, listed once per process: listing is slow and the set does not change
+// while the program runs. Kept for the process's lifetime.
+static const FcFontSet* LGuiFontListAll()
 {
-    LGuiFontsInitialize();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(value));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return set;
+    static const FcFontSet* const all = [] {
+        LGuiFontsInitialize();
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects =
+            FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_WEIGHT, FC_SLANT, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        return set;
+    }();
+    return all;
+}
+
+// Whether two names are equal when blanks are dropped and ASCII case is ignored, as fontconfig
+// compares the names it lists.
+static bool LGuiFontNamesEqual(const char* a, const char* b)
+{
+    for (;;) {
+        while (*a == ' ') ++a;
+        while (*b == ' ') ++b;
+        const unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        const unsigned char lx = x >= 'A' && x <= 'Z' ? x + 32 : x, ly = y >= 'A' && y <= 'Z' ? y + 32 : y;
+        if (lx != ly) return false;
+        if (!x) return true;
+        ++a;
+        ++b;
+    }
+}
+
+// Fonts whose property has a value equal to value, compared as fontconfig lists them (case and
+// blanks ignored). The patterns belong to the process-wide list.
+static std::vector<const FcPattern*> LGuiFontList(const char* property, const char* value)
+{
+    std::vector<const FcPattern*> found;
+    const FcFontSet* all = LGuiFontListAll();
+    for (int i = 0; all && i < all->nfont; ++i) {
+        FcChar8* text = nullptr;
+        for (int n = 0; FcPatternGetString(all->fonts[i], property, n, &text) == FcResultMatch; ++n) {
+            if (text && LGuiFontNamesEqual(reinterpret_cast<const char*>(text), value)) {
+                found.push_back(all->fonts[i]);
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 static int LGuiPangoWeightOf(const FcPattern* font)
@@ -222,39 +259,31 @@ void LGuiFont::CocoaFontCreate(const char* name, float size, bool bold, bool ita
     if (name && *name) {
         systemFont = false;
         // By family, through the program's aliases; the name is kept as written.
-        if (FcFontSet* set = LGuiFontList(FC_FAMILY, LGuiFontResolveAlias(name))) {
-            const bool found = set->nfont > 0;
-            FcFontSetDestroy(set);
-            if (found) {
-                font = pango_font_description_new();
-                pango_font_description_set_family(font, name);
-                pango_font_description_set_weight(font, PangoWeight(pangoWeight));
-                pango_font_description_set_style(font, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-                pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
-                return;
-            }
+        if (!LGuiFontList(FC_FAMILY, LGuiFontResolveAlias(name)).empty()) {
+            font = pango_font_description_new();
+            pango_font_description_set_family(font, name);
+            pango_font_description_set_weight(font, PangoWeight(pangoWeight));
+            pango_font_description_set_style(font, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+            pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
+            return;
         }
         // By PostScript or full name: that face, made bolder or italic when asked.
-        FcFontSet* set = LGuiFontList(FC_POSTSCRIPT_NAME, name);
-        if (set && set->nfont == 0) {
-            FcFontSetDestroy(set);
-            set = LGuiFontList(FC_FULLNAME, name);
-        }
-        if (set && set->nfont > 0) {
+        std::vector<const FcPattern*> faces = LGuiFontList(FC_POSTSCRIPT_NAME, name);
+        if (faces.empty()) faces = LGuiFontList(FC_FULLNAME, name);
+        if (!faces.empty()) {
             FcChar8* family = nullptr;
-            if (FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch && family) {
-                int faceWeight = LGuiPangoWeightOf(set->fonts[0]);
+            if (FcPatternGetString(faces[0], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+                int faceWeight = LGuiPangoWeightOf(faces[0]);
                 if (weight) faceWeight = pangoWeight;
                 else if (bold && faceWeight < PANGO_WEIGHT_BOLD) faceWeight = PANGO_WEIGHT_BOLD;
                 font = pango_font_description_new();
                 pango_font_description_set_family(font, reinterpret_cast<const char*>(family));
                 pango_font_description_set_weight(font, PangoWeight(faceWeight));
-                pango_font_description_set_style(font, italic || LGuiIsItalicSlant(set->fonts[0]) ? PANGO_STYLE_ITALIC
-                                                                                                 : PANGO_STYLE_NORMAL);
+                pango_font_description_set_style(font, italic || LGuiIsItalicSlant(faces[0]) ? PANGO_STYLE_ITALIC
+                                                                                              : PANGO_STYLE_NORMAL);
                 pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
             }
         }
-        if (set) FcFontSetDestroy(set);
         if (font) return;
     }
 
@@ -373,16 +402,12 @@ void LGuiFontGetAttributes(const LGuiFont& font, LFontAttributes& attributes)
 bool LMacFontFamilyHasTrait(const char* family, int traitMask)
 {
     if (!family || !*family) return false;
-    FcFontSet* set = LGuiFontList(FC_FAMILY, family);
-    if (!set) return false;
-    bool has = false;
-    for (int i = 0; i < set->nfont && !has; ++i) {
-        const bool italic = LGuiIsItalicSlant(set->fonts[i]);
-        const bool bold = LGuiPangoWeightOf(set->fonts[i]) >= PANGO_WEIGHT_SEMIBOLD;
-        has = (!(traitMask & 1) || italic) && (!(traitMask & 2) || bold);
+    for (const FcPattern* face : LGuiFontList(FC_FAMILY, family)) {
+        const bool italic = LGuiIsItalicSlant(face);
+        const bool bold = LGuiPangoWeightOf(face) >= PANGO_WEIGHT_SEMIBOLD;
+        if ((!(traitMask & 1) || italic) && (!(traitMask & 2) || bold)) return true;
     }
-    FcFontSetDestroy(set);
-    return has;
+    return false;
 }
 
 struct LFontsInstalledMember {
