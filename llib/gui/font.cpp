@@ -74,55 +74,69 @@ static const char* LGuiFontResolveAlias(const char* name)
     return name;
 }
 
-// Every installed font, listed once per process: listing is slow and the set does not change
-// while the program runs. Kept for the process's lifetime.
-static const FcFontSet* LGuiFontListAll()
+// A name as fontconfig compares the names it lists: blanks dropped, ASCII case ignored.
+static std::string LGuiFontNameKey(const char* name)
 {
-    static const FcFontSet* const all = [] {
+    std::string key;
+    for (; *name; ++name) {
+        const char c = *name;
+        if (c == ' ') continue;
+        key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    return key;
+}
+
+// Every installed font, listed once per process (listing is slow, and the fonts do not change
+// while the program runs), indexed by family, PostScript name and full name. Kept for the
+// process's lifetime.
+struct LGuiFontIndex {
+    std::unordered_map<std::string, std::vector<const FcPattern*>> byName[3];
+};
+static const char* const kLGuiFontIndexed[3] = {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME};
+
+static const LGuiFontIndex& LGuiFontListAll()
+{
+    static const LGuiFontIndex* const index = [] {
         LGuiFontsInitialize();
+        LGuiFontIndex* made = new LGuiFontIndex;
         FcPattern* pattern = FcPatternCreate();
         FcObjectSet* objects =
             FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_WEIGHT, FC_SLANT, nullptr);
-        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);  // kept: the index points into it
         FcObjectSetDestroy(objects);
         FcPatternDestroy(pattern);
-        return set;
-    }();
-    return all;
-}
-
-// Whether two names are equal when blanks are dropped and ASCII case is ignored, as fontconfig
-// compares the names it lists.
-static bool LGuiFontNamesEqual(const char* a, const char* b)
-{
-    for (;;) {
-        while (*a == ' ') ++a;
-        while (*b == ' ') ++b;
-        const unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        const unsigned char lx = x >= 'A' && x <= 'Z' ? x + 32 : x, ly = y >= 'A' && y <= 'Z' ? y + 32 : y;
-        if (lx != ly) return false;
-        if (!x) return true;
-        ++a;
-        ++b;
-    }
-}
-
-// Fonts whose property has a value equal to value, compared as fontconfig lists them (case and
-// blanks ignored). The patterns belong to the process-wide list.
-static std::vector<const FcPattern*> LGuiFontList(const char* property, const char* value)
-{
-    std::vector<const FcPattern*> found;
-    const FcFontSet* all = LGuiFontListAll();
-    for (int i = 0; all && i < all->nfont; ++i) {
-        FcChar8* text = nullptr;
-        for (int n = 0; FcPatternGetString(all->fonts[i], property, n, &text) == FcResultMatch; ++n) {
-            if (text && LGuiFontNamesEqual(reinterpret_cast<const char*>(text), value)) {
-                found.push_back(all->fonts[i]);
-                break;
+        for (int i = 0; set && i < set->nfont; ++i) {
+            for (int p = 0; p < 3; ++p) {
+                FcChar8* text = nullptr;
+                std::vector<std::string> keys;
+                for (int n = 0; FcPatternGetString(set->fonts[i], kLGuiFontIndexed[p], n, &text) == FcResultMatch;
+                     ++n) {
+                    if (!text) continue;
+                    std::string key = LGuiFontNameKey(reinterpret_cast<const char*>(text));
+                    // A font lists once under each of its names.
+                    bool seen = false;
+                    for (const std::string& k : keys) seen = seen || k == key;
+                    if (seen) continue;
+                    made->byName[p][key].push_back(set->fonts[i]);
+                    keys.push_back(std::move(key));
+                }
             }
         }
-    }
-    return found;
+        return made;
+    }();
+    return *index;
+}
+
+// Fonts whose property (family, PostScript name or full name) has a value equal to value,
+// compared as fontconfig lists them, in fontconfig's order. The patterns belong to the
+// process-wide list.
+static const std::vector<const FcPattern*>& LGuiFontList(const char* property, const char* value)
+{
+    static const std::vector<const FcPattern*> kNone;
+    const int p = strcmp(property, FC_FAMILY) == 0 ? 0 : strcmp(property, FC_POSTSCRIPT_NAME) == 0 ? 1 : 2;
+    const auto& names = LGuiFontListAll().byName[p];
+    const auto found = names.find(LGuiFontNameKey(value));
+    return found == names.end() ? kNone : found->second;
 }
 
 static int LGuiPangoWeightOf(const FcPattern* font)
@@ -268,19 +282,20 @@ void LGuiFont::CocoaFontCreate(const char* name, float size, bool bold, bool ita
             return;
         }
         // By PostScript or full name: that face, made bolder or italic when asked.
-        std::vector<const FcPattern*> faces = LGuiFontList(FC_POSTSCRIPT_NAME, name);
-        if (faces.empty()) faces = LGuiFontList(FC_FULLNAME, name);
-        if (!faces.empty()) {
+        const std::vector<const FcPattern*>* faces = &LGuiFontList(FC_POSTSCRIPT_NAME, name);
+        if (faces->empty()) faces = &LGuiFontList(FC_FULLNAME, name);
+        if (!faces->empty()) {
+            const FcPattern* face = (*faces)[0];
             FcChar8* family = nullptr;
-            if (FcPatternGetString(faces[0], FC_FAMILY, 0, &family) == FcResultMatch && family) {
-                int faceWeight = LGuiPangoWeightOf(faces[0]);
+            if (FcPatternGetString(face, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+                int faceWeight = LGuiPangoWeightOf(face);
                 if (weight) faceWeight = pangoWeight;
                 else if (bold && faceWeight < PANGO_WEIGHT_BOLD) faceWeight = PANGO_WEIGHT_BOLD;
                 font = pango_font_description_new();
                 pango_font_description_set_family(font, reinterpret_cast<const char*>(family));
                 pango_font_description_set_weight(font, PangoWeight(faceWeight));
-                pango_font_description_set_style(font, italic || LGuiIsItalicSlant(faces[0]) ? PANGO_STYLE_ITALIC
-                                                                                              : PANGO_STYLE_NORMAL);
+                pango_font_description_set_style(font, italic || LGuiIsItalicSlant(face) ? PANGO_STYLE_ITALIC
+                                                                                          : PANGO_STYLE_NORMAL);
                 pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
             }
         }

@@ -164,8 +164,10 @@ void BM_Decode(benchmark::State& state)
     const int i = int(state.range(0));
     if (!CodecBenchCheck(state, i)) return;
     CodecBenchData& data = CodecBenchData::Get();
+    // One target for every run: a decoder that keeps its target's store pays no page faults,
+    // as the copy beside it pays none.
+    LImageBuffer target;
     for (auto _ : state) {
-        LImageBuffer target;
         if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
             state.SkipWithError("decoding failed");
             return;
@@ -192,19 +194,19 @@ void BM_Encode(benchmark::State& state)
     CodecBenchRate(state);
 }
 
-// The floor: copying the pixel bytes of the picture once (0 RGBA, 1 RGB).
+// The floor: copying the pixel bytes of the picture once (0 RGBA, 1 RGB) into a block touched
+// before the timing starts, so that only the copy is counted, no page faults.
 void BM_PixelCopy(benchmark::State& state)
 {
     CodecBenchData& data = CodecBenchData::Get();
     const LImageBuffer& picture = state.range(0) == 0 ? data.rgba : data.rgb;
     state.SetLabel(state.range(0) == 0 ? "rgba" : "rgb");
     const size_t size = size_t(picture.rowBytes) * size_t(picture.heightPixels);
+    std::vector<unsigned char> block(size, 1);
     for (auto _ : state) {
-        // A fresh block each time, as a decoder gets one.
-        unsigned char* block = new unsigned char[size];
-        memcpy(block, picture.GetData(), size);
-        benchmark::DoNotOptimize(block);
-        delete[] block;
+        memcpy(block.data(), picture.GetData(), size);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
     }
     CodecBenchRate(state);
 }
