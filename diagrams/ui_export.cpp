@@ -155,7 +155,8 @@ bool KDExportImage(KDExportHost& host, const char* path, const char* caption, co
     }
     data.matrix = Mat2<float>(k, 0, 0, k, float(margin) - k * bounds.left, float(margin) - k * bounds.top);
     data.box = LBoundingBox2T<float>(0, 0, float(width), float(height));
-    data.imageZeroed = LImageBufferAllocateZeroed(data.image, LImageFormat(B8G8R8A8, int32_t(width), int32_t(height), false));
+    data.imageZeroed =
+        LImageBufferAllocateZeroed(data.image, LImageFormat(B8G8R8A8, int32_t(width), int32_t(height), false));
     if (!data.imageZeroed) {
         host.ExportAlert("Out of memory, please reduce image resolution and try again.", "Export Image",
                          kLAlertStyleCritical);
