@@ -2,6 +2,8 @@
 // the dispatch table.
 #include "llib/graphics/pixelformatconvert.h"
 
+#include <tmmintrin.h>
+
 #include <cstring>
 #include <type_traits>
 
@@ -96,11 +98,31 @@ static inline void LPFStoreWord(uint8_t* p, uint32_t v)
     memcpy(p, &v, 4);
 }
 
-// Bytes 0 and 2 of every three exchanged (B8G8R8 and R8G8B8 either way), four pixels to three
-// words at a time.
+// Five pixels a step with one byte shuffle, where the processor has it. Each 16-byte store also
+// writes the next pixel's first byte unchanged, which the next step or the tail then puts right,
+// so rows may be converted in place.
+__attribute__((target("ssse3"))) static unsigned long LPFSwapRedBlue24Shuffled(uint8_t* to, const uint8_t* from,
+                                                                                unsigned long count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    unsigned long i = 0;
+    for (; i + 6 <= count; i += 5, from += 15, to += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
+    return i;
+}
+
+// Bytes 0 and 2 of every three exchanged (B8G8R8 and R8G8B8 either way), by shuffles or four
+// pixels to three words at a time.
 static void LPFSwapRedBlue24(uint8_t* to, const uint8_t* from, unsigned long count)
 {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
     unsigned long i = 0;
+    if (shuffles) {
+        i = LPFSwapRedBlue24Shuffled(to, from, count);
+        to += 3 * i;
+        from += 3 * i;
+    }
     for (; i + 4 <= count; i += 4, from += 12, to += 12) {
         const uint32_t a = LPFLoadWord(from), b = LPFLoadWord(from + 4), c = LPFLoadWord(from + 8);
         // a: x0 y0 z0 x1, b: y1 z1 x2 y2, c: z2 x3 y3 z3 (bytes from the lowest).
