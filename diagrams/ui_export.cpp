@@ -81,17 +81,25 @@ LProcessResult Process(LProcessInterface& job, KDExportImageData& data)
                                 ? 0xFF000000u | uint32_t(data.background[0] >> 8) << 16 |
                                       uint32_t(data.background[1] >> 8) << 8 | uint32_t(data.background[2] >> 8)
                                 : 0x00FFFFFFu;
-    if (data.image.Clear(LPixelColour(colour)) != LProcessResultSuccess) return LProcessResultFailure;
+    // Drawn in place, premultiplied: the background is the same in both forms (transparent white
+    // premultiplied is all zero, which a zeroed picture already is).
+    if (data.colourBackground || !data.imageZeroed) {
+        const LPixelColour premultiplied(data.colourBackground ? colour : 0u);
+        if (data.image.Clear(premultiplied) != LProcessResultSuccess) return LProcessResultFailure;
+    }
+    data.imageZeroed = false;
     {
-        // The painter works premultiplied and hands back straight alpha on Flush.
-        LImageBufferPainter surface(data.image);
+        LImageBufferPainterDirect surface(data.image, true);
+        // The direct painter starts with square caps; strokes without a style of their own keep
+        // the plain flat line.
+        const LLineStyle plain;
+        LPaintSurface::ApplyLineStyle(surface.GetPaintContext(), 1, &plain);
         KDSurfacePainter painter(surface.GetPaintContext());
         KDDocumentView* view = data.editor->view;
         view->Draw(view->GetRootNode(), painter, data.box, data.matrix, nullptr);
-        if (job.IsToStop()) return LProcessResultStopped;
-        surface.Flush();
-        surface.DestroyImageBufferPainter();
     }
+    if (job.IsToStop()) return LProcessResultStopped;
+    LImageBufferUnpremultiply(data.image);
     if (job.IsToStop()) return LProcessResultStopped;
     // On an opaque background the alpha channel says nothing: the picture is written without it.
     LImageEncodeSettings settings;
@@ -147,8 +155,9 @@ bool KDExportImage(KDExportHost& host, const char* path, const char* caption, co
     }
     data.matrix = Mat2<float>(k, 0, 0, k, float(margin) - k * bounds.left, float(margin) - k * bounds.top);
     data.box = LBoundingBox2T<float>(0, 0, float(width), float(height));
-    data.image.AllocateNewBuffer(LImageFormat(B8G8R8A8, int32_t(width), int32_t(height), false));
-    if (!data.image.IsValid()) {
+    data.imageZeroed =
+        LImageBufferAllocateZeroed(data.image, LImageFormat(B8G8R8A8, int32_t(width), int32_t(height), false));
+    if (!data.imageZeroed) {
         host.ExportAlert("Out of memory, please reduce image resolution and try again.", "Export Image",
                          kLAlertStyleCritical);
         return false;

@@ -36,6 +36,7 @@ struct KDExportImageData {
     LBoundingBox2T<float> box;   // (0, 0, width, height): the culling box
     uint16_t background[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // value in the high byte
     bool colourBackground = true;
+    bool imageZeroed = false;  // every byte of image is 0: a transparent background needs no clear
 };
 // 0 written, 1 stopped, 2 failed (the codec's text given to SetError).
 LProcessResult Process(LProcessInterface& job, KDExportImageData& data);

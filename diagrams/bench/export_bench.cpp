@@ -2,7 +2,9 @@
 // and encoding apart (PNG, JPEG, TIFF at 72, 300 and 600 dpi, with the image's bytes and the
 // process's peak memory), PDF pages per second over 20 x 20 tiles with a photo across many of
 // them (the count of image objects in the file shows that it is embedded once), SVG, and
-// rsvg-convert rendering our SVG to PNG at the same size, in the same run.
+// rsvg-convert rendering our SVG to PNG at the same size, in the same run. Then loading a file
+// of 1,000 or 10,000 labelled boxes and exporting it as PNG and as SVG, beside Dia (installed
+// by scripts/bench-setup.sh) exporting the same boxes from its own file, one process a run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,8 +22,11 @@
 #include "brush.h"
 #include "connector.h"
 #include "dialogs/exportimagedialog.h"
+#include "documentfile.h"
 #include "documentmanager.h"
 #include "documentwindow.h"
+#include "llib/gui/richtextarea.h"
+#include "symbol.h"
 #include "imagesymbol.h"
 #include "llib/graphics/imagecontainer.h"
 #include "llib/gtk/imagebufferpainter.h"
@@ -232,5 +237,140 @@ void BM_RsvgConvert(benchmark::State& state)
         if (VGRunTool(args) != 0) state.SkipWithError("rsvg-convert failed");
 }
 BENCHMARK(BM_RsvgConvert)->Arg(72)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// --- Load and export against Dia ---
+
+// Dia's PNG export draws 20 pixels a centimetre; ours draws at the nearest whole resolution.
+constexpr int kDiaMatchedDpi = 51;
+
+// Labelled process boxes 24 x 14 mm in rows of 100, 30 mm apart across and 20 mm down: our
+// document and Dia's of the same boxes, written once per count.
+struct BoxFiles {
+    explicit BoxFiles(int count)
+    {
+        Scene();  // the catalogues
+        char pattern[] = "/tmp/vg-boxes-bench-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        folder = pattern;
+        ours = Path("boxes.vgd");
+        dia = Path("boxes.dia");
+        KDDocumentManager document;
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dia:diagram xmlns:dia=\"http://www.lysator.liu.se/~alla/dia/\">"
+            "<dia:layer name=\"Background\" visible=\"true\" active=\"true\">";
+        for (int i = 0; i < count; ++i) {
+            const float x = float(i % 100) * 30, y = float(i / 100) * 20;
+            char label[24];
+            snprintf(label, sizeof label, "Step %d", i);
+            KDSymbol* s = KDSymbolLibrary::GetFactory(1, 0)->CreateSymbol();
+            s->vPosition = Vec2<float>(x, y);
+            s->vHalfSize = Vec2<float>(12, 7);
+            if (!s->pText) s->pText = new LRichTextArea;
+            s->pText->AlterText(0, s->pText->GetStringLength(), label);
+            KDObject* o = s;
+            document.Append(&o, 1, nullptr);
+            // Dia counts in centimetres from the box's corner.
+            char object[1024];
+            snprintf(object, sizeof object,
+                     "<dia:object type=\"Flowchart - Box\" version=\"0\" id=\"O%d\">"
+                     "<dia:attribute name=\"elem_corner\"><dia:point val=\"%.2f,%.2f\"/></dia:attribute>"
+                     "<dia:attribute name=\"elem_width\"><dia:real val=\"2.4\"/></dia:attribute>"
+                     "<dia:attribute name=\"elem_height\"><dia:real val=\"1.4\"/></dia:attribute>"
+                     "<dia:attribute name=\"text\"><dia:composite type=\"text\">"
+                     "<dia:attribute name=\"string\"><dia:string>#%s#</dia:string></dia:attribute>"
+                     "<dia:attribute name=\"font\"><dia:font family=\"sans\" style=\"0\" name=\"Helvetica\"/>"
+                     "</dia:attribute><dia:attribute name=\"height\"><dia:real val=\"0.5\"/></dia:attribute>"
+                     "<dia:attribute name=\"pos\"><dia:point val=\"%.2f,%.2f\"/></dia:attribute>"
+                     "<dia:attribute name=\"color\"><dia:color val=\"#000000\"/></dia:attribute>"
+                     "<dia:attribute name=\"alignment\"><dia:enum val=\"1\"/></dia:attribute>"
+                     "</dia:composite></dia:attribute></dia:object>",
+                     i, double(x - 12) / 10, double(y - 7) / 10, label, double(x) / 10, double(y) / 10 + 0.15);
+            xml += object;
+        }
+        xml += "</dia:layer></dia:diagram>\n";
+        std::ofstream(dia, std::ios::binary) << xml;
+        ok = KDSaveDocumentFile(ours.c_str(), &document, nullptr) && std::ifstream(dia).good();
+    }
+    ~BoxFiles()
+    {
+        if (!folder.empty()) VGRunTool({"rm", "-rf", folder});
+    }
+    std::string Path(const char* name) const { return folder + "/" + name; }
+    std::string folder, ours, dia;
+    bool ok = false;
+};
+
+const BoxFiles& Boxes(int count)
+{
+    if (count == 1000) {
+        static const BoxFiles thousand(1000);
+        return thousand;
+    }
+    static const BoxFiles tenThousand(10000);
+    return tenThousand;
+}
+
+// Loads our file into a fresh window and exports it to path (PNG at Dia's resolution, or SVG).
+bool LoadAndExport(const BoxFiles& files, const std::string& path, bool vector)
+{
+    KDDocumentWindow window(nullptr);
+    if (!KDLoadDocumentFile(files.ours.c_str(), window.editor.document, window.editor.view, nullptr)) return false;
+    VGBenchExportHost host;
+    host.window = &window;
+    host.dpi = kDiaMatchedDpi;
+    return vector ? KDExportVector(host, path.c_str()) : KDExportImage(host, path.c_str(), "", "");
+}
+
+// Processor seconds (user and system) of this process or of its waited-for children. The rows
+// against Dia count these, not the clock: on a shared machine the clock mostly measures the wait
+// for a core, and Dia's work runs in a process of its own.
+double ProcessorSeconds(int who)
+{
+    struct rusage usage;
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void LoadExport(benchmark::State& state, bool vector)
+{
+    const BoxFiles& files = Boxes(int(state.range(0)));
+    const std::string path = files.Path(vector ? "ours.svg" : "ours.png");
+    if (!files.ok) state.SkipWithError("the files were not written");
+    for (auto _ : state) {
+        const double start = ProcessorSeconds(RUSAGE_SELF);
+        if (!LoadAndExport(files, path, vector)) state.SkipWithError("export failed");
+        state.SetIterationTime(ProcessorSeconds(RUSAGE_SELF) - start);
+    }
+    state.counters["peakMB"] = PeakMegabytes();
+}
+
+void BM_LoadExportPNG(benchmark::State& state) { LoadExport(state, false); }
+BENCHMARK(BM_LoadExportPNG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_LoadExportSVG(benchmark::State& state) { LoadExport(state, true); }
+BENCHMARK(BM_LoadExportSVG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Dia loading the same boxes and exporting them, the whole process ("dia -n -e").
+void DiaExport(benchmark::State& state, const char* name)
+{
+    const BoxFiles& files = Boxes(int(state.range(0)));
+    const std::string path = files.Path(name);
+    if (!files.ok) state.SkipWithError("the files were not written");
+    for (auto _ : state) {
+        const double start = ProcessorSeconds(RUSAGE_CHILDREN);
+        if (VGRunTool({"dia", "-n", "-e", path, files.dia}) != 0) {
+            state.SkipWithError("dia failed or is not installed (scripts/bench-setup.sh)");
+            break;
+        }
+        state.SetIterationTime(ProcessorSeconds(RUSAGE_CHILDREN) - start);
+    }
+}
+
+void BM_DiaExportPNG(benchmark::State& state) { DiaExport(state, "dia.png"); }
+BENCHMARK(BM_DiaExportPNG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_DiaExportSVG(benchmark::State& state) { DiaExport(state, "dia.svg"); }
+BENCHMARK(BM_DiaExportSVG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -3,10 +3,15 @@
 // ImageMagick; what a cancelled or failed export leaves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "llib/gen/settings.h"
+#include "llib/graphics/image.h"
 #include "llib/graphics/imagecodec.h"
+#include "llib/graphics/imageiterator.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "painter.h"
 #include "ui_export_fixture.h"
 
 namespace {
@@ -111,6 +116,52 @@ TEST_F(ExportImageTest, OpaqueBackgroundsAreWrittenAsRGBAndTransparentOnesAsRGBA
     EXPECT_LE(std::stoi(largest), 2);
     EXPECT_EQ(Pixel(opaque, 2, 2), "255,255,255,255");
     EXPECT_EQ(Pixel(clear, 2, 2).substr(Pixel(clear, 2, 2).rfind(',') + 1), "0");
+}
+
+// The export draws in place on its picture; the file holds what drawing on a working copy of
+// the cleared picture and writing it back gives, pixel for pixel, on both backgrounds.
+TEST_F(ExportImageTest, InPlaceDrawingGivesThePictureOfTheCopyPainter)
+{
+    AddRectangle(0, 0, 100, 50, LGuiColorAlpha(0xFF00, 0, 0, 128));
+    KDSymbol* framed = AddRectangle(30, 10, 40, 30, LGuiColorAlpha(0, 0x8000, 0xFF00, 200));
+    framed->pStroke = new KDStroke;
+    framed->pStroke->fWidth = 1.5f;
+    framed->pStroke->pBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0, 160));
+    window->editor.UpdateDocument();
+    KDDocumentView& view = *window->editor.view;
+    const LBoundingBox2T<float> bounds = view.GetSceneBounds();
+    const float k = float(72 * 0.0393700787) * Document().fScale;
+    const int width = int(std::ceil(double((bounds.right - bounds.left) * k))) + 20;
+    const int height = int(std::ceil(double((bounds.bottom - bounds.top) * k))) + 20;
+    for (const bool colour : {true, false}) {
+        SCOPED_TRACE(colour ? "opaque" : "transparent");
+        Answer(72, 10, colour, 0xFF00, 0xC000, 0x8000);
+        const std::string path = Out("inplace.png");
+        ASSERT_TRUE(KDExportImage(host, path.c_str(), "", ""));
+        LImageBuffer written;
+        LProcessInterfaceVoid job;
+        ASSERT_NE(LImage::Load(job, written, path.c_str(), 1000), 0);
+        ASSERT_EQ(written.widthPixels, width);
+        ASSERT_EQ(written.heightPixels, height);
+
+        LImageBuffer copied(LImageFormat(B8G8R8A8, width, height, false), true);
+        ASSERT_EQ(copied.Clear(LPixelColour(colour ? 0xFFFFC080u : 0x00FFFFFFu)), LProcessResultSuccess);
+        {
+            LImageBufferPainter surface(copied);
+            KDSurfacePainter painter(surface.GetPaintContext());
+            view.Draw(view.GetRootNode(), painter, LBoundingBox2T<float>(0, 0, float(width), float(height)),
+                      Mat2<float>(k, 0, 0, k, 10 - k * bounds.left, 10 - k * bounds.top), nullptr);
+        }
+        LImageConstIterator got(written, LImageScanOrder0), want(copied, LImageScanOrder0);
+        int differing = 0;
+        for (; got.IsValid() && want.IsValid(); got.Next(), want.Next()) {
+            const LPixelColour g = got.Read(), w = want.Read();
+            // A transparent pixel has no colour to compare.
+            const bool same = w.GetAlpha() == 0 ? g.GetAlpha() == 0 : g == w;
+            if (!same && ++differing <= 3) ADD_FAILURE() << std::hex << g.value << " for " << w.value;
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(ExportImageTest, TransparencyDependsOnTheExtension)

@@ -7,6 +7,7 @@
 
 #include "llib/gen/stream.h"
 #include "llib/graphics/imagecodec.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imageiterator.h"
 
 namespace {
@@ -126,16 +127,27 @@ bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const
     if (source.pixelsPerMetreX > 0 && source.pixelsPerMetreY > 0)
         png_set_pHYs(png, info, png_uint_32(source.pixelsPerMetreX), png_uint_32(source.pixelsPerMetreY),
                      PNG_RESOLUTION_METER);
+    // One filter for every row: the adaptive choice tries all five on each row and takes about
+    // as long as the compression, for files of much the same size (flat drawings come out
+    // smaller, photographs a little larger).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
+    // Rows of 8-bit channels convert whole; other formats go pixel by pixel.
+    const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
     LImageConstIterator pixels(source, LImageScanOrder0);
     for (int32_t y = 0; y < source.heightPixels; ++y) {
-        uint8_t* p = row;
-        for (int32_t x = 0; x < source.widthPixels; ++x, pixels.Next()) {
-            const LPixelColour colour = pixels.Read();
-            *p++ = colour.GetRed();
-            *p++ = colour.GetGreen();
-            *p++ = colour.GetBlue();
-            if (alpha) *p++ = colour.GetAlpha();
+        if (byteRows) {
+            (void)LCodecConvertRow(alpha ? R8G8B8A8 : R8G8B8, row, source.pixelFormat, LCodecPictureRow(source, y),
+                                   uint64_t(source.widthPixels));
+        } else {
+            uint8_t* p = row;
+            for (int32_t x = 0; x < source.widthPixels; ++x, pixels.Next()) {
+                const LPixelColour colour = pixels.Read();
+                *p++ = colour.GetRed();
+                *p++ = colour.GetGreen();
+                *p++ = colour.GetBlue();
+                if (alpha) *p++ = colour.GetAlpha();
+            }
         }
         png_write_row(png, row);
         context->job->SetProgress(double(y + 1) / double(source.heightPixels));

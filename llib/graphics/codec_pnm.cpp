@@ -155,6 +155,19 @@ LProcessResult LProcessPNMLoad<T>::ReadPixelsASCII(LProcessInterface& job, LImag
     return out.IsValid() ? LProcessResultFailure : LProcessResultSuccess;
 }
 
+// One row of samples: read into row, or, from memory, taken where it lies (one pass fewer).
+template <class T>
+static const uint8_t* LPNMReadRow(T& stream, std::vector<uint8_t>& row)
+{
+    return stream.Read(row.data(), row.size()) == row.size() ? row.data() : nullptr;
+}
+
+static const uint8_t* LPNMReadRow(LInputStreamBuffer& stream, std::vector<uint8_t>& row)
+{
+    const unsigned char* at = stream.current;
+    return stream.Skip(row.size()) ? at : nullptr;
+}
+
 template <class T>
 LProcessResult LProcessPNMLoad<T>::ReadPixelsRaw(LProcessInterface& job, LImageBuffer& target, int maximum,
                                                  int samples, int sampleBytes)
@@ -169,8 +182,8 @@ LProcessResult LProcessPNMLoad<T>::ReadPixelsRaw(LProcessInterface& job, LImageB
     for (uint32_t v = 0; v < scale.size(); ++v) scale[v] = LPNMScale(v, uint32_t(maximum));
     const uint8_t* const table = scale.data();
     for (int64_t y = 0; y < target.heightPixels; ++y) {
-        if (stream->Read(row.data(), row.size()) != row.size()) return LProcessResultFailure;
-        const uint8_t* in = row.data();
+        const uint8_t* in = LPNMReadRow(*stream, row);
+        if (!in) return LProcessResultFailure;
         uint8_t* out = target.GetData() + uint64_t(y) * target.rowBytes;
         if (sampleBytes == 1 && samples == 3) {
             if (maximum == 255)

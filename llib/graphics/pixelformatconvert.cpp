@@ -2,6 +2,8 @@
 // the dispatch table.
 #include "llib/graphics/pixelformatconvert.h"
 
+#include <tmmintrin.h>
+
 #include <cstring>
 #include <type_traits>
 
@@ -82,13 +84,85 @@ static inline void LPFConvertOne(TT& t, const TS& s)
     }
 }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word loads below assume little-endian memory");
+
+static inline uint32_t LPFLoadWord(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+static inline void LPFStoreWord(uint8_t* p, uint32_t v)
+{
+    memcpy(p, &v, 4);
+}
+
+// Five pixels a step with one byte shuffle, where the processor has it. Each 16-byte store also
+// writes the next pixel's first byte unchanged, which the next step or the tail then puts right,
+// so rows may be converted in place.
+__attribute__((target("ssse3"))) static unsigned long LPFSwapRedBlue24Shuffled(uint8_t* to, const uint8_t* from,
+                                                                                unsigned long count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    unsigned long i = 0;
+    for (; i + 6 <= count; i += 5, from += 15, to += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
+    return i;
+}
+
+// Bytes 0 and 2 of every three exchanged (B8G8R8 and R8G8B8 either way), by shuffles or four
+// pixels to three words at a time.
+static void LPFSwapRedBlue24(uint8_t* to, const uint8_t* from, unsigned long count)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    unsigned long i = 0;
+    if (shuffles) {
+        i = LPFSwapRedBlue24Shuffled(to, from, count);
+        to += 3 * i;
+        from += 3 * i;
+    }
+    for (; i + 4 <= count; i += 4, from += 12, to += 12) {
+        const uint32_t a = LPFLoadWord(from), b = LPFLoadWord(from + 4), c = LPFLoadWord(from + 8);
+        // a: x0 y0 z0 x1, b: y1 z1 x2 y2, c: z2 x3 y3 z3 (bytes from the lowest).
+        LPFStoreWord(to, (a >> 16 & 0xFFu) | (a & 0xFF00u) | (a & 0xFFu) << 16 | (b >> 8 & 0xFFu) << 24);
+        LPFStoreWord(to + 4, (b & 0xFFu) | (a >> 24) << 8 | (c & 0xFFu) << 16 | (b & 0xFF000000u));
+        LPFStoreWord(to + 8, (b >> 16 & 0xFFu) | (c >> 24) << 8 | (c & 0xFF0000u) | (c >> 8 & 0xFFu) << 24);
+    }
+    for (; i < count; ++i, from += 3, to += 3) {
+        const uint8_t x = from[0];
+        to[1] = from[1];
+        to[0] = from[2];
+        to[2] = x;
+    }
+}
+
+// Bytes 0 and 2 of every four exchanged (B8G8R8A8 and R8G8B8A8 either way).
+static void LPFSwapRedBlue32(uint8_t* to, const uint8_t* from, unsigned long count)
+{
+    for (unsigned long i = 0; i < count; ++i, from += 4, to += 4) {
+        const uint32_t v = LPFLoadWord(from);
+        LPFStoreWord(to, (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16);
+    }
+}
+
+template <class T>
+static constexpr bool LPFIs24 = std::is_same_v<T, LPFB8G8R8> || std::is_same_v<T, LPFR8G8B8>;
+template <class T>
+static constexpr bool LPFIs32 = std::is_same_v<T, LPFB8G8R8A8> || std::is_same_v<T, LPFR8G8B8A8>;
+
 template <class TTarget, class TSource>
 void ConvertPixels(TTarget* target, const TSource* source, unsigned long count)
 {
-    for (unsigned long i = 0; i < count; ++i) LPFConvertOne(target[i], source[i]);
+    // The red-blue exchanges go by whole rows of words.
+    if constexpr (!std::is_same_v<TTarget, TSource> && LPFIs24<TTarget> && LPFIs24<TSource>)
+        LPFSwapRedBlue24(reinterpret_cast<uint8_t*>(target), reinterpret_cast<const uint8_t*>(source), count);
+    else if constexpr (!std::is_same_v<TTarget, TSource> && LPFIs32<TTarget> && LPFIs32<TSource>)
+        LPFSwapRedBlue32(reinterpret_cast<uint8_t*>(target), reinterpret_cast<const uint8_t*>(source), count);
+    else
+        for (unsigned long i = 0; i < count; ++i) LPFConvertOne(target[i], source[i]);
 }
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the 32-bit stores below assume little-endian memory");
 
 void ConvertPixelsRGB_To_RGBA(LPFB8G8R8A8* target, const LPFB8G8R8* source, unsigned long count)
 {

@@ -2,6 +2,7 @@
 // lengths in user units with six decimals, gradients and clip paths in one defs block.
 #include "llib/graphics/vectorimagewriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -15,12 +16,59 @@ constexpr float kEpsilon = 1.1920929e-7f;
 
 LVectorImageTextAreaConverter gTextAreaConverter = nullptr;
 
+// --- Numbers and words, appended straight to the growing text ---
+
+// The printf engine formats a number into 271 characters at most; the same cut here.
+constexpr size_t kNumberKept = 271;
+
+void Put(LStringLongTemplate<char>& out, const char* text)
+{
+    out.Append(text);
+}
+
+// "%f": six decimals, "." whatever the locale, rounded as the C library rounds.
+void PutFixed(LStringLongTemplate<char>& out, double v)
+{
+    char digits[400];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6);
+    const size_t n = r.ec == std::errc() ? size_t(r.ptr - digits) : 0;
+    out.Append(digits, n < kNumberKept ? n : kNumberKept);
+}
+
+void PutInt(LStringLongTemplate<char>& out, long long v)
+{
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+    out.Append(digits, uint64_t(r.ptr - digits));
+}
+
+// "%f,%f".
+void PutPair(LStringLongTemplate<char>& out, double x, double y)
+{
+    PutFixed(out, x);
+    out.Append(',');
+    PutFixed(out, y);
+}
+
+// "%06llu".
+void PutId(LStringLongTemplate<char>& out, const char* prefix, uint64_t counter)
+{
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, counter);
+    const size_t n = size_t(r.ptr - digits);
+    out.Append(prefix);
+    for (size_t i = n; i < 6; ++i) out.Append('0');
+    out.Append(digits, n);
+}
+
 void AppendLength(LStringLongTemplate<char>& out, const LVectorImageLength& length)
 {
-    if (length.percent)
-        out.tsprintfappend("%f%%", double(length.value) * 100.0);
-    else
-        out.tsprintfappend("%f", double(length.value));
+    if (length.percent) {
+        PutFixed(out, double(length.value) * 100.0);
+        out.Append('%');
+    } else {
+        PutFixed(out, double(length.value));
+    }
 }
 
 void AppendAttributeLength(LStringLongTemplate<char>& out, const char* name, const LVectorImageLength& length)
@@ -30,15 +78,28 @@ void AppendAttributeLength(LStringLongTemplate<char>& out, const char* name, con
     out.Append("'");
 }
 
+// "#%02x%02x%02x" of the high bytes.
 void AppendColour(LStringLongTemplate<char>& out, const LGuiColorAlpha& c)
 {
-    out.tsprintfappend("#%02x%02x%02x", unsigned(c.red >> 8), unsigned(c.green >> 8), unsigned(c.blue >> 8));
+    static const char kHex[] = "0123456789abcdef";
+    const unsigned channels[3] = {unsigned(c.red >> 8), unsigned(c.green >> 8), unsigned(c.blue >> 8)};
+    char text[7] = {'#'};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kHex[channels[i] >> 4];
+        text[2 + 2 * i] = kHex[channels[i] & 15];
+    }
+    out.Append(text, 7);
 }
 
 void AppendMatrix(LStringLongTemplate<char>& out, const LMatrix<float>& m, float scale)
 {
-    out.tsprintfappend("matrix(%f,%f,%f,%f,%f,%f)", double(m.m00), double(m.m01), double(m.m10), double(m.m11),
-                       double(m.m30 * scale), double(m.m31 * scale));
+    Put(out, "matrix(");
+    PutPair(out, double(m.m00), double(m.m01));
+    out.Append(',');
+    PutPair(out, double(m.m10), double(m.m11));
+    out.Append(',');
+    PutPair(out, double(m.m30 * scale), double(m.m31 * scale));
+    out.Append(')');
 }
 
 const char* SpreadName(uint32_t spread)
@@ -61,9 +122,13 @@ void AppendStops(LStringLongTemplate<char>& definitions, const LBrushInfo& brush
     const uint32_t count = brush.stopCount < kLBrushInfoMaxStops ? brush.stopCount : kLBrushInfoMaxStops;
     for (uint32_t i = 0; i < count; ++i) {
         const LGuiColorAlpha& c = brush.stopColours[i];
-        definitions.tsprintfappend("<stop offset='%f' stop-color='#%02x%02x%02x' stop-opacity='%f'/>",
-                                   double(brush.stopOffsets[i]), unsigned(c.red >> 8), unsigned(c.green >> 8),
-                                   unsigned(c.blue >> 8), double(c.alpha) / 255.0);
+        Put(definitions, "<stop offset='");
+        PutFixed(definitions, double(brush.stopOffsets[i]));
+        Put(definitions, "' stop-color='");
+        AppendColour(definitions, c);
+        Put(definitions, "' stop-opacity='");
+        PutFixed(definitions, double(c.alpha) / 255.0);
+        Put(definitions, "'/>");
     }
 }
 
@@ -71,8 +136,9 @@ void AppendStops(LStringLongTemplate<char>& definitions, const LBrushInfo& brush
 void AppendGradientTransform(LStringLongTemplate<char>& definitions, const LMatrix<float>& m, float scale)
 {
     if (m.m00 == 1 && m.m01 == 0 && m.m10 == 0 && m.m11 == 1 && m.m30 == 0 && m.m31 == 0) return;
-    definitions.tsprintfappend(" gradientTransform='matrix(%f,%f,%f,%f,%f,%f)'", double(m.m00), double(m.m01),
-                               double(m.m10), double(m.m11), double(m.m30 * scale), double(m.m31 * scale));
+    Put(definitions, " gradientTransform='");
+    AppendMatrix(definitions, m, scale);
+    definitions.Append('\'');
 }
 
 // Writes a paint reference for a gradient brush; false for any other type.
@@ -102,6 +168,40 @@ double EffectiveOpacity(const LBrushInfo& brush, float opacity)
     return double(opacity);
 }
 
+// The numbers of one command: integral values as integers, others with six decimals.
+void AppendParameters(LStringLongTemplate<char>& out, const LSizedArray<float>& values, char letter, float scale)
+{
+    const bool arc = letter == 'A' || letter == 'a';
+    for (uint64_t i = 0; i < values.size && values.data; ++i) {
+        float v = values[i];
+        if (!(arc && i >= 2 && i <= 4)) v *= scale;
+        const float t = std::trunc(v);
+        if (i) out.Append(' ');
+        if (std::fabs(v - t) <= kEpsilon && std::fabs(t) < 2147483647.0f)
+            PutInt(out, int(t));
+        else
+            PutFixed(out, double(v));
+    }
+}
+
+void AppendPathCommands(LStringLongTemplate<char>& out, const LList<LVectorImagePathCommand>& commands, float scale)
+{
+    for (const LVectorImagePathCommand* c = commands.head; c; c = c->next) {
+        const char* letter = LVectorImageGetSVGCommand(int(c->type));
+        out.Append(letter);
+        AppendParameters(out, c->parameters, letter[0], scale);
+        if (c->next) out.Append(' ');
+    }
+}
+
+void AppendPointList(LStringLongTemplate<char>& out, const LList<LPointListableTemplate<float> >& points, float scale)
+{
+    for (const LPointListableTemplate<float>* p = points.head; p; p = p->next) {
+        if (p != points.head) out.Append(' ');
+        PutPair(out, double(p->x * scale), double(p->y * scale));
+    }
+}
+
 void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>& definitions, uint64_t& counter,
                       const LVectorImageText& text)
 {
@@ -109,10 +209,15 @@ void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>
     body.Append("<text font-family='");
     LVectorImageAppendEscapedXML(body, font.name, strnlen(font.name, sizeof font.name));
     const char* anchor = text.anchor == 0 ? "start" : text.anchor == 1 ? "middle" : text.anchor == 2 ? "end" : "";
-    body.tsprintfappend("' font-size='%fmm' font-style='%s' font-weight='%s' text-anchor='%s'",
-                        double(float(double(font.size) / 96.0 * 25.4)),
-                        (font.style & LFontStyleItalic) ? "italic" : "normal",
-                        (font.style & LFontStyleBold) ? "bold" : "normal", anchor);
+    Put(body, "' font-size='");
+    PutFixed(body, double(float(double(font.size) / 96.0 * 25.4)));
+    Put(body, "mm' font-style='");
+    Put(body, (font.style & LFontStyleItalic) ? "italic" : "normal");
+    Put(body, "' font-weight='");
+    Put(body, (font.style & LFontStyleBold) ? "bold" : "normal");
+    Put(body, "' text-anchor='");
+    Put(body, anchor);
+    body.Append('\'');
     if (font.style & LFontStyleUnderline)
         body.Append(" text-decoration='underline'");
     else if (font.style & LFontStyleStrikeThrough)
@@ -164,10 +269,8 @@ void AppendElement(LStringLongTemplate<char>& body, LStringLongTemplate<char>& d
         const LList<LPointListableTemplate<float> >& points =
             polygon ? static_cast<const LVectorImagePolygon&>(element).points
                     : static_cast<const LVectorImagePolyline&>(element).points;
-        LStringLongTemplate<char> list;
-        LVectorImageFlattenPointList(points, list, 1);
         body.Append(polygon ? "<polygon points='" : "<polyline points='");
-        body.Append(list);
+        AppendPointList(body, points, 1);
         body.Append("'");
         LVectorImageShapeToSVG(body, definitions, counter, static_cast<const LVectorImageShape&>(element), 1);
         body.Append("/>");
@@ -187,10 +290,8 @@ void AppendElement(LStringLongTemplate<char>& body, LStringLongTemplate<char>& d
     }
     case LVectorImageElementTypePath: {
         const auto& e = static_cast<const LVectorImagePath&>(element);
-        LStringLongTemplate<char> data;
-        LVectorImagePathCommandsToSVG(e.commands, data, 1);
         body.Append("<path d='");
-        body.Append(data);
+        AppendPathCommands(body, e.commands, 1);
         body.Append("'");
         LVectorImageShapeToSVG(body, definitions, counter, e, 1);
         body.Append("/>");
@@ -284,15 +385,22 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
     }
     // 2. Width, cap, join, miter limit.
     out.Append(" stroke-width='");
-    if (stroke.widthIsPercentage)
-        out.tsprintfappend("%f%%", double(stroke.width) * 100.0);
-    else
-        out.tsprintfappend("%f", double(stroke.width * scale));
+    if (stroke.widthIsPercentage) {
+        PutFixed(out, double(stroke.width) * 100.0);
+        out.Append('%');
+    } else {
+        PutFixed(out, double(stroke.width * scale));
+    }
     const char* cap = stroke.lineCap == 0 ? "butt" : stroke.lineCap == 1 ? "square" : stroke.lineCap == 2 ? "round" : "";
     const char* join =
         stroke.lineJoin == 0 ? "miter" : stroke.lineJoin == 1 ? "bevel" : stroke.lineJoin == 2 ? "round" : "";
-    out.tsprintfappend("' stroke-linecap='%s' stroke-linejoin='%s' stroke-miterlimit='%f'", cap, join,
-                       double(stroke.miterLimit));
+    Put(out, "' stroke-linecap='");
+    Put(out, cap);
+    Put(out, "' stroke-linejoin='");
+    Put(out, join);
+    Put(out, "' stroke-miterlimit='");
+    PutFixed(out, double(stroke.miterLimit));
+    out.Append('\'');
     // 3. Dashes.
     switch (stroke.dashStyle) {
     case 1: out.Append(" stroke-dasharray='18,6'"); break;
@@ -302,15 +410,20 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
     case 5:
         if (stroke.dashArray.data && stroke.dashArray.size > 0) {
             out.Append(" stroke-dasharray='");
-            for (uint64_t i = 0; i + 1 < stroke.dashArray.size; ++i)
-                out.tsprintfappend("%f,", double(stroke.dashArray[i]));
-            out.tsprintfappend("%f' ", double(stroke.dashArray[stroke.dashArray.size - 1]));
+            for (uint64_t i = 0; i + 1 < stroke.dashArray.size; ++i) {
+                PutFixed(out, double(stroke.dashArray[i]));
+                out.Append(',');
+            }
+            PutFixed(out, double(stroke.dashArray[stroke.dashArray.size - 1]));
+            Put(out, "' ");
         }
         break;
     default: break;
     }
     // 4. Stroke opacity, 5. transform.
-    out.tsprintfappend(" stroke-opacity='%f' ", EffectiveOpacity(stroke.brush, stroke.opacity));
+    Put(out, " stroke-opacity='");
+    PutFixed(out, EffectiveOpacity(stroke.brush, stroke.opacity));
+    Put(out, "' ");
     LVectorImageElementToSVG(out, shape, scale);
     // 6. Fill.
     if (shape.type == LVectorImageElementTypeLine || shape.type == LVectorImageElementTypePolyline) {
@@ -327,7 +440,11 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
         default: (void)AppendGradientPaint(out, definitions, counter, shape, LVectorImageBrushTypeFill, "fill"); break;
         }
         const char* rule = fill.fillRule == 0 ? "nonzero" : fill.fillRule == 1 ? "evenodd" : "";
-        out.tsprintfappend(" fill-rule='%s' fill-opacity='%f'", rule, EffectiveOpacity(fill.brush, fill.opacity));
+        Put(out, " fill-rule='");
+        Put(out, rule);
+        Put(out, "' fill-opacity='");
+        PutFixed(out, EffectiveOpacity(fill.brush, fill.opacity));
+        out.Append('\'');
     }
     // 7. Clip path.
     if (!shape.clipPath.IsEmpty()) {
@@ -344,7 +461,8 @@ void LVectorImageCreateLinearGradientSVG(LStringLongTemplate<char>& definitions,
                                          LVectorImageBrushType which, float scale)
 {
     const LBrushInfo& brush = BrushOf(shape, which);
-    id.sprintf("LinearGradient%06llu", (unsigned long long)counter++);
+    id.Clear();
+    PutId(id, "LinearGradient", counter++);
     definitions.tsprintfappend(
         "<linearGradient id='%s' gradientUnits='userSpaceOnUse' x1='%f' y1='%f' x2='%f' y2='%f' spreadMethod='%s'",
         id.GetBuffer(), double(brush.geometry[0] * scale), double(brush.geometry[1] * scale),
@@ -360,7 +478,8 @@ void LVectorImageCreateRadialGradientSVG(LStringLongTemplate<char>& definitions,
                                          LVectorImageBrushType which, float scale)
 {
     const LBrushInfo& brush = BrushOf(shape, which);
-    id.sprintf("RadialGradient%06llu", (unsigned long long)counter++);
+    id.Clear();
+    PutId(id, "RadialGradient", counter++);
     definitions.tsprintfappend(
         "<radialGradient id='%s' gradientUnits='userSpaceOnUse' cx='%f' cy='%f' r='%f' spreadMethod='%s'",
         id.GetBuffer(), double(brush.geometry[0] * scale), double(brush.geometry[1] * scale),
@@ -383,7 +502,8 @@ void LVectorImageCreateRadialGradientSVG(LStringLongTemplate<char>& definitions,
 void LVectorImageCreateClipPath(LStringLongTemplate<char>& definitions, LStringLongTemplate<char>& id, uint64_t& counter,
                                 const LGraphicsPath& path, float scale)
 {
-    id.sprintf("ClipPath%06llu", (unsigned long long)counter++);
+    id.Clear();
+    PutId(id, "ClipPath", counter++);
     LStringLongTemplate<char> markup;
     LVectorImageGraphicsPathToSVG(path, markup, scale);
     definitions.tsprintfappend("<clipPath id='%s' clip-rule='%s'>", id.GetBuffer(),
@@ -403,6 +523,16 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
         out.Append("'/>");
         pending.Clear();
     };
+    auto point = [&](const LPointTemplate<float>& q) { PutPair(pending, double(q.x * scale), double(q.y * scale)); };
+    // " C%f,%f %f,%f %f,%f": first control, second control, end.
+    auto curve = [&](const LPointTemplate<float>* q) {
+        Put(pending, " C");
+        point(q[0]);
+        pending.Append(' ');
+        point(q[1]);
+        pending.Append(' ');
+        point(q[2]);
+    };
     for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
         const LPointTemplate<float>* p = s->points;
         const uint64_t n = p ? s->pointCount : 0;
@@ -413,35 +543,38 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
         if (n == 0) continue;
         switch (s->type) {
         case LGraphicsPathSegmentStart:
-            pending.tsprintfappend(" M%f,%f", double(p[0].x * scale), double(p[0].y * scale));
+            Put(pending, " M");
+            point(p[0]);
             break;
         case LGraphicsPathSegmentLine:
-            pending.tsprintfappend(" L%f,%f", double(p[0].x * scale), double(p[0].y * scale));
+            Put(pending, " L");
+            point(p[0]);
             break;
         case LGraphicsPathSegmentBezier:
-            if (n >= 3)
-                pending.tsprintfappend(" C%f,%f %f,%f %f,%f", double(p[0].x * scale), double(p[0].y * scale),
-                                       double(p[1].x * scale), double(p[1].y * scale), double(p[2].x * scale),
-                                       double(p[2].y * scale));
+            if (n >= 3) curve(p);
             break;
         case LGraphicsPathSegmentPolyline:
             // The points continue the figure: a move here would cut it before its close.
             pending.Append(" L");
-            for (uint64_t i = 0; i < n; ++i)
-                pending.tsprintfappend(i ? " %f,%f" : "%f,%f", double(p[i].x * scale), double(p[i].y * scale));
+            for (uint64_t i = 0; i < n; ++i) {
+                if (i) pending.Append(' ');
+                point(p[i]);
+            }
             break;
         case LGraphicsPathSegmentPolyBezier:
-            for (uint64_t i = 0; i + 2 < n; i += 3)
-                pending.tsprintfappend(" C%f,%f %f,%f %f,%f", double(p[i].x * scale), double(p[i].y * scale),
-                                       double(p[i + 1].x * scale), double(p[i + 1].y * scale),
-                                       double(p[i + 2].x * scale), double(p[i + 2].y * scale));
+            for (uint64_t i = 0; i + 2 < n; i += 3) curve(p + i);
             break;
         case LGraphicsPathSegmentText: {
             flush();
             const char* family = s->font ? s->font->name : "";
             const float size = s->font ? s->font->size : 0;
-            out.tsprintfappend("<text x='%f' y='%f' font-size='%f' font-family='", double(p[0].x * scale),
-                               double(p[0].y * scale), double(size));
+            Put(out, "<text x='");
+            PutFixed(out, double(p[0].x * scale));
+            Put(out, "' y='");
+            PutFixed(out, double(p[0].y * scale));
+            Put(out, "' font-size='");
+            PutFixed(out, double(size));
+            Put(out, "' font-family='");
             LVectorImageAppendEscapedXML(out, family, strnlen(family, sizeof s->font->name));
             out.Append("'>");
             LVectorImageAppendEscapedXML(out, s->text.GetBuffer(), s->text.GetLength());
@@ -466,39 +599,21 @@ void LVectorImageFlattenParameters(const LSizedArray<float>& values, LStringLong
                                    float scale)
 {
     out.Clear();
-    const bool arc = letter == 'A' || letter == 'a';
-    for (uint64_t i = 0; i < values.size && values.data; ++i) {
-        float v = values[i];
-        if (!(arc && i >= 2 && i <= 4)) v *= scale;
-        const float t = std::trunc(v);
-        const char* blank = i ? " " : "";
-        if (std::fabs(v - t) <= kEpsilon && std::fabs(t) < 2147483647.0f)
-            out.tsprintfappend("%s%d", blank, int(t));
-        else
-            out.tsprintfappend("%s%f", blank, double(v));
-    }
+    AppendParameters(out, values, letter, scale);
 }
 
 void LVectorImagePathCommandsToSVG(const LList<LVectorImagePathCommand>& commands, LStringLongTemplate<char>& out,
                                    float scale)
 {
     out.Clear();
-    LStringLongTemplate<char> numbers;
-    for (const LVectorImagePathCommand* c = commands.head; c; c = c->next) {
-        const char* letter = LVectorImageGetSVGCommand(int(c->type));
-        out.Append(letter);
-        LVectorImageFlattenParameters(c->parameters, numbers, letter[0], scale);
-        out.Append(numbers);
-        if (c->next) out.Append(" ");
-    }
+    AppendPathCommands(out, commands, scale);
 }
 
 void LVectorImageFlattenPointList(const LList<LPointListableTemplate<float> >& points, LStringLongTemplate<char>& out,
                                   float scale)
 {
     out.Clear();
-    for (const LPointListableTemplate<float>* p = points.head; p; p = p->next)
-        out.tsprintfappend(p == points.head ? "%f,%f" : " %f,%f", double(p->x * scale), double(p->y * scale));
+    AppendPointList(out, points, scale);
 }
 
 void LVectorImageTextSegmentsToSVG(LStringLongTemplate<char>& out, const LVectorImageText& text, float scale)
@@ -513,12 +628,17 @@ void LVectorImageTextSegmentsToSVG(LStringLongTemplate<char>& out, const LVector
             uint64_t end = start;
             while (end < length && s->text[end] != '\n' && s->text[end] != '\r') ++end;
             if (!firstLine && end == length && start == length) break;
-            if (firstLine)
-                out.tsprintfappend("<tspan x='%f' y='%f' rotate='%f'>", double(s->x * scale), double(s->y * scale),
-                                   double(s->rotation));
-            else
-                out.tsprintfappend("<tspan x='%f' dy='1.2em' rotate='%f'>", double(s->x * scale),
-                                   double(s->rotation));
+            Put(out, "<tspan x='");
+            PutFixed(out, double(s->x * scale));
+            if (firstLine) {
+                Put(out, "' y='");
+                PutFixed(out, double(s->y * scale));
+            } else {
+                Put(out, "' dy='1.2em");
+            }
+            Put(out, "' rotate='");
+            PutFixed(out, double(s->rotation));
+            Put(out, "'>");
             LVectorImageAppendEscapedXML(out, s->text + start, end - start);
             out.Append("</tspan>");
             firstLine = false;
@@ -534,28 +654,48 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
     if (out.GetCapacity() < 4096) (void)out.GrowToSize(4096);
     out.Append("<?xml version='1.0' standalone='no'?>\r\n");
     out.Append("<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd'>");
-    out.tsprintfappend("<svg width='%fmm' height='%fmm' viewBox='%f %f %f %f' xmlns='http://www.w3.org/2000/svg' "
-                       "xmlns:xlink='http://www.w3.org/1999/xlink' version='1.1'>",
-                       double(image.millimetresPerUnitX * image.width), double(image.millimetresPerUnitY * image.height),
-                       double(image.viewBox[0]), double(image.viewBox[1]), double(image.viewBox[2]),
-                       double(image.viewBox[3]));
+    Put(out, "<svg width='");
+    PutFixed(out, double(image.millimetresPerUnitX * image.width));
+    Put(out, "mm' height='");
+    PutFixed(out, double(image.millimetresPerUnitY * image.height));
+    Put(out, "mm' viewBox='");
+    for (int i = 0; i < 4; ++i) {
+        if (i) out.Append(' ');
+        PutFixed(out, double(image.viewBox[i]));
+    }
+    Put(out, "' xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' version='1.1'>");
     out.Append("<g transform='");
     AppendMatrix(out, image.transform, 1);
     out.Append("'>");
 
-    LStringLongTemplate<char> body;
+    // The body is written into the output itself; definitions found on the way are put in
+    // front of it once at the end.
+    const uint64_t bodyStart = out.GetLength();
     LStringLongTemplate<char> definitions;
     uint64_t counter = 1;
     for (const LVectorImageElement* e = image.first; e; e = e->next) {
-        if (job.IsToStop()) return LProcessResultStopped;
-        AppendElement(body, definitions, counter, *e);
+        if (job.IsToStop()) {
+            // The partial text ends where the body would have begun.
+            out.length = bodyStart;
+            out.GetBufferWritable()[bodyStart] = 0;
+            return LProcessResultStopped;
+        }
+        AppendElement(out, definitions, counter, *e);
     }
     if (!definitions.IsEmpty()) {
-        out.Append("<defs>");
-        out.Append(definitions);
-        out.Append("</defs>");
+        static const char kOpen[] = "<defs>", kClose[] = "</defs>";
+        const uint64_t bodyLength = out.GetLength() - bodyStart;
+        const uint64_t added = definitions.GetLength() + (sizeof kOpen - 1) + (sizeof kClose - 1);
+        (void)out.GrowToSize(out.GetLength() + added + 1);
+        char* text = out.GetBufferWritable();
+        memmove(text + bodyStart + added, text + bodyStart, size_t(bodyLength));
+        char* at = text + bodyStart;
+        memcpy(at, kOpen, sizeof kOpen - 1);
+        memcpy(at + sizeof kOpen - 1, definitions.GetBuffer(), size_t(definitions.GetLength()));
+        memcpy(at + added - (sizeof kClose - 1), kClose, sizeof kClose - 1);
+        out.length += added;
+        text[out.length] = 0;
     }
-    out.Append(body);
     out.Append("</g>");
     out.Append("</svg>");
     return LProcessResultSuccess;

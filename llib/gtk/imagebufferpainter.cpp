@@ -4,7 +4,9 @@
 #include "llib/graphics/imageiterator.h"
 #include "llib/graphics/premultiply.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -27,11 +29,33 @@ void PremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
     }
 }
 
+// Whether the four pixels from p are opaque.
+inline bool FourOpaque(const uint8_t* p)
+{
+    uint64_t a, b;
+    memcpy(&a, p, 8);
+    memcpy(&b, p + 8, 8);
+    return (a & b & 0xFF000000FF000000ull) == 0xFF000000FF000000ull;
+}
+
 void UnpremultiplyRows(uint8_t* data, int width, int height, uint64_t rowBytes)
 {
     for (int y = 0; y < height; ++y) {
         uint8_t* p = data + uint64_t(y) * rowBytes;
-        for (int x = 0; x < width; ++x, p += 4) {
+        int x = 0;
+        // Opaque stretches, the most of a picture on an opaque background, are only read.
+        for (; x + 4 <= width; x += 4, p += 16) {
+            if (FourOpaque(p)) continue;
+            for (int i = 0; i < 4; ++i) {
+                uint8_t* q = p + 4 * i;
+                const uint8_t a = q[3];
+                if (a == 255) continue;
+                q[0] = LUnpremultiplyChannel(q[0], a);
+                q[1] = LUnpremultiplyChannel(q[1], a);
+                q[2] = LUnpremultiplyChannel(q[2], a);
+            }
+        }
+        for (; x < width; ++x, p += 4) {
             uint8_t a = p[3];
             if (a == 255) continue;
             p[0] = LUnpremultiplyChannel(p[0], a);
@@ -115,6 +139,27 @@ void CloseContext(LPaintContext& context, cairo_surface_t*& surface)
         surface = nullptr;
     }
 }
+
+// Heap memory that starts with every byte 0. calloc takes a large block as fresh pages that
+// are zero already, so such a picture costs no clearing pass.
+class LImageBufferStoreZeroed : public LImageBufferStoreHeap {
+public:
+    explicit LImageBufferStoreZeroed(uint64_t sizeBytes) : LImageBufferStoreHeap(0)
+    {
+        constexpr uint64_t kAlignment = 64;
+        if (sizeBytes == 0 || sizeBytes > uint64_t(PTRDIFF_MAX) - kAlignment) return;
+        block = calloc(1, size_t(sizeBytes + kAlignment));
+        if (!block) return;
+        const uintptr_t raw = reinterpret_cast<uintptr_t>(block);
+        data = static_cast<uint8_t*>(block) + (((raw + kAlignment - 1) & ~uintptr_t(kAlignment - 1)) - raw);
+        size = sizeBytes;
+    }
+    ~LImageBufferStoreZeroed() override
+    {
+        free(block);
+        block = nullptr;  // the heap store's own release then has nothing to free
+    }
+};
 
 bool TargetWritable(const LImageBuffer& target)
 {
@@ -204,6 +249,31 @@ LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target_, bool
     if (!surface) return;
     if (convert) PremultiplyRows(target.GetData(), target.widthPixels, target.heightPixels, target.rowBytes);
     cairo_set_line_cap(context.cg, CAIRO_LINE_CAP_SQUARE);
+}
+
+bool LImageBufferAllocateZeroed(LImageBuffer& image, const LImageFormat& format)
+{
+    uint64_t bytes = 0;
+    if (!format.IsValidFormat() || !LImageBufferBlockSize(format.heightPixels, format.rowBytes, bytes) ||
+        bytes > kLImageBufferMaxBytes) {
+        image.Destroy();
+        return false;
+    }
+    LImageBufferStoreZeroed* store = new (std::nothrow) LImageBufferStoreZeroed(bytes);
+    if (!store) {
+        image.Destroy();
+        return false;
+    }
+    // The store's bytes stand for every row order alike.
+    image.AllocateNewStore(format, store, format.rowBytes);
+    image.bottomUp = format.bottomUp;
+    return image.IsValid();
+}
+
+void LImageBufferUnpremultiply(LImageBuffer& image)
+{
+    if (image.pixelFormat != B8G8R8A8 || !image.IsValid() || !image.GetData()) return;
+    UnpremultiplyRows(image.GetData(), image.widthPixels, image.heightPixels, image.rowBytes);
 }
 
 LImageBufferPainterDirect::~LImageBufferPainterDirect()

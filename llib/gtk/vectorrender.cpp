@@ -822,14 +822,17 @@ LProcessResult LVectorImageSaveImageBuffer(LProcessInterface& job, LImageBuffer&
 
     LImageFormat format(image.bitDepth == 32 ? B8G8R8A8 : B8G8R8, width, height, false);
     format.SetDefaultAlignment();
-    out.AllocateNewBuffer(format);
+    // cairo draws on a 32-bit buffer itself, which starts as transparent white in premultiplied
+    // form: all zero, as a fresh zeroed block already is.
+    if (format.pixelFormat == B8G8R8A8)
+        (void)LImageBufferAllocateZeroed(out, format);
+    else
+        out.AllocateNewBuffer(format);
     if (!out.IsValid() || !out.GetData()) return LProcessResultFailure;
 
     LProcessResult result;
     if (out.pixelFormat == B8G8R8A8 && !out.bottomUp) {
-        // cairo draws on the buffer itself, which starts as transparent white in premultiplied
-        // form (all zero); one pass at the end returns it to straight alpha.
-        memset(out.GetData(), 0, size_t(out.rowBytes * uint64_t(out.heightPixels)));
+        // One pass at the end returns the pixels to straight alpha.
         {
             LImageBufferPainterDirect painter(out, true);
             LVectorImageRender<LPaintContext> render(image, painter.GetPaintContext(), width, height, dpi);

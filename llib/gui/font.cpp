@@ -74,18 +74,69 @@ static const char* LGuiFontResolveAlias(const char* name)
     return name;
 }
 
-// Fonts of the current configuration whose property equals value (fontconfig's own comparison,
-// which ignores case and blanks in family names). The caller destroys the set.
-static FcFontSet* LGuiFontList(const char* property, const char* value)
+// A name as fontconfig compares the names it lists: blanks dropped, ASCII case ignored.
+static std::string LGuiFontNameKey(const char* name)
 {
-    LGuiFontsInitialize();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(value));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return set;
+    std::string key;
+    for (; *name; ++name) {
+        const char c = *name;
+        if (c == ' ') continue;
+        key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    return key;
+}
+
+// Every installed font, listed once per process (listing is slow, and the fonts do not change
+// while the program runs), indexed by family, PostScript name and full name. Kept for the
+// process's lifetime.
+struct LGuiFontIndex {
+    std::unordered_map<std::string, std::vector<const FcPattern*>> byName[3];
+};
+static const char* const kLGuiFontIndexed[3] = {FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME};
+
+static const LGuiFontIndex& LGuiFontListAll()
+{
+    static const LGuiFontIndex* const index = [] {
+        LGuiFontsInitialize();
+        LGuiFontIndex* made = new LGuiFontIndex;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects =
+            FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_WEIGHT, FC_SLANT, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);  // kept: the index points into it
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            for (int p = 0; p < 3; ++p) {
+                FcChar8* text = nullptr;
+                std::vector<std::string> keys;
+                for (int n = 0; FcPatternGetString(set->fonts[i], kLGuiFontIndexed[p], n, &text) == FcResultMatch;
+                     ++n) {
+                    if (!text) continue;
+                    std::string key = LGuiFontNameKey(reinterpret_cast<const char*>(text));
+                    // A font lists once under each of its names.
+                    bool seen = false;
+                    for (const std::string& k : keys) seen = seen || k == key;
+                    if (seen) continue;
+                    made->byName[p][key].push_back(set->fonts[i]);
+                    keys.push_back(std::move(key));
+                }
+            }
+        }
+        return made;
+    }();
+    return *index;
+}
+
+// Fonts whose property (family, PostScript name or full name) has a value equal to value,
+// compared as fontconfig lists them, in fontconfig's order. The patterns belong to the
+// process-wide list.
+static const std::vector<const FcPattern*>& LGuiFontList(const char* property, const char* value)
+{
+    static const std::vector<const FcPattern*> kNone;
+    const int p = strcmp(property, FC_FAMILY) == 0 ? 0 : strcmp(property, FC_POSTSCRIPT_NAME) == 0 ? 1 : 2;
+    const auto& names = LGuiFontListAll().byName[p];
+    const auto found = names.find(LGuiFontNameKey(value));
+    return found == names.end() ? kNone : found->second;
 }
 
 static int LGuiPangoWeightOf(const FcPattern* font)
@@ -222,39 +273,32 @@ void LGuiFont::CocoaFontCreate(const char* name, float size, bool bold, bool ita
     if (name && *name) {
         systemFont = false;
         // By family, through the program's aliases; the name is kept as written.
-        if (FcFontSet* set = LGuiFontList(FC_FAMILY, LGuiFontResolveAlias(name))) {
-            const bool found = set->nfont > 0;
-            FcFontSetDestroy(set);
-            if (found) {
-                font = pango_font_description_new();
-                pango_font_description_set_family(font, name);
-                pango_font_description_set_weight(font, PangoWeight(pangoWeight));
-                pango_font_description_set_style(font, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-                pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
-                return;
-            }
+        if (!LGuiFontList(FC_FAMILY, LGuiFontResolveAlias(name)).empty()) {
+            font = pango_font_description_new();
+            pango_font_description_set_family(font, name);
+            pango_font_description_set_weight(font, PangoWeight(pangoWeight));
+            pango_font_description_set_style(font, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+            pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
+            return;
         }
         // By PostScript or full name: that face, made bolder or italic when asked.
-        FcFontSet* set = LGuiFontList(FC_POSTSCRIPT_NAME, name);
-        if (set && set->nfont == 0) {
-            FcFontSetDestroy(set);
-            set = LGuiFontList(FC_FULLNAME, name);
-        }
-        if (set && set->nfont > 0) {
+        const std::vector<const FcPattern*>* faces = &LGuiFontList(FC_POSTSCRIPT_NAME, name);
+        if (faces->empty()) faces = &LGuiFontList(FC_FULLNAME, name);
+        if (!faces->empty()) {
+            const FcPattern* face = (*faces)[0];
             FcChar8* family = nullptr;
-            if (FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch && family) {
-                int faceWeight = LGuiPangoWeightOf(set->fonts[0]);
+            if (FcPatternGetString(face, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+                int faceWeight = LGuiPangoWeightOf(face);
                 if (weight) faceWeight = pangoWeight;
                 else if (bold && faceWeight < PANGO_WEIGHT_BOLD) faceWeight = PANGO_WEIGHT_BOLD;
                 font = pango_font_description_new();
                 pango_font_description_set_family(font, reinterpret_cast<const char*>(family));
                 pango_font_description_set_weight(font, PangoWeight(faceWeight));
-                pango_font_description_set_style(font, italic || LGuiIsItalicSlant(set->fonts[0]) ? PANGO_STYLE_ITALIC
-                                                                                                 : PANGO_STYLE_NORMAL);
+                pango_font_description_set_style(font, italic || LGuiIsItalicSlant(face) ? PANGO_STYLE_ITALIC
+                                                                                          : PANGO_STYLE_NORMAL);
                 pango_font_description_set_absolute_size(font, double(size) * PANGO_SCALE);
             }
         }
-        if (set) FcFontSetDestroy(set);
         if (font) return;
     }
 
@@ -373,16 +417,12 @@ void LGuiFontGetAttributes(const LGuiFont& font, LFontAttributes& attributes)
 bool LMacFontFamilyHasTrait(const char* family, int traitMask)
 {
     if (!family || !*family) return false;
-    FcFontSet* set = LGuiFontList(FC_FAMILY, family);
-    if (!set) return false;
-    bool has = false;
-    for (int i = 0; i < set->nfont && !has; ++i) {
-        const bool italic = LGuiIsItalicSlant(set->fonts[i]);
-        const bool bold = LGuiPangoWeightOf(set->fonts[i]) >= PANGO_WEIGHT_SEMIBOLD;
-        has = (!(traitMask & 1) || italic) && (!(traitMask & 2) || bold);
+    for (const FcPattern* face : LGuiFontList(FC_FAMILY, family)) {
+        const bool italic = LGuiIsItalicSlant(face);
+        const bool bold = LGuiPangoWeightOf(face) >= PANGO_WEIGHT_SEMIBOLD;
+        if ((!(traitMask & 1) || italic) && (!(traitMask & 2) || bold)) return true;
     }
-    FcFontSetDestroy(set);
-    return has;
+    return false;
 }
 
 struct LFontsInstalledMember {

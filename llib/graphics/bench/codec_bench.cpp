@@ -2,8 +2,9 @@
 // front ends, for the library codecs (PNG, JPEG) and our own, beside memcpy of the same pixel
 // bytes and beside ImageMagick doing the same work on the same bytes in the same run.
 //
-// ImageMagick's figure is its own in-process time per iteration ("-bench", one thread), so its
-// start-up is not counted. Its decode reads the file (from the page cache) into pixels; its
+// ImageMagick's figure is its own in-process processor time per iteration ("-bench", one
+// thread, user seconds), so its start-up is not counted; ours are processor time too, so that
+// a machine shared with other work does not tilt the comparison. Its decode reads the file (from the page cache) into pixels; its
 // encode reads the raw pixels and writes the format, less its time for reading the raw pixels
 // alone, so that both sides are counted alike.
 #include <benchmark/benchmark.h>
@@ -129,20 +130,21 @@ public:
     }
 };
 
-// ImageMagick's own seconds per iteration of the command, one thread; negative when it could
-// not be run.
+// ImageMagick's own user seconds per iteration of the command, one thread; negative when it
+// could not be run.
 double CodecBenchMagickSeconds(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), {"convert", "-limit", "thread", "1", "-bench", "3"});
     std::string output;
     if (VGRunTool(arguments, &output, true) != 0) return -1;
-    // "  Performance[1]: 3i 4.567ips ..." for one thread.
+    // "  Performance[1]: 3i 4.567ips 1.000e 0.650u 0:00.657" for one thread.
     const size_t at = output.find("Performance[1]:");
     if (at == std::string::npos) return -1;
-    const size_t i = output.find("i ", at + 15);
-    if (i == std::string::npos) return -1;
-    const double ips = atof(output.c_str() + i + 2);
-    return ips > 0 ? 1.0 / ips : -1;
+    const double iterations = atof(output.c_str() + at + 15);
+    const size_t e = output.find("e ", at + 15);
+    if (e == std::string::npos || !(iterations > 0)) return -1;
+    const double user = atof(output.c_str() + e + 2);
+    return user > 0 ? user / iterations : -1;
 }
 
 bool CodecBenchCheck(benchmark::State& state, int i)
@@ -164,8 +166,10 @@ void BM_Decode(benchmark::State& state)
     const int i = int(state.range(0));
     if (!CodecBenchCheck(state, i)) return;
     CodecBenchData& data = CodecBenchData::Get();
+    // One target for every run: a decoder that keeps its target's store pays no page faults,
+    // as the copy beside it pays none.
+    LImageBuffer target;
     for (auto _ : state) {
-        LImageBuffer target;
         if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
             state.SkipWithError("decoding failed");
             return;
@@ -192,19 +196,19 @@ void BM_Encode(benchmark::State& state)
     CodecBenchRate(state);
 }
 
-// The floor: copying the pixel bytes of the picture once (0 RGBA, 1 RGB).
+// The floor: copying the pixel bytes of the picture once (0 RGBA, 1 RGB) into a block touched
+// before the timing starts, so that only the copy is counted, no page faults.
 void BM_PixelCopy(benchmark::State& state)
 {
     CodecBenchData& data = CodecBenchData::Get();
     const LImageBuffer& picture = state.range(0) == 0 ? data.rgba : data.rgb;
     state.SetLabel(state.range(0) == 0 ? "rgba" : "rgb");
     const size_t size = size_t(picture.rowBytes) * size_t(picture.heightPixels);
+    std::vector<unsigned char> block(size, 1);
     for (auto _ : state) {
-        // A fresh block each time, as a decoder gets one.
-        unsigned char* block = new unsigned char[size];
-        memcpy(block, picture.GetData(), size);
-        benchmark::DoNotOptimize(block);
-        delete[] block;
+        memcpy(block.data(), picture.GetData(), size);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
     }
     CodecBenchRate(state);
 }
@@ -256,14 +260,14 @@ void BM_MagickEncode(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_PixelCopy)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Decode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixelCopy)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickDecode)
     ->DenseRange(0, kFormatCount - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
-BENCHMARK(BM_Encode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Encode)->DenseRange(0, kFormatCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagickEncode)
     ->DenseRange(0, kFormatCount - 1)
     ->Unit(benchmark::kMillisecond)

@@ -157,3 +157,30 @@ TEST(PixelFormatConvert, RGBtoRGBARefusesOtherFormats)
     LImageBuffer invalid;
     EXPECT_FALSE(LConvertPixelFormat(dst, invalid));
 }
+
+// The red-blue exchanges work by words over whole rows: every width, so that each tail length
+// after the last full group is covered, in place as well.
+TEST(PixelFormatConvert, RedBlueSwapsEveryRowLength)
+{
+    for (unsigned long width = 1; width <= 11; ++width) {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> rgb(3 * width), bgr(3 * width), rgba(4 * width), bgra(4 * width);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(7 * i + 1);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(11 * i + 3);
+        ConvertPixels(reinterpret_cast<LPFB8G8R8*>(bgr.data()), reinterpret_cast<const LPFR8G8B8*>(rgb.data()), width);
+        ConvertPixels(reinterpret_cast<LPFB8G8R8A8*>(bgra.data()), reinterpret_cast<const LPFR8G8B8A8*>(rgba.data()),
+                      width);
+        for (unsigned long x = 0; x < width; ++x) {
+            EXPECT_EQ(bgr[3 * x], rgb[3 * x + 2]);
+            EXPECT_EQ(bgr[3 * x + 1], rgb[3 * x + 1]);
+            EXPECT_EQ(bgr[3 * x + 2], rgb[3 * x]);
+            EXPECT_EQ(bgra[4 * x], rgba[4 * x + 2]);
+            EXPECT_EQ(bgra[4 * x + 1], rgba[4 * x + 1]);
+            EXPECT_EQ(bgra[4 * x + 2], rgba[4 * x]);
+            EXPECT_EQ(bgra[4 * x + 3], rgba[4 * x + 3]);
+        }
+        // Back again, in place.
+        ConvertPixels(reinterpret_cast<LPFR8G8B8*>(bgr.data()), reinterpret_cast<const LPFB8G8R8*>(bgr.data()), width);
+        EXPECT_EQ(bgr, rgb);
+    }
+}

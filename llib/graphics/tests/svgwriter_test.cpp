@@ -374,6 +374,38 @@ TEST(SvgWriter, NumbersUseThePointUnderADecimalCommaLocale)
     EXPECT_EQ(body.substr(0, 20), "<rect x='0.500000' y");
 }
 
+// The writer formats its numbers itself: each must read exactly as the C library's "%f" does.
+TEST(SvgWriter, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const float kValues[] = {0.0f,     -0.0f,         5e-7f,       -5e-7f,      0.1f,     1.0f / 3,
+                             2.5f,     -1234.5678f,   16777217.0f, 3.0e20f,    -1e-30f,  0.0000015f,
+                             999.9999995f, 1e38f,     1.17549435e-38f};
+    for (const float v : kValues) {
+        LVectorImage image;
+        image.Append(Rect(v, 0, 1, 1));
+        const std::string body = Body(image);
+        char expected[400];
+        snprintf(expected, sizeof expected, "<rect x='%f' y", double(v));
+        EXPECT_EQ(body.substr(0, strlen(expected)), expected) << v;
+    }
+}
+
+TEST(SvgWriter, StopBetweenElementsKeepsNoBody)
+{
+    LVectorImage image;
+    image.Append(Rect(0, 0, 1, 1));
+    image.Append(Rect(2, 2, 1, 1));
+    LStringLongTemplate<char> out;
+    out.Append("before");
+    StopAfter stop(2);
+    EXPECT_EQ(LVectorImageSaveSVG(stop, out, image), LProcessResultStopped);
+    const std::string text(out.GetBuffer(), size_t(out.GetLength()));
+    EXPECT_EQ(text.find("<rect"), std::string::npos);
+    EXPECT_EQ(text.rfind("before", 0), 0u);
+    EXPECT_NE(text.find("<g transform="), std::string::npos);
+    EXPECT_EQ(strlen(out.GetBuffer()), out.GetLength());
+}
+
 TEST(SvgWriter, StopBeforeTheFirstElementLeavesTheOldFile)
 {
     const std::string dir = TempDir();

@@ -44,3 +44,10 @@ private:
     cairo_surface_t* surface = nullptr;
     bool convert = true;  // the pixels go to premultiplied alpha and back
 };
+
+// Gives image the format with a fresh store whose bytes are all 0 (transparent black, the same
+// in premultiplied form), without a pass over them; false, image empty, when that fails.
+[[nodiscard]] bool LImageBufferAllocateZeroed(LImageBuffer& image, const LImageFormat& format);
+// Returns the premultiplied pixels of a B8G8R8A8 buffer to straight alpha (transparent ones to
+// 0), in any row order: the owner's half of a direct painter taken with premultiplied set.
+void LImageBufferUnpremultiply(LImageBuffer& image);
