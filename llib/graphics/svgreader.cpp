@@ -399,6 +399,8 @@ public:
     void DecodeSVGElementPolygon(const LXMLElement& e) { DecodeSVGElementPoly(e, true); }
     void DecodeSVGElementImage(const LXMLElement& e);
     LProcessResult DecodeSVGElementGradient(const LXMLElement& e, bool radial);
+    // The radial brush's centre, radii and focal point from the state's gradient geometry.
+    void RadialBrushGeometry(const LMatrix<float>& toUser, LBrushInfo& brush) const;
     LProcessResult DecodeSVGElementLinearGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, false); }
     LProcessResult DecodeSVGElementRadialGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, true); }
     void DecodeSVGElementStop(const LXMLElement& e);
@@ -1018,6 +1020,9 @@ LProcessResult LSVGReaderCore::DecodeSVGElementGradient(const LXMLElement& e, bo
         if (!given("cx")) s.cx = {0.5f, true};
         if (!given("cy")) s.cy = {0.5f, true};
         if (!given("r")) s.r = {0.5f, true};
+        // The focal point is the centre unless given.
+        if (!given("fx")) s.fx = s.cx;
+        if (!given("fy")) s.fy = s.cy;
     } else {
         if (!given("x1")) s.x1 = {0, true};
         if (!given("y1")) s.y1 = {0, true};
@@ -1302,6 +1307,83 @@ private:
     LVectorImagePathBuilder builder;
 };
 
+// The box of the outline that the geometry sink would build, found without building it: the
+// same points, with curves flattened only where a control point lies outside the box so far.
+class LSVGBoxSink : public LSVGPathSink {
+public:
+    void Point(float, float) override {}
+
+    void Command(int32_t type, const float* a, int, const LPointTemplate<float>&) override
+    {
+        switch (type) {
+        case kLSVGPathMove:
+            current = start = LPointTemplate<float>(a[0], a[1]);
+            break;
+        case kLSVGPathLine:
+            Add(current);
+            current = LPointTemplate<float>(a[0], a[1]);
+            Add(current);
+            break;
+        case kLSVGPathCubic:
+            Cubic(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]),
+                  LPointTemplate<float>(a[4], a[5]));
+            break;
+        case kLSVGPathQuadratic: {
+            const LPointTemplate<float> c(a[0], a[1]), p(a[2], a[3]);
+            Cubic(LPointTemplate<float>((current.x + 2 * c.x) / 3, (current.y + 2 * c.y) / 3),
+                  LPointTemplate<float>((2 * c.x + p.x) / 3, (2 * c.y + p.y) / 3), p);
+            break;
+        }
+        case kLSVGPathArc: Arc(a); break;
+        case kLSVGPathClose: current = start; break;
+        default: break;
+        }
+    }
+
+    bool empty = true;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+private:
+    void Add(const LPointTemplate<float>& p)
+    {
+        if (empty) {
+            minX = maxX = p.x, minY = maxY = p.y;
+            empty = false;
+            return;
+        }
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    bool Inside(const LPointTemplate<float>& p) const
+    {
+        return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+    }
+    void Cubic(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p)
+    {
+        Add(current);
+        Add(p);
+        // A curve lies within the hull of its control points.
+        if (!Inside(c1) || !Inside(c2))
+            LSVGFlattenCubic(current, c1, c2, p, [this](const LPointTemplate<float>& q) { Add(q); });
+        current = p;
+    }
+    // Arcs are rare: built as the geometry sink builds them, then measured.
+    void Arc(const float* a)
+    {
+        LGraphicsPath arc;
+        LVectorImagePathBuilder builder(arc);
+        builder.MoveTo(current);
+        builder.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, LPointTemplate<float>(a[5], a[6]));
+        std::vector<LPointTemplate<float> > points;
+        LSVGPathToPolyline(arc, points);
+        for (const LPointTemplate<float>& q : points) Add(q);
+        current = LPointTemplate<float>(a[5], a[6]);
+    }
+
+    LPointTemplate<float> current{0, 0};
+    LPointTemplate<float> start{0, 0};  // of the current subpath
+};
+
 } // namespace
 
 void LSVGReaderCore::PathObjectBox(const char* data)
@@ -1310,17 +1392,11 @@ void LSVGReaderCore::PathObjectBox(const char* data)
     if (!Charge(strlen(data) / 4)) return;
     LPointTemplate<float> current(s.x.value, s.y.value);
     const LMatrix<float> bake = s.transform;
-    LSVGGeometrySink sink(nullptr);
-    (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, sink);
-    std::vector<LPointTemplate<float> > points;
-    LSVGPathToPolyline(sink.path, points);
-    if (points.empty()) return;
-    float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
-    for (const LPointTemplate<float>& p : points) {
-        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
-    }
-    s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
+    LSVGBoxSink box;
+    (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, box);
+    if (box.empty) return;
+    s.objectBox[0] = box.minX, s.objectBox[1] = box.minY;
+    s.objectBox[2] = box.maxX - box.minX, s.objectBox[3] = box.maxY - box.minY;
 }
 
 void LSVGReaderCore::DecodeSVGD(const char* data)
@@ -1710,6 +1786,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "stroke-linejoin") == 0) return DecodeSVGStrokeLinejoin(value, s);
         if (strcmp(name, "stroke-miterlimit") == 0) return DecodeSVGStrokeMiterlimit(value, s);
         if (strcmp(name, "stroke-dasharray") == 0) return DecodeSVGStrokeDashArray(value, s);
+        if (strcmp(name, "stroke-dashoffset") == 0) return DecodeSVGStrokeDashOffset(value, s);
         if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacity(value, s.strokeOpacity);
         if (strcmp(name, "spreadMethod") == 0) return DecodeSVGSpreadMethod(value, s);
         if (stop && strcmp(name, "stop-color") == 0) return DecodeSVGStopColor(value, s);
@@ -2056,11 +2133,31 @@ void LSVGReaderCore::ProcessTextAttributes(LSVGAttribute& s, float& height, LVec
         if (LSVGTakeFirst(s.ownLists[list], v) || LSVGTakeFirst(s.inheritedLists[list], v)) return v;
         return fallback;
     };
+    // Each value of a list belongs to one character, and every character of a turned text turns
+    // about its own place: while a list holds values for the next character too, or the text is
+    // turned, the pieces are single characters.
+    const auto more = [&](int list) {
+        const LSVGFloat* own = s.ownLists[list].head;
+        const LSVGFloat* inherited = s.inheritedLists[list].head;
+        return (own && own->next) || (inherited && inherited->next) || (own && inherited);
+    };
+    const auto nextRotation = [&]() {
+        if (const LSVGFloat* own = s.ownLists[kLSVGListRotate].head) return own->value;
+        if (ownRotateWasEmpty && s.inheritedLists[kLSVGListRotate].head)
+            return s.inheritedLists[kLSVGListRotate].head->value;
+        return s.rotate;
+    };
     const char* all = collectedText.GetBuffer();
     const uint64_t length = collectedText.GetLength();
     uint64_t at = 0;
     while (all && at < length) {
-        const uint64_t n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
+        const bool single = more(kLSVGListX) || more(kLSVGListY) || more(kLSVGListDx) || more(kLSVGListDy) ||
+                            more(kLSVGListRotate) || nextRotation() != 0;
+        uint64_t n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
+        if (single && n > 1) {
+            n = 1;
+            while (at + n < length && ((unsigned char)all[at + n] & 0xC0) == 0x80) ++n;
+        }
         if (!n) break;
         char piece[kMaxTextPiece + 1];
         const uint64_t kept = n < kMaxTextPiece ? n : kMaxTextPiece;
@@ -2296,6 +2393,27 @@ void LSVGReaderCore::CreateFillStrokeFromURL()
     }
 }
 
+void LSVGReaderCore::RadialBrushGeometry(const LMatrix<float>& toUser, LBrushInfo& brush) const
+{
+    const LSVGAttribute& s = *stack.Top();
+    LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
+                                     brush.gradientTransform);
+    brush.hasFocal = false;
+    float fx = s.fx.value, fy = s.fy.value;
+    if (fx == s.cx.value && fy == s.cy.value) return;
+    // A focal point outside the circle is moved in onto its rim.
+    const float dx = fx - s.cx.value, dy = fy - s.cy.value, d = std::sqrt(dx * dx + dy * dy);
+    const float rim = std::fabs(s.r.value) * 0.999f;
+    if (d > rim && d > 0) fx = s.cx.value + dx * rim / d, fy = s.cy.value + dy * rim / d;
+    // The focal point maps as the centre does.
+    float focal[4];
+    LMatrix<float> unused;
+    LVectorImageRadialGradientToUser(toUser, fx, fy, s.r.value, focal, unused);
+    brush.hasFocal = true;
+    brush.focal[0] = focal[0];
+    brush.focal[1] = focal[1];
+}
+
 void LSVGReaderCore::CreateGradientBrushInfo(int which)
 {
     LSVGAttribute& s = State();
@@ -2348,8 +2466,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     if (s.gradientKind == 2)
         LVectorImageLinearGradientToUser(toUser, s.x1.value, s.y1.value, s.x2.value, s.y2.value, brush.geometry);
     else
-        LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
-                                         brush.gradientTransform);
+        RadialBrushGeometry(toUser, brush);
     uint32_t n = 0;
     for (const LSVGStopSpecificAttributes* stop = s.stops.head; stop && n < kLBrushInfoMaxStops;
          stop = stop->next, ++n) {
@@ -2383,6 +2500,7 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->stroke.miterLimit = s.miterLimit;
     shape->stroke.lineCap = uint32_t(s.lineCap);
     shape->stroke.dashStyle = uint32_t(s.dashStyle);
+    shape->stroke.dashOffset = s.dashOffset;
     shape->stroke.width = s.strokeWidth.value;
     shape->stroke.widthIsPercentage = false;
     shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s)).alpha) / 255;

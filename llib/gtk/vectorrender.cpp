@@ -125,8 +125,12 @@ cairo_pattern_t* GradientPattern(const LBrushInfo& brush, LVectorImageGradientSp
     } else {
         const double rx = std::fabs(double(g[2])), ry = std::fabs(double(g[3]));
         if (!(rx > kEpsilon) || !(ry > kEpsilon)) return nullptr;  // a flat ellipse covers nothing
-        // Circle 0 is the rim, so that offset 0 lies there.
-        pattern = cairo_pattern_create_radial(g[0], g[1], rx, g[0], g[1], 0);
+        // Circle 0 is the rim, so that offset 0 lies there; circle 1 the focal point, in the space
+        // where the ellipse is a circle.
+        const double squashed = rx / ry;
+        const double fx = brush.hasFocal ? brush.focal[0] : g[0];
+        const double fy = brush.hasFocal ? brush.focal[1] * squashed + g[1] * (1 - squashed) : g[1];
+        pattern = cairo_pattern_create_radial(g[0], g[1], rx, fx, fy, 0);
         cairo_matrix_t squash, m;
         cairo_matrix_init(&squash, 1, 0, 0, rx / ry, 0, g[1] - g[1] * rx / ry);
         cairo_matrix_multiply(&m, &toGradient, &squash);
@@ -325,7 +329,7 @@ void LVectorImageLineStyleFromStroke(const LVectorImageStrokeInfo& stroke, LLine
     style.lineJoin = int32_t(stroke.lineJoin);
     style.dashStyle = int32_t(stroke.dashStyle);
     style.miterLimit = stroke.miterLimit;
-    style.dashOffset = 0;
+    style.dashOffset = stroke.dashOffset;
     if (stroke.dashStyle == 5 && stroke.dashArray.data && stroke.dashArray.size > 0) {
         dashes.SetArrayCapacity(stroke.dashArray.size);
         dashes.size = stroke.dashArray.size;

@@ -109,12 +109,17 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
         {"x and y", "<text x=\"10\" y=\"20\"" + f + ">AB</text><text" + f + ">C</text>", {"AB", "C"}, {10, 0}, {20, 0}},
         {"anchor middle", "<text x=\"100\" text-anchor=\"middle\"" + f + ">ABCD</text>", {"ABCD"}, {80}, {0}},
         {"anchor end", "<text x=\"100\" y=\"5\" text-anchor=\"end\"" + f + ">ABCD</text>", {"ABCD"}, {60}, {5}},
-        // The first tspan takes what the text left; what it leaves is not handed back.
+        // Each value of a list places one character; the first tspan takes what the text left,
+        // and what it leaves is not handed back.
+        {"x list places characters", "<text x=\"10 30 50\"" + f + ">ABCD<tspan>E</tspan></text>",
+         {"A", "B", "CD", "E"},
+         {10, 30, 50, 70},
+         {0, 0, 0, 0}},
         {"x list rest goes on to the tspan",
-         "<text x=\"10 30 50\"" + f + ">ABC<tspan>D</tspan><tspan>E</tspan></text>",
-         {"ABC", "D", "E"},
-         {10, 30, 40},
-         {0, 0, 0}},
+         "<text x=\"10 30 50\"" + f + ">A<tspan>BC</tspan><tspan>E</tspan></text>",
+         {"A", "B", "C", "E"},
+         {10, 30, 50, 60},
+         {0, 0, 0, 0}},
         {"tspans continue", "<text x=\"5\" y=\"7\"" + f + ">AB<tspan>CD</tspan><tspan dy=\"3\">EF</tspan></text>",
          {"AB", "CD", "EF"},
          {5, 25, 45},
@@ -124,10 +129,11 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {5, 25, 45},
          {0, 0, 0}},
         {"loose text before any tspan is not placed", "<text" + f + ">AB<a>X</a>GH</text>", {"AB"}, {0}, {0}},
-        {"dx and dy apply per piece", "<text x=\"1\" y=\"2\" dx=\"4 9\" dy=\"6\"" + f + ">AB<tspan>C</tspan></text>",
-         {"AB", "C"},
-         {5, 34},
-         {8, 8}},
+        {"dx and dy apply per character",
+         "<text x=\"1\" y=\"2\" dx=\"4 9\" dy=\"6\"" + f + ">AB<tspan>CD</tspan></text>",
+         {"A", "B", "CD"},
+         {5, 24, 34},
+         {8, 8, 8}},
         {"use of a text draws it", "<defs><text id=\"t\" x=\"3\"" + f + ">Q</text></defs><use xlink:href=\"#t\"/>",
          {"Q"},
          {3},
@@ -228,8 +234,21 @@ TEST_F(SVGText, AnchorAttributeIsAppliedAfterTheStyle)
     EXPECT_FLOAT_EQ(segments[1]->x, 60);   // end, from the style
 }
 
-TEST_F(SVGText, RotateListsGiveEachPieceItsAngle)
+// Every character of a turned text turns about its own place.
+TEST_F(SVGText, RotateListsGiveEachCharacterItsAngle)
 {
+    Load("<text x=\"10\" font-family=\"DejaVu Sans\" font-size=\"20\" rotate=\"30 45\">ABC</text>");
+    const auto turned = Segments();
+    ASSERT_EQ(turned.size(), 3u);
+    const float expected[][2] = {{10, 30}, {20, 45}, {30, 45}};  // the last value goes on
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(turned[i]->text, std::string(1, char('A' + i)).c_str());
+        EXPECT_FLOAT_EQ(turned[i]->x, expected[i][0]);
+        EXPECT_FLOAT_EQ(turned[i]->rotation, expected[i][1]);
+    }
+    image = std::make_unique<LVectorImage>();
+
     Load("<text rotate=\"30 45\">A<tspan>B</tspan><tspan>C</tspan></text>");
     const auto segments = Segments();
     ASSERT_EQ(segments.size(), 3u);
