@@ -420,7 +420,9 @@ public:
     void DecodeSVGPositionList(const char* value, int list);
     LFontAttributes MakeTextFont(const LSVGAttribute& s, int boldAbove) const;
 
-    void DecodeSVGD(const char* data);
+    // Decodes path data into an element or the collecting path. With brushes set, the path's
+    // box is found in the same pass and the brushes are built before the element takes them.
+    void DecodeSVGD(const char* data, bool brushes);
     void DecodeSVGPoly(const char* text, bool closed);
     void DecodeSVGImage();
     void SetClip();
@@ -1226,10 +1228,13 @@ void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     const char* d = e.attributes.GetString("d", nullptr);
-    if (d && (s.fillFromReference || s.strokeFromReference || s.clipBoxUnits)) PathObjectBox(d);
-    CreateFillStrokeBrushInfo();
+    const bool boxed = d && (s.fillFromReference || s.strokeFromReference || s.clipBoxUnits);
+    // An element gets its box while its commands are stored; clip geometry needs a pass of its own.
+    const bool together = boxed && s.mode == 2;
+    if (boxed && !together) PathObjectBox(d);
+    if (!together) CreateFillStrokeBrushInfo();
     if (!d) return;
-    DecodeSVGD(d);
+    DecodeSVGD(d, together);
     if (State().mode == 2) collecting = LGraphicsPath();
 }
 
@@ -1244,68 +1249,6 @@ void LSVGReaderCore::DecodeSVGElementPoly(const LXMLElement& e, bool closed)
 }
 
 namespace {
-
-// Reports points to the content extent and stores commands into a path element.
-class LSVGElementSink : public LSVGPathSink {
-public:
-    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_) : reader(reader_), path(path_) {}
-
-    void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>&) override
-    {
-        if (!path) return;
-        LVectorImagePathCommand* command = new LVectorImagePathCommand;
-        command->type = LVectorImagePathCommandType(type);
-        if (count > 0) {
-            command->parameters.SetArrayCapacity(uint64_t(count));
-            for (int i = 0; i < count; ++i) command->parameters[uint64_t(i)] = parameters[i];
-            command->parameters.size = uint64_t(count);
-        }
-        path->Append(command);
-    }
-    void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
-
-private:
-    LSVGReaderCore& reader;
-    LVectorImagePath* path; // not owned; null: extent only
-};
-
-// Builds geometry from the stored commands: clip geometry, or the box of a path. Points reach
-// the content extent only when a reader is given.
-class LSVGGeometrySink : public LSVGPathSink {
-public:
-    explicit LSVGGeometrySink(LSVGReaderCore* reader_) : reader(reader_), builder(path) {}
-
-    void Point(float x, float y) override
-    {
-        if (reader) reader->UpdateSVGBoundingBox(x, y);
-    }
-
-    void Command(int32_t type, const float* a, int, const LPointTemplate<float>&) override
-    {
-        switch (type) {
-        case kLSVGPathMove: builder.MoveTo(LPointTemplate<float>(a[0], a[1])); break;
-        case kLSVGPathLine: builder.LineTo(LPointTemplate<float>(a[0], a[1])); break;
-        case kLSVGPathCubic:
-            builder.CubicTo(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]),
-                            LPointTemplate<float>(a[4], a[5]));
-            break;
-        case kLSVGPathQuadratic:
-            builder.QuadraticTo(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]));
-            break;
-        case kLSVGPathArc:
-            builder.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, LPointTemplate<float>(a[5], a[6]));
-            break;
-        case kLSVGPathClose: builder.Close(); break;
-        default: break;
-        }
-    }
-
-    LGraphicsPath path;
-
-private:
-    LSVGReaderCore* reader;  // not owned; null: no extent
-    LVectorImagePathBuilder builder;
-};
 
 // The box of the outline that the geometry sink would build, found without building it: the
 // same points, with curves flattened only where a control point lies outside the box so far.
@@ -1338,6 +1281,13 @@ public:
         case kLSVGPathClose: current = start; break;
         default: break;
         }
+    }
+
+    // The state's object box becomes this one; nothing changes without a drawn point.
+    void SetObjectBox(LSVGAttribute& s) const
+    {
+        if (empty) return;
+        s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
     }
 
     bool empty = true;
@@ -1384,6 +1334,76 @@ private:
     LPointTemplate<float> start{0, 0};  // of the current subpath
 };
 
+// Reports points to the content extent and stores commands into a path element; with measure
+// set, finds the path's box as well.
+class LSVGElementSink : public LSVGPathSink {
+public:
+    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_, bool measure_)
+        : reader(reader_), path(path_), measure(measure_)
+    {
+    }
+
+    void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>& from) override
+    {
+        if (measure) box.Command(type, parameters, count, from);
+        if (!path) return;
+        LVectorImagePathCommand* command = new LVectorImagePathCommand;
+        command->type = LVectorImagePathCommandType(type);
+        if (count > 0) {
+            command->parameters.SetArrayCapacity(uint64_t(count));
+            for (int i = 0; i < count; ++i) command->parameters[uint64_t(i)] = parameters[i];
+            command->parameters.size = uint64_t(count);
+        }
+        path->Append(command);
+    }
+    void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
+
+    LSVGBoxSink box;
+
+private:
+    LSVGReaderCore& reader;
+    LVectorImagePath* path; // not owned; null: extent only
+    bool measure;
+};
+
+// Builds geometry from the stored commands: clip geometry, or the box of a path. Points reach
+// the content extent only when a reader is given.
+class LSVGGeometrySink : public LSVGPathSink {
+public:
+    explicit LSVGGeometrySink(LSVGReaderCore* reader_) : reader(reader_), builder(path) {}
+
+    void Point(float x, float y) override
+    {
+        if (reader) reader->UpdateSVGBoundingBox(x, y);
+    }
+
+    void Command(int32_t type, const float* a, int, const LPointTemplate<float>&) override
+    {
+        switch (type) {
+        case kLSVGPathMove: builder.MoveTo(LPointTemplate<float>(a[0], a[1])); break;
+        case kLSVGPathLine: builder.LineTo(LPointTemplate<float>(a[0], a[1])); break;
+        case kLSVGPathCubic:
+            builder.CubicTo(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]),
+                            LPointTemplate<float>(a[4], a[5]));
+            break;
+        case kLSVGPathQuadratic:
+            builder.QuadraticTo(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]));
+            break;
+        case kLSVGPathArc:
+            builder.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, LPointTemplate<float>(a[5], a[6]));
+            break;
+        case kLSVGPathClose: builder.Close(); break;
+        default: break;
+        }
+    }
+
+    LGraphicsPath path;
+
+private:
+    LSVGReaderCore* reader;  // not owned; null: no extent
+    LVectorImagePathBuilder builder;
+};
+
 } // namespace
 
 void LSVGReaderCore::PathObjectBox(const char* data)
@@ -1394,15 +1414,14 @@ void LSVGReaderCore::PathObjectBox(const char* data)
     const LMatrix<float> bake = s.transform;
     LSVGBoxSink box;
     (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, box);
-    if (box.empty) return;
-    s.objectBox[0] = box.minX, s.objectBox[1] = box.minY;
-    s.objectBox[2] = box.maxX - box.minX, s.objectBox[3] = box.maxY - box.minY;
+    box.SetObjectBox(s);
 }
 
-void LSVGReaderCore::DecodeSVGD(const char* data)
+void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
 {
     LSVGAttribute& s = State();
-    if (!Charge(strlen(data) / 4)) return;
+    // The box pass costs what a pass of its own would.
+    if (!Charge(strlen(data) / 4 * (brushes ? 2 : 1))) return;
     LPointTemplate<float> current(s.x.value, s.y.value);
     const LMatrix<float> bake = s.transform;
     const LMatrix<float>* baking = s.clipActive ? &bake : nullptr;
@@ -1417,12 +1436,18 @@ void LSVGReaderCore::DecodeSVGD(const char* data)
             collecting.AddPath(sink.path, false);
         }
     } else {
+        // The element keeps what was stored before an error, and the state's attributes as they
+        // are once the brushes are built.
         LVectorImagePath* path = new LVectorImagePath;
+        LSVGElementSink sink(*this, path, brushes);
+        ok = LSVGDecodePathData(data, current, baking, sink);
+        if (brushes) {
+            sink.box.SetObjectBox(s);
+            CreateFillStrokeBrushInfo();
+        }
         CopyGeneralAttributes(path);
         if (s.clipActive) path->transform = LMatrix<float>();
         image->Append(path);
-        LSVGElementSink sink(*this, path);
-        ok = LSVGDecodePathData(data, current, baking, sink);
     }
     s.x.value = current.x;
     s.y.value = current.y;
