@@ -418,6 +418,8 @@ public:
     void DecodeSVGTextPath();
     void AddTextPath();
     void DecodeSVGPositionList(const char* value, int list);
+    // The object box of a text whose paint refers to a gradient: its own text on one line.
+    void TextObjectBox(const char* own);
     LFontAttributes MakeTextFont(const LSVGAttribute& s, int boldAbove) const;
 
     // Decodes path data into an element or the collecting path. With brushes set, the path's
@@ -1929,7 +1931,36 @@ void LSVGMeasureText(const LFontAttributes& font, const char* text, uint64_t len
     if (!std::isfinite(height)) height = 0;
 }
 
+// The ascent and descent of the font.
+void LSVGTextMetrics(const LFontAttributes& font, float& ascent, float& descent)
+{
+    LRichTextMeasurer* measurer = GetDefaultMeasurer();
+    LRichTextMeasurerLock hold(measurer);
+    measurer->SetFont(font);
+    ascent = measurer->GetAscent();
+    descent = measurer->GetDescent();
+    if (!std::isfinite(ascent)) ascent = 0;
+    if (!std::isfinite(descent)) descent = 0;
+}
+
 } // namespace
+
+void LSVGReaderCore::TextObjectBox(const char* own)
+{
+    LSVGAttribute& s = State();
+    if (!s.fillFromReference && !s.strokeFromReference) return;
+    LStringLongTemplate<char> text(own);
+    LSVGHandleWhiteSpace(text);
+    const LFontAttributes font = MakeTextFont(s, 500);
+    float w = 0, h = 0, ascent = 0, descent = 0;
+    LSVGMeasureText(font, text.GetBuffer(), text.GetLength(), w, h);
+    LSVGTextMetrics(font, ascent, descent);
+    float x = s.x.value;
+    if (s.textAnchor == 1) x -= w / 2;
+    if (s.textAnchor == 2) x -= w;
+    s.objectBox[0] = x, s.objectBox[1] = s.y.value - ascent;
+    s.objectBox[2] = w, s.objectBox[3] = ascent + descent;
+}
 
 void LSVGReaderCore::DecodeSVGPositionList(const char* value, int list)
 {
@@ -1995,10 +2026,11 @@ void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
-    CreateFillStrokeBrushInfo();
     const char* own = LSVGOwnText(e);
     if (!*own && e.children.head && e.children.head->name && strcmp(e.children.head->name, "![CDATA[") == 0)
         own = LSVGOwnText(*e.children.head);
+    TextObjectBox(own);
+    CreateFillStrokeBrushInfo();
     if (!Charge(strlen(own))) return;
     collectedText = own;
     DecodeSVGText();
@@ -2011,8 +2043,9 @@ void LSVGReaderCore::DecodeSVGElementTspan(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
-    CreateFillStrokeBrushInfo();
     const char* own = LSVGOwnText(e);
+    TextObjectBox(own);
+    CreateFillStrokeBrushInfo();
     if (!*own || !Charge(strlen(own))) return;
     collectedText = own;
     if (s.inTextPath)
@@ -2129,7 +2162,10 @@ void LSVGReaderCore::DecodeSVGText()
         if (text) image->Append(text);
     } else {
         const LFontAttributes font = MakeTextFont(s, 699);
-        collecting.AddString(collectedText.GetBuffer(), font, LDrawTextFormat(), LPointTemplate<float>(sx, sy));
+        // The outline is placed by its top; the text stands on its baseline.
+        float ascent = 0, descent = 0;
+        LSVGTextMetrics(font, ascent, descent);
+        collecting.AddString(collectedText.GetBuffer(), font, LDrawTextFormat(), LPointTemplate<float>(sx, sy - ascent));
         ProcessTextAttributes(s, height, nullptr);
     }
     const float ex = s.x.value, ey = s.y.value;

@@ -180,6 +180,24 @@ void AppendPath(cairo_t* cr, const LGraphicsPath& path)
         cairo_append_path(cr, native);
         cairo_path_destroy(native);
     }
+    // Text (the outlines of a clip path's text) joins as glyph outlines under the text's matrix.
+    for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
+        if (s->type != LGraphicsPathSegmentText || s->text.IsEmpty()) continue;
+        cairo_path_t* glyphs = nullptr;
+        cairo_path_t* decorations = nullptr;
+        s->CreateTextPaths(glyphs, decorations);
+        const LMatrix<float>& t = path.textMatrix;
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.m00, t.m01, t.m10, t.m11, t.m30, t.m31);
+        cairo_save(cr);
+        cairo_transform(cr, &m);
+        for (cairo_path_t* p : {glyphs, decorations}) {
+            if (!p) continue;
+            cairo_append_path(cr, p);
+            cairo_path_destroy(p);
+        }
+        cairo_restore(cr);  // the path stays as appended
+    }
 }
 
 // Fills path (with its own fill rule) or strokes it with a gradient brush.
@@ -199,6 +217,27 @@ void DrawGradient(LPaintContext& ctx, const LBrushInfo& brush, LVectorImageGradi
         cairo_set_fill_rule(ctx.cg, path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(ctx.cg);
     }
+    cairo_restore(ctx.cg);
+    cairo_pattern_destroy(pattern);
+}
+
+// Fills the outline of text, placed by its top left in the current space, with a gradient whose
+// geometry lies in the given space (the text element's).
+void FillTextWithGradient(LPaintContext& ctx, const LBrushInfo& brush, LVectorImageGradientSpreadMethodType spread,
+                          const char* text, const LFontAttributes& font, const LPointTemplate<float>& at,
+                          const cairo_matrix_t& gradientSpace)
+{
+    if (!ctx.cg) return;
+    cairo_pattern_t* pattern = GradientPattern(brush, spread);
+    if (!pattern) return;
+    LGraphicsPath outline;
+    outline.AddString(text, font, LDrawTextFormat(), at);
+    cairo_save(ctx.cg);
+    AppendPath(ctx.cg, outline);  // kept in device space while the matrix changes
+    cairo_set_matrix(ctx.cg, &gradientSpace);
+    cairo_set_source(ctx.cg, pattern);
+    cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(ctx.cg);
     cairo_restore(ctx.cg);
     cairo_pattern_destroy(pattern);
 }
@@ -645,6 +684,11 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
         CreateBrush(black, defaultBrush, LVectorImageGradientSpreadPad);
         SaveTransform();
         Concatenate(e.transform);
+        // Gradients of the text's fill lie in this space.
+        cairo_matrix_t elementSpace;
+        cairo_matrix_init_identity(&elementSpace);
+        if constexpr (!std::is_same_v<Surface, LVectorImageWriter>)
+            if (CairoContext(surface).cg) cairo_get_matrix(CairoContext(surface).cg, &elementSpace);
         float w = 0, h = 0;
         LPaintSurface::MeasureText(measure, w, h, s->text, LBoundingBox2T<float>(0, 0, 1000, 1000), plain);
         float x = s->x;
@@ -656,7 +700,13 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
         Concatenate(Rotation(s->rotation));
         const Brush& fill = fillBrush ? *fillBrush : *defaultBrush;
         const LBoundingBox2T<float> box(0, -h, w, 0.0001f);
-        if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        // The surfaces paint text in one colour; a gradient fills the text's outline.
+        constexpr bool kCairo = !std::is_same_v<Surface, LVectorImageWriter>;
+        if (kCairo && IsGradient(e.fill.brush) && !strokeBrush) {
+            if constexpr (kCairo)
+                FillTextWithGradient(CairoContext(surface), e.fill.brush, e.fill.spreadMethod, s->text, e.font,
+                                     LPointTemplate<float>(0, -h), elementSpace);
+        } else if constexpr (std::is_same_v<Surface, LPaintContext>) {
             if (strokeBrush)
                 LPaintSurface::DrawTextGenericTypographicOutline(surface, s->text, box, plain, *strokeBrush, fill,
                                                                  e.stroke.width);

@@ -310,9 +310,37 @@ TEST_F(SVGText, UnknownOrCyclicReferencesDrawNothingAndLoadGoesOn)
     EXPECT_EQ(image->last->type, LVectorImageElementTypeRect);
 }
 
+// A gradient in bounding-box units spans the text's own box: its width, from the ascent above
+// the baseline to the descent below it, moved by the anchor.
+TEST_F(SVGText, GradientsSpanTheTextBox)
+{
+    const struct {
+        const char* anchor;
+        float left, right;
+    } cases[] = {{"start", 10, 50}, {"middle", -10, 30}, {"end", -30, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        image = std::make_unique<LVectorImage>();
+        Load(std::string("<defs><linearGradient id=\"h\"><stop offset=\"0\"/><stop offset=\"1\"/></linearGradient>"
+                         "<linearGradient id=\"v\" x2=\"0\" y2=\"1\"><stop offset=\"0\"/><stop offset=\"1\"/>"
+                         "</linearGradient></defs><text x=\"10\" y=\"30\" font-size=\"20\" fill=\"url(#h)\" "
+                         "text-anchor=\"") +
+             c.anchor + "\">ABCD</text><text y=\"30\" font-size=\"20\" fill=\"url(#v)\">A</text>");
+        const auto texts = Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->fill.brush.type, kLBrushInfoLinear);
+        EXPECT_FLOAT_EQ(texts[0]->fill.brush.geometry[0], c.left);
+        EXPECT_FLOAT_EQ(texts[0]->fill.brush.geometry[2], c.right);
+        EXPECT_FLOAT_EQ(texts[1]->fill.brush.geometry[1], 14);  // 30 less the ascent of 16
+        EXPECT_FLOAT_EQ(texts[1]->fill.brush.geometry[3], 34);  // and the descent of 4
+    }
+}
+
+// The outline of a clip path's text stands on the baseline: it is placed by its top, one ascent
+// above.
 TEST_F(SVGText, TextInAClipPathJoinsTheClipOutline)
 {
-    Load("<defs><clipPath id=\"c\"><text x=\"2\" font-family=\"DejaVu Sans\">AB</text></clipPath></defs>"
+    Load("<defs><clipPath id=\"c\"><text x=\"2\" y=\"7\" font-family=\"DejaVu Sans\">AB</text></clipPath></defs>"
          "<rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/>");
     EXPECT_TRUE(Texts().empty());
     ASSERT_NE(image->first, nullptr);
@@ -325,6 +353,8 @@ TEST_F(SVGText, TextInAClipPathJoinsTheClipOutline)
             EXPECT_STREQ(s->text.GetBuffer(), "AB");
             ASSERT_NE(s->font, nullptr);
             EXPECT_STREQ(s->font->name, "DejaVu Sans");
+            ASSERT_EQ(s->pointCount, 1u);
+            EXPECT_FLOAT_EQ(s->points[0].y, 7 - 16 * 0.8f);
         }
     EXPECT_EQ(textSegments, 1);
 }
