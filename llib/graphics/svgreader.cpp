@@ -472,6 +472,9 @@ public:
     LGraphicsPath collecting;
     bool collectingEvenOdd = false;  // a shape of the clip path asked for the even-odd rule
     LStringLongTemplate<char> collectedText;
+    // Within one text: whether a piece was placed, and whether the last one ended in white space.
+    bool textStarted = false;
+    bool textSpacePending = false;
     LImageBuffer picture;
     LGraphicsPath activeClip;
     LImageBuffer maskPicture;
@@ -2032,6 +2035,7 @@ void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
     TextObjectBox(own);
     CreateFillStrokeBrushInfo();
     if (!Charge(strlen(own))) return;
+    if (s.mode == 2) textStarted = textSpacePending = false;
     collectedText = own;
     DecodeSVGText();
     if (State().mode == 2) collectedText = "";
@@ -2129,8 +2133,23 @@ void LSVGReaderCore::DecodeSVGElementTextPath(const LXMLElement& e)
 
 void LSVGReaderCore::DecodeSVGText()
 {
-    HandleSVGWhiteSpace(collectedText, false);
     LSVGAttribute& s = State();
+    // White space between the pieces of one text (a tspan and the text after it) stands for one
+    // space, kept unless an x places the next piece.
+    const char* raw = collectedText.GetBuffer() ? collectedText.GetBuffer() : "";
+    const uint64_t rawLength = collectedText.GetLength();
+    const bool spaceBefore = textSpacePending || (rawLength && LSVGIsSpace(raw[0]));
+    const bool spaceAfter = rawLength && LSVGIsSpace(raw[rawLength - 1]);
+    HandleSVGWhiteSpace(collectedText, false);
+    if (s.mode == 2) {
+        if (!collectedText.IsEmpty() && spaceBefore && textStarted && !s.ownLists[kLSVGListX].head &&
+            !s.inheritedLists[kLSVGListX].head) {
+            const std::string spaced = " " + std::string(collectedText.GetBuffer());
+            collectedText = spaced.c_str();
+        }
+        textSpacePending = spaceAfter || (collectedText.IsEmpty() && spaceBefore);
+        if (!collectedText.IsEmpty()) textStarted = true;
+    }
     if (collectedText.IsEmpty() || (s.mode != 1 && s.mode != 2)) return;
     float sx = s.x.value, sy = s.y.value;
     float height = 0;

@@ -151,6 +151,12 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {},
          {}},
         {"unknown tref draws nothing", "<text" + f + "><tref xlink:href=\"#none\"/></text>", {}, {}, {}},
+        // White space between the pieces of one text is one space, unless an x places the piece.
+        {"spaces between pieces",
+         "<text x=\"5\"" + f + ">One <tspan>two</tspan> three<tspan x=\"150\"> four</tspan></text>",
+         {"One", " two", " three", "four"},
+         {5, 35, 75, 150},
+         {0, 0, 0, 0}},
         {"empty text draws nothing", "<text" + f + ">   \n  </text>", {}, {}, {}},
         // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
         {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",
