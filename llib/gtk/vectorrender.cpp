@@ -696,8 +696,10 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
             x -= w;
         else if (e.anchor == LVectorImageTextAnchorMiddle)
             x -= w / 2;
-        Concatenate(Translation(x, h - ascent + s->y));
+        // A turned piece turns about its start on the baseline.
+        Concatenate(Translation(x, s->y));
         Concatenate(Rotation(s->rotation));
+        Concatenate(Translation(0, h - ascent));
         const Brush& fill = fillBrush ? *fillBrush : *defaultBrush;
         const LBoundingBox2T<float> box(0, -h, w, 0.0001f);
         // The surfaces paint text in one colour; a gradient fills the text's outline.
