@@ -399,6 +399,8 @@ public:
     void DecodeSVGElementPolygon(const LXMLElement& e) { DecodeSVGElementPoly(e, true); }
     void DecodeSVGElementImage(const LXMLElement& e);
     LProcessResult DecodeSVGElementGradient(const LXMLElement& e, bool radial);
+    // The radial brush's centre, radii and focal point from the state's gradient geometry.
+    void RadialBrushGeometry(const LMatrix<float>& toUser, LBrushInfo& brush) const;
     LProcessResult DecodeSVGElementLinearGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, false); }
     LProcessResult DecodeSVGElementRadialGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, true); }
     void DecodeSVGElementStop(const LXMLElement& e);
@@ -416,9 +418,13 @@ public:
     void DecodeSVGTextPath();
     void AddTextPath();
     void DecodeSVGPositionList(const char* value, int list);
+    // The object box of a text whose paint refers to a gradient: its own text on one line.
+    void TextObjectBox(const char* own);
     LFontAttributes MakeTextFont(const LSVGAttribute& s, int boldAbove) const;
 
-    void DecodeSVGD(const char* data);
+    // Decodes path data into an element or the collecting path. With brushes set, the path's
+    // box is found in the same pass and the brushes are built before the element takes them.
+    void DecodeSVGD(const char* data, bool brushes);
     void DecodeSVGPoly(const char* text, bool closed);
     void DecodeSVGImage();
     void SetClip();
@@ -466,6 +472,9 @@ public:
     LGraphicsPath collecting;
     bool collectingEvenOdd = false;  // a shape of the clip path asked for the even-odd rule
     LStringLongTemplate<char> collectedText;
+    // Within one text: whether a piece was placed, and whether the last one ended in white space.
+    bool textStarted = false;
+    bool textSpacePending = false;
     LImageBuffer picture;
     LGraphicsPath activeClip;
     LImageBuffer maskPicture;
@@ -1018,6 +1027,9 @@ LProcessResult LSVGReaderCore::DecodeSVGElementGradient(const LXMLElement& e, bo
         if (!given("cx")) s.cx = {0.5f, true};
         if (!given("cy")) s.cy = {0.5f, true};
         if (!given("r")) s.r = {0.5f, true};
+        // The focal point is the centre unless given.
+        if (!given("fx")) s.fx = s.cx;
+        if (!given("fy")) s.fy = s.cy;
     } else {
         if (!given("x1")) s.x1 = {0, true};
         if (!given("y1")) s.y1 = {0, true};
@@ -1221,10 +1233,13 @@ void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     const char* d = e.attributes.GetString("d", nullptr);
-    if (d && (s.fillFromReference || s.strokeFromReference || s.clipBoxUnits)) PathObjectBox(d);
-    CreateFillStrokeBrushInfo();
+    const bool boxed = d && (s.fillFromReference || s.strokeFromReference || s.clipBoxUnits);
+    // An element gets its box while its commands are stored; clip geometry needs a pass of its own.
+    const bool together = boxed && s.mode == 2;
+    if (boxed && !together) PathObjectBox(d);
+    if (!together) CreateFillStrokeBrushInfo();
     if (!d) return;
-    DecodeSVGD(d);
+    DecodeSVGD(d, together);
     if (State().mode == 2) collecting = LGraphicsPath();
 }
 
@@ -1240,13 +1255,102 @@ void LSVGReaderCore::DecodeSVGElementPoly(const LXMLElement& e, bool closed)
 
 namespace {
 
-// Reports points to the content extent and stores commands into a path element.
+// The box of the outline that the geometry sink would build, found without building it: the
+// same points, with curves flattened only where a control point lies outside the box so far.
+class LSVGBoxSink : public LSVGPathSink {
+public:
+    void Point(float, float) override {}
+
+    void Command(int32_t type, const float* a, int, const LPointTemplate<float>&) override
+    {
+        switch (type) {
+        case kLSVGPathMove:
+            current = start = LPointTemplate<float>(a[0], a[1]);
+            break;
+        case kLSVGPathLine:
+            Add(current);
+            current = LPointTemplate<float>(a[0], a[1]);
+            Add(current);
+            break;
+        case kLSVGPathCubic:
+            Cubic(LPointTemplate<float>(a[0], a[1]), LPointTemplate<float>(a[2], a[3]),
+                  LPointTemplate<float>(a[4], a[5]));
+            break;
+        case kLSVGPathQuadratic: {
+            const LPointTemplate<float> c(a[0], a[1]), p(a[2], a[3]);
+            Cubic(LPointTemplate<float>((current.x + 2 * c.x) / 3, (current.y + 2 * c.y) / 3),
+                  LPointTemplate<float>((2 * c.x + p.x) / 3, (2 * c.y + p.y) / 3), p);
+            break;
+        }
+        case kLSVGPathArc: Arc(a); break;
+        case kLSVGPathClose: current = start; break;
+        default: break;
+        }
+    }
+
+    // The state's object box becomes this one; nothing changes without a drawn point.
+    void SetObjectBox(LSVGAttribute& s) const
+    {
+        if (empty) return;
+        s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
+    }
+
+    bool empty = true;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+private:
+    void Add(const LPointTemplate<float>& p)
+    {
+        if (empty) {
+            minX = maxX = p.x, minY = maxY = p.y;
+            empty = false;
+            return;
+        }
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    bool Inside(const LPointTemplate<float>& p) const
+    {
+        return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+    }
+    void Cubic(const LPointTemplate<float>& c1, const LPointTemplate<float>& c2, const LPointTemplate<float>& p)
+    {
+        Add(current);
+        Add(p);
+        // A curve lies within the hull of its control points.
+        if (!Inside(c1) || !Inside(c2))
+            LSVGFlattenCubic(current, c1, c2, p, [this](const LPointTemplate<float>& q) { Add(q); });
+        current = p;
+    }
+    // Arcs are rare: built as the geometry sink builds them, then measured.
+    void Arc(const float* a)
+    {
+        LGraphicsPath arc;
+        LVectorImagePathBuilder builder(arc);
+        builder.MoveTo(current);
+        builder.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, LPointTemplate<float>(a[5], a[6]));
+        std::vector<LPointTemplate<float> > points;
+        LSVGPathToPolyline(arc, points);
+        for (const LPointTemplate<float>& q : points) Add(q);
+        current = LPointTemplate<float>(a[5], a[6]);
+    }
+
+    LPointTemplate<float> current{0, 0};
+    LPointTemplate<float> start{0, 0};  // of the current subpath
+};
+
+// Reports points to the content extent and stores commands into a path element; with measure
+// set, finds the path's box as well.
 class LSVGElementSink : public LSVGPathSink {
 public:
-    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_) : reader(reader_), path(path_) {}
-
-    void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>&) override
+    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_, bool measure_)
+        : reader(reader_), path(path_), measure(measure_)
     {
+    }
+
+    void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>& from) override
+    {
+        if (measure) box.Command(type, parameters, count, from);
         if (!path) return;
         LVectorImagePathCommand* command = new LVectorImagePathCommand;
         command->type = LVectorImagePathCommandType(type);
@@ -1259,9 +1363,12 @@ public:
     }
     void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
 
+    LSVGBoxSink box;
+
 private:
     LSVGReaderCore& reader;
     LVectorImagePath* path; // not owned; null: extent only
+    bool measure;
 };
 
 // Builds geometry from the stored commands: clip geometry, or the box of a path. Points reach
@@ -1310,23 +1417,16 @@ void LSVGReaderCore::PathObjectBox(const char* data)
     if (!Charge(strlen(data) / 4)) return;
     LPointTemplate<float> current(s.x.value, s.y.value);
     const LMatrix<float> bake = s.transform;
-    LSVGGeometrySink sink(nullptr);
-    (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, sink);
-    std::vector<LPointTemplate<float> > points;
-    LSVGPathToPolyline(sink.path, points);
-    if (points.empty()) return;
-    float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
-    for (const LPointTemplate<float>& p : points) {
-        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
-    }
-    s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
+    LSVGBoxSink box;
+    (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, box);
+    box.SetObjectBox(s);
 }
 
-void LSVGReaderCore::DecodeSVGD(const char* data)
+void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
 {
     LSVGAttribute& s = State();
-    if (!Charge(strlen(data) / 4)) return;
+    // The box pass costs what a pass of its own would.
+    if (!Charge(strlen(data) / 4 * (brushes ? 2 : 1))) return;
     LPointTemplate<float> current(s.x.value, s.y.value);
     const LMatrix<float> bake = s.transform;
     const LMatrix<float>* baking = s.clipActive ? &bake : nullptr;
@@ -1341,12 +1441,18 @@ void LSVGReaderCore::DecodeSVGD(const char* data)
             collecting.AddPath(sink.path, false);
         }
     } else {
+        // The element keeps what was stored before an error, and the state's attributes as they
+        // are once the brushes are built.
         LVectorImagePath* path = new LVectorImagePath;
+        LSVGElementSink sink(*this, path, brushes);
+        ok = LSVGDecodePathData(data, current, baking, sink);
+        if (brushes) {
+            sink.box.SetObjectBox(s);
+            CreateFillStrokeBrushInfo();
+        }
         CopyGeneralAttributes(path);
         if (s.clipActive) path->transform = LMatrix<float>();
         image->Append(path);
-        LSVGElementSink sink(*this, path);
-        ok = LSVGDecodePathData(data, current, baking, sink);
     }
     s.x.value = current.x;
     s.y.value = current.y;
@@ -1710,6 +1816,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "stroke-linejoin") == 0) return DecodeSVGStrokeLinejoin(value, s);
         if (strcmp(name, "stroke-miterlimit") == 0) return DecodeSVGStrokeMiterlimit(value, s);
         if (strcmp(name, "stroke-dasharray") == 0) return DecodeSVGStrokeDashArray(value, s);
+        if (strcmp(name, "stroke-dashoffset") == 0) return DecodeSVGStrokeDashOffset(value, s);
         if (strcmp(name, "stroke-opacity") == 0) return DecodeSVGOpacity(value, s.strokeOpacity);
         if (strcmp(name, "spreadMethod") == 0) return DecodeSVGSpreadMethod(value, s);
         if (stop && strcmp(name, "stop-color") == 0) return DecodeSVGStopColor(value, s);
@@ -1827,7 +1934,36 @@ void LSVGMeasureText(const LFontAttributes& font, const char* text, uint64_t len
     if (!std::isfinite(height)) height = 0;
 }
 
+// The ascent and descent of the font.
+void LSVGTextMetrics(const LFontAttributes& font, float& ascent, float& descent)
+{
+    LRichTextMeasurer* measurer = GetDefaultMeasurer();
+    LRichTextMeasurerLock hold(measurer);
+    measurer->SetFont(font);
+    ascent = measurer->GetAscent();
+    descent = measurer->GetDescent();
+    if (!std::isfinite(ascent)) ascent = 0;
+    if (!std::isfinite(descent)) descent = 0;
+}
+
 } // namespace
+
+void LSVGReaderCore::TextObjectBox(const char* own)
+{
+    LSVGAttribute& s = State();
+    if (!s.fillFromReference && !s.strokeFromReference) return;
+    LStringLongTemplate<char> text(own);
+    LSVGHandleWhiteSpace(text);
+    const LFontAttributes font = MakeTextFont(s, 500);
+    float w = 0, h = 0, ascent = 0, descent = 0;
+    LSVGMeasureText(font, text.GetBuffer(), text.GetLength(), w, h);
+    LSVGTextMetrics(font, ascent, descent);
+    float x = s.x.value;
+    if (s.textAnchor == 1) x -= w / 2;
+    if (s.textAnchor == 2) x -= w;
+    s.objectBox[0] = x, s.objectBox[1] = s.y.value - ascent;
+    s.objectBox[2] = w, s.objectBox[3] = ascent + descent;
+}
 
 void LSVGReaderCore::DecodeSVGPositionList(const char* value, int list)
 {
@@ -1893,11 +2029,13 @@ void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
-    CreateFillStrokeBrushInfo();
     const char* own = LSVGOwnText(e);
     if (!*own && e.children.head && e.children.head->name && strcmp(e.children.head->name, "![CDATA[") == 0)
         own = LSVGOwnText(*e.children.head);
+    TextObjectBox(own);
+    CreateFillStrokeBrushInfo();
     if (!Charge(strlen(own))) return;
+    if (s.mode == 2) textStarted = textSpacePending = false;
     collectedText = own;
     DecodeSVGText();
     if (State().mode == 2) collectedText = "";
@@ -1909,8 +2047,9 @@ void LSVGReaderCore::DecodeSVGElementTspan(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
-    CreateFillStrokeBrushInfo();
     const char* own = LSVGOwnText(e);
+    TextObjectBox(own);
+    CreateFillStrokeBrushInfo();
     if (!*own || !Charge(strlen(own))) return;
     collectedText = own;
     if (s.inTextPath)
@@ -1994,8 +2133,23 @@ void LSVGReaderCore::DecodeSVGElementTextPath(const LXMLElement& e)
 
 void LSVGReaderCore::DecodeSVGText()
 {
-    HandleSVGWhiteSpace(collectedText, false);
     LSVGAttribute& s = State();
+    // White space between the pieces of one text (a tspan and the text after it) stands for one
+    // space, kept unless an x places the next piece.
+    const char* raw = collectedText.GetBuffer() ? collectedText.GetBuffer() : "";
+    const uint64_t rawLength = collectedText.GetLength();
+    const bool spaceBefore = textSpacePending || (rawLength && LSVGIsSpace(raw[0]));
+    const bool spaceAfter = rawLength && LSVGIsSpace(raw[rawLength - 1]);
+    HandleSVGWhiteSpace(collectedText, false);
+    if (s.mode == 2) {
+        if (!collectedText.IsEmpty() && spaceBefore && textStarted && !s.ownLists[kLSVGListX].head &&
+            !s.inheritedLists[kLSVGListX].head) {
+            const std::string spaced = " " + std::string(collectedText.GetBuffer());
+            collectedText = spaced.c_str();
+        }
+        textSpacePending = spaceAfter || (collectedText.IsEmpty() && spaceBefore);
+        if (!collectedText.IsEmpty()) textStarted = true;
+    }
     if (collectedText.IsEmpty() || (s.mode != 1 && s.mode != 2)) return;
     float sx = s.x.value, sy = s.y.value;
     float height = 0;
@@ -2027,7 +2181,10 @@ void LSVGReaderCore::DecodeSVGText()
         if (text) image->Append(text);
     } else {
         const LFontAttributes font = MakeTextFont(s, 699);
-        collecting.AddString(collectedText.GetBuffer(), font, LDrawTextFormat(), LPointTemplate<float>(sx, sy));
+        // The outline is placed by its top; the text stands on its baseline.
+        float ascent = 0, descent = 0;
+        LSVGTextMetrics(font, ascent, descent);
+        collecting.AddString(collectedText.GetBuffer(), font, LDrawTextFormat(), LPointTemplate<float>(sx, sy - ascent));
         ProcessTextAttributes(s, height, nullptr);
     }
     const float ex = s.x.value, ey = s.y.value;
@@ -2056,11 +2213,31 @@ void LSVGReaderCore::ProcessTextAttributes(LSVGAttribute& s, float& height, LVec
         if (LSVGTakeFirst(s.ownLists[list], v) || LSVGTakeFirst(s.inheritedLists[list], v)) return v;
         return fallback;
     };
+    // Each value of a list belongs to one character, and every character of a turned text turns
+    // about its own place: while a list holds values for the next character too, or the text is
+    // turned, the pieces are single characters.
+    const auto more = [&](int list) {
+        const LSVGFloat* own = s.ownLists[list].head;
+        const LSVGFloat* inherited = s.inheritedLists[list].head;
+        return (own && own->next) || (inherited && inherited->next) || (own && inherited);
+    };
+    const auto nextRotation = [&]() {
+        if (const LSVGFloat* own = s.ownLists[kLSVGListRotate].head) return own->value;
+        if (ownRotateWasEmpty && s.inheritedLists[kLSVGListRotate].head)
+            return s.inheritedLists[kLSVGListRotate].head->value;
+        return s.rotate;
+    };
     const char* all = collectedText.GetBuffer();
     const uint64_t length = collectedText.GetLength();
     uint64_t at = 0;
     while (all && at < length) {
-        const uint64_t n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
+        const bool single = more(kLSVGListX) || more(kLSVGListY) || more(kLSVGListDx) || more(kLSVGListDy) ||
+                            more(kLSVGListRotate) || nextRotation() != 0;
+        uint64_t n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
+        if (single && n > 1) {
+            n = 1;
+            while (at + n < length && ((unsigned char)all[at + n] & 0xC0) == 0x80) ++n;
+        }
         if (!n) break;
         char piece[kMaxTextPiece + 1];
         const uint64_t kept = n < kMaxTextPiece ? n : kMaxTextPiece;
@@ -2296,6 +2473,27 @@ void LSVGReaderCore::CreateFillStrokeFromURL()
     }
 }
 
+void LSVGReaderCore::RadialBrushGeometry(const LMatrix<float>& toUser, LBrushInfo& brush) const
+{
+    const LSVGAttribute& s = *stack.Top();
+    LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
+                                     brush.gradientTransform);
+    brush.hasFocal = false;
+    float fx = s.fx.value, fy = s.fy.value;
+    if (fx == s.cx.value && fy == s.cy.value) return;
+    // A focal point outside the circle is moved in onto its rim.
+    const float dx = fx - s.cx.value, dy = fy - s.cy.value, d = std::sqrt(dx * dx + dy * dy);
+    const float rim = std::fabs(s.r.value) * 0.999f;
+    if (d > rim && d > 0) fx = s.cx.value + dx * rim / d, fy = s.cy.value + dy * rim / d;
+    // The focal point maps as the centre does.
+    float focal[4];
+    LMatrix<float> unused;
+    LVectorImageRadialGradientToUser(toUser, fx, fy, s.r.value, focal, unused);
+    brush.hasFocal = true;
+    brush.focal[0] = focal[0];
+    brush.focal[1] = focal[1];
+}
+
 void LSVGReaderCore::CreateGradientBrushInfo(int which)
 {
     LSVGAttribute& s = State();
@@ -2348,8 +2546,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     if (s.gradientKind == 2)
         LVectorImageLinearGradientToUser(toUser, s.x1.value, s.y1.value, s.x2.value, s.y2.value, brush.geometry);
     else
-        LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
-                                         brush.gradientTransform);
+        RadialBrushGeometry(toUser, brush);
     uint32_t n = 0;
     for (const LSVGStopSpecificAttributes* stop = s.stops.head; stop && n < kLBrushInfoMaxStops;
          stop = stop->next, ++n) {
@@ -2383,6 +2580,7 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->stroke.miterLimit = s.miterLimit;
     shape->stroke.lineCap = uint32_t(s.lineCap);
     shape->stroke.dashStyle = uint32_t(s.dashStyle);
+    shape->stroke.dashOffset = s.dashOffset;
     shape->stroke.width = s.strokeWidth.value;
     shape->stroke.widthIsPercentage = false;
     shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s)).alpha) / 255;

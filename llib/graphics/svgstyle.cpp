@@ -56,6 +56,7 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     lineCap = other.lineCap;
     dashStyle = other.dashStyle;
     dashArray = other.dashArray;
+    dashOffset = other.dashOffset;
     cx = other.cx, cy = other.cy, r = other.r, fx = other.fx, fy = other.fy;
     rx = other.rx, ry = other.ry, x1 = other.x1, y1 = other.y1, x2 = other.x2, y2 = other.y2;
     textMode = other.textMode;
@@ -215,6 +216,11 @@ void DecodeSVGClipRule(const char* value, LSVGAttribute& state)
     if (strcmp(value, "evenodd") == 0) state.clipRule = 1;
 }
 
+static float LSVGViewportDiagonal(const LSVGAttribute& state)
+{
+    return std::sqrt((state.viewport[0] * state.viewport[0] + state.viewport[1] * state.viewport[1]) / 2);
+}
+
 void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state)
 {
     if (!value) return;
@@ -226,7 +232,7 @@ void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state)
     // negative or unreadable value makes the whole list invalid: the line stays as it was.
     float values[100];
     int n = 0;
-    const float diagonal = std::sqrt((state.viewport[0] * state.viewport[0] + state.viewport[1] * state.viewport[1]) / 2);
+    const float diagonal = LSVGViewportDiagonal(state);
     for (const char* p = value; *p && n < 100;) {
         while (*p && (*p == ',' || isspace(static_cast<unsigned char>(*p)))) ++p;
         if (!*p) break;
@@ -252,6 +258,16 @@ void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state)
     state.dashArray.SetSize(uint64_t(total));
     for (int i = 0; i < total; ++i) state.dashArray[uint64_t(i)] = values[i % n];
     state.dashStyle = 5;
+}
+
+void DecodeSVGStrokeDashOffset(const char* value, LSVGAttribute& state)
+{
+    float v = 0;
+    int found = 0;
+    bool percent = false;
+    DecodeSVGNumericValue(value, v, found, percent, 0.01f, 96, state.fontSize);
+    if (!found || !std::isfinite(v)) return;
+    state.dashOffset = percent ? v * LSVGViewportDiagonal(state) : v;
 }
 
 void DecodeSVGSpreadMethod(const char* value, LSVGAttribute& state)

@@ -85,24 +85,6 @@ void LSVGPathToPolyline(const LGraphicsPath& path, std::vector<LPointTemplate<fl
         if (!points.empty() && points.back().x == p.x && points.back().y == p.y) return;
         points.push_back(p);
     };
-    // p0 by value: it is usually the last point, which the additions may move.
-    const auto cubic = [&](const LPointTemplate<float> p0, const LPointTemplate<float>& c1,
-                           const LPointTemplate<float>& c2, const LPointTemplate<float>& p1) {
-        // About one line for every two units of the control polygon's length.
-        const auto span = [](const LPointTemplate<float>& a, const LPointTemplate<float>& b) {
-            return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-        };
-        const double length = span(p0, c1) + span(c1, c2) + span(c2, p1);
-        int steps = 4;
-        if (length > 8) steps = length < 512 ? int(length / 2) : 256;
-        for (int i = 1; i <= steps; ++i) {
-            const float t = float(i) / float(steps), u = 1 - t;
-            LPointTemplate<float> q;
-            q.x = u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p1.x;
-            q.y = u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p1.y;
-            add(q);
-        }
-    };
     for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
         if (!s->points || !s->pointCount) continue;
         switch (s->type) {
@@ -118,7 +100,7 @@ void LSVGPathToPolyline(const LGraphicsPath& path, std::vector<LPointTemplate<fl
                 break;
             }
             for (uint64_t i = 0; i + 3 <= s->pointCount; i += 3)
-                cubic(points.back(), s->points[i], s->points[i + 1], s->points[i + 2]);
+                LSVGFlattenCubic(points.back(), s->points[i], s->points[i + 1], s->points[i + 2], add);
             break;
         default: break;
         }

@@ -125,8 +125,12 @@ cairo_pattern_t* GradientPattern(const LBrushInfo& brush, LVectorImageGradientSp
     } else {
         const double rx = std::fabs(double(g[2])), ry = std::fabs(double(g[3]));
         if (!(rx > kEpsilon) || !(ry > kEpsilon)) return nullptr;  // a flat ellipse covers nothing
-        // Circle 0 is the rim, so that offset 0 lies there.
-        pattern = cairo_pattern_create_radial(g[0], g[1], rx, g[0], g[1], 0);
+        // Circle 0 is the rim, so that offset 0 lies there; circle 1 the focal point, in the space
+        // where the ellipse is a circle.
+        const double squashed = rx / ry;
+        const double fx = brush.hasFocal ? brush.focal[0] : g[0];
+        const double fy = brush.hasFocal ? brush.focal[1] * squashed + g[1] * (1 - squashed) : g[1];
+        pattern = cairo_pattern_create_radial(g[0], g[1], rx, fx, fy, 0);
         cairo_matrix_t squash, m;
         cairo_matrix_init(&squash, 1, 0, 0, rx / ry, 0, g[1] - g[1] * rx / ry);
         cairo_matrix_multiply(&m, &toGradient, &squash);
@@ -176,6 +180,24 @@ void AppendPath(cairo_t* cr, const LGraphicsPath& path)
         cairo_append_path(cr, native);
         cairo_path_destroy(native);
     }
+    // Text (the outlines of a clip path's text) joins as glyph outlines under the text's matrix.
+    for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
+        if (s->type != LGraphicsPathSegmentText || s->text.IsEmpty()) continue;
+        cairo_path_t* glyphs = nullptr;
+        cairo_path_t* decorations = nullptr;
+        s->CreateTextPaths(glyphs, decorations);
+        const LMatrix<float>& t = path.textMatrix;
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.m00, t.m01, t.m10, t.m11, t.m30, t.m31);
+        cairo_save(cr);
+        cairo_transform(cr, &m);
+        for (cairo_path_t* p : {glyphs, decorations}) {
+            if (!p) continue;
+            cairo_append_path(cr, p);
+            cairo_path_destroy(p);
+        }
+        cairo_restore(cr);  // the path stays as appended
+    }
 }
 
 // Fills path (with its own fill rule) or strokes it with a gradient brush.
@@ -195,6 +217,27 @@ void DrawGradient(LPaintContext& ctx, const LBrushInfo& brush, LVectorImageGradi
         cairo_set_fill_rule(ctx.cg, path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(ctx.cg);
     }
+    cairo_restore(ctx.cg);
+    cairo_pattern_destroy(pattern);
+}
+
+// Fills the outline of text, placed by its top left in the current space, with a gradient whose
+// geometry lies in the given space (the text element's).
+void FillTextWithGradient(LPaintContext& ctx, const LBrushInfo& brush, LVectorImageGradientSpreadMethodType spread,
+                          const char* text, const LFontAttributes& font, const LPointTemplate<float>& at,
+                          const cairo_matrix_t& gradientSpace)
+{
+    if (!ctx.cg) return;
+    cairo_pattern_t* pattern = GradientPattern(brush, spread);
+    if (!pattern) return;
+    LGraphicsPath outline;
+    outline.AddString(text, font, LDrawTextFormat(), at);
+    cairo_save(ctx.cg);
+    AppendPath(ctx.cg, outline);  // kept in device space while the matrix changes
+    cairo_set_matrix(ctx.cg, &gradientSpace);
+    cairo_set_source(ctx.cg, pattern);
+    cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(ctx.cg);
     cairo_restore(ctx.cg);
     cairo_pattern_destroy(pattern);
 }
@@ -325,7 +368,7 @@ void LVectorImageLineStyleFromStroke(const LVectorImageStrokeInfo& stroke, LLine
     style.lineJoin = int32_t(stroke.lineJoin);
     style.dashStyle = int32_t(stroke.dashStyle);
     style.miterLimit = stroke.miterLimit;
-    style.dashOffset = 0;
+    style.dashOffset = stroke.dashOffset;
     if (stroke.dashStyle == 5 && stroke.dashArray.data && stroke.dashArray.size > 0) {
         dashes.SetArrayCapacity(stroke.dashArray.size);
         dashes.size = stroke.dashArray.size;
@@ -641,6 +684,11 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
         CreateBrush(black, defaultBrush, LVectorImageGradientSpreadPad);
         SaveTransform();
         Concatenate(e.transform);
+        // Gradients of the text's fill lie in this space.
+        cairo_matrix_t elementSpace;
+        cairo_matrix_init_identity(&elementSpace);
+        if constexpr (!std::is_same_v<Surface, LVectorImageWriter>)
+            if (CairoContext(surface).cg) cairo_get_matrix(CairoContext(surface).cg, &elementSpace);
         float w = 0, h = 0;
         LPaintSurface::MeasureText(measure, w, h, s->text, LBoundingBox2T<float>(0, 0, 1000, 1000), plain);
         float x = s->x;
@@ -648,11 +696,19 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
             x -= w;
         else if (e.anchor == LVectorImageTextAnchorMiddle)
             x -= w / 2;
-        Concatenate(Translation(x, h - ascent + s->y));
+        // A turned piece turns about its start on the baseline.
+        Concatenate(Translation(x, s->y));
         Concatenate(Rotation(s->rotation));
+        Concatenate(Translation(0, h - ascent));
         const Brush& fill = fillBrush ? *fillBrush : *defaultBrush;
         const LBoundingBox2T<float> box(0, -h, w, 0.0001f);
-        if constexpr (std::is_same_v<Surface, LPaintContext>) {
+        // The surfaces paint text in one colour; a gradient fills the text's outline.
+        constexpr bool kCairo = !std::is_same_v<Surface, LVectorImageWriter>;
+        if (kCairo && IsGradient(e.fill.brush) && !strokeBrush) {
+            if constexpr (kCairo)
+                FillTextWithGradient(CairoContext(surface), e.fill.brush, e.fill.spreadMethod, s->text, e.font,
+                                     LPointTemplate<float>(0, -h), elementSpace);
+        } else if constexpr (std::is_same_v<Surface, LPaintContext>) {
             if (strokeBrush)
                 LPaintSurface::DrawTextGenericTypographicOutline(surface, s->text, box, plain, *strokeBrush, fill,
                                                                  e.stroke.width);

@@ -743,6 +743,45 @@ TEST(SVGReader, PathsAndPointLists)
                            "polyline 1,2 3,4 | stroke 0 w 1 op 1 | fill 0 op 1\n");
 }
 
+// A path's box, for gradients in bounding-box units, is that of its outline: curves and arcs
+// reach past their end points, moves alone add nothing.
+TEST(SVGReader, PathBoxesPlaceBoundingBoxGradients)
+{
+    const struct {
+        const char* d;
+        float minX, minY, maxX, maxY;
+    } cases[] = {
+        {"M10 10 L30 40", 10, 10, 30, 40},
+        {"M0 0 C0 40 40 40 40 0", 0, 0, 40, 30},
+        {"M0 20 A20 20 0 0 1 40 20", 0, 0, 40, 20},
+        {"m10 10 q10 -10 20 0 z", 10, 5, 30, 10},
+        {"M5 5 H25 V15 h-10 Z M50 50", 5, 5, 25, 15},
+        {"M0 0 L40 40 M10 10 C20 10 20 20 30 30", 0, 0, 40, 40},
+        {"M0 0 L10 0 L10 10 L30 10 S40 30 10 30", 0, 0, 31.6f, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d);
+        // Fill across the box, stroke down it.
+        const std::string text =
+            std::string(kHead) +
+            " width=\"100\" height=\"100\"><defs><linearGradient id=\"h\"><stop offset=\"0\"/><stop offset=\"1\"/>"
+            "</linearGradient><linearGradient id=\"v\" x2=\"0\" y2=\"1\"><stop offset=\"0\"/><stop offset=\"1\"/>"
+            "</linearGradient></defs><path d=\"" +
+            std::string(c.d) + "\" fill=\"url(#h)\" stroke=\"url(#v)\"/></svg>";
+        LVectorImage image;
+        ASSERT_EQ(LoadText(text, image), LProcessResultSuccess);
+        ASSERT_EQ(Count(image), 1);
+        const LBrushInfo& fill = static_cast<const LVectorImageShape*>(image.first)->fill.brush;
+        const LBrushInfo& stroke = static_cast<const LVectorImageShape*>(image.first)->stroke.brush;
+        ASSERT_EQ(fill.type, kLBrushInfoLinear);
+        ASSERT_EQ(stroke.type, kLBrushInfoLinear);
+        EXPECT_NEAR(fill.geometry[0], c.minX, 0.1);
+        EXPECT_NEAR(fill.geometry[2], c.maxX, 0.1);
+        EXPECT_NEAR(stroke.geometry[1], c.minY, 0.1);
+        EXPECT_NEAR(stroke.geometry[3], c.maxY, 0.1);
+    }
+}
+
 } // namespace
 
 // --- Document types and namespaces ---

@@ -165,6 +165,26 @@ TEST(SVGStyle, DashArrays)
     EXPECT_EQ(state.dashArray.size, 100u);
 }
 
+// The offset takes units and percentages of the viewport's diagonal; what is not a length keeps
+// the inherited offset.
+TEST(SVGStyle, DashOffsets)
+{
+    const struct {
+        const char* text;
+        float offset;
+    } kCases[] = {
+        {"5", 5}, {"-2.5", -2.5f}, {"1in", 96}, {"10%", 10}, {"x", 7}, {"", 7},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        LSVGAttribute state;
+        state.viewport[0] = state.viewport[1] = 100;
+        state.dashOffset = 7;
+        DecodeSVGStrokeDashOffset(c.text, state);
+        EXPECT_FLOAT_EQ(state.dashOffset, c.offset);
+    }
+}
+
 TEST(SVGStyle, LineKeywordsAndLimits)
 {
     LSVGAttribute state;

@@ -109,12 +109,17 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
         {"x and y", "<text x=\"10\" y=\"20\"" + f + ">AB</text><text" + f + ">C</text>", {"AB", "C"}, {10, 0}, {20, 0}},
         {"anchor middle", "<text x=\"100\" text-anchor=\"middle\"" + f + ">ABCD</text>", {"ABCD"}, {80}, {0}},
         {"anchor end", "<text x=\"100\" y=\"5\" text-anchor=\"end\"" + f + ">ABCD</text>", {"ABCD"}, {60}, {5}},
-        // The first tspan takes what the text left; what it leaves is not handed back.
+        // Each value of a list places one character; the first tspan takes what the text left,
+        // and what it leaves is not handed back.
+        {"x list places characters", "<text x=\"10 30 50\"" + f + ">ABCD<tspan>E</tspan></text>",
+         {"A", "B", "CD", "E"},
+         {10, 30, 50, 70},
+         {0, 0, 0, 0}},
         {"x list rest goes on to the tspan",
-         "<text x=\"10 30 50\"" + f + ">ABC<tspan>D</tspan><tspan>E</tspan></text>",
-         {"ABC", "D", "E"},
-         {10, 30, 40},
-         {0, 0, 0}},
+         "<text x=\"10 30 50\"" + f + ">A<tspan>BC</tspan><tspan>E</tspan></text>",
+         {"A", "B", "C", "E"},
+         {10, 30, 50, 60},
+         {0, 0, 0, 0}},
         {"tspans continue", "<text x=\"5\" y=\"7\"" + f + ">AB<tspan>CD</tspan><tspan dy=\"3\">EF</tspan></text>",
          {"AB", "CD", "EF"},
          {5, 25, 45},
@@ -124,10 +129,11 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {5, 25, 45},
          {0, 0, 0}},
         {"loose text before any tspan is not placed", "<text" + f + ">AB<a>X</a>GH</text>", {"AB"}, {0}, {0}},
-        {"dx and dy apply per piece", "<text x=\"1\" y=\"2\" dx=\"4 9\" dy=\"6\"" + f + ">AB<tspan>C</tspan></text>",
-         {"AB", "C"},
-         {5, 34},
-         {8, 8}},
+        {"dx and dy apply per character",
+         "<text x=\"1\" y=\"2\" dx=\"4 9\" dy=\"6\"" + f + ">AB<tspan>CD</tspan></text>",
+         {"A", "B", "CD"},
+         {5, 24, 34},
+         {8, 8, 8}},
         {"use of a text draws it", "<defs><text id=\"t\" x=\"3\"" + f + ">Q</text></defs><use xlink:href=\"#t\"/>",
          {"Q"},
          {3},
@@ -145,6 +151,12 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {},
          {}},
         {"unknown tref draws nothing", "<text" + f + "><tref xlink:href=\"#none\"/></text>", {}, {}, {}},
+        // White space between the pieces of one text is one space, unless an x places the piece.
+        {"spaces between pieces",
+         "<text x=\"5\"" + f + ">One <tspan>two</tspan> three<tspan x=\"150\"> four</tspan></text>",
+         {"One", " two", " three", "four"},
+         {5, 35, 75, 150},
+         {0, 0, 0, 0}},
         {"empty text draws nothing", "<text" + f + ">   \n  </text>", {}, {}, {}},
         // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
         {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",
@@ -228,8 +240,21 @@ TEST_F(SVGText, AnchorAttributeIsAppliedAfterTheStyle)
     EXPECT_FLOAT_EQ(segments[1]->x, 60);   // end, from the style
 }
 
-TEST_F(SVGText, RotateListsGiveEachPieceItsAngle)
+// Every character of a turned text turns about its own place.
+TEST_F(SVGText, RotateListsGiveEachCharacterItsAngle)
 {
+    Load("<text x=\"10\" font-family=\"DejaVu Sans\" font-size=\"20\" rotate=\"30 45\">ABC</text>");
+    const auto turned = Segments();
+    ASSERT_EQ(turned.size(), 3u);
+    const float expected[][2] = {{10, 30}, {20, 45}, {30, 45}};  // the last value goes on
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(turned[i]->text, std::string(1, char('A' + i)).c_str());
+        EXPECT_FLOAT_EQ(turned[i]->x, expected[i][0]);
+        EXPECT_FLOAT_EQ(turned[i]->rotation, expected[i][1]);
+    }
+    image = std::make_unique<LVectorImage>();
+
     Load("<text rotate=\"30 45\">A<tspan>B</tspan><tspan>C</tspan></text>");
     const auto segments = Segments();
     ASSERT_EQ(segments.size(), 3u);
@@ -291,9 +316,37 @@ TEST_F(SVGText, UnknownOrCyclicReferencesDrawNothingAndLoadGoesOn)
     EXPECT_EQ(image->last->type, LVectorImageElementTypeRect);
 }
 
+// A gradient in bounding-box units spans the text's own box: its width, from the ascent above
+// the baseline to the descent below it, moved by the anchor.
+TEST_F(SVGText, GradientsSpanTheTextBox)
+{
+    const struct {
+        const char* anchor;
+        float left, right;
+    } cases[] = {{"start", 10, 50}, {"middle", -10, 30}, {"end", -30, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        image = std::make_unique<LVectorImage>();
+        Load(std::string("<defs><linearGradient id=\"h\"><stop offset=\"0\"/><stop offset=\"1\"/></linearGradient>"
+                         "<linearGradient id=\"v\" x2=\"0\" y2=\"1\"><stop offset=\"0\"/><stop offset=\"1\"/>"
+                         "</linearGradient></defs><text x=\"10\" y=\"30\" font-size=\"20\" fill=\"url(#h)\" "
+                         "text-anchor=\"") +
+             c.anchor + "\">ABCD</text><text y=\"30\" font-size=\"20\" fill=\"url(#v)\">A</text>");
+        const auto texts = Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->fill.brush.type, kLBrushInfoLinear);
+        EXPECT_FLOAT_EQ(texts[0]->fill.brush.geometry[0], c.left);
+        EXPECT_FLOAT_EQ(texts[0]->fill.brush.geometry[2], c.right);
+        EXPECT_FLOAT_EQ(texts[1]->fill.brush.geometry[1], 14);  // 30 less the ascent of 16
+        EXPECT_FLOAT_EQ(texts[1]->fill.brush.geometry[3], 34);  // and the descent of 4
+    }
+}
+
+// The outline of a clip path's text stands on the baseline: it is placed by its top, one ascent
+// above.
 TEST_F(SVGText, TextInAClipPathJoinsTheClipOutline)
 {
-    Load("<defs><clipPath id=\"c\"><text x=\"2\" font-family=\"DejaVu Sans\">AB</text></clipPath></defs>"
+    Load("<defs><clipPath id=\"c\"><text x=\"2\" y=\"7\" font-family=\"DejaVu Sans\">AB</text></clipPath></defs>"
          "<rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/>");
     EXPECT_TRUE(Texts().empty());
     ASSERT_NE(image->first, nullptr);
@@ -306,6 +359,8 @@ TEST_F(SVGText, TextInAClipPathJoinsTheClipOutline)
             EXPECT_STREQ(s->text.GetBuffer(), "AB");
             ASSERT_NE(s->font, nullptr);
             EXPECT_STREQ(s->font->name, "DejaVu Sans");
+            ASSERT_EQ(s->pointCount, 1u);
+            EXPECT_FLOAT_EQ(s->points[0].y, 7 - 16 * 0.8f);
         }
     EXPECT_EQ(textSegments, 1);
 }

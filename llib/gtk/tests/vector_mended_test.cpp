@@ -1,7 +1,9 @@
 // Drawings that once came out wrong (colours with alpha, names in any case, invalid colours and
 // paint fallbacks, inherited opacities, rect corners, shapes without a size, arc flags, the
-// offset of use, symbols, nested and aligned viewports, gradient stops and references, dashes
-// and caps, opacities, clip rules, empty clip paths, clip paths in box units and on the picture, entities and namespaces) rasterised by us and compared with reference pictures kept beside them.
+// offset of use, symbols, nested and aligned viewports, gradient stops, references and focal
+// points, gradients on text, dashes, caps and dash offsets, opacities, clip rules, empty clip
+// paths, clip paths in box units, on the picture and of text, entities and namespaces)
+// rasterised by us and compared with reference pictures kept beside them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +17,10 @@ const char* const kDrawings[] = {
     "colour-alpha",   "colour-names",      "colour-invalid", "colour-fallback", "colour-inherited-opacity",
     "shape-rect-radius", "shape-disabled", "shape-arc-flags", "use-offset", "use-symbol",
     "viewport-root-mid", "viewport-root-slice", "viewport-root-none", "viewport-nested", "viewport-image",
-    "gradient-stops", "gradient-href", "gradient-bbox-line", "gradient-userspace-percent", "stroke-dashes",
-    "opacity", "clip-rule", "clip-empty", "clip-units", "clip-root", "xml-entities",
+    "gradient-stops", "gradient-href", "gradient-bbox-line", "gradient-userspace-percent", "gradient-focal",
+    "gradient-bbox-text",
+    "stroke-dashes", "stroke-dashoffset",
+    "opacity", "clip-rule", "clip-empty", "clip-units", "clip-root", "clip-text", "xml-entities",
 };
 
 }  // namespace
@@ -36,3 +40,4 @@ TEST(VectorMended, AgreeWithReferencePictures)
         EXPECT_TRUE(VGRastersAgree(ours, reference, 0.01, 2.0));
     }
 }
+

@@ -27,6 +27,9 @@ struct LBrushInfo {
     LGuiColorAlpha colour;  // black, alpha 255
     // Linear: start x, start y, end x, end y; radial: centre x, centre y, radius x, radius y.
     float geometry[4] = {0, 0, 0, 0};
+    // Radial: the focal point, where offset 1 lies, when it is not the centre.
+    bool hasFocal = false;
+    float focal[2] = {0, 0};
     float stopOffsets[kLBrushInfoMaxStops] = {};
     LGuiColorAlpha stopColours[kLBrushInfoMaxStops];  // black, alpha 255
     uint32_t stopCount = 0;

@@ -95,6 +95,7 @@ public:
     int32_t lineCap = 0;
     int32_t dashStyle = 0;  // 0 solid, 5 custom
     LVector<float> dashArray;
+    float dashOffset = 0;
     LSVGLength cx, cy, r, fx, fy, rx, ry, x1, y1, x2, y2;
     bool textMode = false;
     bool tspanSeen = false;
@@ -157,6 +158,9 @@ void DecodeSVGFillRule(const char* value, LSVGAttribute& state);
 void DecodeSVGClipRule(const char* value, LSVGAttribute& state);
 // "stroke-dasharray": "none" solid; a list of at most 100 values, an odd count doubled.
 void DecodeSVGStrokeDashArray(const char* value, LSVGAttribute& state);
+// A length with units; a percentage is of the viewport's diagonal. Negative values count back
+// from the pattern's start.
+void DecodeSVGStrokeDashOffset(const char* value, LSVGAttribute& state);
 // "spreadMethod" and "gradientUnits"/"maskUnits", trimmed.
 void DecodeSVGSpreadMethod(const char* value, LSVGAttribute& state);
 void DecodeSVGUnits(const char* value, LSVGAttribute& state);

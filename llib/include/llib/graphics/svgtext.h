@@ -2,6 +2,7 @@
 // point at a distance along a polyline for text on a path.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,28 @@ void LSVGHandleWhiteSpace(LStringLongTemplate<char>& text);
 // Length of the next piece of text (at most maxBytes bytes), never splitting a UTF-8 character
 // unless one character alone is longer than maxBytes. 0 only at the end of the text.
 uint64_t LSVGTextPieceLength(const char* text, uint64_t length, uint64_t maxBytes);
+
+// The points that stand for the cubic curve from p0 (not itself given) to p1, in order: about
+// one line for every two units of the control polygon's length. p0 is taken by value, so add
+// may move what it was read from.
+template <class Add>
+void LSVGFlattenCubic(const LPointTemplate<float> p0, const LPointTemplate<float>& c1, const LPointTemplate<float>& c2,
+                      const LPointTemplate<float>& p1, Add&& add)
+{
+    const auto span = [](const LPointTemplate<float>& a, const LPointTemplate<float>& b) {
+        return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    };
+    const double length = span(p0, c1) + span(c1, c2) + span(c2, p1);
+    int steps = 4;
+    if (length > 8) steps = length < 512 ? int(length / 2) : 256;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = float(i) / float(steps), u = 1 - t;
+        LPointTemplate<float> q;
+        q.x = u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p1.x;
+        q.y = u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p1.y;
+        add(q);
+    }
+}
 
 // The path's outline as one list of points in order; curves become short lines. Text
 // segments add nothing. At most maxPoints points are kept.

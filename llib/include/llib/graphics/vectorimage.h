@@ -67,6 +67,7 @@ struct LVectorImageStrokeInfo {
     uint32_t lineCap = 0;    // 0 butt, 1 square, 2 round
     uint32_t dashStyle = 0;  // 0 solid, 1 to 4 presets, 5 custom from the dash array
     LSizedArray<float> dashArray;
+    float dashOffset = 0;  // where along the path the dash pattern starts, in user units
     float opacity = 1;
 
     LVectorImageStrokeInfo() { brush.type = kLBrushInfoSolid; }
