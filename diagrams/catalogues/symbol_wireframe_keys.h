@@ -1,0 +1,198 @@
+// The keys of the iOS composites, which no palette offers: the Keyboard's text key and its five
+// glyph keys (Backspace, Shift, Globe, Mic, Icon), and the Phone Button's round keypad key and
+// call icon. Each kind has a hidden factory, made on first use and kept for the whole run, that
+// answers its composite's name and pair; the call icon answers the iOS "Phone" icon's pair.
+#pragma once
+
+#include "catalogues/pathkind.h"
+#include "llib/gui/font.h"
+
+class LImageBuffer;
+class LRichTextArea;
+
+// --- Glyphs of the special keys, around the key's centre from its half-size ---
+
+// A tag pointing left with a cross in its right part.
+void KDWireframeBackspacePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// An arrow pointing up.
+void KDWireframeShiftPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// An outline, two parallels, a meridian and the equator.
+void KDWireframeGlobePathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// A rounded head, its cradle (left open), the stand and the foot.
+void KDWireframeMicPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+// A small keyboard with a chevron pointing down under it.
+void KDWireframeIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// --- The factory every child kind has ---
+
+// A factory no palette slot holds, answering its composite's name and pair (catalogue 20, Slot).
+template <class Symbol, class Node, unsigned Slot>
+class KDWireframeChildFactory : public KDSymbolFactory {
+public:
+    explicit KDWireframeChildFactory(const char* name_) : name(name_) {}
+
+    const char* GetName() const override { return name; }
+    unsigned GetCatalogueIndex() const override { return 20; }
+    unsigned GetIndexInCatalogue() const override { return Slot; }
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override { return new Symbol; }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+
+private:
+    const char* name;
+};
+
+// The half-size box's bounds (stroked when there is a line) with the text's, and the paths' (in
+// document coordinates, either may be null) as painted: the fill path filled, the stroke path
+// stroked.
+LBoundingBox2T<float> KDWireframeBoxAndInkBounds(KDFigureNode& node, const LGraphicsPath* fill,
+                                                 const LGraphicsPath* stroke);
+
+// The edit operation of a child that offers no handles, locked or not; none without an object.
+KDOperation* KDWireframeChildEditOperation(KDFigureNode& node);
+
+// --- Keyboard keys ---
+
+// What the six key kinds share.
+class KDWireframeKeyboardKeyBase : public KDSymbol {
+public:
+    // A solid fill of the colour, replacing the key's.
+    void CreateDefaultFill(LGuiColorAlpha colour);
+};
+
+// A key with a label ("Q", "return"), or none for the space bar. Born bare: 1 x 1, nothing else.
+class KDSymbolWireframeKeyboardKey : public KDWireframeKeyboardKeyBase {
+public:
+    KDSymbolFactory* GetFactory() const override;
+
+    // The key's default look: the label (none when empty), a white line 0.4 wide, a white fill.
+    void InitSymbolProperties(const char* text, float fontSize, LAlignmentX alignment);
+    // A new text in the default font, vertically centred; owned by the caller.
+    static LRichTextArea* CreateText(const char* text, float fontSize, LAlignmentX alignment);
+};
+
+// Its half-size box for bounds and clicks; painted as a plain figure.
+class KDSymbolWireframeKeyboardKeyNode : public KDFigureNode {
+public:
+    explicit KDSymbolWireframeKeyboardKeyNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
+    KDOperation* CreateEditOperation() override { return KDWireframeChildEditOperation(*this); }
+};
+
+// A key that draws a glyph: born 1 x 1, white, with a black line 0.4 wide that outlines the
+// glyph only.
+class KDWireframeKeyboardGlyphKey : public KDWireframeKeyboardKeyBase {
+public:
+    KDWireframeKeyboardGlyphKey();
+};
+
+// The key's box filled and its glyph outlined. Clicks take the box; the bounds take the box and
+// whatever of the glyph stands past it (a flattened Mic key's cradle). Takes no typed text.
+class KDWireframeKeyboardGlyphKeyNode : public KDFigureNode {
+public:
+    KDWireframeKeyboardGlyphKeyNode(KDSymbol* symbol, KDPathBuilder glyph_) : KDFigureNode(symbol), glyph(glyph_) {}
+
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+    KDOperation* CreateEditOperation() override { return KDWireframeChildEditOperation(*this); }
+    bool IsTextEditable() const override { return false; }
+
+private:
+    KDPathBuilder glyph;
+};
+
+#define KD_WIREFRAME_GLYPH_KEY(Name, Glyph)                                                                    \
+    class Name final : public KDWireframeKeyboardGlyphKey {                                                    \
+    public:                                                                                                    \
+        KDSymbolFactory* GetFactory() const override;                                                          \
+    };                                                                                                         \
+    class Name##Node final : public KDWireframeKeyboardGlyphKeyNode {                                          \
+    public:                                                                                                    \
+        explicit Name##Node(KDSymbol* symbol) : KDWireframeKeyboardGlyphKeyNode(symbol, Glyph) {}              \
+    };                                                                                                         \
+    class Name##Factory final : public KDWireframeChildFactory<Name, Name##Node, 5> {                          \
+    public:                                                                                                    \
+        Name##Factory() : KDWireframeChildFactory("Keyboard") {}                                               \
+    }
+
+KD_WIREFRAME_GLYPH_KEY(KDSymbolWireframeKeyboardBackspaceKey, KDWireframeBackspacePathMake);
+KD_WIREFRAME_GLYPH_KEY(KDSymbolWireframeKeyboardShiftKey, KDWireframeShiftPathMake);
+KD_WIREFRAME_GLYPH_KEY(KDSymbolWireframeKeyboardGlobeKey, KDWireframeGlobePathMake);
+KD_WIREFRAME_GLYPH_KEY(KDSymbolWireframeKeyboardMicKey, KDWireframeMicPathMake);
+KD_WIREFRAME_GLYPH_KEY(KDSymbolWireframeKeyboardIconKey, KDWireframeIconPathMake);
+#undef KD_WIREFRAME_GLYPH_KEY
+
+class KDSymbolWireframeKeyboardKeyFactory final
+    : public KDWireframeChildFactory<KDSymbolWireframeKeyboardKey, KDSymbolWireframeKeyboardKeyNode, 5> {
+public:
+    KDSymbolWireframeKeyboardKeyFactory() : KDWireframeChildFactory("Keyboard") {}
+};
+
+KDSymbolFactory* GetWireframeKeyboardKeyFactory();
+KDSymbolFactory* GetWireframeKeyboardBackspaceKeyFactory();
+KDSymbolFactory* GetWireframeKeyboardShiftKeyFactory();
+KDSymbolFactory* GetWireframeKeyboardGlobeKeyFactory();
+KDSymbolFactory* GetWireframeKeyboardMicKeyFactory();
+KDSymbolFactory* GetWireframeKeyboardIconKeyFactory();
+
+// --- Phone keypad keys ---
+
+// A round key, born 7 x 7 and bare.
+class KDSymbolWireframePhoneButtonField final : public KDSymbol {
+public:
+    KDSymbolWireframePhoneButtonField() { vHalfSize = Vec2<float>(7, 7); }
+    KDSymbolFactory* GetFactory() const override;
+};
+
+// The ellipse of the half-size for bounds, paint and clicks.
+class KDSymbolWireframePhoneButtonFieldNode final : public KDFigureNode {
+public:
+    explicit KDSymbolWireframePhoneButtonFieldNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
+    KDOperation* CreateEditOperation() override { return KDWireframeChildEditOperation(*this); }
+};
+
+class KDSymbolWireframePhoneButtonFieldFactory final
+    : public KDWireframeChildFactory<KDSymbolWireframePhoneButtonField, KDSymbolWireframePhoneButtonFieldNode, 18> {
+public:
+    KDSymbolWireframePhoneButtonFieldFactory() : KDWireframeChildFactory("Button") {}
+};
+
+KDSymbolFactory* GetWireframePhoneButtonFieldFactory();
+
+// The call button, born 1 x 1 and bare.
+class KDSymbolWireframePhoneIcon final : public KDSymbol {
+public:
+    KDSymbolFactory* GetFactory() const override;
+};
+
+// Its circle, then the handset picture at half the circle's size in its middle; nothing at all
+// without the picture. Clicks are the plain figure's; the bounds are the box's and the text's.
+class KDSymbolWireframePhoneIconNode final : public KDFigureNode {
+public:
+    explicit KDSymbolWireframePhoneIconNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+};
+
+// Holds the handset picture (resource 641), decoded once a run by the first factory made.
+class KDSymbolWireframePhoneIconFactory final
+    : public KDWireframeChildFactory<KDSymbolWireframePhoneIcon, KDSymbolWireframePhoneIconNode, 55> {
+public:
+    KDSymbolWireframePhoneIconFactory();
+
+    const LImageBuffer* GetImageBuffer() const override { return picture; }
+    void SaveImageBuffer(LImageBuffer* image) override { picture = image; }
+
+private:
+    LImageBuffer* picture = nullptr;  // not owned
+};
+
+KDSymbolFactory* GetWireframePhoneIconFactory();
