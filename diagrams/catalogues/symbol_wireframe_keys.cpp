@@ -22,6 +22,14 @@ KDOperation* KDWireframeChildEditOperation(KDFigureNode& node)
                                                 : KDEditFigureOperation(&node, 0);
 }
 
+void KDWireframeSetText(KDObject& object, LRichTextArea* text)
+{
+    if (object.pText != text) delete object.pText;
+    object.pText = text;
+    object.bTextBoundsStale = true;
+    object.nStates |= kKDStateChanged | kKDStateTextChanged;
+}
+
 static const KDSymbol* KDWireframeNodeSymbol(const KDFigureNode& node)
 {
     return static_cast<const KDSymbol*>(node.object);
@@ -174,12 +182,7 @@ LRichTextArea* KDSymbolWireframeKeyboardKey::CreateText(const char* text, float 
 
 void KDSymbolWireframeKeyboardKey::InitSymbolProperties(const char* text, float fontSize, LAlignmentX alignment)
 {
-    if (text && *text) {
-        delete pText;
-        pText = CreateText(text, fontSize, alignment);
-        bTextBoundsStale = true;
-        nStates |= kKDStateChanged | kKDStateTextChanged;
-    }
+    if (text && *text) KDWireframeSetText(*this, CreateText(text, fontSize, alignment));
     KDInstallSolidStroke(*this, 0.4f, KDWireframeGrey(255));
     CreateDefaultFill(KDWireframeGrey(255));
 }

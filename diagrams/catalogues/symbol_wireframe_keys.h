@@ -48,6 +48,10 @@ private:
 LBoundingBox2T<float> KDWireframeBoxAndInkBounds(KDFigureNode& node, const LGraphicsPath* fill,
                                                  const LGraphicsPath* stroke);
 
+// The text setter: the object takes the text (owned from then on, null for none) in place of its
+// own, and is marked changed and for text layout.
+void KDWireframeSetText(KDObject& object, LRichTextArea* text);
+
 // The edit operation of a child that offers no handles, locked or not; none without an object.
 KDOperation* KDWireframeChildEditOperation(KDFigureNode& node);
 
