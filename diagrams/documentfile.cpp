@@ -219,9 +219,10 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
     }
 }
 
-void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
+// The one object alone: a bitmap kind's image symbol without an image.
+static void KDLoadOneImageBuffer(KDDocumentManager* document, KDObject* object)
 {
-    if (!document || !object || object->GetObjectType() != kKDObjectTypeImage) return;
+    if (object->GetObjectType() != kKDObjectTypeImage) return;
     auto* symbol = dynamic_cast<KDSymbol*>(object);
     KDImageInstance* instance = object->GetImageInstance();
     if (!symbol || !instance || instance->pResource || !symbol->IsImage()) return;
@@ -237,6 +238,14 @@ void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
         delete document->FreeImageInstance(instance);
         instance->pResource = nullptr;
     }
+}
+
+void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
+{
+    if (!document || !object) return;
+    // A composite's picture children (a status bar's Wi-Fi and Battery) are read without their
+    // images too.
+    for (ObjectChildIterator it(object); it.current; it.Next()) KDLoadOneImageBuffer(document, it.current);
 }
 
 bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view,

@@ -8,7 +8,7 @@
 #include "llib/graphics/image.h"
 #include "pathsymbol.h"
 #include "catalogue_checks.h"
-#include "wireframe_testing.h"
+#include "wireframe_keys_testing.h"
 
 namespace {
 
@@ -161,22 +161,6 @@ KDSymbolFactory* const kGlyphKeys[5] = {
     GetWireframeKeyboardGlobeKeyFactory(),     GetWireframeKeyboardMicKeyFactory(),
     GetWireframeKeyboardIconKeyFactory(),
 };
-
-void ExpectSolid(const KDBrush* brush, unsigned rgb)
-{
-    ASSERT_NE(brush, nullptr);
-    ASSERT_EQ(brush->GetBrushType(), kKDBrushSolid);
-    const LGuiColorAlpha c = static_cast<const KDSolidBrush*>(brush)->colour;
-    EXPECT_EQ(c, LGuiColorAlpha(uint16_t(((rgb >> 16) & 0xFF) << 8), uint16_t(((rgb >> 8) & 0xFF) << 8),
-                                uint16_t((rgb & 0xFF) << 8), 255));
-}
-
-void ExpectLine(const KDStroke* stroke, float width, unsigned rgb)
-{
-    ASSERT_NE(stroke, nullptr);
-    EXPECT_FLOAT_EQ(stroke->fWidth, width);
-    ExpectSolid(stroke->pBrush, rgb);
-}
 
 }  // namespace
 
