@@ -2,7 +2,9 @@
 #include "catalogues/symbol_wireframe_composite.h"
 
 #include "brush.h"
+#include "catalogues/symbol_wireframe_bubbles.h"
 #include "catalogues/symbol_wireframe_ios.h"
+#include "catalogues/symbol_wireframe_statusbar.h"
 #include "documentview.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
@@ -85,6 +87,9 @@ void KDWireframeAppIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize
 
 KDSymbolFactory* KDMakeIOSFactory(unsigned index)
 {
+    if (KDSymbolFactory* keys = KDMakeWireframeKeysFactory(index)) return keys;
+    if (KDSymbolFactory* bar = KDMakeWireframeStatusBarFactory(index)) return bar;
+    if (KDSymbolFactory* bubble = KDMakeWireframeBubbleFactory(index)) return bubble;
     return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogues/symbol_wireframe.h"
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
 
 // --- Outlines ---
@@ -105,4 +106,90 @@ void KDWireframeBubbleNode::Paint(KDPainter& painter, const Mat2<float>& view, v
     LGraphicsPath path;
     outline(path, s->vHalfSize);
     KDDrawPathSymbol(painter, view, s, &path, &path, textVisible);
+}
+
+// --- The composite ---
+
+namespace {
+
+const KDCompositeSlotTags kKDBubbleTags[2] = {{0x8045, 0x9045}, {0x8046, 0x9046}};
+
+// A message in a bubble: 14 points, left-aligned, in the colour; the bubble filled with the grey
+// and outlined thinly in black.
+void KDWireframeBubbleInit(KDSymbol& bubble, const char* message, uint32_t textColour, uint32_t fill)
+{
+    LRichTextArea* text = CreateWireframeDefaultText(message);
+    text->SetFontSize(14, 0, LRichTextArea::kEnd);
+    if (textColour) {
+        text->SetColor(LGuiColor(uint16_t((textColour >> 8) & 0xFF00), uint16_t(textColour & 0xFF00),
+                                 uint16_t((textColour << 8) & 0xFF00)),
+                       0, LRichTextArea::kEnd);
+    }
+    text->horizontalAlignment = LAlignmentXLeft;
+    KDWireframeSetText(bubble, text);
+    KDInstallSolidStroke(bubble, 0.1f, LGuiColorAlpha(0, 0, 0, 255));
+    KDWireframeInstallFill(bubble, fill);
+    KDCompositeSize(bubble, 30, 7);
+}
+
+}  // namespace
+
+KDSymbolWireframeiMessageBubble::KDSymbolWireframeiMessageBubble()
+    : KDFixedComposite(kKDBubbleTags, 2, KDCompositeSavePolicy::kAllOrNothing)
+{
+    vHalfSize = Vec2<float>(30, 30);
+}
+
+void KDSymbolWireframeiMessageBubble::Init()
+{
+    KDSymbol* bubbles[2] = {new KDSymbolWireframeiMessage, new KDSymbolWireframeiMessage2};
+    KDWireframeBubbleInit(*bubbles[0], "Hi Maren, how are you doing today?", 0xFFFFFF, 0x808080);
+    KDWireframeBubbleInit(*bubbles[1],
+                          "I haven't had my morning coffee yet. I'd say pretty good at this point in time.", 0,
+                          0xE1E1E1);
+    SetSlots(bubbles);
+    LinkSlots();
+}
+
+void KDSymbolWireframeiMessageBubble::Init(LSDFReader<LInputStreamBuffer>& reader)
+{
+    KDSymbol* bubbles[2] = {new KDSymbolWireframeiMessage, new KDSymbolWireframeiMessage2};
+    SetSlots(bubbles);
+    ReadSlots(reader);
+}
+
+KDSymbolFactory* KDSymbolWireframeiMessageBubble::GetFactory() const
+{
+    return KDSymbolLibrary::GetFactory(20, 21);
+}
+
+void KDSymbolWireframeiMessageBubble::ComputeLayout()
+{
+    if (!(nStates & kKDStateChanged)) return;
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    // Each bubble's place follows its half-height as held at the minimum.
+    float y0 = -H;
+    if (KDSymbol* upper = GetSlot(0)) {
+        KDCompositeSize(*upper, W, 0.25f * H);
+        y0 = upper->vHalfSize.y - H;
+        PlaceSlot(0, 0, y0);
+    }
+    if (KDSymbol* lower = GetSlot(1)) {
+        KDCompositeSize(*lower, W, 0.45f * H);
+        PlaceSlot(1, 0, y0 + 2.25f * lower->vHalfSize.y);
+    }
+    nFigureStates |= kKDFigureStateMoved;
+}
+
+void KDWireframeiMessageBubbleDrawIcon(LPaintContext& context, float width, float height)
+{
+    LGraphicsPath path;
+    KDWireframeiMessagePathMake(path, Vec2<float>(0.6f, 0.2f));
+    path.AddRectangle(-0.6f, 0.6f, 1.2f, 0.4f);
+    KDDrawPathSymbolIcon(context, width, 0.75f * height, &path, LLineStyle());
+}
+
+KDSymbolFactory* KDMakeWireframeBubbleFactory(unsigned index)
+{
+    return index == 21 ? new KDSymbolWireframeiMessageBubbleFactory : nullptr;
 }

@@ -72,3 +72,40 @@ public:
 
 KDSymbolFactory* GetWireframeiMessageFactory();
 KDSymbolFactory* GetWireframeiMessage2Factory();
+
+// --- The composite ---
+
+// The "iMessage Bubble": a short exchange, the right-tail bubble on top and the left-tail one
+// under it, each keeping the composite's width. Nothing is saved while a bubble is missing.
+class KDSymbolWireframeiMessageBubble final : public KDFixedComposite {
+public:
+    KDSymbolWireframeiMessageBubble();
+
+    void Init();
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+};
+
+// Paints nothing of its own and takes no text.
+class KDSymbolWireframeiMessageBubbleNode final : public KDFigureNode {
+public:
+    explicit KDSymbolWireframeiMessageBubbleNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    void Paint(KDPainter&, const Mat2<float>&, void*) override {}
+    bool IsTextEditable() const override { return false; }
+};
+
+void KDWireframeiMessageBubbleDrawIcon(LPaintContext& context, float width, float height);
+
+class KDSymbolWireframeiMessageBubbleFactory final
+    : public KDWireframeKeysCompositeFactory<KDSymbolWireframeiMessageBubble, KDSymbolWireframeiMessageBubbleNode, 21> {
+public:
+    KDSymbolWireframeiMessageBubbleFactory()
+        : KDWireframeKeysCompositeFactory("iMessage Bubble", KDWireframeiMessageBubbleDrawIcon)
+    {
+    }
+};
+
+// The registry's maker for slot 21; null for the others.
+KDSymbolFactory* KDMakeWireframeBubbleFactory(unsigned index);

@@ -2,25 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "brush.h"
 #include "catalogues/symbol_wireframe.h"
 #include "llib/graphics/image.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
-#include "operationtypes.h"
 #include "painter.h"
 #include "pathsymbol.h"
 #include "stroke.h"
 
 // --- What the children share ---
-
-KDOperation* KDWireframeChildEditOperation(KDFigureNode& node)
-{
-    if (!node.object) return nullptr;
-    return gKDFigureOperationFactory.editFigure ? gKDFigureOperationFactory.editFigure(&node, 0)
-                                                : KDEditFigureOperation(&node, 0);
-}
 
 void KDWireframeSetText(KDObject& object, LRichTextArea* text)
 {
@@ -192,16 +186,6 @@ KDSymbolFactory* KDSymbolWireframeKeyboardKey::GetFactory() const
     return GetWireframeKeyboardKeyFactory();
 }
 
-LBoundingBox2T<float> KDSymbolWireframeKeyboardKeyNode::ComputeSceneBounds()
-{
-    return KDWireframeOutlineBounds(*this, KDRectanglePath);
-}
-
-bool KDSymbolWireframeKeyboardKeyNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*)
-{
-    return KDWireframeOutlineHit(*this, KDRectanglePath, point, view);
-}
-
 KDWireframeKeyboardGlyphKey::KDWireframeKeyboardGlyphKey()
 {
     KDInstallSolidStroke(*this, 0.4f, KDWireframeGrey(0));
@@ -322,4 +306,258 @@ void KDSymbolWireframePhoneIconNode::Paint(KDPainter& painter, const Mat2<float>
         painter.DrawImage(*picture, -0.5f * w, -0.5f * h, w, h);
     else
         painter.DrawRotatedImage(*picture, -0.5f * w, -0.5f * h, w, h);
+}
+
+// --- Keyboard ---
+
+namespace {
+
+enum KDKeyKind : uint8_t { kKeyText, kKeyBackspace, kKeyShift, kKeyGlobe, kKeyMic, kKeyIcon };
+// The key's half-size: the top bar's W/2 x v, u x v, "return"'s 2u x v, the space bar's 7.5u x v.
+enum KDKeyWidth : uint8_t { kWidthBar, kWidthUnit, kWidthReturn, kWidthSpace };
+
+struct KDKeyboardSlot {
+    KDKeyKind kind;
+    const char* label;  // null for a glyph key, "" for the space bar
+    float points;
+    KDKeyWidth width;
+    uint8_t row;  // 0 the top bar, 1 to 4 the rows below
+    float x;      // in units of u = W / 15
+};
+
+const KDKeyboardSlot kKDKeyboardSlots[40] = {
+    {kKeyText, "Clear", 13, kWidthBar, 0, -7.5f},      {kKeyText, "Translate", 13, kWidthBar, 0, 7.5f},
+    {kKeyText, "Q", 15, kWidthUnit, 1, -13.5f},        {kKeyText, "W", 15, kWidthUnit, 1, -10.8f},
+    {kKeyText, "E", 15, kWidthUnit, 1, -8.1f},         {kKeyText, "R", 15, kWidthUnit, 1, -5.4f},
+    {kKeyText, "T", 15, kWidthUnit, 1, -2.7f},         {kKeyText, "Y", 15, kWidthUnit, 1, 0},
+    {kKeyText, "U", 15, kWidthUnit, 1, 2.7f},          {kKeyText, "I", 15, kWidthUnit, 1, 5.4f},
+    {kKeyText, "O", 15, kWidthUnit, 1, 8.1f},          {kKeyText, "P", 15, kWidthUnit, 1, 10.8f},
+    {kKeyBackspace, nullptr, 0, kWidthUnit, 1, 13.5f}, {kKeyText, "A", 15, kWidthUnit, 2, -12.975f},
+    {kKeyText, "S", 15, kWidthUnit, 2, -10.275f},      {kKeyText, "D", 15, kWidthUnit, 2, -7.575f},
+    {kKeyText, "F", 15, kWidthUnit, 2, -4.875f},       {kKeyText, "G", 15, kWidthUnit, 2, -2.175f},
+    {kKeyText, "H", 15, kWidthUnit, 2, 0.525f},        {kKeyText, "J", 15, kWidthUnit, 2, 3.225f},
+    {kKeyText, "K", 15, kWidthUnit, 2, 5.925f},        {kKeyText, "L", 15, kWidthUnit, 2, 8.625f},
+    {kKeyText, "return", 13, kWidthReturn, 2, 12.675f}, {kKeyShift, nullptr, 0, kWidthUnit, 3, -13.5f},
+    {kKeyText, "Z", 15, kWidthUnit, 3, -10.8f},        {kKeyText, "X", 15, kWidthUnit, 3, -8.1f},
+    {kKeyText, "C", 15, kWidthUnit, 3, -5.4f},         {kKeyText, "V", 15, kWidthUnit, 3, -2.7f},
+    {kKeyText, "B", 15, kWidthUnit, 3, 0},             {kKeyText, "N", 15, kWidthUnit, 3, 2.7f},
+    {kKeyText, "M", 15, kWidthUnit, 3, 5.4f},          {kKeyText, "!\n,", 13, kWidthUnit, 3, 8.1f},
+    {kKeyText, "?\n.", 13, kWidthUnit, 3, 10.8f},      {kKeyShift, nullptr, 0, kWidthUnit, 3, 13.5f},
+    {kKeyText, ".?123", 10, kWidthUnit, 4, -13.5f},    {kKeyGlobe, nullptr, 0, kWidthUnit, 4, -10.8f},
+    {kKeyMic, nullptr, 0, kWidthUnit, 4, -8.1f},       {kKeyText, "", 15, kWidthSpace, 4, 1.35f},
+    {kKeyText, ".?123", 10, kWidthUnit, 4, 10.85f},    {kKeyIcon, nullptr, 0, kWidthUnit, 4, 13.55f},
+};
+
+// The tags read like the slot's number: 0x8000 to 0x8009, 0x8010 to 0x8019, and so on.
+struct KDKeyboardTags {
+    constexpr KDKeyboardTags() : tags()
+    {
+        for (unsigned k = 0; k < 40; ++k) {
+            const unsigned nn = 16 * (k / 10) + k % 10;
+            tags[k] = KDCompositeSlotTags{uint16_t(0x8000 + nn), uint16_t(0x9000 + nn)};
+        }
+    }
+    KDCompositeSlotTags tags[40];
+};
+constexpr KDKeyboardTags kKDKeyboardTags;
+
+KDSymbol* KDNewKeyboardKey(KDKeyKind kind)
+{
+    switch (kind) {
+    case kKeyBackspace: return new KDSymbolWireframeKeyboardBackspaceKey;
+    case kKeyShift: return new KDSymbolWireframeKeyboardShiftKey;
+    case kKeyGlobe: return new KDSymbolWireframeKeyboardGlobeKey;
+    case kKeyMic: return new KDSymbolWireframeKeyboardMicKey;
+    case kKeyIcon: return new KDSymbolWireframeKeyboardIconKey;
+    case kKeyText: break;
+    }
+    return new KDSymbolWireframeKeyboardKey;
+}
+
+}  // namespace
+
+KDSymbolWireframeKeyboard::KDSymbolWireframeKeyboard()
+    : KDFixedComposite(kKDKeyboardTags.tags, 40, KDCompositeSavePolicy::kPerChild)
+{
+    vHalfSize = Vec2<float>(80, 35);
+    nChildSelectionMode = 1;
+}
+
+void KDSymbolWireframeKeyboard::Init()
+{
+    KDSymbol* keys[40];
+    for (unsigned k = 0; k < 40; ++k) {
+        const KDKeyboardSlot& slot = kKDKeyboardSlots[k];
+        keys[k] = KDNewKeyboardKey(slot.kind);
+        if (slot.kind == kKeyText)
+            static_cast<KDSymbolWireframeKeyboardKey*>(keys[k])->InitSymbolProperties(slot.label, slot.points,
+                                                                                      LAlignmentXCentre);
+    }
+    KDInstallSolidStroke(*this, 1, KDWireframeGrey(225));
+    KDWireframeInstallFill(*this, 0xE1E1E1);
+    SetSlots(keys);
+    LinkSlots();
+    // The first layout sizes every key.
+    nFigureStates |= kKDFigureStateResized;
+}
+
+void KDSymbolWireframeKeyboard::Init(LSDFReader<LInputStreamBuffer>& reader)
+{
+    KDSymbol* keys[40];
+    for (unsigned k = 0; k < 40; ++k) keys[k] = KDNewKeyboardKey(kKDKeyboardSlots[k].kind);
+    SetSlots(keys);
+    ReadSlots(reader);
+}
+
+KDSymbolFactory* KDSymbolWireframeKeyboard::GetFactory() const
+{
+    return KDSymbolLibrary::GetFactory(20, 5);
+}
+
+void KDSymbolWireframeKeyboard::ComputeLayout()
+{
+    if (!(nStates & kKDStateChanged)) return;
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    const float u = W / 15, v = H / 7;
+    const float rows[5] = {v - H, -H / 2.25f, 2.75f * 2.5f * v - H, 3.9f * 2.5f * v - H, 5 * 2.5f * v - H};
+    const float widths[4] = {W / 2, u, 2 * u, 7.5f * u};
+    const bool panelResized = (nFigureStates & kKDFigureStateResized) != 0;
+    for (unsigned k = 0; k < 40; ++k) {
+        KDSymbol* key = GetSlot(k);
+        if (!key) continue;
+        const KDKeyboardSlot& slot = kKDKeyboardSlots[k];
+        if (panelResized || (key->nFigureStates & kKDFigureStateResized)) {
+            KDCompositeSize(*key, widths[slot.width], v);
+            // The labelled keys at once; the space bar and the glyph keys at the document's turn.
+            if (slot.label && *slot.label) key->LayoutText();
+        }
+        PlaceSlot(k, slot.x * u, rows[slot.row]);
+    }
+}
+
+void KDWireframeKeyboardDrawIcon(LPaintContext& context, float width, float height)
+{
+    LGraphicsPath path;
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 5; ++j)
+            path.AddRectangle((0.95f - 0.3f * j) * -0.9f, (0.5f - 0.2f * i) * -0.7f, 0.045f, 0.035f);
+    path.AddRectangle(-0.54f, 0.105f, 1.125f, 0.035f);
+    path.AddRectangle(-0.72f, -0.28f, 1.44f, 0.56f);
+    KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+}
+
+// --- Phone keypad ---
+
+namespace {
+
+struct KDKeypadSlot {
+    const char* digit;  // null for the call button
+    const char* letters;
+    unsigned column, row;
+};
+
+const KDKeypadSlot kKDKeypadSlots[13] = {
+    {"1", "", 0, 0},     {"2", "ABC", 1, 0}, {"3", "DEF", 2, 0},  {"4", "GHI", 0, 1}, {"5", "JKL", 1, 1},
+    {"6", "MNO", 2, 1},  {"7", "PQRS", 0, 2}, {"8", "TUV", 1, 2}, {"9", "WXYZ", 2, 2}, {"*", "", 0, 3},
+    {"0", "", 1, 3},     {"#", "", 2, 3},     {nullptr, nullptr, 1, 4},
+};
+
+const KDCompositeSlotTags kKDKeypadTags[13] = {
+    {0x8045, 0x9045}, {0x8046, 0x9046}, {0x8047, 0x9047}, {0x8068, 0x9068}, {0x8069, 0x9069},
+    {0x8070, 0x9070}, {0x8071, 0x9071}, {0x8072, 0x9072}, {0x8073, 0x9073}, {0x8074, 0x9074},
+    {0x8075, 0x9075}, {0x8076, 0x9076}, {0x8077, 0x9077},
+};
+
+}  // namespace
+
+KDSymbolWireframePhoneButton::KDSymbolWireframePhoneButton()
+    : KDFixedComposite(kKDKeypadTags, 13, KDCompositeSavePolicy::kAllOrNothing)
+{
+    vHalfSize = Vec2<float>(30, 45);
+}
+
+LRichTextArea* KDSymbolWireframePhoneButton::CreateText(const char* digit, const char* letters)
+{
+    const bool two = letters && *letters;
+    char composed[260];
+    const int n = snprintf(composed, sizeof composed, two ? "%s\n%s" : "%s", digit ? digit : "", two ? letters : "");
+    LRichTextArea* area = new LRichTextArea;
+    area->AlterText(0, 0, n > 0 ? composed : "");
+    area->SetFontSize(16, 0, LRichTextArea::kEnd);
+    // The line break and the letters at 10 points.
+    if (two) area->SetFontSize(10, digit ? strlen(digit) : 0, LRichTextArea::kEnd);
+    area->layoutStale = true;
+    return area;
+}
+
+void KDSymbolWireframePhoneButton::Init()
+{
+    KDSymbol* children[13];
+    for (unsigned k = 0; k < 13; ++k) {
+        const KDKeypadSlot& slot = kKDKeypadSlots[k];
+        KDSymbol* child;
+        if (slot.digit) {
+            child = new KDSymbolWireframePhoneButtonField;
+            LRichTextArea* text = CreateText(slot.digit, slot.letters);
+            if (k == 9) text->SetFontSize(20, 0, LRichTextArea::kEnd);
+            KDWireframeSetText(*child, text);
+        } else {
+            child = new KDSymbolWireframePhoneIcon;
+        }
+        KDInstallSolidStroke(*child, 0.1f, KDWireframeGrey(0));
+        KDWireframeInstallFill(*child, 0xFFFFFF);
+        KDCompositeSize(*child, 7, 7);
+        children[k] = child;
+    }
+    SetSlots(children);
+    LinkSlots();
+}
+
+void KDSymbolWireframePhoneButton::Init(LSDFReader<LInputStreamBuffer>& reader)
+{
+    KDSymbol* children[13];
+    for (unsigned k = 0; k < 12; ++k) children[k] = new KDSymbolWireframePhoneButtonField;
+    children[12] = new KDSymbolWireframePhoneIcon;
+    SetSlots(children);
+    ReadSlots(reader);
+}
+
+KDSymbolFactory* KDSymbolWireframePhoneButton::GetFactory() const
+{
+    return KDSymbolLibrary::GetFactory(20, 18);
+}
+
+void KDSymbolWireframePhoneButton::ComputeLayout()
+{
+    if (!(nStates & kKDStateChanged)) return;
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    const float kw = 0.25f * W, kh = 0.16f * H;
+    for (unsigned k = 0; k < 13; ++k) {
+        const KDKeypadSlot& slot = kKDKeypadSlots[k];
+        PlaceSlot(k, 1.25f * kw - W + 2.75f * kw * float(slot.column), 1.25f * kh - H + 2.5f * kh * float(slot.row), kw,
+                  kh);
+    }
+}
+
+void KDWireframePhoneButtonPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y, r = 0.25f * std::min(w, h);
+    for (float y : {h, 0.0f, -h})
+        for (float x : {w, 0.0f, -w}) path.AddCircle(x, y, r);
+}
+
+void KDWireframePhoneButtonDrawIcon(LPaintContext& context, float width, float height)
+{
+    LGraphicsPath path;
+    KDWireframePhoneButtonPathMake(path, Vec2<float>(0.35f, 0.35f));
+    KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+}
+
+KDSymbolFactory* KDMakeWireframeKeysFactory(unsigned index)
+{
+    switch (index) {
+    case 5: return new KDSymbolWireframeKeyboardFactory;
+    case 18: return new KDSymbolWireframePhoneButtonFactory;
+    default: return nullptr;
+    }
 }

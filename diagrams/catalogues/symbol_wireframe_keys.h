@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalogues/pathkind.h"
+#include "catalogues/symbol_wireframe_composite.h"
 #include "llib/gui/font.h"
 
 class LImageBuffer;
@@ -27,19 +28,9 @@ void KDWireframeIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
 // A factory no palette slot holds, answering its composite's name and pair (catalogue 20, Slot).
 template <class Symbol, class Node, unsigned Slot>
-class KDWireframeChildFactory : public KDSymbolFactory {
+class KDWireframeChildFactory : public KDChildSymbolFactory<Symbol, Node> {
 public:
-    explicit KDWireframeChildFactory(const char* name_) : name(name_) {}
-
-    const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return 20; }
-    unsigned GetIndexInCatalogue() const override { return Slot; }
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override { return new Symbol; }
-    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
-
-private:
-    const char* name;
+    explicit KDWireframeChildFactory(const char* name) : KDChildSymbolFactory<Symbol, Node>(name, 20, Slot) {}
 };
 
 // The half-size box's bounds (stroked when there is a line) with the text's, and the paths' (in
@@ -51,9 +42,6 @@ LBoundingBox2T<float> KDWireframeBoxAndInkBounds(KDFigureNode& node, const LGrap
 // The text setter: the object takes the text (owned from then on, null for none) in place of its
 // own, and is marked changed and for text layout.
 void KDWireframeSetText(KDObject& object, LRichTextArea* text);
-
-// The edit operation of a child that offers no handles, locked or not; none without an object.
-KDOperation* KDWireframeChildEditOperation(KDFigureNode& node);
 
 // --- Keyboard keys ---
 
@@ -75,14 +63,12 @@ public:
     static LRichTextArea* CreateText(const char* text, float fontSize, LAlignmentX alignment);
 };
 
-// Its half-size box for bounds and clicks; painted as a plain figure.
-class KDSymbolWireframeKeyboardKeyNode : public KDFigureNode {
+// Its half-size box for bounds and clicks; painted as a plain figure; no resize handles.
+class KDSymbolWireframeKeyboardKeyNode : public KDWireframeBoxNode {
 public:
-    explicit KDSymbolWireframeKeyboardKeyNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDSymbolWireframeKeyboardKeyNode(KDSymbol* symbol) : KDWireframeBoxNode(symbol) {}
 
-    LBoundingBox2T<float> ComputeSceneBounds() override;
-    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
-    KDOperation* CreateEditOperation() override { return KDWireframeChildEditOperation(*this); }
+    KDOperation* CreateEditOperation() override { return KDCompositePartEditOperation(this, 0); }
 };
 
 // A key that draws a glyph: born 1 x 1, white, with a black line 0.4 wide that outlines the
@@ -100,7 +86,7 @@ public:
 
     LBoundingBox2T<float> ComputeSceneBounds() override;
     void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
-    KDOperation* CreateEditOperation() override { return KDWireframeChildEditOperation(*this); }
+    KDOperation* CreateEditOperation() override { return KDCompositePartEditOperation(this, 0); }
     bool IsTextEditable() const override { return false; }
 
 private:
@@ -158,7 +144,7 @@ public:
     LBoundingBox2T<float> ComputeSceneBounds() override;
     void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
-    KDOperation* CreateEditOperation() override { return KDWireframeChildEditOperation(*this); }
+    KDOperation* CreateEditOperation() override { return KDCompositePartEditOperation(this, 0); }
 };
 
 class KDSymbolWireframePhoneButtonFieldFactory final
@@ -200,3 +186,110 @@ private:
 };
 
 KDSymbolFactory* GetWireframePhoneIconFactory();
+
+// --- The composites ---
+
+// The factory of a catalogue 20 composite: made whole by Init, or read with Init(reader); its
+// palette icon is an outline drawn by icon.
+template <class Symbol, class Node, unsigned Slot>
+class KDWireframeKeysCompositeFactory : public KDSymbolFactory {
+public:
+    KDWireframeKeysCompositeFactory(const char* name_, void (*icon_)(LPaintContext&, float, float))
+        : name(name_), icon(icon_)
+    {
+    }
+
+    const char* GetName() const override { return name; }
+    unsigned GetCatalogueIndex() const override { return 20; }
+    unsigned GetIndexInCatalogue() const override { return Slot; }
+    void DrawIcon(LPaintContext& context, float width, float height) override { icon(context, width, height); }
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        Symbol* s = new Symbol;
+        s->Init();
+        return s;
+    }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        Symbol* s = new Symbol;
+        s->Init(reader);
+        return s;
+    }
+
+private:
+    const char* name;
+    void (*icon)(LPaintContext&, float, float);
+};
+
+// The "Keyboard": a light grey panel of 40 keys that scale with it, a click picking the key
+// under the pointer. Every key that exists is saved; keys are sized again only after a resize.
+class KDSymbolWireframeKeyboard final : public KDFixedComposite {
+public:
+    KDSymbolWireframeKeyboard();
+
+    void Init();
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+};
+
+// The panel is a plain figure.
+class KDSymbolWireframeKeyboardNode final : public KDFigureNode {
+public:
+    explicit KDSymbolWireframeKeyboardNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+};
+
+void KDWireframeKeyboardDrawIcon(LPaintContext& context, float width, float height);
+
+class KDSymbolWireframeKeyboardFactory final
+    : public KDWireframeKeysCompositeFactory<KDSymbolWireframeKeyboard, KDSymbolWireframeKeyboardNode, 5> {
+public:
+    KDSymbolWireframeKeyboardFactory() : KDWireframeKeysCompositeFactory("Keyboard", KDWireframeKeyboardDrawIcon) {}
+};
+
+// The "Phone Button": twelve round keys and the call button under them, on an invisible panel.
+// Nothing is saved while a key is missing; every layout sizes the keys again.
+class KDSymbolWireframePhoneButton final : public KDFixedComposite {
+public:
+    KDSymbolWireframePhoneButton();
+
+    void Init();
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+
+    // The digit at 16 points and, when there are letters, a line break and the letters at 10;
+    // owned by the caller.
+    static LRichTextArea* CreateText(const char* digit, const char* letters);
+};
+
+// Paints nothing and takes no text of its own.
+class KDSymbolWireframePhoneButtonNode final : public KDFigureNode {
+public:
+    explicit KDSymbolWireframePhoneButtonNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    void Paint(KDPainter&, const Mat2<float>&, void*) override {}
+    bool IsTextEditable() const override { return false; }
+};
+
+// Nine circles of radius 0.25 min(w, h) at x in {w, 0, -w} and y in {h, 0, -h}, row by row
+// from y = h, each row from x = w.
+void KDWireframePhoneButtonPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDWireframePhoneButtonDrawIcon(LPaintContext& context, float width, float height);
+
+class KDSymbolWireframePhoneButtonFactory final
+    : public KDWireframeKeysCompositeFactory<KDSymbolWireframePhoneButton, KDSymbolWireframePhoneButtonNode, 18> {
+public:
+    KDSymbolWireframePhoneButtonFactory()
+        : KDWireframeKeysCompositeFactory("Phone Button", KDWireframePhoneButtonDrawIcon)
+    {
+    }
+};
+
+// The registry's maker for the Keyboard (slot 5) and the Phone Button (18); null for the other
+// slots.
+KDSymbolFactory* KDMakeWireframeKeysFactory(unsigned index);
