@@ -90,6 +90,7 @@ KDSymbolFactory* KDMakeIOSFactory(unsigned index)
     if (KDSymbolFactory* keys = KDMakeWireframeKeysFactory(index)) return keys;
     if (KDSymbolFactory* bar = KDMakeWireframeStatusBarFactory(index)) return bar;
     if (KDSymbolFactory* bubble = KDMakeWireframeBubbleFactory(index)) return bubble;
+    if (KDSymbolFactory* group = KDMakeWireframeCompositeFactory(index)) return group;
     return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 

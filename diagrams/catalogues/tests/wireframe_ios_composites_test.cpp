@@ -357,3 +357,136 @@ TEST_F(IOSComposites, StatusBarChildrenKeepTheirSizesAlongTheBar)
     const LBoundingBox2T<float> box = thin.s->GetTextBox();
     EXPECT_GT(box.top, box.bottom);
 }
+
+TEST_F(IOSComposites, StatusBarReadWithoutAnOrderValueShowsThatChildAfterThePlacedOnes)
+{
+    CompositeDoc<KDWireframeStatusBar> d(Kind(6));
+    d.Sync();
+    const std::vector<unsigned char> damaged = GraphEditedBlob(CompositeBlob(*d.s), GraphDropIds({0x8041}));
+    CompositeDoc<KDWireframeStatusBar> r(MadeComposite{CompositeRead(Kind(6), damaged)});
+    ASSERT_NE(r.s, nullptr);
+    GraphExpectChildrenOnce(*r.s);
+    EXPECT_EQ(r.s->pLastChild, r.s->GetSlot(1));
+    EXPECT_EQ(CatalogueText(r.s->GetSlot(1)), "100%");
+    r.Sync();
+    EXPECT_NE(r.NodeOf(r.s->GetSlot(1)), nullptr);
+    // Saved again with a valid order: its place in the list.
+    const auto ints = BlobInts(CompositeBlob(*r.s));
+    ASSERT_EQ(ints.size(), 5u);
+    EXPECT_EQ(ints[1].first, 0x8041);
+    EXPECT_EQ(ints[1].second, 4);
+}
+
+// --- Registry and files ---
+
+const PathKindExpect kComposites[] = {
+    {20, 5, "Keyboard", 80, 35, {}, 0, {}, {}, nullptr, nullptr, false},
+    {20, 6, "iPad Status Bar", 80, 5, {}, 0, {}, {}, nullptr, nullptr, false},
+    {20, 7, "iPhone Status Bar", 44, 4, {}, 0, {}, {}, nullptr, nullptr, false},
+    {20, 18, "Phone Button", 30, 45, {}, 0, {}, {}, nullptr, nullptr, false},
+    {20, 21, "iMessage Bubble", 30, 30, {}, 0, {}, {}, nullptr, nullptr, false},
+};
+
+TEST_F(IOSComposites, RegistryAndSharedEntriesHoldTheseKindsAndReportTheirHome)
+{
+    // Their own slots, the Android Keyboard and the General palette's entries.
+    std::vector<std::pair<unsigned, unsigned>> entries = {{31, 17}};
+    for (const PathKindExpect& k : kComposites) {
+        entries.emplace_back(20, k.index);
+        entries.emplace_back(34, k.index);
+    }
+    for (const auto& e : entries) {
+        SCOPED_TRACE(std::to_string(e.first) + "/" + std::to_string(e.second));
+        KDSymbolFactory* entry = KDSymbolLibrary::GetFactory(e.first, e.second);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(entry), nullptr);
+        unsigned c = 0, i = 0;
+        ASSERT_TRUE(KDSymbolLibrary::GetHomePair(e.first, e.second, c, i));
+        EXPECT_EQ(entry->GetCatalogueIndex(), 20u);
+        EXPECT_EQ(entry->GetIndexInCatalogue(), i);
+        EXPECT_STREQ(entry->GetName(), Kind(i)->GetName());
+        CompositeDoc<KDFixedComposite> d(entry);
+        ASSERT_NE(d.s, nullptr);
+        EXPECT_EQ(d.s->GetFactory(), Kind(i));
+        for (const PathKindExpect& k : kComposites)
+            if (k.index == i) EXPECT_EQ(d.s->vHalfSize, Vec2<float>(k.w, k.h));
+    }
+}
+
+using IOSCompositeFiles = CatalogueFiles;
+
+TEST_F(IOSCompositeFiles, EveryCompositeSurvivesSaveAndLoadByteForByte)
+{
+    // The status bars' picture children are image symbols, which the generic check does not
+    // compare: their streams are compared byte for byte below.
+    const std::vector<const PathKindExpect*> all = {&kComposites[0], &kComposites[3], &kComposites[4]};
+    ExpectKindsSurviveSaveAndLoad(all);
+    ExpectKindsSurviveSaveAndLoad(all, true);
+    for (unsigned slot : {6u, 7u}) {
+        SCOPED_TRACE(slot);
+        CompositeDoc<KDWireframeStatusBar> d(Kind(slot));
+        d.Sync();
+        const std::vector<unsigned char> blob = CompositeBlob(*d.s);
+        CompositeDoc<KDWireframeStatusBar> back(MadeComposite{CompositeRead(Kind(slot), blob)});
+        ASSERT_NE(back.s, nullptr);
+        EXPECT_EQ(CompositeBlob(*back.s), blob);
+        for (unsigned k = 0; k < 5; ++k) ExpectSameFigure(*d.s->GetSlot(k), *back.s->GetSlot(k));
+    }
+}
+
+// The pictures of a status bar's Wi-Fi and Battery come back with the bar from a file.
+TEST_F(IOSCompositeFiles, StatusBarPicturesComeBackAfterALoad)
+{
+    // The palette's pictures, as the symbol panel hands them over.
+    LImageBuffer picture(LImageFormat(B8G8R8A8, 4, 3, false), true);
+    ASSERT_TRUE(picture.IsValid());
+    for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(&picture);
+    for (unsigned slot : {6u, 7u}) {
+        SCOPED_TRACE(slot);
+        ExpectKeptOverTwoRounds(
+            Kind(slot), [](KDDocumentManager&, KDSymbol&) {},
+            [](const KDSymbol& bar) {
+                const auto& b = dynamic_cast<const KDWireframeStatusBar&>(bar);
+                for (unsigned k : {3u, 4u}) {
+                    SCOPED_TRACE(k);
+                    KDSymbol* child = b.GetSlot(k);
+                    ASSERT_NE(child, nullptr);
+                    KDImageInstance* instance = child->GetImageInstance();
+                    ASSERT_NE(instance, nullptr);
+                    ASSERT_NE(instance->pResource, nullptr);
+                    EXPECT_EQ(instance->pResource->widthPixels, 4);
+                    EXPECT_EQ(instance->pResource->nUseCount, 1);
+                }
+            });
+    }
+    for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(nullptr);
+}
+
+// The fuzz harness's seeds of these kinds, and every kept input read as each of them.
+TEST_F(IOSComposites, KeptFuzzInputsRead)
+{
+    const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/wireframe/fuzz";
+    const unsigned slots[] = {5, 6, 7, 18, 21};
+    if (GraphWritingReferences()) {
+        for (unsigned slot : slots) {
+            CompositeDoc<KDSymbol> seed(Kind(slot));
+            seed.Sync();
+            GraphWriteInput(folder + "/default-" + std::to_string(slot) + ".blob", CompositeBlob(*seed.symbol));
+        }
+    }
+    const auto inputs = GraphKeptInputs(folder);
+    for (const auto& input : inputs) {
+        for (unsigned slot : slots) {
+            SCOPED_TRACE(input.first + " as " + std::to_string(slot));
+            CompositeDoc<KDFixedComposite> d(MadeComposite{CompositeRead(Kind(slot), input.second)});
+            ASSERT_NE(d.s, nullptr);
+            GraphExpectChildrenOnce(*d.s);
+            unsigned listed = 0;
+            for (const KDObject* o = d.s->pFirstChild; o; o = o->pNextSibling) ++listed;
+            EXPECT_EQ(listed, d.s->GetSlotCount());
+            d.Sync();
+            (void)CompositeBlob(*d.s);
+        }
+    }
+    EXPECT_GE(inputs.size(), 7u);
+}
