@@ -219,6 +219,8 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
     }
 }
 
+bool SamePixels(const LImageBuffer& a, const LImageBuffer& b);
+
 // The one object alone: a bitmap kind's image symbol without an image.
 static void KDLoadOneImageBuffer(KDDocumentManager* document, KDObject* object)
 {
@@ -229,6 +231,15 @@ static void KDLoadOneImageBuffer(KDDocumentManager* document, KDObject* object)
     const KDSymbolFactory* factory = symbol->GetFactory();
     const LImageBuffer* picture = factory ? factory->GetImageBuffer() : nullptr;
     if (!picture) return;
+    // A picture child's stored copy is read back unclaimed (its record names no image): it is
+    // taken again, so that what was opened saves as it was saved.
+    for (KDImageResource* r = document->lstImages.head; r; r = r->next) {
+        if (r->nUseCount != 0 || !SamePixels(*r, *picture)) continue;
+        instance->pResource = r;
+        instance->bHeld = true;
+        r->nUseCount = 1;
+        return;
+    }
     // The document's own identifiers never repeat, unlike the time in seconds.
     KDImageResource* resource = document->CreateImageResource();
     instance->pResource = resource;

@@ -490,3 +490,12 @@ TEST_F(IOSComposites, KeptFuzzInputsRead)
     }
     EXPECT_GE(inputs.size(), 7u);
 }
+
+// --- In the main window ---
+
+using IOSCompositesUserPath = CatalogueUserPath;
+
+TEST_F(IOSCompositesUserPath, CompositesPlacedTypedIntoSavedOpenedAndExported)
+{
+    ExpectUserPath(20, {6, 7, 18, 21}, "ios-composites");
+}
