@@ -495,7 +495,14 @@ TEST_F(IOSComposites, KeptFuzzInputsRead)
 
 using IOSCompositesUserPath = CatalogueUserPath;
 
+// Two boards: among the others the keyboard's keys come out too small to pick one by one.
 TEST_F(IOSCompositesUserPath, CompositesPlacedTypedIntoSavedOpenedAndExported)
 {
     ExpectUserPath(20, {6, 7, 18, 21}, "ios-composites");
+}
+
+// A click picks the key under the pointer, and typing changes that key's label only.
+TEST_F(IOSCompositesUserPath, KeyboardKeyPlacedTypedIntoSavedOpenedAndExported)
+{
+    ExpectUserPath(20, {5}, "ios-keyboard");
 }
