@@ -491,6 +491,17 @@ TEST_F(IOSComposites, KeptFuzzInputsRead)
     EXPECT_GE(inputs.size(), 7u);
 }
 
+// --- Pictures ---
+
+TEST_F(IOSComposites, IconsMatchTheirReferences)
+{
+    ExpectIconsInBothThemes("IOSComposites.IconsMatchTheirReferences", [](bool dark) {
+        ExpectIconSheetsMatch(20, 3, "ios-keyboard-bars", dark, 5);
+        ExpectIconSheetsMatch(20, 1, "ios-keypad", dark, 18);
+        ExpectIconSheetsMatch(20, 1, "ios-bubble", dark, 21);
+    });
+}
+
 // --- In the main window ---
 
 using IOSCompositesUserPath = CatalogueUserPath;
