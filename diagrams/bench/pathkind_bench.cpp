@@ -749,4 +749,38 @@ void BM_HoverRectangles(benchmark::State& state)
 BENCHMARK(BM_HoverGatesDiodesTransistors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverRectangles)->Unit(benchmark::kMicrosecond);
 
+// One update pass over 100 Keyboards and 100 Phone Buttons after every one was resized (Arg 1),
+// against the same after a plain move (Arg 0), which sizes no key and lays out no text.
+void BM_KeyboardsAndKeypadsUpdate(benchmark::State& state)
+{
+    KDSymbolLibrary::Init();
+    const bool resize = state.range(0) != 0;
+    KDDocumentManager doc;
+    std::vector<KDObject*> made;
+    for (int i = 0; i < 100; ++i)
+        for (unsigned slot : {5u, 18u}) made.push_back(KDSymbolLibrary::GetFactory(20, slot)->CreateSymbol());
+    doc.Append(made.data(), unsigned(made.size()), nullptr);
+    doc.BeginSync();
+    KDDocumentManager::ClearStatesRecursive(&doc);
+    float step = 1;
+    for (auto _ : state) {
+        for (KDObject* o : made) {
+            KDFigure* f = static_cast<KDFigure*>(o);
+            if (resize) {
+                f->SetHalfSize(Vec2<float>(f->vHalfSize.x + step, f->vHalfSize.y + step));
+                f->nFigureStates |= kKDFigureStateResized;
+            } else {
+                f->vPosition.x += step;
+                f->nFigureStates |= kKDFigureStateMoved;
+            }
+            f->nStates |= kKDStateChanged;
+        }
+        step = -step;
+        doc.BeginSync();
+        KDDocumentManager::ClearStatesRecursive(&doc);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(made.size()));
+}
+BENCHMARK(BM_KeyboardsAndKeypadsUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
