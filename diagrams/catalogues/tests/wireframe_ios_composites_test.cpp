@@ -491,6 +491,17 @@ TEST_F(IOSComposites, KeptFuzzInputsRead)
     EXPECT_GE(inputs.size(), 7u);
 }
 
+// --- Drawing rules ---
+
+// Every node of the keyboard paints inside its bounds and its label once. (The keypad's and the
+// bubbles' panels paint nothing, not even a text, and the status bars' pictures nothing without
+// a picture: the fixture's expectation of some paint does not hold for them.)
+TEST_F(IOSComposites, EveryKeyboardNodePaintsInsideItsBoundsAndItsLabelOnce)
+{
+    ExpectCompositeBoundsCoverPaint("Keyboard", Kind(5));
+    ExpectCompositeOneTextPaint("Keyboard", Kind(5));
+}
+
 // --- Pictures ---
 
 TEST_F(IOSComposites, IconsMatchTheirReferences)
