@@ -219,15 +219,40 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
     }
 }
 
-void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
+// Same format, size and rows of pixels.
+static bool KDSamePicture(const LImageBuffer& a, const LImageBuffer& b)
 {
-    if (!document || !object || object->GetObjectType() != kKDObjectTypeImage) return;
+    if (a.GetPixelFormat() != b.GetPixelFormat() || a.GetWidthPixels() != b.GetWidthPixels() ||
+        a.GetHeightPixels() != b.GetHeightPixels() || a.bottomUp != b.bottomUp)
+        return false;
+    const uint8_t* pa = a.GetData();
+    const uint8_t* pb = b.GetData();
+    if (!pa || !pb) return pa == pb;
+    const uint64_t used = a.GetRowPixelBytes();
+    for (int32_t y = 0; y < a.GetHeightPixels(); ++y)
+        if (memcmp(pa + uint64_t(y) * a.rowBytes, pb + uint64_t(y) * b.rowBytes, size_t(used)) != 0) return false;
+    return true;
+}
+
+// The one object alone: a bitmap kind's image symbol without an image.
+static void KDLoadOneImageBuffer(KDDocumentManager* document, KDObject* object)
+{
+    if (object->GetObjectType() != kKDObjectTypeImage) return;
     auto* symbol = dynamic_cast<KDSymbol*>(object);
     KDImageInstance* instance = object->GetImageInstance();
     if (!symbol || !instance || instance->pResource || !symbol->IsImage()) return;
     const KDSymbolFactory* factory = symbol->GetFactory();
     const LImageBuffer* picture = factory ? factory->GetImageBuffer() : nullptr;
     if (!picture) return;
+    // A picture child's stored copy is read back unclaimed (its record names no image): it is
+    // taken again, so that what was opened saves as it was saved.
+    for (KDImageResource* r = document->lstImages.head; r; r = r->next) {
+        if (r->nUseCount != 0 || !KDSamePicture(*r, *picture)) continue;
+        instance->pResource = r;
+        instance->bHeld = true;
+        r->nUseCount = 1;
+        return;
+    }
     // The document's own identifiers never repeat, unlike the time in seconds.
     KDImageResource* resource = document->CreateImageResource();
     instance->pResource = resource;
@@ -237,6 +262,14 @@ void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
         delete document->FreeImageInstance(instance);
         instance->pResource = nullptr;
     }
+}
+
+void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object)
+{
+    if (!document || !object) return;
+    // A composite's picture children (a status bar's Wi-Fi and Battery) are read without their
+    // images too.
+    for (ObjectChildIterator it(object); it.current; it.Next()) KDLoadOneImageBuffer(document, it.current);
 }
 
 bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, const KDDocumentView* view,

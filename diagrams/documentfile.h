@@ -30,8 +30,9 @@ void KDSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDDocumentManager*
 void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, KDDocumentView* view,
             const char* path);
 
-// Gives a bitmap catalogue image symbol without an image its palette picture as a new document
-// image (each with an identifier of its own). Nothing for null arguments.
+// Gives a bitmap catalogue image symbol without an image, the object or any of its descendants,
+// its palette picture as a new document image (each with an identifier of its own). Nothing for
+// null arguments.
 void KDLoadImageBuffer(KDDocumentManager* document, KDObject* object);
 
 // Saves through a new file beside path renamed over it, an existing file locked exclusively

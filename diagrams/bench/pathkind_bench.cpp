@@ -74,13 +74,14 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, Electrical Diagrams, the Family Tree path kinds, Fishbone, Bubble Diagram, the
 // swimlane pools, Process Flow, the seven piping catalogues, Chemistry Drawing, Value Stream
 // Mapping, Business Processes, Ladder Diagrams, Logic Gates, the two network catalogues, Icons and
-// the iOS, Website, Android and Windows single-shape kinds and the iOS button groups.
+// the iOS, Website, Android and Windows single-shape kinds, the iOS button groups, and the
+// Keyboard, the status bars, the Phone Button and the iMessage Bubble.
 constexpr Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},  {12, 54},
                                     {11, 9},  {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81}, {22, 9},
                                     {23, 11}, {24, 9}, {25, 11}, {26, 9}, {27, 10}, {28, 10}, {36, 33},
                                     {19, 38}, {10, 150}, {13, 6}, {14, 8}, {15, 19}, {18, 45}, {33, 61},
-                                    {20, 5},  {20, 7, 11}, {20, 2, 19}, {20, 2, 8}, {30, 8},  {31, 12}, {31, 1, 16},
-                                    {32, 9},  {32, 3, 12}, {32, 2, 17}};
+                                    {20, 5},  {20, 7, 11}, {20, 2, 19}, {30, 8},  {31, 12}, {31, 1, 16}, {32, 9},
+                                    {32, 3, 12}, {32, 2, 17}, {20, 2, 8}, {20, 3, 5}, {20, 1, 18}, {20, 1, 21}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])
@@ -760,5 +761,39 @@ void BM_HoverRectangles(benchmark::State& state)
 
 BENCHMARK(BM_HoverGatesDiodesTransistors)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverRectangles)->Unit(benchmark::kMicrosecond);
+
+// One update pass over 100 Keyboards and 100 Phone Buttons after every one was resized (Arg 1),
+// against the same after a plain move (Arg 0), which sizes no key and lays out no text.
+void BM_KeyboardsAndKeypadsUpdate(benchmark::State& state)
+{
+    KDSymbolLibrary::Init();
+    const bool resize = state.range(0) != 0;
+    KDDocumentManager doc;
+    std::vector<KDObject*> made;
+    for (int i = 0; i < 100; ++i)
+        for (unsigned slot : {5u, 18u}) made.push_back(KDSymbolLibrary::GetFactory(20, slot)->CreateSymbol());
+    doc.Append(made.data(), unsigned(made.size()), nullptr);
+    doc.BeginSync();
+    KDDocumentManager::ClearStatesRecursive(&doc);
+    float step = 1;
+    for (auto _ : state) {
+        for (KDObject* o : made) {
+            KDFigure* f = static_cast<KDFigure*>(o);
+            if (resize) {
+                f->SetHalfSize(Vec2<float>(f->vHalfSize.x + step, f->vHalfSize.y + step));
+                f->nFigureStates |= kKDFigureStateResized;
+            } else {
+                f->vPosition.x += step;
+                f->nFigureStates |= kKDFigureStateMoved;
+            }
+            f->nStates |= kKDStateChanged;
+        }
+        step = -step;
+        doc.BeginSync();
+        KDDocumentManager::ClearStatesRecursive(&doc);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(made.size()));
+}
+BENCHMARK(BM_KeyboardsAndKeypadsUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

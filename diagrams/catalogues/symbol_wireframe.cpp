@@ -2,7 +2,9 @@
 #include "catalogues/symbol_wireframe_composite.h"
 
 #include "brush.h"
+#include "catalogues/symbol_wireframe_bubbles.h"
 #include "catalogues/symbol_wireframe_ios.h"
+#include "catalogues/symbol_wireframe_statusbar.h"
 #include "documentview.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
@@ -74,6 +76,10 @@ void KDWireframeAppIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize
 
 KDSymbolFactory* KDMakeIOSFactory(unsigned index)
 {
+    if (KDSymbolFactory* keys = KDMakeWireframeKeysFactory(index)) return keys;
+    if (KDSymbolFactory* bar = KDMakeWireframeStatusBarFactory(index)) return bar;
+    if (KDSymbolFactory* bubble = KDMakeWireframeBubbleFactory(index)) return bubble;
+    if (KDSymbolFactory* group = KDMakeWireframeCompositeFactory(index)) return group;
     return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 
