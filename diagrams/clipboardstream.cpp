@@ -8,6 +8,7 @@
 
 #include "brush.h"
 #include "connector.h"
+#include "documentfile.h"
 #include "documentmanager.h"
 #include "documentwindow.h"
 #include "llib/gui/richtextarea.h"
@@ -78,8 +79,15 @@ bool IsWholeStream(const unsigned char* data, uint64_t size)
     return reader.Close() && ok;
 }
 
+Vec2<float> FixedOffset(void* user, const KDObject* const*, uint64_t)
+{
+    return *static_cast<const Vec2<float>*>(user);
+}
+
+}  // namespace
+
 // Same pixel format, size and pixels, row by row in picture order.
-bool SamePixels(const LImageBuffer& a, const LImageBuffer& b)
+bool KDSamePixels(const LImageBuffer& a, const LImageBuffer& b)
 {
     if (a.GetPixelFormat() != b.GetPixelFormat() || a.GetWidthPixels() != b.GetWidthPixels() ||
         a.GetHeightPixels() != b.GetHeightPixels())
@@ -96,13 +104,6 @@ bool SamePixels(const LImageBuffer& a, const LImageBuffer& b)
     }
     return true;
 }
-
-Vec2<float> FixedOffset(void* user, const KDObject* const*, uint64_t)
-{
-    return *static_cast<const Vec2<float>*>(user);
-}
-
-}  // namespace
 
 void KDMovePastedObject(KDObject* object, const Vec2<float>& offset)
 {
@@ -254,7 +255,7 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
             // An empty identifier names no image; matching on it would show another picture, and
             // so would a same-named image of other pixels (imported from one path elsewhere).
             KDImageResource* own = image->szId[0] ? document->FindImageResource(image->szId) : nullptr;
-            if (own && !SamePixels(*own, *image)) own = nullptr;
+            if (own && !KDSamePixels(*own, *image)) own = nullptr;
             if (own) {
                 resolved[size_t(n)] = own;
             } else {
@@ -269,6 +270,8 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
     }
     for (size_t n = 0; n < images.size(); ++n)
         if (!listed[n]) delete images[n];
+    // Picture children of a composite (a status bar's Wi-Fi and Battery) come without images.
+    for (KDObject* object : read) KDLoadImageBuffer(document, object);
 
     pasted.SetArrayCapacity(read.size());
     pasted.size = read.size();

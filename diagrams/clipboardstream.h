@@ -19,6 +19,7 @@ class KDDocumentManager;
 class KDDocumentWindow;
 class KDStroke;
 class KDSymbol;
+class LImageBuffer;
 class LRichTextArea;
 
 // The pasteboard type both streams go under.
@@ -65,6 +66,8 @@ struct KDPastePlacement {
 [[nodiscard]] KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsigned char* data,
                                                      uint64_t size, const KDPastePlacement& place,
                                                      LSizedArray<KDObject*>& pasted, LSizedArray<KDObject*>* all);
+// Same pixel format, size and pixels, row by row in picture order.
+bool KDSamePixels(const LImageBuffer& a, const LImageBuffer& b);
 // Moves one pasted object by offset (figures by their position, connectors by their route),
 // marked changed; its descendants are not visited.
 void KDMovePastedObject(KDObject* object, const Vec2<float>& offset);

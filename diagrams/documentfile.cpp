@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "clipboardstream.h"
 #include "connector.h"
 #include "documentmanager.h"
 #include "documentview.h"
@@ -219,21 +220,6 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
     }
 }
 
-// Same format, size and rows of pixels.
-static bool KDSamePicture(const LImageBuffer& a, const LImageBuffer& b)
-{
-    if (a.GetPixelFormat() != b.GetPixelFormat() || a.GetWidthPixels() != b.GetWidthPixels() ||
-        a.GetHeightPixels() != b.GetHeightPixels() || a.bottomUp != b.bottomUp)
-        return false;
-    const uint8_t* pa = a.GetData();
-    const uint8_t* pb = b.GetData();
-    if (!pa || !pb) return pa == pb;
-    const uint64_t used = a.GetRowPixelBytes();
-    for (int32_t y = 0; y < a.GetHeightPixels(); ++y)
-        if (memcmp(pa + uint64_t(y) * a.rowBytes, pb + uint64_t(y) * b.rowBytes, size_t(used)) != 0) return false;
-    return true;
-}
-
 // The one object alone: a bitmap kind's image symbol without an image.
 static void KDLoadOneImageBuffer(KDDocumentManager* document, KDObject* object)
 {
@@ -247,7 +233,7 @@ static void KDLoadOneImageBuffer(KDDocumentManager* document, KDObject* object)
     // A picture child's stored copy is read back unclaimed (its record names no image): it is
     // taken again, so that what was opened saves as it was saved.
     for (KDImageResource* r = document->lstImages.head; r; r = r->next) {
-        if (r->nUseCount != 0 || !KDSamePicture(*r, *picture)) continue;
+        if (r->nUseCount != 0 || !KDSamePixels(*r, *picture)) continue;
         instance->pResource = r;
         instance->bHeld = true;
         r->nUseCount = 1;

@@ -9,6 +9,7 @@
 #include "catalogues/symbol_wireframe_bubbles.h"
 #include "catalogues/symbol_wireframe_keys.h"
 #include "catalogues/symbol_wireframe_statusbar.h"
+#include "clipboardstream.h"
 #include "composite_doc_fixture.h"
 #include "wireframe_keys_testing.h"
 
@@ -458,6 +459,50 @@ TEST_F(IOSCompositeFiles, StatusBarPicturesComeBackAfterALoad)
                     EXPECT_EQ(instance->pResource->nUseCount, 1);
                 }
             });
+    }
+    for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(nullptr);
+}
+
+// A status bar copied and pasted, into its own document or another, shows its Wi-Fi and Battery
+// again, each child with a picture of its own.
+TEST_F(IOSCompositeFiles, StatusBarPicturesComeBackAfterAPaste)
+{
+    LImageBuffer picture(LImageFormat(B8G8R8A8, 4, 3, false), true);
+    ASSERT_TRUE(picture.IsValid());
+    for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(&picture);
+    for (unsigned slot : {6u, 7u}) {
+        SCOPED_TRACE(slot);
+        KDDocumentManager doc;
+        KDObject* bar = Kind(slot)->CreateSymbol();
+        doc.Append(&bar, 1, nullptr);
+        KDLoadImageBuffer(&doc, bar);
+        LSizedArray<KDObject*> selection(1, 1);
+        selection[0] = bar;
+        LSizedArray<unsigned char> bytes;
+        WriteSelectedObjectsToBuffer(&doc, selection, bytes);
+        for (bool sameDocument : {true, false}) {
+            SCOPED_TRACE(sameDocument ? "same document" : "other document");
+            KDDocumentManager other;
+            KDDocumentManager& target = sameDocument ? doc : other;
+            LSizedArray<KDObject*> pasted;
+            ASSERT_EQ(KDPasteObjectsFromBuffer(&target, bytes.data, bytes.size, Vec2<float>(), pasted), kKDPasteDone);
+            ASSERT_EQ(pasted.size, 1u);
+            const auto* copy = dynamic_cast<const KDWireframeStatusBar*>(pasted[0]);
+            ASSERT_NE(copy, nullptr);
+            for (unsigned k : {3u, 4u}) {
+                SCOPED_TRACE(k);
+                KDSymbol* child = copy->GetSlot(k);
+                ASSERT_NE(child, nullptr);
+                KDImageInstance* instance = child->GetImageInstance();
+                ASSERT_NE(instance, nullptr);
+                ASSERT_NE(instance->pResource, nullptr);
+                EXPECT_EQ(instance->pResource->widthPixels, 4);
+                EXPECT_EQ(instance->pResource->nUseCount, 1);
+                const KDImageInstance* original =
+                    dynamic_cast<const KDWireframeStatusBar&>(*bar).GetSlot(k)->GetImageInstance();
+                EXPECT_NE(instance->pResource, original->pResource);
+            }
+        }
     }
     for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(nullptr);
 }
