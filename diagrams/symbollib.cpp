@@ -28,6 +28,7 @@
 #include "catalogues/symbol_vsm.h"
 #include "catalogues/symbol_wireframe.h"
 #include "catalogues/symbol_wireframe_android.h"
+#include "catalogues/symbol_wireframe_website.h"
 #include "catalogues/symbol_wireframe_windows.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
@@ -65,7 +66,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Fishbone Diagram", 11, KDMakeFishboneFactory},
     {"Network (Non-Cisco)", 45, KDMakeNonCiscoFactory},
     {"Value Stream Mapping", 38, KDMakeVSMFactory},
-    {"iOS", 67, KDMakeIOSIconFactory},  // the icons 22 to 66; the rest are placeholders
+    {"iOS", 67, KDMakeIOSFactory},
     {"Process Flow", 81, KDMakePFDFactory},
     {"Valves", 9, KDMakePipingValveFactory},
     {"Instrumentation", 11, KDMakePipingInstrumentFactory},
@@ -75,7 +76,7 @@ constexpr KDCatalogueRow kKDCatalogues[kKDCatalogueCount] = {
     {"Compressor", 10, KDMakePipingCompressorFactory},
     {"Electrical Machine", 10, KDMakePipingMachineFactory},
     {"Bubble Diagram", 8, KDMakeBubbleFactory},
-    {"Website", 11, nullptr},
+    {"Website", 11, KDMakeWebsiteFactory},
     {"Android", 18, KDMakeAndroidFactory},  // the list and grid views and the pickers are placeholders
     {"Windows", 21, KDMakeWindowsFactory},  // the toolbar and menu bar are placeholders
     {"Icons", 61, KDMakeIconsFactory},

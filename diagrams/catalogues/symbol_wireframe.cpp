@@ -1,8 +1,91 @@
 #include "catalogues/symbol_wireframe.h"
 
-#include "catalogues/pathkind.h"
+#include "brush.h"
+#include "catalogues/symbol_wireframe_ios.h"
 #include "documentview.h"
 #include "llib/gtk/paintsurface.h"
+#include "llib/gui/graphicspath.h"
+#include "llib/gui/richtextarea.h"
+#include "stroke.h"
+
+// --- What the wireframe controls share ---
+
+void KDWireframeLayoutBoxAlignedText(KDObject& object)
+{
+    const LBoundingBox2T<float>& bounds = object.GetTextBounds();
+    const float h = bounds.bottom - bounds.top;
+    if (!object.pText) return;
+    // Any alignment but top, middle and bottom takes the whole box, even one turned inside out
+    // by a half-height below 0.5.
+    object.rcTextBounds = KDPlaceTextInBox(object.GetTextBox(), h, object.pText->verticalAlignment);
+    object.bTextBoundsStale = false;
+}
+
+static LGuiColorAlpha KDWireframeColour(uint32_t rgb)
+{
+    return LGuiColorAlpha(uint16_t(((rgb >> 16) & 0xFF) << 8), uint16_t(((rgb >> 8) & 0xFF) << 8),
+                          uint16_t((rgb & 0xFF) << 8), 255);
+}
+
+const KDWireframeLook kKDWireframePlainLook = {nullptr, 12, 0, false, false, kKDWireframeNone, kKDWireframeNone,
+                                               0, kKDWireframeNone, 0};
+const KDWireframeLook kKDWireframeButtonLook = {"Button", 12, 0, false, false, kKDWireframeNone, kKDWireframeNone,
+                                                0, kKDWireframeNone, 0};
+
+void KDWireframeInstallFill(KDSymbol& symbol, uint32_t colour)
+{
+    delete symbol.pFillBrush;
+    symbol.pFillBrush = new KDSolidBrush(KDWireframeColour(colour));
+    symbol.nStates |= kKDStateChanged;
+}
+
+void KDWireframeApplyLook(const KDWireframeLook& look, KDSymbol& symbol)
+{
+    if (look.text) {
+        // Centred both ways in the default font; size, colour and underline over the whole text.
+        LRichTextArea* text = new LRichTextArea;
+        text->AlterText(0, 0, look.text);
+        text->SetFontSize(look.textSize, 0, LRichTextArea::kEnd);
+        const LGuiColorAlpha c = KDWireframeColour(look.textColour);
+        text->SetColor(LGuiColor(c.red, c.green, c.blue), 0, LRichTextArea::kEnd);
+        if (look.underline) text->SetUnderline(true, 0, LRichTextArea::kEnd);
+        text->layoutStale = true;
+        delete symbol.pText;
+        symbol.pText = text;
+        symbol.bTextBoundsStale = true;
+        symbol.nStates |= kKDStateChanged | kKDStateTextChanged;
+    }
+    if (look.fill != kKDWireframeNone) KDWireframeInstallFill(symbol, look.fill);
+    if (look.stroke != kKDWireframeNone) KDInstallSolidStroke(symbol, look.strokeWidth, KDWireframeColour(look.stroke));
+    symbol.nChildSelectionMode = look.childSelectionMode;
+}
+
+LBoundingBox2T<float> KDWireframeSearchTextBox(const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    return LBoundingBox2T<float>(-0.6f * w, 0.5f - h, 0.6f * w, h - 0.5f);
+}
+
+void KDWireframeLine(LGraphicsPath& path, float x1, float y1, float x2, float y2)
+{
+    path.figureOpen = 0;
+    path.AddLine(x1, y1, x2, y2);
+    path.figureOpen = 0;
+}
+
+void KDWireframeAppIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    path.figureOpen = 0;
+    KDRoundedRectanglePath(path, halfSize, 0.15f);
+    KDWireframeLine(path, -0.975f * w, -0.95f * h, 0.975f * w, 0.95f * h);
+    KDWireframeLine(path, -0.975f * w, 0.95f * h, 0.975f * w, -0.95f * h);
+}
+
+KDSymbolFactory* KDMakeIOSFactory(unsigned index)
+{
+    return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
+}
 
 void KDSymbolWireframeDrawIcon(LPaintContext& context, const LImageBuffer* image, float, float)
 {
