@@ -917,6 +917,17 @@ LBoundingBox2T<float> KDEditor::ComputeSelectionRect(float margin)
                                  std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin);
 }
 
+KDNode* KDEditor::PickChild(KDNode* hit, const Vec2<float>& point)
+{
+    const KDSymbol* composite = hit ? dynamic_cast<const KDSymbol*>(hit->object) : nullptr;
+    if (!composite || composite->nChildSelectionMode != 1) return hit;
+    KDNode* inner = HitInside(hit, point);
+    // A press on the composite's own area, between its children, keeps the composite.
+    if (!inner || inner == hit) return hit;
+    const KDSymbol* child = dynamic_cast<const KDSymbol*>(inner->object);
+    return child && child->nChildSelectionMode == 2 ? nullptr : inner;
+}
+
 void KDEditor::BeginMove(const Vec2<float>& p)
 {
     if (view->hView) view->SetCapture();
@@ -943,13 +954,17 @@ void KDEditor::BeginMove(const Vec2<float>& p)
         const int type = operation->GetOperationType();
         if (!shift && !toggle && (type == kKDOperationSelectFigure || type == kKDOperationEditFigure)) {
             KDNode* hit = HitRoot(p);
+            bool childPicked = false;
             if (hit && hit->object && hit->object->nSwimlaneRole == 1) {
                 KDNode* inner = HitInside(hit, p);
                 if (inner && (!inner->object || inner->object->nSwimlaneRole == 2)) hit = nullptr;
                 else if (inner) hit = inner;
+            } else if (KDNode* picked = PickChild(hit, p); picked != hit && picked) {
+                hit = picked;
+                childPicked = true;
             }
             KDObject* lane = selection.size > 0 ? selection[0]->object : nullptr;
-            if (lane && lane->nSwimlaneRole == 1 && hit && hit != selection[0] && hit->object &&
+            if (((lane && lane->nSwimlaneRole == 1) || childPicked) && hit && hit != selection[0] && hit->object &&
                 hit->object->GetObjectType() == kKDObjectTypeSymbol) {
                 if (KDOperation* op = hit->CreateEditOperation()) {
                     SetSelection(&hit, 1);
@@ -979,7 +994,7 @@ void KDEditor::BeginMove(const Vec2<float>& p)
     rubberBand = true;
     SetAutoScroll(true);
     if (shift || toggle) return;
-    if (KDNode* hit = HitRoot(p)) {
+    if (KDNode* hit = PickChild(HitRoot(p), p)) {
         if (view->hView) view->SetCapture();
         CancelOperation();
         KDOperation* op = hit->CreateEditOperation();
@@ -1077,8 +1092,11 @@ void KDEditor::EndMove(const Vec2<float>& p)
     std::vector<KDNode*> candidates;
     if (r.right - r.left < 4 && r.bottom - r.top < 4) {
         KDNode* hit = HitRoot(p);
-        if (hit && hit->object && KDIsFigureType(hit->object->GetObjectType()) && hit->object->nSwimlaneRole == 1)
+        if (hit && hit->object && KDIsFigureType(hit->object->GetObjectType()) && hit->object->nSwimlaneRole == 1) {
             if (KDNode* inner = HitInside(hit, p)) hit = inner;
+        } else {
+            hit = PickChild(hit, p);
+        }
         if (hit) candidates.push_back(hit);
     } else {
         LList<LListableRef<KDNode>> found;

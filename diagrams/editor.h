@@ -335,6 +335,9 @@ private:
     void StartAutoScrollTimer();
     KDNode* HitRoot(const Vec2<float>& point);
     KDNode* HitInside(KDNode* node, const Vec2<float>& point);
+    // The hit node, or for a composite whose children are picked one by one the child under the
+    // point (null for a child that picking passes over).
+    KDNode* PickChild(KDNode* hit, const Vec2<float>& point);
     KDNode* TopLevelNodeOf(KDObject* object);
 
     int handlerDepth = 0;

@@ -298,31 +298,10 @@ KDStroke* KDSymbolGraph::CreateGraphOutline()
 
 // --- Part helpers ---
 
-void KDSymbolGraph::InsertPart(KDSymbolGraph* part)
-{
-    if (!part) return;
-    KDObject* o = part;
-    InsertChildren(&o, 1, pFirstChild);
-    part->nStates |= kKDStateAttached;
-    nStates |= kKDStateChanged;
-}
-
-void KDSymbolGraph::PlacePart(KDSymbol* part, float x, float y, bool rotate) const
-{
-    if (!part) return;
-    const float c = rRotation.c, s = rRotation.s;
-    part->vPosition = vPosition + Vec2<float>(c * x - s * y, s * x + c * y);
-    part->nStates |= kKDStateChanged;
-    part->nFigureStates |= kKDFigureStateMoved;
-    if (rotate && part->SetRotation(rRotation)) part->nFigureStates |= kKDFigureStateRotated;
-}
-
 void KDSymbolGraph::SizePart(KDSymbol* part, float w, float h)
 {
     if (!part) return;
-    part->SetHalfSize(Vec2<float>(std::isfinite(w) ? w : kKDMinHalfSize, std::isfinite(h) ? h : kKDMinHalfSize));
-    part->nFigureStates |= kKDFigureStateResized;
-    part->nStates |= kKDStateChanged | kKDStateTextChanged;
+    KDCompositeSize(*part, w, h);
     if (part->pText) part->pText->layoutStale = true;
 }
 
@@ -704,13 +683,6 @@ static const KDSymbolGraph* KDGraphOf(const KDNode& node)
     return static_cast<const KDSymbolGraph*>(node.object);
 }
 
-KDOperation* KDGraphEditOperation(KDFigureNode* node, unsigned mask)
-{
-    if (!node->object) return nullptr;
-    return gKDFigureOperationFactory.editFigure ? gKDFigureOperationFactory.editFigure(node, mask)
-                                                : KDEditFigureOperation(node, mask);
-}
-
 static void KDGraphRectangle(LGraphicsPath& path, const Vec2<float>& h)
 {
     path.AddRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
@@ -728,7 +700,7 @@ void KDSymbolGraphLegendNode::Paint(KDPainter& painter, const Mat2<float>& view,
 
 KDOperation* KDSymbolGraphLegendNode::CreateEditOperation()
 {
-    return KDGraphEditOperation(this, 0x18);
+    return KDCompositePartEditOperation(this, 0x18);
 }
 
 void KDSymbolGraphColumnBarFieldNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
@@ -742,7 +714,7 @@ void KDSymbolGraphColumnBarFieldNode::Paint(KDPainter& painter, const Mat2<float
 
 KDOperation* KDSymbolGraphColumnBarFieldNode::CreateEditOperation()
 {
-    return KDGraphEditOperation(this, 0);
+    return KDCompositePartEditOperation(this, 0);
 }
 
 LBoundingBox2T<float> KDSymbolGraphTextFieldNode::ComputeSceneBounds()
@@ -774,7 +746,7 @@ bool KDSymbolGraphTextFieldNode::TestOverlapPoint(const Vec2<float>& point, cons
 
 KDOperation* KDSymbolGraphTextFieldNode::CreateEditOperation()
 {
-    return KDGraphEditOperation(this, 0);
+    return KDCompositePartEditOperation(this, 0);
 }
 
 // --- Chart node ---

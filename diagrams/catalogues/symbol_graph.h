@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "llib/gen/list.h"
+#include "catalogues/composite.h"
 #include "llib/gen/stringlong.h"
 #include "node.h"
 #include "symbol.h"
@@ -134,9 +135,13 @@ public:
 
     // --- Part helpers ---
     // Links a part at the front of the child list.
-    void InsertPart(KDSymbolGraph* part);
+    void InsertPart(KDSymbolGraph* part) { KDCompositeAdopt(*this, part, true); }
     // Puts a part at the local point (x, y), taking the chart's rotation when rotate is set.
-    void PlacePart(KDSymbol* part, float x, float y, bool rotate = true) const;
+    void PlacePart(KDSymbol* part, float x, float y, bool rotate = true) const
+    {
+        if (part) KDCompositePlace(*this, *part, x, y, rotate);
+    }
+    // The composite sizing, with the part's text measured again.
     static void SizePart(KDSymbol* part, float w, float h);
     // Replaces a part's whole text, formats kept, when its characters differ from text.
     static void AlterPartText(KDSymbol* part, const char* text);
@@ -234,20 +239,14 @@ public:
     bool IsTextEditable() const override { return false; }
 };
 
-// The factory of a part kind: a singleton that no catalogue lists.
+// The factory of a part kind: a singleton that no catalogue lists, reporting a chart's pair.
 template <class Part, class Node>
-class KDSymbolGraphPartFactory : public KDSymbolFactory {
+class KDSymbolGraphPartFactory final : public KDChildSymbolFactory<Part, Node> {
 public:
-    explicit KDSymbolGraphPartFactory(const char* name_, unsigned index_ = 0) : name(name_), index(index_) {}
-    const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return kKDGraphCatalogue; }
-    unsigned GetIndexInCatalogue() const override { return index; }
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override { return new Part; }
-    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
-
-    const char* name;
-    unsigned index;
+    explicit KDSymbolGraphPartFactory(const char* name_, unsigned index_ = 0)
+        : KDChildSymbolFactory<Part, Node>(name_, kKDGraphCatalogue, index_)
+    {
+    }
 };
 
 KDSymbolFactory* GetGraphLegendFactory();

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
+#include "catalogues/composite.h"
 #include "catalogues/symbol_graph.h"
 #include "llib/gen/sdf.h"
 
 class KDOperation;
 class LRichTextArea;
 
-// A part's own edit operation with the handles of the mask; none without a symbol.
-KDOperation* KDGraphEditOperation(KDFigureNode* node, unsigned mask);
 
 // --- Lists and values ---
 

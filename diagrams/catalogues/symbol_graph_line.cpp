@@ -96,7 +96,7 @@ void KDSymbolGraphLineFieldNode::Paint(KDPainter& painter, const Mat2<float>& vi
 
 KDOperation* KDSymbolGraphLineFieldNode::CreateEditOperation()
 {
-    return KDGraphEditOperation(this, 0);
+    return KDCompositePartEditOperation(this, 0);
 }
 
 void KDSymbolGraphScatterFieldNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
@@ -106,7 +106,7 @@ void KDSymbolGraphScatterFieldNode::Paint(KDPainter& painter, const Mat2<float>&
 
 KDOperation* KDSymbolGraphScatterFieldNode::CreateEditOperation()
 {
-    return KDGraphEditOperation(this, 0);
+    return KDCompositePartEditOperation(this, 0);
 }
 
 // --- Layout ---

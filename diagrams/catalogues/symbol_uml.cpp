@@ -28,16 +28,6 @@ const KDAnchor kKDFigureHeadAnchors[4] = {{-1, 0, 1}, {1, 0, 2}, {-0.55f, -1, 5}
 
 // --- Composite symbols ---
 
-KDOperation* KDCompositeEditOperation(KDFigureNode* node, unsigned mask)
-{
-    if (!node || !node->object) return nullptr;
-    if (node->object->bLocked)
-        return gKDFigureOperationFactory.selectFigure ? gKDFigureOperationFactory.selectFigure(node)
-                                                      : KDSelectFigureOperation(node);
-    return gKDFigureOperationFactory.editFigure ? gKDFigureOperationFactory.editFigure(node, mask)
-                                                : KDEditFigureOperation(node, mask);
-}
-
 LBoundingBox2T<float> KDCompositeTextCover(const KDFigureNode& node, const LBoundingBox2T<float>& bounds)
 {
     const KDFigure* f = node.Figure();
@@ -70,86 +60,6 @@ bool KDCompositeChildBoxHit(const Vec2<float>& point, const Mat2<float>& view, c
     if (!KDIsValidBox(box)) return false;
     const LBoundingBox2T<float> onView = KDTransformBox(view, box);
     return point.x >= onView.left && point.x <= onView.right && point.y >= onView.top && point.y <= onView.bottom;
-}
-
-void KDCompositeAdopt(KDSymbol& parent, KDSymbol* child, bool atHead)
-{
-    if (!child) return;
-    KDObject* o = child;
-    parent.InsertChildren(&o, 1, atHead ? parent.pFirstChild : nullptr);
-    child->nStates |= kKDStateAttached;
-    parent.nStates |= kKDStateChanged;
-}
-
-void KDCompositeSize(KDSymbol& child, float w, float h)
-{
-    child.SetHalfSize(Vec2<float>(std::isfinite(w) ? w : kKDMinHalfSize, std::isfinite(h) ? h : kKDMinHalfSize));
-    child.nFigureStates |= kKDFigureStateResized;
-    child.nStates |= kKDStateChanged | kKDStateTextChanged;
-}
-
-void KDCompositePlace(const KDSymbol& parent, KDSymbol& child, float x, float y)
-{
-    const float c = parent.rRotation.c, s = parent.rRotation.s;
-    if (child.SetRotation(parent.rRotation)) child.nFigureStates |= kKDFigureStateRotated;
-    child.vPosition = parent.vPosition + Vec2<float>(c * x - s * y, s * x + c * y);
-    child.nStates |= kKDStateChanged;
-    child.nFigureStates |= kKDFigureStateMoved;
-}
-
-void KDCompositeSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDCompositeRole* roles, unsigned count)
-{
-    for (unsigned r = 0; r < count; ++r)
-        if (roles[r].child && roles[r].order) writer.WriteInt(roles[r].order, roles[r].child->nSiblingIndex);
-    for (unsigned r = 0; r < count; ++r)
-        if (roles[r].child && roles[r].extraTag && roles[r].extra) writer.WriteFloat(roles[r].extraTag, *roles[r].extra);
-    for (unsigned r = 0; r < count; ++r)
-        if (roles[r].child) KDSaveChildSymbol(writer, roles[r].child, roles[r].record);
-}
-
-void KDCompositeLoad(LSDFReader<LInputStreamBuffer>& reader, KDSymbol& parent, const KDCompositeRole* roles,
-                     unsigned count)
-{
-    count = std::min(count, kKDCompositeMaxRoles);
-    // Each role holds at most one slot and each slot at most one role, so no child is ever
-    // named twice whatever values the stream repeats.
-    int slotOf[kKDCompositeMaxRoles], holder[kKDCompositeMaxRoles];
-    unsigned n = 0;
-    for (unsigned r = 0; r < count; ++r) {
-        slotOf[r] = holder[r] = -1;
-        if (roles[r].order) ++n;
-    }
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
-        LSDFReaderChunk<LInputStreamBuffer>& c = it.chunk;
-        for (unsigned r = 0; r < count; ++r) {
-            const KDCompositeRole& role = roles[r];
-            if (c.id == role.record) {
-                KDLoadChildSymbol(reader, c, role.child);
-                break;
-            }
-            if (role.order && c.id == role.order) {
-                int32_t value = -1;
-                // Unsigned, so a negative value is past every slot.
-                if (!c.ReadInt(value) || uint32_t(value) >= n) break;
-                if (slotOf[r] >= 0 && holder[slotOf[r]] == int(r)) holder[slotOf[r]] = -1;
-                if (holder[value] >= 0) slotOf[holder[value]] = -1;
-                holder[value] = int(r);
-                slotOf[r] = value;
-                break;
-            }
-            if (role.extraTag && c.id == role.extraTag) {
-                float value = 0;
-                if (c.ReadFloat(value) && std::isfinite(value) && role.extra) *role.extra = value;
-                break;
-            }
-        }
-    }
-    for (unsigned s = 0; s < n; ++s)
-        if (holder[s] >= 0) KDCompositeAdopt(parent, roles[holder[s]].child, false);
-    // What no order value placed still belongs to the tree, after the placed ones.
-    for (unsigned r = 0; r < count; ++r)
-        if (slotOf[r] < 0 && roles[r].child && !roles[r].child->pParent) KDCompositeAdopt(parent, roles[r].child, false);
-    parent.RenumberChildren();
 }
 
 // --- UML text compartments ---

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "catalogues/composite.h"
 #include "catalogues/pathkind.h"
 #include "llib/gui/font.h"
 
@@ -38,57 +39,8 @@ extern const KDAnchor kKDFigureHeadAnchors[4];
 
 // --- Composite symbols ---
 
-// A locked figure only shows as selected; otherwise the handles of mask.
-KDOperation* KDCompositeEditOperation(KDFigureNode* node, unsigned mask);
-
-// Links a child into a composite with the attached mark (at the head of the list, or after its
-// last child) and marks the composite changed.
-void KDCompositeAdopt(KDSymbol& parent, KDSymbol* child, bool atHead);
-// A child's half-size as a layout sets it: at least the minimum, marked resized and for layout.
-void KDCompositeSize(KDSymbol& child, float w, float h);
-// A child centred at the point (x, y) of the parent's frame, with the parent's rotation.
-void KDCompositePlace(const KDSymbol& parent, KDSymbol& child, float x, float y);
-
-// One child role in a composite's nested stream: the child, the tag of its record, the tag of
-// its order value (its sibling index; 0 for a role without one) and the tag of an extra float
-// of the child (0 for none).
-struct KDCompositeRole {
-    KDSymbol* child = nullptr;  // not owned
-    uint16_t record = 0;
-    uint16_t order = 0;
-    uint16_t extraTag = 0;
-    float* extra = nullptr;  // not owned; the extra value
-};
-constexpr unsigned kKDCompositeMaxRoles = 8;
-
-// Writes the order values, then the extra floats, then the records, each in role order.
-void KDCompositeSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDCompositeRole* roles, unsigned count);
-// Reads the chunks of a nested stream into the roles' children (made bare by the caller) and
-// links every child once into the parent's child list: first those that a readable order value
-// in range placed, by slot (a later value moves a child, or takes its slot from another), then
-// the rest in role order; the siblings are then numbered. Unknown chunks are passed over; an
-// extra float that is not finite keeps its value.
-void KDCompositeLoad(LSDFReader<LInputStreamBuffer>& reader, KDSymbol& parent, const KDCompositeRole* roles,
-                     unsigned count);
-
-// The factory of a child kind: a single object no catalogue lists, with a fixed pair.
-template <class Child, class Node>
-class KDChildSymbolFactory final : public KDSymbolFactory {
-public:
-    KDChildSymbolFactory(const char* name_, unsigned catalogue_, unsigned index_)
-        : name(name_), catalogue(catalogue_), index(index_)
-    {
-    }
-    const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return catalogue; }
-    unsigned GetIndexInCatalogue() const override { return index; }
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override { return new Child; }
-    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
-
-    const char* name;
-    unsigned catalogue, index;
-};
+// The shared helpers (children in the parent's frame, order values and records, child
+// factories) are in composite.h.
 
 // A child's rectangle, unrotated, in document coordinates; invalid for no child.
 LBoundingBox2T<float> KDCompositeChildBox(const KDSymbol* child);

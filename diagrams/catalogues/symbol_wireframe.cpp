@@ -1,4 +1,5 @@
 #include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_wireframe_composite.h"
 
 #include "brush.h"
 #include "catalogues/symbol_wireframe_ios.h"
@@ -205,6 +206,7 @@ const KDBitmapKind kKDIOSIconKinds[45] = {
 
 KDSymbolFactory* KDMakeIOSIconFactory(unsigned index)
 {
+    if (KDSymbolFactory* composite = KDMakeWireframeCompositeFactory(index)) return composite;
     return KDMakeBitmapKindFactory(kKDIOSIconKinds, 45, index);
 }
 

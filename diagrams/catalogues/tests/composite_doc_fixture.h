@@ -36,3 +36,24 @@ struct CompositeDoc : CompositeObject {
     }
     Symbol* s = nullptr;  // owned by the document
 };
+
+// After a sync, every child of the composite has a node that edits its text and gives an edit
+// operation, and a stroked child paints its line: each is drawn and editable, and the tree owns it.
+inline void ExpectEveryChildDrawnAndEditable(CompositeObject& d, size_t children)
+{
+    d.Sync();
+    ASSERT_EQ(d.nodes.size(), children + 1);
+    for (size_t i = 1; i < d.nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(d.nodes[i], nullptr);
+        EXPECT_TRUE(d.nodes[i]->IsTextEditable());
+        KDOperation* op = d.nodes[i]->CreateEditOperation();
+        EXPECT_NE(op, nullptr);
+        delete op;
+        const KDSymbol* child = d.Objects()[i];
+        if (!child->pStroke) continue;  // a missing record leaves it bare
+        RecordingPainter painter;
+        d.nodes[i]->Paint(painter, Mat2<float>(), nullptr);
+        EXPECT_GT(painter.Count("DrawPath"), 0);
+    }
+}

@@ -661,11 +661,11 @@ void ExpectCompositeOneTextPaint(const std::string& name, KDSymbolFactory* facto
     }
 }
 
-void PaintIconSheet(LImageBuffer& sheet, unsigned catalogue, unsigned count, int w, int h)
+void PaintIconSheet(LImageBuffer& sheet, unsigned catalogue, unsigned count, int w, int h, unsigned first)
 {
     LImageBufferPainterDirect surface(sheet);
     for (unsigned i = 0; i < count; ++i) {
-        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(catalogue, i);
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(catalogue, first + i);
         if (!f) continue;
         LMatrix<float> cell;
         cell.m30 = float(i) * float(w);
@@ -674,7 +674,7 @@ void PaintIconSheet(LImageBuffer& sheet, unsigned catalogue, unsigned count, int
     }
 }
 
-void ExpectIconSheetsMatch(unsigned catalogue, unsigned count, const char* stem, bool dark)
+void ExpectIconSheetsMatch(unsigned catalogue, unsigned count, const char* stem, bool dark, unsigned first)
 {
     const int sizes[][2] = {{32, 24}, {48, 36}};
     for (const auto& size : sizes) {
@@ -683,7 +683,7 @@ void ExpectIconSheetsMatch(unsigned catalogue, unsigned count, const char* stem,
         SCOPED_TRACE(name);
         LImageBuffer sheet(LImageFormat(B8G8R8A8, int(count) * size[0], size[1], false), true);
         sheet.ClearBlackTransparent();
-        PaintIconSheet(sheet, catalogue, count, size[0], size[1]);
+        PaintIconSheet(sheet, catalogue, count, size[0], size[1], first);
         // The references live beside these tests, not in the program's shared folder.
         const std::string reference = "../../../catalogues/tests/data/golden/" + name;
         const ::testing::AssertionResult matched = VGGoldenMatches(sheet, reference.c_str(), 24, 4);

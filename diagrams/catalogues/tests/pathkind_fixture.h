@@ -383,9 +383,9 @@ void ExpectCompositeOneTextPaint(const std::string& name, KDSymbolFactory* facto
 
 // --- Icons ---
 
-// The icons of count kinds of a catalogue side by side, each in a cell of w x h.
-void PaintIconSheet(LImageBuffer& sheet, unsigned catalogue, unsigned count, int w, int h);
+// The icons of count kinds of a catalogue from slot first on side by side, each in a cell of w x h.
+void PaintIconSheet(LImageBuffer& sheet, unsigned catalogue, unsigned count, int w, int h, unsigned first = 0);
 
 // The catalogue's icon sheet at 32 x 24 and 48 x 36 against the references "icons-<stem>-<w>x<h>-
 // <light|dark>" kept beside these tests, within a tolerance.
-void ExpectIconSheetsMatch(unsigned catalogue, unsigned count, const char* stem, bool dark);
+void ExpectIconSheetsMatch(unsigned catalogue, unsigned count, const char* stem, bool dark, unsigned first = 0);

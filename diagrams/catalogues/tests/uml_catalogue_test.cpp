@@ -16,6 +16,7 @@
 #include "catalogues/symbol_er.h"
 #include "catalogues/symbol_uml.h"
 #include "blob_fixture.h"
+#include "composite_doc_fixture.h"
 #include "uml_fixture.h"
 #include "connector.h"
 #include "catalogue_checks.h"
@@ -961,21 +962,7 @@ TEST_F(UMLBlobs, DamagedBlobsLinkEveryChildOnceAndKeepThemAll)
         EXPECT_EQ(got, c.order);
         EXPECT_FLOAT_EQ(k.pName->fExtraHeight, c.extra);
         // Every child painted, editable and laid out; the tree frees them with the class.
-        d.Sync();
-        ASSERT_EQ(d.nodes.size(), 4u);
-        for (size_t i = 1; i < d.nodes.size(); ++i) {
-            SCOPED_TRACE(i);
-            ASSERT_NE(d.nodes[i], nullptr);
-            EXPECT_TRUE(d.nodes[i]->IsTextEditable());
-            KDOperation* op = d.nodes[i]->CreateEditOperation();
-            EXPECT_NE(op, nullptr);
-            delete op;
-            const KDSymbol* child = d.Objects()[i];
-            if (!child->pStroke) continue;  // a missing record leaves it bare
-            RecordingPainter painter;
-            d.nodes[i]->Paint(painter, Mat2<float>(), nullptr);
-            EXPECT_GT(painter.Count("DrawPath"), 0);
-        }
+        ExpectEveryChildDrawnAndEditable(d, 3);
         EXPECT_NEAR(k.vHalfSize.y, k.pName->vHalfSize.y + k.pAttributes->vHalfSize.y + k.pOperations->vHalfSize.y,
                     1e-4);
         // What was read saves and reads back the same.
