@@ -85,6 +85,7 @@ void KDWireframeAppIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize
 
 KDSymbolFactory* KDMakeIOSFactory(unsigned index)
 {
+    if (KDSymbolFactory* composite = KDMakeWireframeCompositeFactory(index)) return composite;
     return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 
@@ -206,7 +207,6 @@ const KDBitmapKind kKDIOSIconKinds[45] = {
 
 KDSymbolFactory* KDMakeIOSIconFactory(unsigned index)
 {
-    if (KDSymbolFactory* composite = KDMakeWireframeCompositeFactory(index)) return composite;
     return KDMakeBitmapKindFactory(kKDIOSIconKinds, 45, index);
 }
 
