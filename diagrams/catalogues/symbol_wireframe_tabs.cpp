@@ -1,5 +1,6 @@
 #include "catalogues/symbol_wireframe_tabs.h"
 
+#include "catalogues/composite.h"
 #include "catalogues/pathkind.h"
 #include "llib/gui/graphicspath.h"
 #include "pathsymbol.h"
@@ -7,13 +8,6 @@
 // --- The Website text ---
 
 namespace {
-
-class KDSymbolWebsiteTextFactory final : public KDSymbolFactory {
-public:
-    const char* GetName() const override { return "Tab"; }
-    KDSymbol* CreateSymbol() override { return new KDSymbolWebsiteText; }
-    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new KDSymbolWebsiteTextNode(symbol) : nullptr; }
-};
 
 const KDSymbol* KDWebsiteTextOf(const KDFigureNode& node)
 {
@@ -25,7 +19,8 @@ const KDSymbol* KDWebsiteTextOf(const KDFigureNode& node)
 KDSymbolFactory* KDWebsiteTextFactory()
 {
     // Outlives every document that may still hold a caption.
-    static KDSymbolFactory* const factory = new KDSymbolWebsiteTextFactory;
+    static KDSymbolFactory* const factory =
+        new KDChildSymbolFactory<KDSymbolWebsiteText, KDSymbolWebsiteTextNode>("Tab", 0xFFFFFFFF, 0xFFFFFFFF);
     return factory;
 }
 

@@ -299,3 +299,23 @@ TEST_F(SymbolCommandsTest, TabEditsRecordTheOldAndNewCounts)
     Editor().Undo();
     EXPECT_EQ(bar->tabs, 4u);
 }
+
+// The last tab is never deleted: no step is recorded and the document stays saved.
+TEST_F(SymbolCommandsTest, DeletingTheLastTabChangesNothing)
+{
+    MainDialog* w = StartWithDocument(30);
+    ASSERT_NE(w, nullptr);
+    VGRegistrySlot slot(kKDWebsiteCatalogue, kKDWebsiteTabBarIndex, &tabBars);
+    for (unsigned long tabs : {1ul, 0ul}) {
+        SCOPED_TRACE(tabs);
+        VGTestTabBar* bar = Add(tabBars, 50, 50);
+        bar->tabs = tabs;
+        Select({bar});
+        Editor().document->bSaved = true;
+        const uint32_t steps = Editor().commands.nCount;
+        w->Command(1905, 0);
+        EXPECT_EQ(bar->tabs, tabs);
+        EXPECT_EQ(Editor().commands.nCount, steps);
+        EXPECT_TRUE(Editor().document->bSaved);
+    }
+}
