@@ -13,9 +13,6 @@ constexpr unsigned kKDWindowsCatalogue = 32;
 
 namespace {
 
-// Both bars write the same tags.
-const KDCompositeSlotTags kKDBarTags[3] = {{0x8045, 0x9045}, {0x8046, 0x9046}, {0x8047, 0x9047}};
-
 // A Tool Button as its own kind builds it: "Tool Button", left and vertically centred.
 KDSymbol* KDWindowsNewToolButton()
 {
@@ -28,7 +25,7 @@ KDSymbol* KDWindowsNewToolButton()
 // --- The row ---
 
 KDWindowsBar::KDWindowsBar(unsigned index)
-    : KDFixedComposite(kKDBarTags, 3, KDCompositeSavePolicy::kAllOrNothing), nIndex(index)
+    : KDFixedComposite(kKDWireframeTrioTags, 3, KDCompositeSavePolicy::kAllOrNothing), nIndex(index)
 {
     vHalfSize = Vec2<float>(60, 4);
 }
@@ -99,12 +96,9 @@ void KDSymbolWindowsPrimaryToolBar::Init(LSDFReader<LInputStreamBuffer>& reader)
 // "Item", left and vertically centred.
 static KDSymbol* KDWindowsNewMenuItem()
 {
-    KDSymbol* item = new KDSymbolWebsiteText;
-    item->pText = CreateWireframeDefaultText("Item");
+    KDSymbol* item = KDNewWebsiteCaption("Item");
     item->pText->horizontalAlignment = LAlignmentXLeft;
     item->pText->verticalAlignment = LAlignmentYMiddle;
-    item->bTextBoundsStale = true;
-    item->nStates |= kKDStateChanged | kKDStateTextChanged;
     return item;
 }
 

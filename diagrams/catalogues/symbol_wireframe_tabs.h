@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "catalogues/composite.h"
 #include "node.h"
 #include "symbol.h"
+
+class LGraphicsPath;
 
 // --- The Website text ---
 
@@ -32,6 +35,68 @@ public:
 
 // The kind's factory, "Tab": made on first use and never destroyed; the registry does not hold it.
 KDSymbolFactory* KDWebsiteTextFactory();
+
+// A caption of the kind holding a new default text (centred, 12 points, black).
+KDSymbolWebsiteText* KDNewWebsiteCaption(const char* text);
+
+// The order and record tags of three children, first to third, as the tab panels and the Windows
+// bars write them.
+extern const KDCompositeSlotTags kKDWireframeTrioTags[3];
+
+// --- Tab panels ---
+
+// "Tab 1" (catalogue 30, slot 8), tabs down the upper left side, and "Tab 2" (slot 9), tabs along
+// the top: a panel with three captions, "One", "Two" and "Three", on its tabs; a click picks a
+// caption.
+class KDWebsiteTabPanel : public KDFixedComposite {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+    void Init();
+    // Bare captions filled and linked from the nested stream, laid out afresh.
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+    // The panel's outline and its two inactive tabs, at a half-size.
+    void BuildPaths(LGraphicsPath& outline, LGraphicsPath& tabs, const Vec2<float>& halfSize) const;
+
+protected:
+    explicit KDWebsiteTabPanel(unsigned index);
+
+private:
+    unsigned nIndex;
+};
+
+class KDSymbolWebsiteTab1 final : public KDWebsiteTabPanel {
+public:
+    KDSymbolWebsiteTab1() : KDWebsiteTabPanel(8) {}
+};
+
+class KDSymbolWebsiteTab2 final : public KDWebsiteTabPanel {
+public:
+    KDSymbolWebsiteTab2() : KDWebsiteTabPanel(9) {}
+};
+
+// The outline with the panel's styles, then the inactive tabs grey with a thin black line; bounds
+// take in that line.
+class KDWebsiteTabPanelNode final : public KDFigureNode {
+public:
+    explicit KDWebsiteTabPanelNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
+};
+using KDSymbolWebsiteTab1Node = KDWebsiteTabPanelNode;
+using KDSymbolWebsiteTab2Node = KDWebsiteTabPanelNode;
+
+void KDWebsiteTab1PathMake(LGraphicsPath& outline, LGraphicsPath& tabs, const Vec2<float>& halfSize);
+void KDWebsiteTab2PathMake(LGraphicsPath& outline, LGraphicsPath& tabs, const Vec2<float>& halfSize);
+// Both paths in one, for a palette icon.
+void KDWebsiteTab1IconPath(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDWebsiteTab2IconPath(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// The registry's factories of slots 8 and 9 (owned by the caller).
+KDSymbolFactory* KDNewWebsiteTab1Factory();
+KDSymbolFactory* KDNewWebsiteTab2Factory();
 
 // --- Item counts ---
 

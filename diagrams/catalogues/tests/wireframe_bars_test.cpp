@@ -7,14 +7,13 @@
 
 #include "catalogues/symbol_wireframe_bars.h"
 #include "catalogues/symbol_wireframe_tabs.h"
-#include "llib/gen/sdf.h"
 #include "llib/gui/richtextarea.h"
-#include "serialize.h"
 #include "stroke.h"
 #include "symbollib.h"
 #include "blob_fixture.h"
 #include "catalogue_checks.h"
 #include "composite_doc_fixture.h"
+#include "wireframe_order_checks.h"
 #include "uml_fixture.h"
 
 namespace {
@@ -33,33 +32,6 @@ void ExpectRowChild(const KDSymbol* s, float x, float w, float h)
     EXPECT_NEAR(s->vPosition.y, 0, 1e-4);
     EXPECT_NEAR(s->vHalfSize.x, w, 1e-4);
     EXPECT_NEAR(s->vHalfSize.y, h, 1e-4);
-}
-
-// The int values of a nested stream's int chunks, in order.
-std::vector<int32_t> BlobInts(const std::vector<unsigned char>& blob)
-{
-    std::vector<int32_t> out;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return out;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
-        int32_t v = 0;
-        if (it.chunk.type == kLSDFTypeInt && it.chunk.ReadInt(v)) out.push_back(v);
-    }
-    return out;
-}
-
-// The children in list order as their slots' letters (a for slot 0).
-std::string ListOrder(const KDFixedComposite& c)
-{
-    std::string out;
-    for (const KDObject* o = c.pFirstChild; o; o = o->pNextSibling) {
-        char letter = '?';
-        for (unsigned k = 0; k < c.GetSlotCount(); ++k)
-            if (c.GetSlot(k) == o) letter = char('a' + k);
-        out += letter;
-    }
-    return out;
 }
 
 TEST_F(WindowsBars, RegistryHoldsBothBarsWithTheirChildren)

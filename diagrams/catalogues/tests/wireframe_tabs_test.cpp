@@ -6,7 +6,13 @@
 #include <climits>
 
 #include "catalogues/symbol_wireframe_tabs.h"
+#include "symbollib.h"
+#include "blob_fixture.h"
+#include "catalogue_checks.h"
+#include "composite_doc_fixture.h"
 #include "pathkind_fixture.h"
+#include "uml_fixture.h"
+#include "wireframe_order_checks.h"
 
 namespace {
 
@@ -123,6 +129,120 @@ TEST(WireframeItemCount, DeletingNeverTakesTheLastTab)
         SCOPED_TRACE(std::to_string(c.count) + (c.remove ? " less one" : " plus one"));
         EXPECT_EQ(KDWireframeTabCountAfter(c.count, c.remove), c.after);
     }
+}
+
+// --- Tab panels ---
+
+using WebsiteTabPanels = CatalogueFiles;
+
+KDSymbolFactory* Website(unsigned index)
+{
+    return KDSymbolLibrary::GetFactory(30, index);
+}
+
+TEST_F(WebsiteTabPanels, CaptionsSitOnTheirTabs)
+{
+    struct Case {
+        unsigned index;
+        const char* name;
+        Vec2<float> half;
+        Vec2<float> caption;
+        float x[3], y[3];
+    };
+    const Case cases[] = {
+        {8, "Tab 1", {50, 40}, {12.5f, 3.5f}, {-37.5f, -37.5f, -37.5f}, {-28.8f, -21.8f, -14.8f}},
+        {9, "Tab 2", {50, 30}, {10, 3.75f}, {-40, -20, 0}, {-26.25f, -26.25f, -26.25f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Website(c.index), nullptr);
+        EXPECT_STREQ(Website(c.index)->GetName(), c.name);
+        CompositeDoc<KDFixedComposite> d(Website(c.index), Vec2<float>(0, 0));
+        ASSERT_NE(d.s, nullptr);
+        EXPECT_EQ(d.s->vHalfSize, c.half);
+        EXPECT_EQ(d.s->nChildSelectionMode, 1);
+        EXPECT_EQ(d.s->arAnchors.size, 4u);
+        EXPECT_EQ(d.s->pFillBrush, nullptr);
+        EXPECT_EQ(ListOrder(*d.s), "cba");
+        d.Sync();
+        const char* const texts[3] = {"One", "Two", "Three"};
+        for (unsigned k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const KDSymbol* caption = d.s->GetSlot(k);
+            ASSERT_NE(dynamic_cast<const KDSymbolWebsiteText*>(caption), nullptr);
+            EXPECT_EQ(TextOf(caption), texts[k]);
+            EXPECT_NEAR(caption->vPosition.x, c.x[k], 1e-4);
+            EXPECT_NEAR(caption->vPosition.y, c.y[k], 1e-4);
+            EXPECT_NEAR(caption->vHalfSize.x, c.caption.x, 1e-4);
+            EXPECT_NEAR(caption->vHalfSize.y, c.caption.y, 1e-4);
+        }
+        // A very low panel keeps its captions 0.1 high.
+        d.s->SetHalfSize(Vec2<float>(50, 0.5f));
+        d.s->nFigureStates |= kKDFigureStateResized;
+        d.s->nStates |= kKDStateChanged;
+        d.Sync();
+        for (unsigned k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(d.s->GetSlot(k)->vHalfSize.y, 0.1f);
+    }
+}
+
+TEST_F(WebsiteTabPanels, FreshPanelSavesReversedOrdersAndReadsBack)
+{
+    for (unsigned index : {8u, 9u}) {
+        SCOPED_TRACE(index);
+        CompositeDoc<KDFixedComposite> d(Website(index));
+        const std::vector<unsigned char> blob = CompositeBlob(*d.s);
+        EXPECT_EQ(BlobChunkIds(blob), (std::vector<uint16_t>{0x8045, 0x8046, 0x8047, 0x9045, 0x9046, 0x9047}));
+        EXPECT_EQ(BlobInts(blob), (std::vector<int32_t>{2, 1, 0}));
+        CompositeDoc<KDFixedComposite> r(MadeComposite{CompositeRead(Website(index), blob)});
+        ASSERT_NE(r.s, nullptr);
+        EXPECT_EQ(ListOrder(*r.s), "cba");
+        EXPECT_EQ(TextOf(r.s->GetSlot(2)), "Three");
+        EXPECT_EQ(CompositeBlob(*r.s), blob);
+        // A lost order value lists its caption after the others.
+        CompositeDoc<KDFixedComposite> lost(
+            MadeComposite{CompositeRead(Website(index), GraphEditedBlob(blob, GraphSetInt(0x8046, 7)))});
+        ASSERT_NE(lost.s, nullptr);
+        EXPECT_EQ(ListOrder(*lost.s), "cab");
+        GraphExpectChildrenOnce(*lost.s);
+    }
+}
+
+// The two inactive tabs are grey with a black line 0.1 wide, whatever the panel's styles; the
+// bounds take that line in, even under a thinner stroke or none.
+TEST_F(WebsiteTabPanels, InactiveTabsAreGreyOutlinedInBlack)
+{
+    for (unsigned index : {8u, 9u}) {
+        SCOPED_TRACE(index);
+        ExpectBoundsCoverPaint(Website(index)->GetName(), Website(index));
+        ExpectOneTextPaint(Website(index)->GetName(), Website(index));
+        PathKindObject o(Website(index));
+        ASSERT_NE(o.node, nullptr);
+        bool grey = false, line = false;
+        for (const RecordingPainter::Call& call : NodePathPaints(*o.node)) {
+            const LGuiColorAlpha& colour = call.brush.colour;
+            if (call.what == "FillPath" && colour.red >> 8 == 175 && colour.green >> 8 == 175 && colour.blue >> 8 == 175)
+                grey = true;
+            if (call.what == "DrawPath" && call.width == 0.1f && colour.red == 0 && colour.alpha == 255) line = true;
+        }
+        EXPECT_TRUE(grey);
+        EXPECT_TRUE(line);
+    }
+}
+
+TEST_F(WebsiteTabPanels, RegistryAndFilesHoldThePanels)
+{
+    // The Windows palette shows Tab 2 through an object of its own class.
+    KDSymbolFactory* windows = KDSymbolLibrary::GetFactory(32, 19);
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(typeid(*windows), typeid(*Website(9)));
+    EXPECT_EQ(windows->GetCatalogueIndex(), 30u);
+    EXPECT_EQ(windows->GetIndexInCatalogue(), 9u);
+    static const PathKindExpect kinds[] = {
+        {30, 8, "Tab 1", 50, 40, {}, 0, {}, {}, nullptr, nullptr, false},
+        {30, 9, "Tab 2", 50, 30, {}, 0, {}, {}, nullptr, nullptr, false},
+    };
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]}, true);
 }
 
 }  // namespace
