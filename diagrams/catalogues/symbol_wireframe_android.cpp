@@ -4,6 +4,7 @@
 
 #include "brush.h"
 #include "catalogues/symbol_pfd.h"
+#include "catalogues/symbol_wireframe_pickers.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
@@ -312,8 +313,10 @@ const KDPathKind kKDAndroidKinds[17] = {
      KDFactoryNew<KDSymbolAndroidPanelFactory>},
     KD_PATH_KIND_LATER("List View"),
     KD_PATH_KIND_LATER("Grid View"),
-    KD_PATH_KIND_LATER("Date Picker"),
-    KD_PATH_KIND_LATER("Time Picker"),
+    {"Date Picker", 30, 20, nullptr, 0, KDAndroidDatePickerPathMake, nullptr, 0.6f, 0.3f, nullptr, 0, nullptr,
+     KDNewAndroidDatePickerFactory},
+    {"Time Picker", 30, 20, nullptr, 0, KDAndroidDatePickerPathMake, nullptr, 0.6f, 0.3f, nullptr, 0, nullptr,
+     KDNewAndroidTimePickerFactory},
     {"Action Bar", 40, 4, nullptr, 0, KDAndroidActionBarPathMake, nullptr, 0.5f, 0.2f, nullptr, 0,
      KDAndroidActionBarTextBox, KDFactoryNew<KDSymbolAndroidActionBarFactory>},
 };

@@ -126,12 +126,12 @@ void KDWindowsPrimaryToolBarPathMake(LGraphicsPath& path, const Vec2<float>& hal
 
 KDSymbolFactory* KDNewWindowsPrimaryToolBarFactory()
 {
-    return new KDPathKindCompositeFactory<KDSymbolWindowsPrimaryToolBar, KDWindowsBarNode, kKDWindowsCatalogue,
+    return new KDPathKindCompositeFactory<KDSymbolWindowsPrimaryToolBar, KDWireframeFrameNode, kKDWindowsCatalogue,
                                           kKDWindowsKinds, 9>;
 }
 
 KDSymbolFactory* KDNewWindowsMenubarFactory()
 {
-    return new KDPathKindCompositeFactory<KDSymbolWindowsMenubar, KDWindowsBarNode, kKDWindowsCatalogue,
+    return new KDPathKindCompositeFactory<KDSymbolWindowsMenubar, KDWireframeFrameNode, kKDWindowsCatalogue,
                                           kKDWindowsKinds, 10>;
 }

@@ -38,14 +38,15 @@ public:
     void Init(LSDFReader<LInputStreamBuffer>& reader);
 };
 
-// A bar's own text is not edited; its children take theirs.
-class KDWindowsBarNode final : public KDFigureNode {
+// A composite painted and hit as a plain figure whose own text is not edited; its children take
+// theirs.
+class KDWireframeFrameNode final : public KDFigureNode {
 public:
-    explicit KDWindowsBarNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDWireframeFrameNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
     bool IsTextEditable() const override { return false; }
 };
-using KDSymbolWindowsPrimaryToolBarNode = KDWindowsBarNode;
-using KDSymbolWindowsMenubarNode = KDWindowsBarNode;
+using KDSymbolWindowsPrimaryToolBarNode = KDWireframeFrameNode;
+using KDSymbolWindowsMenubarNode = KDWireframeFrameNode;
 
 // The toolbar's palette outline: the frame and two vertical strokes, each a figure of its own.
 void KDWindowsPrimaryToolBarPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);

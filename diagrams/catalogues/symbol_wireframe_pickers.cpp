@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+#include "catalogues/pathkind.h"
+#include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_wireframe_bars.h"
+#include "catalogues/symbol_wireframe_composite.h"
+#include "llib/gui/graphicspath.h"
+#include "stroke.h"
+#include "symbollib.h"
+
+extern const KDPathKind kKDAndroidKinds[17];
+
 // --- Column tables ---
 
 namespace {
@@ -56,4 +66,115 @@ KDPickerPlace KDPickerSlotPlace(const KDPickerLayout& layout, unsigned slot, con
     place.offset = Vec2<float>(column.centreW * w + column.centreL * l, -h + l + float(2 * cell.row + 1) * m);
     place.halfSize = Vec2<float>(std::max(column.halfW * w, kMinHalf), std::max(m, kMinHalf));
     return place;
+}
+
+// --- The picker composites ---
+
+namespace {
+
+// The tags of cells whose numbers run on in decimal: first, first + 1, ... written as hex digits
+// (0x8059 is followed by 0x8060).
+template <unsigned First, unsigned Count>
+struct KDPickerTags {
+    KDCompositeSlotTags tags[Count];
+    constexpr KDPickerTags() : tags()
+    {
+        for (unsigned k = 0; k < Count; ++k) {
+            const unsigned d = First + k, bcd = (d / 10) << 4 | d % 10;
+            tags[k] = {uint16_t(0x8000 | bcd), uint16_t(0x9000 | bcd)};
+        }
+    }
+};
+
+constexpr KDPickerTags<51, 15> kDateTags;
+constexpr KDPickerTags<56, 12> kTimeTags;
+
+const char* const kDateTexts[15] = {"2018", "2019", "2020", "2021",   "2022", "June", "July", "August",
+                                    "September", "October", "12", "13", "14", "15", "16"};
+constexpr bool kDateGrey[15] = {false, false, true, false, false, false, false, true,
+                                false, false, false, false, true, false, false};
+const char* const kTimeTexts[12] = {"6", "7", "8", "9", "10", "20", "25", "30", "35", "40", "AM", "PM"};
+constexpr bool kTimeGrey[12] = {false, false, true, false, false, false, false, true, false, false, false, true};
+
+}  // namespace
+
+KDWireframePicker::KDWireframePicker(const KDPickerLayout& layout, const char* const* texts, const bool* grey,
+                                     const KDCompositeSlotTags* tags, unsigned catalogue, unsigned index)
+    : KDFixedComposite(tags, layout.cellCount, KDCompositeSavePolicy::kAllOrNothing),
+      rLayout(layout),
+      pTexts(texts),
+      pGrey(grey),
+      nCatalogue(catalogue),
+      nIndex(index)
+{
+    vHalfSize = Vec2<float>(30, 20);
+    nChildSelectionMode = 1;
+}
+
+KDSymbolFactory* KDWireframePicker::GetFactory() const
+{
+    return KDSymbolLibrary::GetFactory(nCatalogue, nIndex);
+}
+
+void KDWireframePicker::Init()
+{
+    LSizedArray<KDSymbol*> cells(rLayout.cellCount, rLayout.cellCount);
+    for (unsigned k = 0; k < rLayout.cellCount; ++k) {
+        KDSymbolWireframeNameField* field = new KDSymbolWireframeNameField;
+        field->pText = CreateWireframeDefaultText(pTexts[k]);
+        field->bTextBoundsStale = true;
+        field->nStates |= kKDStateChanged | kKDStateTextChanged;
+        if (pGrey[k]) field->CreateDefaultFill(LGuiColorAlpha(200 << 8, 200 << 8, 200 << 8, 255));
+        KDCompositeSize(*field, 15, 7);
+        cells[k] = field;
+    }
+    SetSlots(cells.data);
+    LinkSlots();
+}
+
+void KDWireframePicker::Init(LSDFReader<LInputStreamBuffer>& reader)
+{
+    LSizedArray<KDSymbol*> cells(rLayout.cellCount, rLayout.cellCount);
+    for (unsigned k = 0; k < rLayout.cellCount; ++k) cells[k] = new KDSymbolWireframeNameField;
+    SetSlots(cells.data);
+    ReadSlots(reader);
+}
+
+void KDWireframePicker::ComputeLayout()
+{
+    if (!(nStates & kKDStateChanged)) return;
+    const float l = pStroke ? pStroke->fWidth / 2 : kKDPickerNoStrokeHalfLine;
+    for (unsigned k = 0; k < rLayout.cellCount; ++k) {
+        const KDPickerPlace p = KDPickerSlotPlace(rLayout, k, vHalfSize, l);
+        PlaceSlot(k, p.offset.x, p.offset.y, p.halfSize.x, p.halfSize.y);
+    }
+    nFigureStates |= kKDFigureStateMoved;
+}
+
+KDSymbolAndroidDatePicker::KDSymbolAndroidDatePicker()
+    : KDWireframePicker(kKDAndroidDatePickerLayout, kDateTexts, kDateGrey, kDateTags.tags, 31, 14)
+{
+}
+
+KDSymbolAndroidTimePicker::KDSymbolAndroidTimePicker()
+    : KDWireframePicker(kKDAndroidTimePickerLayout, kTimeTexts, kTimeGrey, kTimeTags.tags, 31, 15)
+{
+}
+
+void KDAndroidDatePickerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDRectanglePath(path, halfSize);
+    KDWireframeLine(path, -w, -0.4f * h, w, -0.4f * h);
+    KDWireframeLine(path, -w, 0.4f * h, w, 0.4f * h);
+}
+
+KDSymbolFactory* KDNewAndroidDatePickerFactory()
+{
+    return new KDPathKindCompositeFactory<KDSymbolAndroidDatePicker, KDWireframeFrameNode, 31, kKDAndroidKinds, 14>;
+}
+
+KDSymbolFactory* KDNewAndroidTimePickerFactory()
+{
+    return new KDPathKindCompositeFactory<KDSymbolAndroidTimePicker, KDWireframeFrameNode, 31, kKDAndroidKinds, 15>;
 }

@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+#include "catalogues/composite.h"
+
 #include "vmath2.h"
+
+class LGraphicsPath;
+class KDSymbolFactory;
 
 // A column of a picker: its centre x is centreW * W + centreL * l, its half-width halfW * W, for
 // the picker's half-width W and l half its stroke's width.
@@ -42,3 +47,44 @@ constexpr float kKDPickerNoStrokeHalfLine = 0.2f;
 // The place of caption slot of a picker of half-size (W, H) whose stroke is 2 * halfLine wide.
 KDPickerPlace KDPickerSlotPlace(const KDPickerLayout& layout, unsigned slot, const Vec2<float>& halfSize,
                                 float halfLine);
+
+// --- The picker composites ---
+
+// A picker of name-field captions, one per cell of its layout; a click picks a caption.
+class KDWireframePicker : public KDFixedComposite {
+public:
+    KDSymbolFactory* GetFactory() const override;
+    void ComputeLayout() override;
+    void Init();
+    // Bare captions filled and linked from the nested stream.
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+
+protected:
+    // texts and grey: one per cell; tags: the order and record tags of each cell.
+    KDWireframePicker(const KDPickerLayout& layout, const char* const* texts, const bool* grey,
+                      const KDCompositeSlotTags* tags, unsigned catalogue, unsigned index);
+
+private:
+    const KDPickerLayout& rLayout;
+    const char* const* pTexts;  // not owned
+    const bool* pGrey;          // not owned
+    unsigned nCatalogue, nIndex;
+};
+
+class KDSymbolAndroidDatePicker final : public KDWireframePicker {
+public:
+    KDSymbolAndroidDatePicker();
+};
+
+class KDSymbolAndroidTimePicker final : public KDWireframePicker {
+public:
+    KDSymbolAndroidTimePicker();
+};
+
+// The palette outline of the three pickers: the box and two full-width lines at 0.4 of the
+// half-height above and below the middle.
+void KDAndroidDatePickerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// The registry's factories (owned by the caller).
+KDSymbolFactory* KDNewAndroidDatePickerFactory();
+KDSymbolFactory* KDNewAndroidTimePickerFactory();

@@ -200,7 +200,7 @@ TEST_F(AndroidCatalogue, EverySlotHasItsName)
         ASSERT_NE(f, nullptr);
         EXPECT_STREQ(f->GetName(), kNames[i]);
         const bool placeholder = dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr;
-        EXPECT_EQ(placeholder, (i >= 12 && i <= 15) || i == 17);
+        EXPECT_EQ(placeholder, i == 12 || i == 13 || i == 17);
     }
     // The keyboard is the iOS one.
     EXPECT_EQ(KDSymbolLibrary::GetFactory(31, 17)->GetCatalogueIndex(), 20u);

@@ -2,9 +2,19 @@
 // columns, the sizes that never drop below 0.1, and the places turned with the picker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "catalogues/symbol_wireframe_composite.h"
 #include "catalogues/symbol_wireframe_pickers.h"
+#include "symbollib.h"
+#include "blob_fixture.h"
+#include "catalogue_checks.h"
+#include "composite_doc_fixture.h"
+#include "pathkind_fixture.h"
+#include "uml_fixture.h"
+#include "wireframe_order_checks.h"
 
 namespace {
 
@@ -120,6 +130,90 @@ TEST(WireframePickerLayout, TurnedPickerPlacesCaptionsAlongItsAxes)
         EXPECT_NEAR(100 + o.x * c - o.y * s, t.x, 1e-4f);
         EXPECT_NEAR(50 + o.x * s + o.y * c, t.y, 1e-4f);
     }
+}
+
+// --- The Android pickers ---
+
+using AndroidPickers = CatalogueFiles;
+
+struct PickerKind {
+    unsigned index;
+    const char* name;
+    const KDPickerLayout* layout;
+    std::vector<std::string> texts;
+    std::vector<unsigned> grey;
+};
+
+const PickerKind kPickers[] = {
+    {14, "Date Picker", kDate,
+     {"2018", "2019", "2020", "2021", "2022", "June", "July", "August", "September", "October", "12", "13", "14", "15",
+      "16"},
+     {2, 7, 12}},
+    {15, "Time Picker", kTime, {"6", "7", "8", "9", "10", "20", "25", "30", "35", "40", "AM", "PM"}, {2, 7, 11}},
+};
+
+TEST_F(AndroidPickers, NewPickerPlacesEveryCaptionInItsCell)
+{
+    for (const PickerKind& k : kPickers) {
+        SCOPED_TRACE(k.name);
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(31, k.index);
+        ASSERT_NE(f, nullptr);
+        EXPECT_STREQ(f->GetName(), k.name);
+        CompositeDoc<KDFixedComposite> d(f, Vec2<float>(0, 0));
+        ASSERT_NE(d.s, nullptr);
+        EXPECT_EQ(d.s->vHalfSize, Vec2<float>(30, 20));
+        EXPECT_EQ(d.s->nChildSelectionMode, 1);
+        ASSERT_EQ(d.s->GetSlotCount(), k.texts.size());
+        d.Sync();
+        EXPECT_FALSE(d.NodeOf(d.s)->IsTextEditable());
+        for (unsigned slot = 0; slot < k.texts.size(); ++slot) {
+            SCOPED_TRACE(slot);
+            const KDSymbol* cell = d.s->GetSlot(slot);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->GetFactory(), GetWireframeNameFieldFactory());
+            EXPECT_EQ(TextOf(cell), k.texts[slot]);
+            const bool grey = std::find(k.grey.begin(), k.grey.end(), slot) != k.grey.end();
+            EXPECT_EQ(cell->pFillBrush != nullptr, grey);
+            const KDPickerPlace p = KDPickerSlotPlace(*k.layout, slot, Vec2<float>(30, 20), kKDPickerNoStrokeHalfLine);
+            EXPECT_NEAR(cell->vPosition.x, p.offset.x, 1e-4);
+            EXPECT_NEAR(cell->vPosition.y, p.offset.y, 1e-4);
+            EXPECT_EQ(cell->vHalfSize, p.halfSize);
+        }
+        // The first cell at (115.84, 26.2) or (115.84, 29.2) once the picker is turned at (100, 50).
+        CompositeDoc<KDFixedComposite> t(f, Vec2<float>(100, 50));
+        ASSERT_TRUE(t.s->SetRotation(Rot2<float>(0, 1)));
+        t.Sync();
+        EXPECT_NEAR(t.s->GetSlot(0)->vPosition.x, 115.84f, 1e-4);
+        EXPECT_NEAR(t.s->GetSlot(0)->vPosition.y, k.index == 14 ? 26.2f : 29.2f, 1e-4);
+        EXPECT_EQ(t.s->GetSlot(0)->rRotation.s, 1);
+    }
+}
+
+TEST_F(AndroidPickers, FreshPickerSavesReversedOrdersAndReadsBack)
+{
+    for (const PickerKind& k : kPickers) {
+        SCOPED_TRACE(k.name);
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(31, k.index);
+        CompositeDoc<KDFixedComposite> d(f);
+        const std::vector<unsigned char> blob = CompositeBlob(*d.s);
+        std::vector<int32_t> reversed;
+        for (size_t i = k.texts.size(); i-- > 0;) reversed.push_back(int32_t(i));
+        EXPECT_EQ(BlobInts(blob), reversed);
+        const std::vector<uint16_t> ids = BlobChunkIds(blob);
+        ASSERT_EQ(ids.size(), 2 * k.texts.size());
+        EXPECT_EQ(ids.front(), k.index == 14 ? 0x8051 : 0x8056);
+        EXPECT_EQ(ids.back(), k.index == 14 ? 0x9065 : 0x9067);
+        CompositeDoc<KDFixedComposite> r(MadeComposite{CompositeRead(f, blob)});
+        ASSERT_NE(r.s, nullptr);
+        EXPECT_EQ(CompositeBlob(*r.s), blob);
+        GraphExpectChildrenOnce(*r.s);
+    }
+    static const PathKindExpect kinds[] = {
+        {31, 14, "Date Picker", 30, 20, {}, 0, {}, {}, nullptr, nullptr, false},
+        {31, 15, "Time Picker", 30, 20, {}, 0, {}, {}, nullptr, nullptr, false},
+    };
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]}, true);
 }
 
 }  // namespace
