@@ -1,5 +1,6 @@
 #include "catalogues/symbol_wireframe.h"
 #include "catalogues/symbol_wireframe_composite.h"
+#include "catalogues/symbol_wireframe_pickers.h"
 
 #include "brush.h"
 #include "catalogues/symbol_wireframe_ios.h"
@@ -86,6 +87,7 @@ void KDWireframeAppIconPathMake(LGraphicsPath& path, const Vec2<float>& halfSize
 KDSymbolFactory* KDMakeIOSFactory(unsigned index)
 {
     if (KDSymbolFactory* composite = KDMakeWireframeCompositeFactory(index)) return composite;
+    if (index == 10) return KDNewIOSTimePickerFactory();
     return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 

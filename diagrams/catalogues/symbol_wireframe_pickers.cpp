@@ -7,6 +7,7 @@
 #include "catalogues/symbol_wireframe_bars.h"
 #include "catalogues/symbol_wireframe_composite.h"
 #include "llib/gui/graphicspath.h"
+#include "pathsymbol.h"
 #include "stroke.h"
 #include "symbollib.h"
 
@@ -88,6 +89,12 @@ struct KDPickerTags {
 
 constexpr KDPickerTags<51, 15> kDateTags;
 constexpr KDPickerTags<56, 12> kTimeTags;
+constexpr KDPickerTags<51, 17> kIOSTimeTags;
+
+const char* const kIOSTimeTexts[17] = {"Sat Jun 8", "Sun Jun 9", "Today", "Mon Jun 11", "Tue Jun 12", "6", "7", "8",
+                                       "9", "10", "20", "25", "30", "35", "40", "AM", "PM"};
+constexpr bool kIOSTimeGrey[17] = {false, false, true, false, false, false, false, true, false,
+                                   false, false, false, true, false, false, false, true};
 
 const char* const kDateTexts[15] = {"2018", "2019", "2020", "2021",   "2022", "June", "July", "August",
                                     "September", "October", "12", "13", "14", "15", "16"};
@@ -151,6 +158,11 @@ void KDWireframePicker::ComputeLayout()
     nFigureStates |= kKDFigureStateMoved;
 }
 
+KDSymbolWireframeTimePicker::KDSymbolWireframeTimePicker()
+    : KDWireframePicker(kKDIOSTimePickerLayout, kIOSTimeTexts, kIOSTimeGrey, kIOSTimeTags.tags, 20, 10)
+{
+}
+
 KDSymbolAndroidDatePicker::KDSymbolAndroidDatePicker()
     : KDWireframePicker(kKDAndroidDatePickerLayout, kDateTexts, kDateGrey, kDateTags.tags, 31, 14)
 {
@@ -167,6 +179,45 @@ void KDAndroidDatePickerPathMake(LGraphicsPath& path, const Vec2<float>& halfSiz
     KDRectanglePath(path, halfSize);
     KDWireframeLine(path, -w, -0.4f * h, w, -0.4f * h);
     KDWireframeLine(path, -w, 0.4f * h, w, 0.4f * h);
+}
+
+namespace {
+
+// The iOS picker is no row of a path-kind table; its factory says what such a row would.
+class KDSymbolWireframeTimePickerFactory final : public KDSymbolFactory {
+public:
+    const char* GetName() const override { return "Time Picker"; }
+    unsigned GetCatalogueIndex() const override { return 20; }
+    unsigned GetIndexInCatalogue() const override { return 10; }
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        KDSymbolWireframeTimePicker* s = new KDSymbolWireframeTimePicker;
+        s->Init();
+        return s;
+    }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new KDWireframeFrameNode(symbol) : nullptr; }
+    void DrawIcon(LPaintContext& context, float width, float height) override
+    {
+        LGraphicsPath path;
+        KDAndroidDatePickerPathMake(path, Vec2<float>(0.6f, 0.3f));
+        KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+    }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        KDSymbolWireframeTimePicker* s = new KDSymbolWireframeTimePicker;
+        s->Init(reader);
+        return s;
+    }
+};
+
+}  // namespace
+
+KDSymbolFactory* KDNewIOSTimePickerFactory()
+{
+    return new KDSymbolWireframeTimePickerFactory;
 }
 
 KDSymbolFactory* KDNewAndroidDatePickerFactory()

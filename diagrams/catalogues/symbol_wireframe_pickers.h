@@ -71,6 +71,11 @@ private:
     unsigned nCatalogue, nIndex;
 };
 
+class KDSymbolWireframeTimePicker final : public KDWireframePicker {
+public:
+    KDSymbolWireframeTimePicker();
+};
+
 class KDSymbolAndroidDatePicker final : public KDWireframePicker {
 public:
     KDSymbolAndroidDatePicker();
@@ -86,5 +91,6 @@ public:
 void KDAndroidDatePickerPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
 // The registry's factories (owned by the caller).
+KDSymbolFactory* KDNewIOSTimePickerFactory();
 KDSymbolFactory* KDNewAndroidDatePickerFactory();
 KDSymbolFactory* KDNewAndroidTimePickerFactory();

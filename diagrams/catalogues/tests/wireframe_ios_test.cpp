@@ -202,7 +202,7 @@ TEST_F(IOSControls, EveryKindHasItsDefaultsAndAnchors)
     for (const PathKindExpect& k : Kinds()) ExpectKindDefaults(k);
     EXPECT_STREQ(KDSymbolLibrary::GetCatalogueName(20), "iOS");
     // The composites keep their placeholders until they are built.
-    for (unsigned slot : {5u, 6u, 7u, 10u, 18u, 21u}) {
+    for (unsigned slot : {5u, 6u, 7u, 18u, 21u}) {
         EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(Kind(slot)), nullptr) << slot;
     }
 }

@@ -132,12 +132,12 @@ TEST(WireframePickerLayout, TurnedPickerPlacesCaptionsAlongItsAxes)
     }
 }
 
-// --- The Android pickers ---
+// --- The picker composites ---
 
-using AndroidPickers = CatalogueFiles;
+using WireframePickers = CatalogueFiles;
 
 struct PickerKind {
-    unsigned index;
+    unsigned catalogue, index;
     const char* name;
     const KDPickerLayout* layout;
     std::vector<std::string> texts;
@@ -145,18 +145,22 @@ struct PickerKind {
 };
 
 const PickerKind kPickers[] = {
-    {14, "Date Picker", kDate,
+    {20, 10, "Time Picker", kIOS,
+     {"Sat Jun 8", "Sun Jun 9", "Today", "Mon Jun 11", "Tue Jun 12", "6", "7", "8", "9", "10", "20", "25", "30", "35",
+      "40", "AM", "PM"},
+     {2, 7, 12, 16}},
+    {31, 14, "Date Picker", kDate,
      {"2018", "2019", "2020", "2021", "2022", "June", "July", "August", "September", "October", "12", "13", "14", "15",
       "16"},
      {2, 7, 12}},
-    {15, "Time Picker", kTime, {"6", "7", "8", "9", "10", "20", "25", "30", "35", "40", "AM", "PM"}, {2, 7, 11}},
+    {31, 15, "Time Picker", kTime, {"6", "7", "8", "9", "10", "20", "25", "30", "35", "40", "AM", "PM"}, {2, 7, 11}},
 };
 
-TEST_F(AndroidPickers, NewPickerPlacesEveryCaptionInItsCell)
+TEST_F(WireframePickers, NewPickerPlacesEveryCaptionInItsCell)
 {
     for (const PickerKind& k : kPickers) {
         SCOPED_TRACE(k.name);
-        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(31, k.index);
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
         ASSERT_NE(f, nullptr);
         EXPECT_STREQ(f->GetName(), k.name);
         CompositeDoc<KDFixedComposite> d(f, Vec2<float>(0, 0));
@@ -179,7 +183,9 @@ TEST_F(AndroidPickers, NewPickerPlacesEveryCaptionInItsCell)
             EXPECT_NEAR(cell->vPosition.y, p.offset.y, 1e-4);
             EXPECT_EQ(cell->vHalfSize, p.halfSize);
         }
-        // The first cell at (115.84, 26.2) or (115.84, 29.2) once the picker is turned at (100, 50).
+        // The first cell at (115.84, 26.2) or (115.84, 29.2) once an Android picker is turned at
+        // (100, 50).
+        if (k.catalogue != 31) continue;
         CompositeDoc<KDFixedComposite> t(f, Vec2<float>(100, 50));
         ASSERT_TRUE(t.s->SetRotation(Rot2<float>(0, 1)));
         t.Sync();
@@ -189,11 +195,11 @@ TEST_F(AndroidPickers, NewPickerPlacesEveryCaptionInItsCell)
     }
 }
 
-TEST_F(AndroidPickers, FreshPickerSavesReversedOrdersAndReadsBack)
+TEST_F(WireframePickers, FreshPickerSavesReversedOrdersAndReadsBack)
 {
     for (const PickerKind& k : kPickers) {
         SCOPED_TRACE(k.name);
-        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(31, k.index);
+        KDSymbolFactory* f = KDSymbolLibrary::GetFactory(k.catalogue, k.index);
         CompositeDoc<KDFixedComposite> d(f);
         const std::vector<unsigned char> blob = CompositeBlob(*d.s);
         std::vector<int32_t> reversed;
@@ -201,7 +207,7 @@ TEST_F(AndroidPickers, FreshPickerSavesReversedOrdersAndReadsBack)
         EXPECT_EQ(BlobInts(blob), reversed);
         const std::vector<uint16_t> ids = BlobChunkIds(blob);
         ASSERT_EQ(ids.size(), 2 * k.texts.size());
-        EXPECT_EQ(ids.front(), k.index == 14 ? 0x8051 : 0x8056);
+        EXPECT_EQ(ids.front(), k.index == 15 ? 0x8056 : 0x8051);
         EXPECT_EQ(ids.back(), k.index == 14 ? 0x9065 : 0x9067);
         CompositeDoc<KDFixedComposite> r(MadeComposite{CompositeRead(f, blob)});
         ASSERT_NE(r.s, nullptr);
@@ -209,11 +215,12 @@ TEST_F(AndroidPickers, FreshPickerSavesReversedOrdersAndReadsBack)
         GraphExpectChildrenOnce(*r.s);
     }
     static const PathKindExpect kinds[] = {
+        {20, 10, "Time Picker", 30, 20, {}, 0, {}, {}, nullptr, nullptr, false},
         {31, 14, "Date Picker", 30, 20, {}, 0, {}, {}, nullptr, nullptr, false},
         {31, 15, "Time Picker", 30, 20, {}, 0, {}, {}, nullptr, nullptr, false},
     };
-    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
-    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]}, true);
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1], &kinds[2]});
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1], &kinds[2]}, true);
 }
 
 }  // namespace
