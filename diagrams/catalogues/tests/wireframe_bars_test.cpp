@@ -161,3 +161,14 @@ TEST_F(WindowsBars, BothBarsSurviveSaveAndLoadByteForByte)
 }
 
 }  // namespace
+
+namespace {
+
+using WindowsBarsUserPath = CatalogueUserPath;
+
+TEST_F(WindowsBarsUserPath, BarsPlacedTypedIntoSavedOpenedAndExported)
+{
+    ExpectUserPath(32, {9, 10}, "windows-bars");
+}
+
+}  // namespace

@@ -224,3 +224,19 @@ TEST_F(WireframePickers, FreshPickerSavesReversedOrdersAndReadsBack)
 }
 
 }  // namespace
+
+namespace {
+
+using WireframePickersUserPath = CatalogueUserPath;
+
+TEST_F(WireframePickersUserPath, AndroidPickersPlacedTypedIntoSavedOpenedAndExported)
+{
+    ExpectUserPath(31, {14, 15}, "android-pickers");
+}
+
+TEST_F(WireframePickersUserPath, IOSTimePickerPlacedTypedIntoSavedOpenedAndExported)
+{
+    ExpectUserPath(20, {10}, "ios-time-picker");
+}
+
+}  // namespace

@@ -246,3 +246,14 @@ TEST_F(WebsiteTabPanels, RegistryAndFilesHoldThePanels)
 }
 
 }  // namespace
+
+namespace {
+
+using WebsiteTabPanelsUserPath = CatalogueUserPath;
+
+TEST_F(WebsiteTabPanelsUserPath, PanelsPlacedTypedIntoSavedOpenedAndExported)
+{
+    ExpectUserPath(30, {8, 9}, "website-tab-panels");
+}
+
+}  // namespace
