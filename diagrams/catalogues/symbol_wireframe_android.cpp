@@ -5,6 +5,7 @@
 #include "brush.h"
 #include "catalogues/symbol_pfd.h"
 #include "catalogues/symbol_wireframe_pickers.h"
+#include "catalogues/symbol_wireframe_tabs.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
@@ -311,8 +312,10 @@ const KDPathKind kKDAndroidKinds[17] = {
      nullptr, KDFactoryNew<KDSymbolAndroidSeekBarFactory>},
     {"Panel", 40, 25, nullptr, 0, KDRectanglePath, nullptr, 0.5f, 0.3f, nullptr, kKDBoxHit, nullptr,
      KDFactoryNew<KDSymbolAndroidPanelFactory>},
-    KD_PATH_KIND_LATER("List View"),
-    KD_PATH_KIND_LATER("Grid View"),
+    {"List View", 50, 25, nullptr, 0, KDAndroidListViewPathMake, nullptr, 0.55f, 0.35f, nullptr, 0, nullptr,
+     KDNewAndroidListViewFactory},
+    {"Grid View", 50, 25, nullptr, 0, KDAndroidGridViewPathMake, nullptr, 0.55f, 0.35f, nullptr, 0, nullptr,
+     KDNewAndroidGridViewFactory},
     {"Date Picker", 30, 20, nullptr, 0, KDAndroidDatePickerPathMake, nullptr, 0.6f, 0.3f, nullptr, 0, nullptr,
      KDNewAndroidDatePickerFactory},
     {"Time Picker", 30, 20, nullptr, 0, KDAndroidDatePickerPathMake, nullptr, 0.6f, 0.3f, nullptr, 0, nullptr,

@@ -1,9 +1,18 @@
 #include "catalogues/symbol_wireframe_tabs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "catalogues/composite.h"
+#include "catalogues/symbol_wireframe_bars.h"
 #include "catalogues/pathkind.h"
 #include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_graph_kinds.h"
 #include "catalogues/symbol_wireframe_composite.h"
+#include "clipboardstream.h"
+#include "llib/gen/sdf.h"
+#include "llib/gui/richtextarea.h"
+#include "stroke.h"
 #include "geometry.h"
 #include "llib/graphics/brushinfo.h"
 #include "llib/gui/graphicspath.h"
@@ -12,6 +21,7 @@
 #include "symbollib.h"
 
 extern const KDPathKind kKDWebsiteKinds[11];
+extern const KDPathKind kKDAndroidKinds[17];
 
 // --- The Website text ---
 
@@ -263,4 +273,221 @@ uint64_t KDWireframeTabCountAfter(uint64_t count, bool remove)
 {
     if (!remove) return count + 1;
     return count > 1 ? count - 1 : count;
+}
+
+// --- Count-driven controls ---
+
+namespace {
+
+constexpr uint16_t kKDItemCountTag = 0x9070, kKDItemPlaceTag = 0x9069, kKDItemRecordTag = 0x8069;
+// Each saved item is two chunks at least: its place and its record.
+constexpr uint64_t kKDItemLeastBytes = 2 * kLSDFChunkHeaderSize;
+
+void KDItemAppend(LVector<KDSymbol*>& v, KDSymbol* item)
+{
+    v.SetSize(v.size + 1);
+    v[v.size - 1] = item;
+}
+
+}  // namespace
+
+KDWireframeItemControl::KDWireframeItemControl(unsigned index, const char* itemText, bool leftAligned)
+    : nIndex(index), pItemText(itemText), bLeftAligned(leftAligned)
+{
+    KDPathKindConstruct(kKDAndroidKinds[index], *this);
+}
+
+KDWireframeItemControl::~KDWireframeItemControl()
+{
+    for (uint64_t i = 0; i < arParked.size; ++i) delete arParked[i];
+}
+
+KDSymbolFactory* KDWireframeItemControl::GetFactory() const
+{
+    return KDSymbolLibrary::GetFactory(31, nIndex);
+}
+
+void KDWireframeItemControl::UpdateItems(uint64_t n)
+{
+    const uint64_t c = nCount;
+    if (n == 0 || n == c) return;
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    if (n < c) {
+        float sum = 0;
+        for (uint64_t i = n; i < c; ++i) {
+            KDSymbol* item = arItems[i];
+            item->nStates |= kKDStateDeleted;
+            KDItemAppend(arParked, item);
+            sum += item->vHalfSize.x;
+        }
+        // Out of the tree at once, so that the parked list alone owns them.
+        KDObject* const* parked = reinterpret_cast<KDObject* const*>(arParked.data + (arParked.size - (c - n)));
+        DetachChildren(const_cast<KDObject**>(parked), unsigned(c - n));
+        vHalfSize.x -= sum;
+    }
+    arItems.SetSize(n);
+    for (uint64_t i = c; i < n; ++i) {
+        KDSymbolWireframeNameField* item = new KDSymbolWireframeNameField;
+        item->pText = CreateWireframeDefaultText(pItemText);
+        if (bLeftAligned) item->pText->horizontalAlignment = LAlignmentXLeft;
+        item->bTextBoundsStale = true;
+        item->nStates |= kKDStateChanged | kKDStateTextChanged;
+        KDInstallSolidStroke(*item, 0.1f, LGuiColorAlpha(0, 0, 0, 255));
+        item->CreateDefaultFill(LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00, 255));
+        KDCompositeSize(*item, i > 0 ? arItems[i - 1]->vHalfSize.x : W / float(n), H);
+        arItems[i] = item;
+        KDCompositeAdopt(*this, item, true);
+        if (c != 0) vHalfSize.x += item->vHalfSize.x;
+    }
+    nCount = n;
+    RenumberChildren();
+    nStates |= kKDStateChanged;
+    nFigureStates |= kKDFigureStateResized;
+}
+
+void KDWireframeItemControl::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
+{
+    if (arItems.size != nCount) return;
+    writer.WriteInt(kKDItemCountTag, int32_t(nCount));
+    for (uint64_t i = 0; i < nCount; ++i) {
+        writer.WriteInt(kKDItemPlaceTag, arItems[i]->nSiblingIndex);
+        KDSaveChildSymbol(writer, arItems[i], kKDItemRecordTag);
+    }
+}
+
+void KDWireframeItemControl::Init(LSDFReader<LInputStreamBuffer>& reader)
+{
+    bool countSeen = false;
+    LVector<int64_t> holder;  // the item at each place of the child list; -1 for none
+    uint64_t placed = 0, recorded = 0;
+    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
+        LSDFReaderChunk<LInputStreamBuffer>& c = it.chunk;
+        int32_t v = 0;
+        if (c.id == kKDItemCountTag) {
+            if (!c.ReadInt(v)) continue;
+            const uint64_t n = KDWireframeAcceptedCount(v, KDGraphStreamRoom(reader, kKDItemLeastBytes), countSeen);
+            countSeen = true;
+            if (n == 0) continue;
+            arItems.SetSize(n);
+            for (uint64_t i = 0; i < n; ++i) arItems[i] = new KDSymbolWireframeNameField;
+            holder.SetSize(n);
+            for (uint64_t i = 0; i < n; ++i) holder[i] = -1;
+            nCount = n;
+        } else if (c.id == kKDItemPlaceTag) {
+            if (!c.ReadInt(v) || v < 0 || uint64_t(v) >= nCount || placed >= nCount) continue;
+            holder[uint64_t(v)] = int64_t(placed++);
+        } else if (c.id == kKDItemRecordTag && recorded < nCount) {
+            KDLoadChildSymbol(reader, c, arItems[recorded++]);
+        }
+    }
+    for (uint64_t p = 0; p < nCount; ++p)
+        if (holder[p] >= 0 && !arItems[uint64_t(holder[p])]->pParent) KDCompositeAdopt(*this, arItems[uint64_t(holder[p])], false);
+    // An item no place names still belongs to the tree, after the placed ones.
+    for (uint64_t i = 0; i < nCount; ++i)
+        if (!arItems[i]->pParent) KDCompositeAdopt(*this, arItems[i], false);
+    RenumberChildren();
+}
+
+KDSymbolAndroidListView::KDSymbolAndroidListView() : KDWireframeItemControl(12, "List Item", true) {}
+
+KDSymbolAndroidGridView::KDSymbolAndroidGridView() : KDWireframeItemControl(13, "Item", false) {}
+
+void KDSymbolAndroidListView::ComputeLayout()
+{
+    if (!(nStates & kKDStateChanged) || arItems.size != nCount || nCount == 0) return;
+    const float A = vHalfSize.y, B = vHalfSize.x;
+    const float share = A / float(nCount);
+    float S = 0;
+    for (uint64_t i = 0; i < nCount; ++i) {
+        if (nFigureStates & kKDFigureStateResized) {
+            arItems[i]->LayoutText();
+            KDCompositeSize(*arItems[i], B, share);
+        }
+        S += share;
+    }
+    float e = -A;
+    for (uint64_t i = 0; i < nCount; ++i) {
+        KDSymbol* item = arItems[i];
+        const float h = item->vHalfSize.y / S * A;
+        KDCompositePlace(*this, *item, 0, e + h);
+        KDCompositeSize(*item, B, h);
+        e += 2 * h;
+    }
+    nFigureStates |= kKDFigureStateMoved;
+}
+
+void KDSymbolAndroidGridView::ComputeLayout()
+{
+    if (!(nStates & kKDStateChanged) || arItems.size != nCount || nCount == 0) return;
+    const uint64_t k = std::max<uint64_t>(1, uint64_t(std::sqrt(double(nCount))));
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    const float cw = W / float(k), ch = H / float(k);
+    if (nFigureStates & kKDFigureStateResized) {
+        for (uint64_t i = 0; i < nCount; ++i) {
+            arItems[i]->LayoutText();
+            KDCompositeSize(*arItems[i], cw, ch);
+        }
+    }
+    float mx = cw - W, my = ch - H;
+    for (uint64_t j = 1; j <= nCount; ++j) {
+        KDCompositePlace(*this, *arItems[j - 1], mx, my);
+        if (j % k != 0) {
+            mx += 2 * cw;
+        } else {
+            mx = cw - W;
+            my += 2 * ch;
+        }
+    }
+    nFigureStates |= kKDFigureStateMoved;
+}
+
+void KDAndroidListViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDRectanglePath(path, halfSize);
+    KDWireframeLine(path, w, -0.3f * h, -w, -0.3f * h);
+    KDWireframeLine(path, w, 0.375f * h, -w, 0.375f * h);
+}
+
+void KDAndroidGridViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDAndroidListViewPathMake(path, halfSize);
+    KDWireframeLine(path, -0.3f * w, -h, -0.3f * w, h);
+    KDWireframeLine(path, 0.375f * w, -h, 0.375f * w, h);
+}
+
+namespace {
+
+// A new control has its default count of items; a read one has those of its stream.
+template <class Control, unsigned Index, unsigned DefaultCount>
+class KDItemControlFactory final : public KDPathKindFactory<Control, KDWireframeFrameNode, 31, kKDAndroidKinds, Index> {
+public:
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        Control* s = new Control;
+        s->UpdateItemsTo(DefaultCount);
+        return s;
+    }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        Control* s = new Control;
+        s->Init(reader);
+        return s;
+    }
+};
+
+}  // namespace
+
+KDSymbolFactory* KDNewAndroidListViewFactory()
+{
+    return new KDItemControlFactory<KDSymbolAndroidListView, 12, 3>;
+}
+
+KDSymbolFactory* KDNewAndroidGridViewFactory()
+{
+    return new KDItemControlFactory<KDSymbolAndroidGridView, 13, 9>;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "llib/gen/list.h"
+
 #include "catalogues/composite.h"
 #include "node.h"
 #include "symbol.h"
@@ -111,3 +113,58 @@ uint64_t KDWireframeAcceptedCount(int32_t stored, uint64_t room, bool countSeen)
 // The tab count after "Add Tab" (remove false) or "Delete Tab": one more, or one fewer down to a
 // single tab, which stays.
 uint64_t KDWireframeTabCountAfter(uint64_t count, bool remove);
+
+// --- Count-driven controls ---
+
+// A control of a number of like name-field items, set by its count operation: the Android "List
+// View" (catalogue 31, slot 12), rows one under the other, and "Grid View" (slot 13), a square
+// grid. The items are the control's children; its item vector holds them in layout order.
+class KDWireframeItemControl : public KDSymbol {
+public:
+    ~KDWireframeItemControl() override;
+    KDSymbolFactory* GetFactory() const override;
+    void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
+    // Items from the nested stream: the count chunk (judged before anything is made), each item's
+    // place in the child list and its record; an item without a place is listed after the placed.
+    void Init(LSDFReader<LInputStreamBuffer>& reader);
+
+    uint64_t GetItemCount() const { return nCount; }
+    void UpdateItemsTo(uint64_t count) { UpdateItems(count); }
+    KDSymbol* GetItem(uint64_t i) const { return i < arItems.size ? arItems[i] : nullptr; }
+
+protected:
+    KDWireframeItemControl(unsigned index, const char* itemText, bool leftAligned);
+    // Sets the number of items; 0 or the current count changes nothing.
+    void UpdateItems(uint64_t count);
+
+    LVector<KDSymbol*> arItems;   // not owned: the children, in layout order
+    LVector<KDSymbol*> arParked;  // owned: items a smaller count took away
+    uint64_t nCount = 0;
+
+private:
+    unsigned nIndex;
+    const char* pItemText;
+    bool bLeftAligned;
+};
+
+class KDSymbolAndroidListView final : public KDWireframeItemControl {
+public:
+    KDSymbolAndroidListView();
+    void UpdateLists(unsigned long count) { UpdateItems(count); }
+    void ComputeLayout() override;
+};
+
+class KDSymbolAndroidGridView final : public KDWireframeItemControl {
+public:
+    KDSymbolAndroidGridView();
+    void UpdateGrids(unsigned long count) { UpdateItems(count); }
+    void ComputeLayout() override;
+};
+
+// The palette outlines: the box and two rows of lines (the grid's with two columns).
+void KDAndroidListViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+void KDAndroidGridViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
+
+// The registry's factories (owned by the caller).
+KDSymbolFactory* KDNewAndroidListViewFactory();
+KDSymbolFactory* KDNewAndroidGridViewFactory();

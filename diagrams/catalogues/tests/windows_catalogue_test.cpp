@@ -235,11 +235,9 @@ TEST_F(WindowsCatalogue, GeneralEntriesHoldTheAndroidAndWindowsClasses)
         ASSERT_NE(general, nullptr);
         EXPECT_NE(general, home);  // an object of its own
         EXPECT_EQ(typeid(*general), typeid(*home));
-        const bool composite = catalogue == 31 && index >= 12 && index <= 13;
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(general) != nullptr, composite);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(general), nullptr);
         EXPECT_EQ(general->GetCatalogueIndex(), catalogue);
         EXPECT_EQ(general->GetIndexInCatalogue(), index);
-        if (composite) continue;
         KDSymbol* s = general->CreateSymbol();
         EXPECT_EQ(s->GetFactory(), home);
         delete s;

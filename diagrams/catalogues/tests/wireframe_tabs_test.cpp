@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "catalogues/symbol_wireframe_tabs.h"
+#include "llib/gui/richtextarea.h"
+#include "stroke.h"
 #include "symbollib.h"
 #include "blob_fixture.h"
 #include "catalogue_checks.h"
@@ -243,6 +245,125 @@ TEST_F(WebsiteTabPanels, RegistryAndFilesHoldThePanels)
     };
     ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
     ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]}, true);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Count-driven controls ---
+
+using AndroidItemControls = CatalogueFiles;
+
+KDSymbolFactory* Android(unsigned index)
+{
+    return KDSymbolLibrary::GetFactory(31, index);
+}
+
+TEST_F(AndroidItemControls, NewControlsFillThemselvesWithTheirItems)
+{
+    CompositeDoc<KDWireframeItemControl> list(Android(12), Vec2<float>(0, 0));
+    ASSERT_NE(list.s, nullptr);
+    EXPECT_STREQ(Android(12)->GetName(), "List View");
+    list.Sync();
+    ASSERT_EQ(list.s->GetItemCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const KDSymbol* row = list.s->GetItem(i);
+        EXPECT_EQ(TextOf(row), "List Item");
+        EXPECT_EQ(row->pText->horizontalAlignment, LAlignmentXLeft);
+        EXPECT_NEAR(row->vHalfSize.x, 50, 1e-4);
+        EXPECT_NEAR(row->vHalfSize.y, 25.f / 3, 1e-4);
+        EXPECT_NEAR(row->vPosition.y, -25 + 25.f / 3 * float(2 * i + 1), 1e-4);
+        ASSERT_NE(row->pStroke, nullptr);
+        EXPECT_FLOAT_EQ(row->pStroke->fWidth, 0.1f);
+        EXPECT_NE(row->pFillBrush, nullptr);
+    }
+    CompositeDoc<KDWireframeItemControl> grid(Android(13), Vec2<float>(0, 0));
+    ASSERT_NE(grid.s, nullptr);
+    EXPECT_STREQ(Android(13)->GetName(), "Grid View");
+    grid.Sync();
+    ASSERT_EQ(grid.s->GetItemCount(), 9u);
+    const float cw = 50.f / 3, ch = 25.f / 3;
+    for (unsigned i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const KDSymbol* cell = grid.s->GetItem(i);
+        EXPECT_EQ(TextOf(cell), "Item");
+        EXPECT_NEAR(cell->vHalfSize.x, cw, 1e-4);
+        EXPECT_NEAR(cell->vHalfSize.y, ch, 1e-4);
+        EXPECT_NEAR(cell->vPosition.x, cw - 50 + 2 * cw * float(i % 3), 1e-3);
+        EXPECT_NEAR(cell->vPosition.y, ch - 25 + 2 * ch * float(i / 3), 1e-3);
+    }
+}
+
+TEST_F(AndroidItemControls, SavedCountPlacesAndRecordsReadBack)
+{
+    CompositeDoc<KDWireframeItemControl> list(Android(12));
+    const std::vector<unsigned char> blob = CompositeBlob(*list.s);
+    EXPECT_EQ(BlobInts(blob), (std::vector<int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(BlobChunkIds(blob), (std::vector<uint16_t>{0x9070, 0x9069, 0x8069, 0x9069, 0x8069, 0x9069, 0x8069}));
+    CompositeDoc<KDWireframeItemControl> r(MadeComposite{CompositeRead(Android(12), blob)});
+    ASSERT_NE(r.s, nullptr);
+    EXPECT_EQ(CompositeBlob(*r.s), blob);
+
+    // Ten cells read from a file: three columns, four rows, the last below the lower edge.
+    CompositeDoc<KDWireframeItemControl> ten(Android(13), Vec2<float>(0, 0));
+    ten.s->UpdateItemsTo(10);
+    CompositeDoc<KDWireframeItemControl> g(MadeComposite{CompositeRead(Android(13), CompositeBlob(*ten.s))});
+    ASSERT_NE(g.s, nullptr);
+    ASSERT_EQ(g.s->GetItemCount(), 10u);
+    g.s->vPosition = Vec2<float>(0, 0);
+    g.s->nStates |= kKDStateChanged;
+    g.Sync();
+    EXPECT_NEAR(g.s->GetItem(9)->vPosition.x, g.s->GetItem(0)->vPosition.x, 1e-4);
+    EXPECT_GT(g.s->GetItem(9)->vPosition.y, 25);
+
+    static const PathKindExpect kinds[] = {
+        {31, 12, "List View", 50, 25, {}, 0, {}, {}, nullptr, nullptr, false},
+        {31, 13, "Grid View", 50, 25, {}, 0, {}, {}, nullptr, nullptr, false},
+    };
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
+}
+
+// Bad counts are refused before anything is made and the control is read with no items; every
+// item made is linked once, those without a place after the others.
+TEST_F(AndroidItemControls, CraftedStreamsLoadAsTheGuardsSay)
+{
+    const GraphEdit twoCounts = [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
+        GraphPutChunk(w, c);
+        if (c.id == 0x9070) w.WriteInt(0x9070, 5);
+    };
+    struct Case {
+        const char* what;
+        GraphEdit edit;
+        uint64_t items;
+        const char* order;  // items in list order, by vector index
+    };
+    const Case cases[] = {
+        {"intact", GraphKeepAll(), 3, "210"},
+        {"count -1", GraphSetInt(0x9070, -1), 0, ""},
+        {"count 0", GraphSetInt(0x9070, 0), 0, ""},
+        {"count 2^31 - 1", GraphSetInt(0x9070, INT32_MAX), 0, ""},
+        {"a second count chunk", twoCounts, 3, "210"},
+        {"every place out of range", GraphSetInt(0x9069, 7), 3, "012"},
+        {"records beyond the count", GraphSetInt(0x9070, 2), 2, "10"},
+    };
+    CompositeDoc<KDWireframeItemControl> list(Android(12));
+    const std::vector<unsigned char> blob = CompositeBlob(*list.s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompositeDoc<KDWireframeItemControl> r(MadeComposite{CompositeRead(Android(12), GraphEditedBlob(blob, c.edit))});
+        ASSERT_NE(r.s, nullptr);
+        EXPECT_EQ(r.s->GetItemCount(), c.items);
+        std::string order;
+        for (const KDObject* o = r.s->pFirstChild; o; o = o->pNextSibling)
+            for (uint64_t i = 0; i < r.s->GetItemCount(); ++i)
+                if (r.s->GetItem(i) == o) order += char('0' + i);
+        EXPECT_EQ(order, c.order);
+        GraphExpectChildrenOnce(*r.s);
+        r.Sync();
+        (void)CompositeBlob(*r.s);
+    }
 }
 
 }  // namespace
