@@ -291,27 +291,32 @@ void KDItemAppend(LVector<KDSymbol*>& v, KDSymbol* item)
 
 }  // namespace
 
-KDWireframeItemControl::KDWireframeItemControl(unsigned index, const char* itemText, bool leftAligned)
-    : nIndex(index), pItemText(itemText), bLeftAligned(leftAligned)
+template <class Base>
+KDWireframeItems<Base>::KDWireframeItems(const KDPathKind& kind, unsigned catalogue, unsigned index,
+                                         const char* itemText, bool leftAligned)
+    : nCatalogue(catalogue), nIndex(index), pItemText(itemText), bLeftAligned(leftAligned)
 {
-    KDPathKindConstruct(kKDAndroidKinds[index], *this);
+    KDPathKindConstruct(kind, *this);
 }
 
-KDWireframeItemControl::~KDWireframeItemControl()
+template <class Base>
+KDWireframeItems<Base>::~KDWireframeItems()
 {
     for (uint64_t i = 0; i < arParked.size; ++i) delete arParked[i];
 }
 
-KDSymbolFactory* KDWireframeItemControl::GetFactory() const
+template <class Base>
+KDSymbolFactory* KDWireframeItems<Base>::GetFactory() const
 {
-    return KDSymbolLibrary::GetFactory(31, nIndex);
+    return KDSymbolLibrary::GetFactory(nCatalogue, nIndex);
 }
 
-void KDWireframeItemControl::UpdateItems(uint64_t n)
+template <class Base>
+void KDWireframeItems<Base>::UpdateItemsTo(uint64_t n)
 {
     const uint64_t c = nCount;
     if (n == 0 || n == c) return;
-    const float W = vHalfSize.x, H = vHalfSize.y;
+    const float W = this->vHalfSize.x, H = this->vHalfSize.y;
     if (n < c) {
         float sum = 0;
         for (uint64_t i = n; i < c; ++i) {
@@ -321,9 +326,11 @@ void KDWireframeItemControl::UpdateItems(uint64_t n)
             sum += item->vHalfSize.x;
         }
         // Out of the tree at once, so that the parked list alone owns them.
-        KDObject* const* parked = reinterpret_cast<KDObject* const*>(arParked.data + (arParked.size - (c - n)));
-        DetachChildren(const_cast<KDObject**>(parked), unsigned(c - n));
-        vHalfSize.x -= sum;
+        LVector<KDObject*> gone;
+        gone.SetSize(c - n);
+        for (uint64_t i = n; i < c; ++i) gone[i - n] = arItems[i];
+        this->DetachChildren(gone.data, unsigned(c - n));
+        this->vHalfSize.x -= sum;
     }
     arItems.SetSize(n);
     for (uint64_t i = c; i < n; ++i) {
@@ -337,15 +344,16 @@ void KDWireframeItemControl::UpdateItems(uint64_t n)
         KDCompositeSize(*item, i > 0 ? arItems[i - 1]->vHalfSize.x : W / float(n), H);
         arItems[i] = item;
         KDCompositeAdopt(*this, item, true);
-        if (c != 0) vHalfSize.x += item->vHalfSize.x;
+        if (c != 0) this->vHalfSize.x += item->vHalfSize.x;
     }
     nCount = n;
-    RenumberChildren();
-    nStates |= kKDStateChanged;
-    nFigureStates |= kKDFigureStateResized;
+    this->RenumberChildren();
+    this->nStates |= kKDStateChanged;
+    this->nFigureStates |= kKDFigureStateResized;
 }
 
-void KDWireframeItemControl::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
+template <class Base>
+void KDWireframeItems<Base>::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
 {
     if (arItems.size != nCount) return;
     writer.WriteInt(kKDItemCountTag, int32_t(nCount));
@@ -355,7 +363,8 @@ void KDWireframeItemControl::Save(LSDFWriter<LOutputStreamByteArray>& writer) co
     }
 }
 
-void KDWireframeItemControl::Init(LSDFReader<LInputStreamBuffer>& reader)
+template <class Base>
+void KDWireframeItems<Base>::Init(LSDFReader<LInputStreamBuffer>& reader)
 {
     bool countSeen = false;
     LVector<int64_t> holder;  // the item at each place of the child list; -1 for none
@@ -381,40 +390,62 @@ void KDWireframeItemControl::Init(LSDFReader<LInputStreamBuffer>& reader)
         }
     }
     for (uint64_t p = 0; p < nCount; ++p)
-        if (holder[p] >= 0 && !arItems[uint64_t(holder[p])]->pParent) KDCompositeAdopt(*this, arItems[uint64_t(holder[p])], false);
+        if (holder[p] >= 0 && !arItems[uint64_t(holder[p])]->pParent)
+            KDCompositeAdopt(*this, arItems[uint64_t(holder[p])], false);
     // An item no place names still belongs to the tree, after the placed ones.
     for (uint64_t i = 0; i < nCount; ++i)
         if (!arItems[i]->pParent) KDCompositeAdopt(*this, arItems[i], false);
-    RenumberChildren();
+    this->RenumberChildren();
 }
 
-KDSymbolAndroidListView::KDSymbolAndroidListView() : KDWireframeItemControl(12, "List Item", true) {}
-
-KDSymbolAndroidGridView::KDSymbolAndroidGridView() : KDWireframeItemControl(13, "Item", false) {}
-
-void KDSymbolAndroidListView::ComputeLayout()
+template <class Base>
+void KDWireframeItems<Base>::LayOutInLine(bool alongX)
 {
-    if (!(nStates & kKDStateChanged) || arItems.size != nCount || nCount == 0) return;
-    const float A = vHalfSize.y, B = vHalfSize.x;
+    if (!(this->nStates & kKDStateChanged) || arItems.size != nCount || nCount == 0) return;
+    const float A = alongX ? this->vHalfSize.x : this->vHalfSize.y;
+    const float B = alongX ? this->vHalfSize.y : this->vHalfSize.x;
     const float share = A / float(nCount);
     float S = 0;
     for (uint64_t i = 0; i < nCount; ++i) {
-        if (nFigureStates & kKDFigureStateResized) {
+        if (this->nFigureStates & kKDFigureStateResized) {
             arItems[i]->LayoutText();
-            KDCompositeSize(*arItems[i], B, share);
+            if (alongX)
+                KDCompositeSize(*arItems[i], share, B);
+            else
+                KDCompositeSize(*arItems[i], B, share);
         }
         S += share;
     }
     float e = -A;
     for (uint64_t i = 0; i < nCount; ++i) {
         KDSymbol* item = arItems[i];
-        const float h = item->vHalfSize.y / S * A;
-        KDCompositePlace(*this, *item, 0, e + h);
-        KDCompositeSize(*item, B, h);
+        const float h = (alongX ? item->vHalfSize.x : item->vHalfSize.y) / S * A;
+        if (alongX) {
+            KDCompositePlace(*this, *item, e + h, 0);
+            KDCompositeSize(*item, h, B);
+        } else {
+            KDCompositePlace(*this, *item, 0, e + h);
+            KDCompositeSize(*item, B, h);
+        }
         e += 2 * h;
     }
-    nFigureStates |= kKDFigureStateMoved;
+    this->nFigureStates |= kKDFigureStateMoved;
 }
+
+template class KDWireframeItems<KDSymbol>;
+template class KDWireframeItems<KDSymbolWebsiteTabBar>;
+
+KDSymbolWebsiteTabBarKind::KDSymbolWebsiteTabBarKind()
+    : KDWireframeItems(kKDWebsiteKinds[10], 30, 10, "Tab", false)
+{
+}
+
+KDSymbolAndroidListView::KDSymbolAndroidListView()
+    : KDWireframeItems(kKDAndroidKinds[12], 31, 12, "List Item", true)
+{
+}
+
+KDSymbolAndroidGridView::KDSymbolAndroidGridView() : KDWireframeItems(kKDAndroidKinds[13], 31, 13, "Item", false) {}
 
 void KDSymbolAndroidGridView::ComputeLayout()
 {
@@ -441,6 +472,14 @@ void KDSymbolAndroidGridView::ComputeLayout()
     nFigureStates |= kKDFigureStateMoved;
 }
 
+void KDWebsiteTabBarPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
+{
+    const float w = halfSize.x, h = halfSize.y;
+    KDRectanglePath(path, halfSize);
+    KDWireframeLine(path, -0.3f * w, h, -0.3f * w, -h);
+    KDWireframeLine(path, 0.375f * w, h, 0.375f * w, -h);
+}
+
 void KDAndroidListViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
@@ -460,8 +499,8 @@ void KDAndroidGridViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 namespace {
 
 // A new control has its default count of items; a read one has those of its stream.
-template <class Control, unsigned Index, unsigned DefaultCount>
-class KDItemControlFactory final : public KDPathKindFactory<Control, KDWireframeFrameNode, 31, kKDAndroidKinds, Index> {
+template <class Control, unsigned Catalogue, const KDPathKind* Table, unsigned Index, unsigned DefaultCount>
+class KDItemControlFactory final : public KDPathKindFactory<Control, KDWireframeFrameNode, Catalogue, Table, Index> {
 public:
     using KDSymbolFactory::CreateSymbol;
     KDSymbol* CreateSymbol() override
@@ -482,12 +521,17 @@ protected:
 
 }  // namespace
 
+KDSymbolFactory* KDNewWebsiteTabBarFactory()
+{
+    return new KDItemControlFactory<KDSymbolWebsiteTabBarKind, 30, kKDWebsiteKinds, 10, 3>;
+}
+
 KDSymbolFactory* KDNewAndroidListViewFactory()
 {
-    return new KDItemControlFactory<KDSymbolAndroidListView, 12, 3>;
+    return new KDItemControlFactory<KDSymbolAndroidListView, 31, kKDAndroidKinds, 12, 3>;
 }
 
 KDSymbolFactory* KDNewAndroidGridViewFactory()
 {
-    return new KDItemControlFactory<KDSymbolAndroidGridView, 13, 9>;
+    return new KDItemControlFactory<KDSymbolAndroidGridView, 31, kKDAndroidKinds, 13, 9>;
 }

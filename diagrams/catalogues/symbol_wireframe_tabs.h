@@ -7,11 +7,13 @@
 
 #include "llib/gen/list.h"
 
+#include "catalogueedit.h"
 #include "catalogues/composite.h"
 #include "node.h"
 #include "symbol.h"
 
 class LGraphicsPath;
+struct KDPathKind;
 
 // --- The Website text ---
 
@@ -116,12 +118,14 @@ uint64_t KDWireframeTabCountAfter(uint64_t count, bool remove);
 
 // --- Count-driven controls ---
 
-// A control of a number of like name-field items, set by its count operation: the Android "List
-// View" (catalogue 31, slot 12), rows one under the other, and "Grid View" (slot 13), a square
-// grid. The items are the control's children; its item vector holds them in layout order.
-class KDWireframeItemControl : public KDSymbol {
+// A control of a number of like name-field items, set by its count operation: the Website "Tab
+// Bar" (catalogue 30, slot 10), tabs side by side, and the Android "List View" (catalogue 31, slot
+// 12), rows one under the other, and "Grid View" (slot 13), a square grid. The items are the
+// control's children; its item vector holds them in layout order.
+template <class Base>
+class KDWireframeItems : public Base {
 public:
-    ~KDWireframeItemControl() override;
+    ~KDWireframeItems() override;
     KDSymbolFactory* GetFactory() const override;
     void Save(LSDFWriter<LOutputStreamByteArray>& writer) const override;
     // Items from the nested stream: the count chunk (judged before anything is made), each item's
@@ -129,42 +133,55 @@ public:
     void Init(LSDFReader<LInputStreamBuffer>& reader);
 
     uint64_t GetItemCount() const { return nCount; }
-    void UpdateItemsTo(uint64_t count) { UpdateItems(count); }
     KDSymbol* GetItem(uint64_t i) const { return i < arItems.size ? arItems[i] : nullptr; }
+    // Sets the number of items; 0 or the current count changes nothing.
+    void UpdateItemsTo(uint64_t count);
 
 protected:
-    KDWireframeItemControl(unsigned index, const char* itemText, bool leftAligned);
-    // Sets the number of items; 0 or the current count changes nothing.
-    void UpdateItems(uint64_t count);
+    KDWireframeItems(const KDPathKind& kind, unsigned catalogue, unsigned index, const char* itemText,
+                     bool leftAligned);
+    // The items one after another along x (the tabs) or y (the rows).
+    void LayOutInLine(bool alongX);
 
     LVector<KDSymbol*> arItems;   // not owned: the children, in layout order
     LVector<KDSymbol*> arParked;  // owned: items a smaller count took away
     uint64_t nCount = 0;
 
 private:
-    unsigned nIndex;
+    unsigned nCatalogue, nIndex;
     const char* pItemText;
     bool bLeftAligned;
+};
+using KDWireframeItemControl = KDWireframeItems<KDSymbol>;
+
+class KDSymbolWebsiteTabBarKind final : public KDWireframeItems<KDSymbolWebsiteTabBar> {
+public:
+    KDSymbolWebsiteTabBarKind();
+    void UpdateTabs(unsigned long count) override { UpdateItemsTo(count); }
+    unsigned long GetTabCount() const override { return (unsigned long)nCount; }
+    void ComputeLayout() override { LayOutInLine(true); }
 };
 
 class KDSymbolAndroidListView final : public KDWireframeItemControl {
 public:
     KDSymbolAndroidListView();
-    void UpdateLists(unsigned long count) { UpdateItems(count); }
-    void ComputeLayout() override;
+    void UpdateLists(unsigned long count) { UpdateItemsTo(count); }
+    void ComputeLayout() override { LayOutInLine(false); }
 };
 
 class KDSymbolAndroidGridView final : public KDWireframeItemControl {
 public:
     KDSymbolAndroidGridView();
-    void UpdateGrids(unsigned long count) { UpdateItems(count); }
+    void UpdateGrids(unsigned long count) { UpdateItemsTo(count); }
     void ComputeLayout() override;
 };
 
-// The palette outlines: the box and two rows of lines (the grid's with two columns).
+// The palette outlines: the box and two lines across (the tab bar's upright, the grid's both ways).
+void KDWebsiteTabBarPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDAndroidListViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 void KDAndroidGridViewPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);
 
 // The registry's factories (owned by the caller).
+KDSymbolFactory* KDNewWebsiteTabBarFactory();
 KDSymbolFactory* KDNewAndroidListViewFactory();
 KDSymbolFactory* KDNewAndroidGridViewFactory();

@@ -183,7 +183,8 @@ const KDPathKind kKDWebsiteKinds[11] = {
                KDWireframeSearchTextBox, KDSymbolWebsiteSearch),
     KD_WEBSITE_PANEL("Tab 1", 50, 40, kKDWebsiteTab1Anchors, KDWebsiteTab1IconPath, 0.5f, 0.45f, KDNewWebsiteTab1Factory),
     KD_WEBSITE_PANEL("Tab 2", 50, 30, kKDWebsiteSideAnchors, KDWebsiteTab2IconPath, 0.5f, 0.4f, KDNewWebsiteTab2Factory),
-    KD_PATH_KIND_LATER("Tab Bar"),
+    {"Tab Bar", 30, 7, kKDWebsiteSideAnchors, 4, KDWebsiteTabBarPathMake, nullptr, 0.4f, 0.25f, nullptr, 0, nullptr,
+     KDNewWebsiteTabBarFactory},
 };
 #undef KD_WEBSITE
 #undef KD_WEBSITE_PANEL

@@ -321,8 +321,42 @@ TEST_F(AndroidItemControls, SavedCountPlacesAndRecordsReadBack)
     static const PathKindExpect kinds[] = {
         {31, 12, "List View", 50, 25, {}, 0, {}, {}, nullptr, nullptr, false},
         {31, 13, "Grid View", 50, 25, {}, 0, {}, {}, nullptr, nullptr, false},
+        {30, 10, "Tab Bar", 30, 7, {}, 0, {}, {}, nullptr, nullptr, false},
     };
-    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1]});
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1], &kinds[2]});
+}
+
+// Tabs are added at the right with the width of the last and taken from the right; the count
+// never reaches 0.
+TEST_F(AndroidItemControls, TabBarGrowsAndShrinksAtItsRightEnd)
+{
+    KDSymbolFactory* f = KDSymbolLibrary::GetFactory(30, 10);
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->GetName(), "Tab Bar");
+    CompositeDoc<KDSymbolWebsiteTabBarKind> bar(f, Vec2<float>(0, 0));
+    ASSERT_NE(bar.s, nullptr);
+    bar.Sync();
+    ASSERT_EQ(bar.s->GetTabCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(TextOf(bar.s->GetItem(i)), "Tab");
+        EXPECT_NEAR(bar.s->GetItem(i)->vPosition.x, -20 + 20 * float(i), 1e-4);
+        EXPECT_NEAR(bar.s->GetItem(i)->vHalfSize.x, 10, 1e-4);
+        EXPECT_NEAR(bar.s->GetItem(i)->vHalfSize.y, 7, 1e-4);
+    }
+    bar.s->UpdateTabs(4);
+    bar.Sync();
+    EXPECT_NEAR(bar.s->vHalfSize.x, 40, 1e-4);
+    for (unsigned i = 0; i < 4; ++i) EXPECT_NEAR(bar.s->GetItem(i)->vHalfSize.x, 10, 1e-4);
+    bar.s->UpdateTabs(3);
+    bar.Sync();
+    EXPECT_NEAR(bar.s->vHalfSize.x, 30, 1e-4);
+    EXPECT_EQ(bar.s->GetTabCount(), 3u);
+    GraphExpectChildrenOnce(*bar.s);
+    unsigned children = 0;
+    for (const KDObject* o = bar.s->pFirstChild; o; o = o->pNextSibling) ++children;
+    EXPECT_EQ(children, 3u);
+    bar.s->UpdateTabs(0);
+    EXPECT_EQ(bar.s->GetTabCount(), 3u);
 }
 
 // Bad counts are refused before anything is made and the control is read with no items; every

@@ -143,7 +143,6 @@ TEST_F(WebsiteControls, EveryKindHasItsDefaultsAndAnchors)
 {
     for (const PathKindExpect& k : Kinds()) ExpectKindDefaults(k);
     EXPECT_STREQ(KDSymbolLibrary::GetCatalogueName(30), "Website");
-    EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(Kind(10)), nullptr);
     // A click on the Rectangle picks among its children, of which it has none.
     PathKindObject rectangle(Kind(0));
     EXPECT_EQ(rectangle.symbol->nChildSelectionMode, 1);
