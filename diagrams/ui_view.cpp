@@ -3,6 +3,7 @@
 
 #include "brush.h"
 #include "catalogueedit.h"
+#include "catalogues/symbol_wireframe_tabs.h"
 #include "commandfactory.h"
 #include "commands_style.h"
 #include "connector.h"
@@ -272,15 +273,20 @@ void MainDialog::EditWireframeTab(bool remove)
     if (!editor || !editor->document) return;
     LVector<KDSymbol*> shapes;
     MainViewShapesOfKind(*this, kKDWebsiteCatalogue, kKDWebsiteTabBarIndex, true, shapes);
+    bool changed = false;
     for (uint64_t i = 0; i < shapes.size; ++i) {
         KDSymbolWebsiteTabBar* bar = dynamic_cast<KDSymbolWebsiteTabBar*>(shapes[i]);
         if (!bar) continue;
         const unsigned long n = bar->GetTabCount();
-        bar->UpdateTabs(remove ? n - 1 : n + 1);
+        // The last tab stays, and a bar left as it was records no step.
+        bar->UpdateTabs(KDWireframeTabCountAfter(n, remove));
+        if (bar->GetTabCount() == n) continue;
         // The count the bar took, so that undo and redo agree with it.
         editor->commands.Add(new EditWireframeTabCommand(bar, n, bar->GetTabCount()));
         EnableControls();
+        changed = true;
     }
+    if (!changed) return;
     editor->UpdateDocument();
     editor->document->bSaved = false;
 }

@@ -74,14 +74,16 @@ const Pair kCatalogues[] = {{0, 15}, {5, 4}, {6, 3}, {7, 6}};
 // Then UML and ER, Electrical Diagrams, the Family Tree path kinds, Fishbone, Bubble Diagram, the
 // swimlane pools, Process Flow, the seven piping catalogues, Chemistry Drawing, Value Stream
 // Mapping, Business Processes, Ladder Diagrams, Logic Gates, the two network catalogues, Icons and
-// the iOS, Website, Android and Windows single-shape kinds, the iOS button groups, and the
-// Keyboard, the status bars, the Phone Button and the iMessage Bubble.
+// the iOS, Website, Android and Windows single-shape kinds, the iOS button groups, Keyboard,
+// status bars, Phone Button, iMessage Bubble and time picker, the Website tab panels, the
+// Android list, grid and pickers and the Windows toolbar and menu bar.
 constexpr Pair kMoreCatalogues[] = {{1, 32},  {8, 5},   {9, 11},  {2, 34},  {3, 8},   {4, 13},  {12, 54},
                                     {11, 9},  {11, 5, 11}, {17, 11}, {29, 8}, {16, 3}, {21, 81}, {22, 9},
                                     {23, 11}, {24, 9}, {25, 11}, {26, 9}, {27, 10}, {28, 10}, {36, 33},
                                     {19, 38}, {10, 150}, {13, 6}, {14, 8}, {15, 19}, {18, 45}, {33, 61},
                                     {20, 5},  {20, 7, 11}, {20, 2, 19}, {30, 8},  {31, 12}, {31, 1, 16}, {32, 9},
-                                    {32, 3, 12}, {32, 2, 17}, {20, 2, 8}, {20, 3, 5}, {20, 1, 18}, {20, 1, 21}};
+                                    {32, 3, 12}, {32, 2, 17}, {20, 3, 8}, {20, 3, 5}, {20, 1, 18}, {20, 1, 21},
+                                    {32, 2, 9}, {30, 2, 8}, {31, 4, 12}};
 
 template <size_t N>
 constexpr unsigned KindCount(const Pair (&catalogues)[N])

@@ -1,5 +1,6 @@
 #include "catalogues/symbol_wireframe.h"
 #include "catalogues/symbol_wireframe_composite.h"
+#include "catalogues/symbol_wireframe_pickers.h"
 
 #include "brush.h"
 #include "catalogues/symbol_wireframe_bubbles.h"
@@ -80,6 +81,7 @@ KDSymbolFactory* KDMakeIOSFactory(unsigned index)
     if (KDSymbolFactory* bar = KDMakeWireframeStatusBarFactory(index)) return bar;
     if (KDSymbolFactory* bubble = KDMakeWireframeBubbleFactory(index)) return bubble;
     if (KDSymbolFactory* group = KDMakeWireframeCompositeFactory(index)) return group;
+    if (index == 10) return KDNewIOSTimePickerFactory();
     return index < 22 ? KDMakeIOSControlFactory(index) : KDMakeIOSIconFactory(index);
 }
 
@@ -201,7 +203,6 @@ const KDBitmapKind kKDIOSIconKinds[45] = {
 
 KDSymbolFactory* KDMakeIOSIconFactory(unsigned index)
 {
-    if (KDSymbolFactory* composite = KDMakeWireframeCompositeFactory(index)) return composite;
     return KDMakeBitmapKindFactory(kKDIOSIconKinds, 45, index);
 }
 

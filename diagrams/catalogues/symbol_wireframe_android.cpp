@@ -4,6 +4,8 @@
 
 #include "brush.h"
 #include "catalogues/symbol_pfd.h"
+#include "catalogues/symbol_wireframe_pickers.h"
+#include "catalogues/symbol_wireframe_tabs.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
@@ -310,10 +312,14 @@ const KDPathKind kKDAndroidKinds[17] = {
      nullptr, KDFactoryNew<KDSymbolAndroidSeekBarFactory>},
     {"Panel", 40, 25, nullptr, 0, KDRectanglePath, nullptr, 0.5f, 0.3f, nullptr, kKDBoxHit, nullptr,
      KDFactoryNew<KDSymbolAndroidPanelFactory>},
-    KD_PATH_KIND_LATER("List View"),
-    KD_PATH_KIND_LATER("Grid View"),
-    KD_PATH_KIND_LATER("Date Picker"),
-    KD_PATH_KIND_LATER("Time Picker"),
+    {"List View", 50, 25, nullptr, 0, KDAndroidListViewPathMake, nullptr, 0.55f, 0.35f, nullptr, 0, nullptr,
+     KDNewAndroidListViewFactory},
+    {"Grid View", 50, 25, nullptr, 0, KDAndroidGridViewPathMake, nullptr, 0.55f, 0.35f, nullptr, 0, nullptr,
+     KDNewAndroidGridViewFactory},
+    {"Date Picker", 30, 20, nullptr, 0, KDAndroidDatePickerPathMake, nullptr, 0.6f, 0.3f, nullptr, 0, nullptr,
+     KDNewAndroidDatePickerFactory},
+    {"Time Picker", 30, 20, nullptr, 0, KDAndroidDatePickerPathMake, nullptr, 0.6f, 0.3f, nullptr, 0, nullptr,
+     KDNewAndroidTimePickerFactory},
     {"Action Bar", 40, 4, nullptr, 0, KDAndroidActionBarPathMake, nullptr, 0.5f, 0.2f, nullptr, 0,
      KDAndroidActionBarTextBox, KDFactoryNew<KDSymbolAndroidActionBarFactory>},
 };

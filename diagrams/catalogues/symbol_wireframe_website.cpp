@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogues/symbol_wireframe.h"
+#include "catalogues/symbol_wireframe_tabs.h"
 #include "documentview.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gui/graphicspath.h"
@@ -76,6 +77,7 @@ const KDWireframeLook kHyperlinkLook = {"Hyperlink Text", 12, 0x4178E6, true, fa
 const KDWireframeLook kSearchLook = {"Search", 12, 0xCDCDCD, false, true, kNone, kNone, 0, kNone, 0};
 
 const KDAnchor kKDWebsiteSideAnchors[4] = {{-1, 0, 1}, {1, 0, 2}, {0, -1, 4}, {0, 1, 8}};
+const KDAnchor kKDWebsiteTab1Anchors[4] = {{-0.5f, 0, 1}, {1, 0, 2}, {0.3f, -1, 4}, {0.3f, 1, 8}};
 
 }  // namespace
 
@@ -158,6 +160,10 @@ constexpr unsigned kBox = kKDPathKindBaseHit | kKDPathKindBaseBounds;
 #define KD_WEBSITE(name, w, h, anchors, count, outline, pair, iw, ih, icon, flags, textBox, Class)              \
     {name, w, h, anchors, count, outline, pair, iw, ih, icon, flags, textBox, KDFactoryNew<Class##Factory>}
 
+// A tab panel's row: its outline serves the palette icon; the panel paints itself.
+#define KD_WEBSITE_PANEL(name, w, h, anchors, icon, iw, ih, make) \
+    {name, w, h, anchors, 4, icon, nullptr, iw, ih, nullptr, 0, nullptr, make}
+
 const KDPathKind kKDWebsiteKinds[11] = {
     KD_WEBSITE("Rectangle", 60, 5, kKDWebsiteSideAnchors, 4, KDRectanglePath, nullptr, 0.6f, 0.15f,
                nullptr, 0, nullptr, KDSymbolWebsiteRectangle),
@@ -175,11 +181,13 @@ const KDPathKind kKDWebsiteKinds[11] = {
                nullptr, KDSymbolWebsiteRadioButton),
     KD_WEBSITE("Search", 25, 5, nullptr, 0, KDWebsiteSearchPathMake, nullptr, 0.6f, 0.25f, nullptr, kBox,
                KDWireframeSearchTextBox, KDSymbolWebsiteSearch),
-    KD_PATH_KIND_LATER("Tab 1"),
-    KD_PATH_KIND_LATER("Tab 2"),
-    KD_PATH_KIND_LATER("Tab Bar"),
+    KD_WEBSITE_PANEL("Tab 1", 50, 40, kKDWebsiteTab1Anchors, KDWebsiteTab1IconPath, 0.5f, 0.45f, KDNewWebsiteTab1Factory),
+    KD_WEBSITE_PANEL("Tab 2", 50, 30, kKDWebsiteSideAnchors, KDWebsiteTab2IconPath, 0.5f, 0.4f, KDNewWebsiteTab2Factory),
+    {"Tab Bar", 30, 7, kKDWebsiteSideAnchors, 4, KDWebsiteTabBarPathMake, nullptr, 0.4f, 0.25f, nullptr, 0, nullptr,
+     KDNewWebsiteTabBarFactory},
 };
 #undef KD_WEBSITE
+#undef KD_WEBSITE_PANEL
 static_assert(sizeof kKDWebsiteKinds / sizeof kKDWebsiteKinds[0] == 11, "catalogue 30 has 11 kinds");
 
 KDSymbolFactory* KDMakeWebsiteFactory(unsigned index)

@@ -4,6 +4,7 @@
 
 #include "brush.h"
 #include "catalogues/symbol_pfd.h"
+#include "catalogues/symbol_wireframe_bars.h"
 #include "catalogues/symbol_wireframe_android.h"
 #include "llib/graphics/brushinfo.h"
 #include "llib/gui/graphicspath.h"
@@ -308,8 +309,10 @@ const KDPathKind kKDWindowsKinds[21] = {
      kKDCaptionIconH, nullptr, 0, nullptr, KDFactoryNew<KDSymbolWindowsHelpButtonFactory>},
     {"Tool Button", 20, 4, nullptr, 0, KDWindowsToolbarButtonPathMake, nullptr, 0, 0, KDWindowsToolbarButtonIcon, 0,
      KDWindowsToolbarButtonTextBox, KDFactoryNew<KDSymbolWindowsToolbarButtonFactory>},
-    KD_PATH_KIND_LATER("Primay Toolbar"),
-    KD_PATH_KIND_LATER("Menubar"),
+    {"Primay Toolbar", 60, 4, nullptr, 0, KDWindowsPrimaryToolBarPathMake, nullptr, 0.6f, 0.15f, nullptr, 0, nullptr,
+     KDNewWindowsPrimaryToolBarFactory},
+    {"Menubar", 60, 4, nullptr, 0, KDRectanglePath, nullptr, 0.6f, 0.15f, nullptr, 0, nullptr,
+     KDNewWindowsMenubarFactory},
     KD_PATH_KIND_LATER("Button"),
     {"Edit Control", 30, 5, nullptr, 0, KDRectanglePath, nullptr, 0, 0, KDWireframeFieldIcon, 0, nullptr,
      KDFactoryNew<KDSymbolWindowsEditControlFactory>},

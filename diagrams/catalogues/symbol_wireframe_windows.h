@@ -1,7 +1,7 @@
 // The Windows catalogue (catalogue 32): the dialog frame, scroll bars, caption buttons, tool
 // button, field and the edit, spin, combo and group-box controls, each a row of one table. The
-// toolbar and menu bar composites (slots 9 and 10) answer placeholders; slots 11, 15, 16, 19 and
-// 20 hold kinds of other catalogues.
+// toolbar and menu bar composites (slots 9 and 10) are in symbol_wireframe_bars; slots 11, 15, 16,
+// 19 and 20 hold kinds of other catalogues.
 #pragma once
 
 #include "vmath2.h"
@@ -34,6 +34,6 @@ void KDWindowsGroupBoxPathMake(LGraphicsPath& frame, LGraphicsPath& caption, con
 extern const KDPathKind kKDWindowsKinds[21];
 extern const KDWireframeKindExtra kKDWindowsExtras[21];
 
-// The registry's maker: the factory of slot index; null for the composites, the slots that hold
-// other catalogues' kinds and past the table.
+// The registry's maker: the factory of slot index; null for the slots that hold other catalogues'
+// kinds and past the table.
 KDSymbolFactory* KDMakeWindowsFactory(unsigned index);

@@ -11,7 +11,9 @@
 #include "symbollib.h"
 
 // The catalogue entries of the composites: (catalogue, slot).
-static const unsigned kWireframeFuzzKinds[][2] = {{20, 8}, {20, 9}, {20, 5}, {20, 6}, {20, 7}, {20, 18}, {20, 21}};
+static const unsigned kWireframeFuzzKinds[][2] = {{20, 5},  {20, 6},  {20, 7},  {20, 8},  {20, 9},  {20, 10},
+                                                   {20, 18}, {20, 21}, {30, 8},  {30, 9},  {31, 12}, {31, 13},
+                                                   {31, 14}, {31, 15}, {32, 9},  {32, 10}};
 
 // Every slot's child in the list once, naming the composite as its parent and numbered by its
 // place; a fault stops the run.

@@ -2,6 +2,8 @@
 // the tabs of website tab bars.
 #include <gtest/gtest.h>
 
+#include "symbollib.h"
+
 #include <string>
 #include <vector>
 
@@ -298,4 +300,59 @@ TEST_F(SymbolCommandsTest, TabEditsRecordTheOldAndNewCounts)
     }
     Editor().Undo();
     EXPECT_EQ(bar->tabs, 4u);
+}
+
+// The real Tab Bar: each command changes it, marks the document unsaved and undoes and redoes
+// in the window; the view follows the tabs it gains and loses.
+TEST_F(SymbolCommandsTest, RealTabBarTakesTabCommandsAndUndo)
+{
+    MainDialog* w = StartWithDocument(30);
+    ASSERT_NE(w, nullptr);
+    KDSymbol* s = KDSymbolLibrary::GetFactory(kKDWebsiteCatalogue, kKDWebsiteTabBarIndex)->CreateSymbol();
+    auto* bar = dynamic_cast<KDSymbolWebsiteTabBar*>(s);
+    ASSERT_NE(bar, nullptr);
+    s->vPosition = Vec2<float>(100, 60);
+    KDObject* o = s;
+    Document().Append(&o, 1, nullptr);
+    Editor().UpdateDocument();
+    Select({s});
+    for (int command : {1904, 1905, 1905}) {
+        SCOPED_TRACE(command);
+        const unsigned long before = bar->GetTabCount();
+        Editor().document->bSaved = true;
+        w->Command(command, 0);
+        EXPECT_EQ(bar->GetTabCount(), command == 1904 ? before + 1 : before - 1);
+        EXPECT_FALSE(Editor().document->bSaved);
+        EXPECT_NEAR(s->vHalfSize.x, 10 * float(bar->GetTabCount()), 1e-3);
+    }
+    EXPECT_EQ(bar->GetTabCount(), 2u);
+    Editor().Undo();
+    EXPECT_EQ(bar->GetTabCount(), 3u);
+    Editor().Undo();
+    EXPECT_EQ(bar->GetTabCount(), 4u);
+    Editor().Redo();
+    EXPECT_EQ(bar->GetTabCount(), 3u);
+    unsigned children = 0;
+    for (const KDObject* c = s->pFirstChild; c; c = c->pNextSibling) ++children;
+    EXPECT_EQ(children, 3u);
+}
+
+// The last tab is never deleted: no step is recorded and the document stays saved.
+TEST_F(SymbolCommandsTest, DeletingTheLastTabChangesNothing)
+{
+    MainDialog* w = StartWithDocument(30);
+    ASSERT_NE(w, nullptr);
+    VGRegistrySlot slot(kKDWebsiteCatalogue, kKDWebsiteTabBarIndex, &tabBars);
+    for (unsigned long tabs : {1ul, 0ul}) {
+        SCOPED_TRACE(tabs);
+        VGTestTabBar* bar = Add(tabBars, 50, 50);
+        bar->tabs = tabs;
+        Select({bar});
+        Editor().document->bSaved = true;
+        const uint32_t steps = Editor().commands.nCount;
+        w->Command(1905, 0);
+        EXPECT_EQ(bar->tabs, tabs);
+        EXPECT_EQ(Editor().commands.nCount, steps);
+        EXPECT_TRUE(Editor().document->bSaved);
+    }
 }

@@ -200,7 +200,7 @@ TEST_F(AndroidCatalogue, EverySlotHasItsName)
         ASSERT_NE(f, nullptr);
         EXPECT_STREQ(f->GetName(), kNames[i]);
         const bool placeholder = dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr;
-        EXPECT_EQ(placeholder, i >= 12 && i <= 15);
+        EXPECT_FALSE(placeholder);
     }
     // The keyboard is the iOS one.
     EXPECT_EQ(KDSymbolLibrary::GetFactory(31, 17)->GetCatalogueIndex(), 20u);
@@ -225,7 +225,6 @@ TEST(AndroidKinds, WithoutTheRegistryAKindHasNoFactory)
     EXPECT_EQ(s->GetFactory(), nullptr);
     delete s;
     delete f;
-    EXPECT_EQ(KDMakeAndroidFactory(12), nullptr);
     EXPECT_EQ(KDMakeAndroidFactory(17), nullptr);
     KDSymbolLibrary::pInst = kept;
 }

@@ -217,7 +217,7 @@ TEST_F(WindowsCatalogue, EverySlotHasItsNameAndTheSharedSlotsReportTheirHome)
         if (shared) continue;
         EXPECT_EQ(f->GetCatalogueIndex(), 32u);
         EXPECT_EQ(f->GetIndexInCatalogue(), i);
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f) != nullptr, i == 9 || i == 10);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(f), nullptr);
     }
 }
 
@@ -235,11 +235,9 @@ TEST_F(WindowsCatalogue, GeneralEntriesHoldTheAndroidAndWindowsClasses)
         ASSERT_NE(general, nullptr);
         EXPECT_NE(general, home);  // an object of its own
         EXPECT_EQ(typeid(*general), typeid(*home));
-        const bool composite = (catalogue == 31 && index >= 12 && index <= 15) || (catalogue == 32 && index >= 9 && index <= 10);
-        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(general) != nullptr, composite);
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(general), nullptr);
         EXPECT_EQ(general->GetCatalogueIndex(), catalogue);
         EXPECT_EQ(general->GetIndexInCatalogue(), index);
-        if (composite) continue;
         KDSymbol* s = general->CreateSymbol();
         EXPECT_EQ(s->GetFactory(), home);
         delete s;

@@ -201,10 +201,9 @@ TEST_F(IOSControls, EveryKindHasItsDefaultsAndAnchors)
 {
     for (const PathKindExpect& k : Kinds()) ExpectKindDefaults(k);
     EXPECT_STREQ(KDSymbolLibrary::GetCatalogueName(20), "iOS");
-    // The composites keep their placeholders until they are built.
-    for (unsigned slot : {10u}) {
-        EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(Kind(slot)), nullptr) << slot;
-    }
+    // Every slot, composites included, holds its real kind.
+    for (unsigned slot = 0; slot < 67; ++slot)
+        EXPECT_EQ(dynamic_cast<KDPlaceholderSymbolFactory*>(Kind(slot)), nullptr) << slot;
 }
 
 TEST_F(IOSControls, BoundsAndHitsAgreeWithCairo)

@@ -143,9 +143,6 @@ TEST_F(WebsiteControls, EveryKindHasItsDefaultsAndAnchors)
 {
     for (const PathKindExpect& k : Kinds()) ExpectKindDefaults(k);
     EXPECT_STREQ(KDSymbolLibrary::GetCatalogueName(30), "Website");
-    for (unsigned slot : {8u, 9u, 10u}) {
-        EXPECT_NE(dynamic_cast<KDPlaceholderSymbolFactory*>(Kind(slot)), nullptr) << slot;
-    }
     // A click on the Rectangle picks among its children, of which it has none.
     PathKindObject rectangle(Kind(0));
     EXPECT_EQ(rectangle.symbol->nChildSelectionMode, 1);
