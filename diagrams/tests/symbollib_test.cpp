@@ -216,11 +216,9 @@ Bytes SaveNested(const KDSymbol& symbol)
 
 TEST_F(SymbolLibraryTest, PlaceholderWritesBackWhatItRead)
 {
-    KDPlaceholderSymbolFactory* f = nullptr;
-    for (unsigned c = 0; c < kKDCatalogueCount && !f; ++c)
-        for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c) && !f; ++i)
-            f = dynamic_cast<KDPlaceholderSymbolFactory*>(KDSymbolLibrary::GetFactory(c, i));
-    if (!f) GTEST_SKIP() << "every kind is built";
+    // Every slot of the library may hold its real kind: the placeholder is made here.
+    KDPlaceholderSymbolFactory placeholder(20, 1);
+    KDPlaceholderSymbolFactory* f = &placeholder;
     const Bytes original = NestedStream();
     LInputStreamBuffer input(original.data(), original.size());
     LSDFReader<LInputStreamBuffer> reader;
@@ -228,7 +226,8 @@ TEST_F(SymbolLibraryTest, PlaceholderWritesBackWhatItRead)
     KDSymbol* s = f->CreateSymbol(reader);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SaveNested(*s), original);
-    EXPECT_EQ(s->GetFactory(), f);
+    // It answers for its pair as the library holds it.
+    EXPECT_EQ(s->GetFactory(), KDSymbolLibrary::GetFactory(20, 1));
     delete s;
 
     // A plain symbol of the kind carries the empty stream.

@@ -381,11 +381,13 @@ TEST_F(AndroidCatalogue, SwitchHitsAgreeWithCairo)
                             ++tested;
                             continue;
                         }
-                        // Within a third of a pixel of an edge either side may count it.
+                        // Within a third of a pixel of an edge of either side's area (a line of
+                        // the outline is one), either side may count it.
                         bool near = false;
                         for (const Vec2<float>& e : {Vec2<float>(0.33f, 0), Vec2<float>(-0.33f, 0),
                                                      Vec2<float>(0, 0.33f), Vec2<float>(0, -0.33f)})
-                            near = near || OracleHit(fill, stroke, true, x + e.x, y + e.y) != expected;
+                            near = near || OracleHit(fill, stroke, true, x + e.x, y + e.y) != expected ||
+                                   o.node->TestOverlapPoint(Vec2<float>(x + e.x, y + e.y), view, nullptr) == expected;
                         if (!near) ++mismatched;
                     }
                 }

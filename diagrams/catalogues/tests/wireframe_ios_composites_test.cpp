@@ -435,6 +435,23 @@ TEST_F(IOSCompositeFiles, EveryCompositeSurvivesSaveAndLoadByteForByte)
     }
 }
 
+// The Wi-Fi and Battery children each hold a picture of the palette's 4 pixels wide, used once
+// and, given another bar, not that bar's.
+static void ExpectOwnPictures(const KDWireframeStatusBar& bar, const KDWireframeStatusBar* other = nullptr)
+{
+    for (unsigned k : {3u, 4u}) {
+        SCOPED_TRACE(k);
+        KDSymbol* child = bar.GetSlot(k);
+        ASSERT_NE(child, nullptr);
+        KDImageInstance* instance = child->GetImageInstance();
+        ASSERT_NE(instance, nullptr);
+        ASSERT_NE(instance->pResource, nullptr);
+        EXPECT_EQ(instance->pResource->widthPixels, 4);
+        EXPECT_EQ(instance->pResource->nUseCount, 1);
+        if (other) EXPECT_NE(instance->pResource, other->GetSlot(k)->GetImageInstance()->pResource);
+    }
+}
+
 // The pictures of a status bar's Wi-Fi and Battery come back with the bar from a file.
 TEST_F(IOSCompositeFiles, StatusBarPicturesComeBackAfterALoad)
 {
@@ -446,19 +463,7 @@ TEST_F(IOSCompositeFiles, StatusBarPicturesComeBackAfterALoad)
         SCOPED_TRACE(slot);
         ExpectKeptOverTwoRounds(
             Kind(slot), [](KDDocumentManager&, KDSymbol&) {},
-            [](const KDSymbol& bar) {
-                const auto& b = dynamic_cast<const KDWireframeStatusBar&>(bar);
-                for (unsigned k : {3u, 4u}) {
-                    SCOPED_TRACE(k);
-                    KDSymbol* child = b.GetSlot(k);
-                    ASSERT_NE(child, nullptr);
-                    KDImageInstance* instance = child->GetImageInstance();
-                    ASSERT_NE(instance, nullptr);
-                    ASSERT_NE(instance->pResource, nullptr);
-                    EXPECT_EQ(instance->pResource->widthPixels, 4);
-                    EXPECT_EQ(instance->pResource->nUseCount, 1);
-                }
-            });
+            [](const KDSymbol& bar) { ExpectOwnPictures(dynamic_cast<const KDWireframeStatusBar&>(bar)); });
     }
     for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(nullptr);
 }
@@ -489,19 +494,7 @@ TEST_F(IOSCompositeFiles, StatusBarPicturesComeBackAfterAPaste)
             ASSERT_EQ(pasted.size, 1u);
             const auto* copy = dynamic_cast<const KDWireframeStatusBar*>(pasted[0]);
             ASSERT_NE(copy, nullptr);
-            for (unsigned k : {3u, 4u}) {
-                SCOPED_TRACE(k);
-                KDSymbol* child = copy->GetSlot(k);
-                ASSERT_NE(child, nullptr);
-                KDImageInstance* instance = child->GetImageInstance();
-                ASSERT_NE(instance, nullptr);
-                ASSERT_NE(instance->pResource, nullptr);
-                EXPECT_EQ(instance->pResource->widthPixels, 4);
-                EXPECT_EQ(instance->pResource->nUseCount, 1);
-                const KDImageInstance* original =
-                    dynamic_cast<const KDWireframeStatusBar&>(*bar).GetSlot(k)->GetImageInstance();
-                EXPECT_NE(instance->pResource, original->pResource);
-            }
+            ExpectOwnPictures(*copy, dynamic_cast<const KDWireframeStatusBar*>(bar));
         }
     }
     for (unsigned icon : {27u, 66u}) Kind(icon)->SaveImageBuffer(nullptr);
