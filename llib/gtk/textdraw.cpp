@@ -235,8 +235,14 @@ void LCocoaTextManagerImpl::setVerticalOffset(const LDrawTextFormat& format, dou
         dOriginPointOffset += (containerHeight - height) * 0.5;
 }
 
-// Giving a layout the font and attributes it already has leaves its lines as they are.
+// Giving a layout the font and attributes it already has leaves its lines as they are. A kept
+// layout was found by its font and attributes, so it has them already.
 void LCocoaTextManagerImpl::updateFont()
+{
+    if (layout == own) applyFont();
+}
+
+void LCocoaTextManagerImpl::applyFont()
 {
     if (!ppd) return;
     if (ppd->font.font) {
@@ -314,7 +320,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     ++nLayoutsMade;
     layout = made;
     fittingLines = -1;
-    updateFont();
+    applyFont();
     LCocoaTextSetLayoutText(layout, key.text.c_str());
     pango_layout_set_width(layout, key.width);
     pango_layout_set_alignment(layout, PangoAlignment(key.alignment));
@@ -386,7 +392,15 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     updateFont();
     int lines = FittingLines();
     if (lines == 0) return;
-    cairo_save(cr);
+    // Plain text changes only the antialiasing and the source, which are put back by hand: a
+    // whole saved state per label costs more than drawing a short one.
+    const bool plain = !ppd || (!ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0);
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_pattern_t* source = nullptr;
+    if (plain)
+        source = cairo_pattern_reference(cairo_get_source(cr));
+    else
+        cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     double x = originX, y = originY + dOriginPointOffset;
     // Pango aligns within the layout width; an unlimited width aligns within the widest line.
@@ -424,7 +438,13 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     } else {
         drawLines(0, 0, 0);
     }
-    cairo_restore(cr);
+    if (plain) {
+        cairo_set_source(cr, source);
+        cairo_pattern_destroy(source);
+        cairo_set_antialias(cr, antialias);
+    } else {
+        cairo_restore(cr);
+    }
 }
 
 void LCocoaTextManagerImpl::measureText(const char* text, const LPaintContext* paintContext,
@@ -515,12 +535,17 @@ void LPaintContext::DrawTextGenericTypographic(const char* text, unsigned long c
                                                const LPointTemplate<float>& origin, const LGuiBrush& brush)
 {
     if (!text) return;
-    uint64_t bytes = LCharsetsUTF8CharIndexToByteIndex(text, characters);
-    size_t length = std::strlen(text);
-    std::string prefix(text, std::min<size_t>(bytes, length));
+    const uint64_t bytes = LCharsetsUTF8CharIndexToByteIndex(text, characters);
+    const size_t length = std::strlen(text);
     LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone);
     format.reservedFlag = 1;
     LBoundingBox2T<float> box(origin.x, origin.y, origin.x + 3.4028235e38f, origin.y + 3.4028235e38f);
+    // The whole text needs no copy of its prefix.
+    if (bytes >= length) {
+        LPaintSurface::DrawText(*this, text, box, format, brush);
+        return;
+    }
+    const std::string prefix(text, size_t(bytes));
     LPaintSurface::DrawText(*this, prefix.c_str(), box, format, brush);
 }
 

@@ -55,6 +55,8 @@ private:
     int FittingLines();
     // The step-by-step calls set up the manager's own layout, never a kept one.
     void useOwnLayout();
+    // Gives the current layout the paint context's font and attributes.
+    void applyFont();
     void setVerticalOffset(const LDrawTextFormat& format, double height);
     // Points the manager at the kept layout for text in this box and format, making it first
     // when there is none.
