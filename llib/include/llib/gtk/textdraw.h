@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "llib/gtk/paintsurface.h"
 
 struct _PangoLayout;
+struct LCocoaTextLineOrigin;
 typedef struct _PangoLayout PangoLayout;
 struct _PangoContext;
 typedef struct _PangoContext PangoContext;
@@ -75,5 +77,7 @@ private:
     bool bIsTransparent = false;
     bool ellipsize = false;
     int fittingLines = -1;  // of the current layout; -1 until counted
+    // The kept line origins of the current layout; null for the manager's own.
+    const std::vector<LCocoaTextLineOrigin>* origins = nullptr;
     double measuredWidth = 0, measuredHeight = 0;
 };
