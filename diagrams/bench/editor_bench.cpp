@@ -89,13 +89,19 @@ void BM_SceneTestOverlapPoint(benchmark::State& state)
 BENCHMARK(BM_SceneTestOverlapPoint)->Unit(benchmark::kMicrosecond);
 
 // A band of 300 x 200 pixels released in the select tool: it selects the objects it encloses,
-// counted in "selected".
+// counted in "selected"; the case fails unless that is every rectangle whose screen box lies
+// within the band ("enclosed", counted from the nodes' bounds).
 void BM_EditorBandRelease(benchmark::State& state)
 {
     EditorScene& s = Scene();
     KDDocumentView* view = s.editor.view;
     const Mat2<float> inverse = view->GetViewTransform().GetInversed();
     const Vec2<float> from(800, 400), to(1100, 600);
+    uint64_t enclosed = 0;
+    for (KDSceneNode* n = view->root->firstChild; n; n = n->next) {
+        const LBoundingBox2T<float> b = KDTransformBox(view->GetViewTransform(), n->bounds);
+        if (b.left >= from.x && b.right <= to.x && b.top >= from.y && b.bottom <= to.y) ++enclosed;
+    }
     uint64_t selected = 0;
     for (auto _ : state) {
         // Each release starts from nothing selected and no operation, as a band drawn on empty
@@ -111,6 +117,8 @@ void BM_EditorBandRelease(benchmark::State& state)
         selected = s.editor.selection.size;
     }
     state.counters["selected"] = double(selected);
+    state.counters["enclosed"] = double(enclosed);
+    if (enclosed == 0 || selected != enclosed) state.SkipWithError("the band did not select what it encloses");
     s.editor.FinishOperation();
     s.editor.ClearSelection();
 }

@@ -2,14 +2,19 @@
 // frame at 10 %, 100 % and 800 %, the whole frame and a 200 x 200 dirty rectangle, at scale
 // factors 1 and 2, with and without 2,000 connectors, against drawing the same rectangles, labels
 // and lines straight onto cairo; one zoom step with its repaint; one drag step of a shape with the
-// repaint of what it invalidated; and the synchronisation after one of 10,000 objects moved. Each
-// case reports its median and 99th percentile over its repetitions.
+// repaint of what it invalidated; and the synchronisation after one of 10,000 objects moved. A
+// frame is a repaint of a document already shown (its first paint is part of opening it). Each
+// case reports the median and 99th percentile of its single frames ("p50 ms", "p99 ms") besides
+// those of its repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "benchsymbol.h"
@@ -68,15 +73,57 @@ void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<Be
     }
 }
 
+// The document with a view of it at scale 1 and at scale 2, synchronised once; then every mark
+// is cleared, as the editor's update leaves them.
 struct Scene {
     explicit Scene(int count, int connectors = 0)
     {
         FillScene(doc, count, connectors, symbols, lines);
         doc.BeginSync();
+        for (int scale = 1; scale <= 2; ++scale) {
+            views[scale - 1].reset(new BenchView(&doc, 1920 * scale, 1080 * scale));
+            views[scale - 1]->SyncDocument(&doc);
+        }
+        KDDocumentManager::DetachMarkedRecursive(&doc);
+        KDDocumentManager::ClearStatesRecursive(&doc);
     }
+    BenchView& View(int scale) { return *views[scale - 1]; }
     KDDocumentManager doc;
     std::vector<BenchSymbol*> symbols;
     std::vector<KDConnector*> lines;
+    std::unique_ptr<BenchView> views[2];
+};
+
+// Scenes are built once per size and kept for every repetition and case that shows them.
+Scene& SharedScene(int count, int connectors)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene>& s = scenes[{count, connectors}];
+    if (!s) s.reset(new Scene(count, connectors));
+    return *s;
+}
+
+// Times each frame of a benchmark loop and reports the median and the 99th percentile of them.
+class FrameTimes {
+public:
+    void Start() { started = std::chrono::steady_clock::now(); }
+    void Stop()
+    {
+        const auto d = std::chrono::steady_clock::now() - started;
+        frames.push_back(std::chrono::duration<double, std::milli>(d).count());
+    }
+    void Report(benchmark::State& state)
+    {
+        if (frames.empty()) return;
+        std::sort(frames.begin(), frames.end());
+        auto at = [&](double q) { return frames[std::min(frames.size() - 1, size_t(q * double(frames.size() - 1) + 0.5))]; };
+        state.counters["p50 ms"] = at(0.5);
+        state.counters["p99 ms"] = at(0.99);
+    }
+
+private:
+    std::chrono::steady_clock::time_point started;
+    std::vector<double> frames;
 };
 
 const double kZooms[] = {0.1, 1.0, 8.0};
@@ -112,22 +159,30 @@ void BM_Prepaint(benchmark::State& state)
 {
     const int scale = int(state.range(3));
     const int w = 1920 * scale, h = 1080 * scale;
-    Scene scene(int(state.range(0)), int(state.range(4)));
-    BenchView view(&scene.doc, w, h);
+    Scene& scene = SharedScene(int(state.range(0)), int(state.range(4)));
+    BenchView& view = scene.View(scale);
     view.zoom = float(double(int(72 * scale)) / 25.4 * kZooms[state.range(1)]);
     view.panX = -300;
     view.panY = -200;
     view.SyncDocument(&scene.doc);
     LImageBuffer picture(LImageFormat(B8G8R8A8, w, h, false), true);
     LImageBufferPainterDirect surface(picture);
+    auto area = [&] {
+        if (!state.range(2)) return;
+        surface.context.paintX = w / 2 - 100;
+        surface.context.paintY = h / 2 - 100;
+        surface.context.paintWidth = surface.context.paintHeight = 200;
+    };
+    area();
+    view.Prepaint(surface.context);
+    FrameTimes frames;
     for (auto _ : state) {
-        if (state.range(2)) {
-            surface.context.paintX = w / 2 - 100;
-            surface.context.paintY = h / 2 - 100;
-            surface.context.paintWidth = surface.context.paintHeight = 200;
-        }
+        frames.Start();
+        area();
         view.Prepaint(surface.context);
+        frames.Stop();
     }
+    frames.Report(state);
 }
 BENCHMARK(BM_Prepaint)->Apply(CaseArgs);
 
@@ -136,10 +191,12 @@ void BM_StraightCairo(benchmark::State& state)
 {
     const int scale = int(state.range(3));
     const int w = 1920 * scale, h = 1080 * scale;
-    Scene scene(int(state.range(0)), int(state.range(4)));
+    Scene& scene = SharedScene(int(state.range(0)), int(state.range(4)));
     const double k = double(int(72 * scale)) / 25.4 * kZooms[state.range(1)];
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    FrameTimes frames;
     for (auto _ : state) {
+        frames.Start();
         cairo_t* cr = cairo_create(target);
         double cx0 = 0, cy0 = 0, cx1 = w, cy1 = h;
         if (state.range(2)) {
@@ -177,7 +234,9 @@ void BM_StraightCairo(benchmark::State& state)
         }
         cairo_destroy(cr);
         cairo_surface_flush(target);
+        frames.Stop();
     }
+    frames.Report(state);
     cairo_surface_destroy(target);
 }
 BENCHMARK(BM_StraightCairo)->Apply(CaseArgs);
@@ -188,8 +247,8 @@ void BM_ZoomStep(benchmark::State& state)
 {
     const int scale = int(state.range(0));
     const int w = 1920 * scale, h = 1080 * scale;
-    Scene scene(10000);
-    BenchView view(&scene.doc, w, h);
+    Scene& scene = SharedScene(10000, 0);
+    BenchView& view = scene.View(scale);
     const float base = float(double(int(72 * scale)) / 25.4);
     view.zoom = base;
     view.panX = -300;
@@ -197,8 +256,11 @@ void BM_ZoomStep(benchmark::State& state)
     view.SyncDocument(&scene.doc);
     LImageBuffer picture(LImageFormat(B8G8R8A8, w, h, false), true);
     LImageBufferPainterDirect surface(picture);
+    view.Prepaint(surface.context);
+    FrameTimes frames;
     bool in = true;
     for (auto _ : state) {
+        frames.Start();
         view.zoom = in ? base * 1.25f : base;
         in = !in;
         view.SyncDocument(&scene.doc);
@@ -206,7 +268,9 @@ void BM_ZoomStep(benchmark::State& state)
         surface.context.paintWidth = w;
         surface.context.paintHeight = h;
         view.Prepaint(surface.context);
+        frames.Stop();
     }
+    frames.Report(state);
 }
 BENCHMARK(BM_ZoomStep)->Arg(1)->Arg(2)->Apply(AddQuantiles);
 
@@ -301,9 +365,7 @@ BENCHMARK(BM_DragStep)->Arg(0)->Arg(1)->Apply(AddQuantiles);
 void BM_SyncAfterOneMove(benchmark::State& state)
 {
     Scene scene(10000);
-    BenchView view(&scene.doc, 1920, 1080);
-    view.SyncDocument(&scene.doc);
-    KDDocumentManager::ClearStatesRecursive(&scene.doc);
+    BenchView& view = scene.View(1);
     BenchSymbol* moved = scene.symbols[5000];
     float step = 1;
     for (auto _ : state) {

@@ -326,61 +326,85 @@ TEST(EditFigure, KeyMoveUndoRestoresHandRoutedConnectorPoints)
     EXPECT_TRUE(c->bRouteAdjusted);
 }
 
-// One drag step repaints the shape's old and new place, its handles and the connector on it;
-// nothing of a shape elsewhere.
-TEST(EditFigure, DragStepInvalidatesOnlyTheOldAndNewPlaceWithItsConnector)
+// One step of a drag, of a held arrow key and of a resize repaints the shape's old and new place,
+// its handles and the connector on it; nothing of a shape elsewhere.
+TEST(EditFigure, StepInvalidatesOnlyTheOldAndNewPlaceWithItsConnector)
 {
-    EditFigureFixture f;
-    SceneSymbol* moved = f.Rect(0, 0, 8, 5);
-    SceneSymbol* other = f.Rect(30, 0, 4, 4);
-    SceneSymbol* far = f.Rect(-35, 25, 4, 4);
-    auto* c = new KDConnector;
-    c->SetConnectorType(kKDConnectorStraight);
-    c->arPoints.SetSize(2);
-    c->arPoints[0] = moved->vPosition;
-    c->arPoints[1] = other->vPosition;
-    c->pSymbolA = moved;
-    c->pSymbolB = other;
-    c->pStroke = new KDStroke;
-    KDObject* o = c;
-    f.doc->Append(&o, 1, nullptr);
-    f.editor->UpdateDocument();
-    EditFigureOperation* op = f.Edit(moved);
-    ASSERT_NE(op, nullptr);
-    f.editor->Moving(f.P(2, 1));
-    f.Press(f.P(2, 1));
-    f.editor->Moving(f.P(4, 2));
-    ASSERT_TRUE(op->dragging);
-
-    const Mat2<float> v = f.editor->view->GetViewTransform();
-    auto square = [](const Vec2<float>& p, float r) { return LBoundingBox2T<float>(p.x - r, p.y - r, p.x + r, p.y + r); };
-    // The screen area of the moved shape, its connector and its handles, at one place.
-    auto place = [&] {
-        LBoundingBox2T<float> box = KDTransformBox(v, f.Node(moved)->bounds);
-        box = KDUniteBoxes(box, KDTransformBox(v, f.Node(c)->bounds));
+    enum Gesture { kDrag, kArrowKey, kResize };
+    const struct {
+        const char* what;
+        Gesture gesture;
+    } cases[] = {{"drag", kDrag}, {"arrow key", kArrowKey}, {"resize", kResize}};
+    for (const auto& g : cases) {
+        SCOPED_TRACE(g.what);
+        EditFigureFixture f;
+        SceneSymbol* moved = f.Rect(0, 0, 8, 5);
+        SceneSymbol* other = f.Rect(30, 0, 4, 4);
+        SceneSymbol* far = f.Rect(-35, 25, 4, 4);
+        auto* c = new KDConnector;
+        c->SetConnectorType(kKDConnectorStraight);
+        c->arPoints.SetSize(2);
+        c->arPoints[0] = moved->vPosition;
+        c->arPoints[1] = other->vPosition;
+        c->pSymbolA = moved;
+        c->pSymbolB = other;
+        c->pStroke = new KDStroke;
+        KDObject* o = c;
+        f.doc->Append(&o, 1, nullptr);
+        f.editor->UpdateDocument();
+        EditFigureOperation* op = f.Edit(moved);
+        ASSERT_NE(op, nullptr);
+        const Mat2<float> v = f.editor->view->GetViewTransform();
         Vec2<float> handles[8], pivot, rotate;
         op->handles.ComputeScreenHandles(handles, pivot, rotate, v);
-        for (const Vec2<float>& h : handles) box = KDUniteBoxes(box, square(h, 4));
-        box = KDUniteBoxes(box, square(pivot, 7));
-        box = KDUniteBoxes(box, square(rotate, 8));
-        return box;
-    };
-    const LBoundingBox2T<float> before = place();
-    f.View().invalidated.clear();
-    f.editor->Moving(f.P(7, 4));
-    const LBoundingBox2T<float> after = place();
-    ASSERT_FALSE(f.View().invalidated.empty());
-    // Whole pixels around each area, as the view rounds them.
-    const LBoundingBox2T<float> allowed(std::min(before.left, after.left) - 2, std::min(before.top, after.top) - 2,
-                                        std::max(before.right, after.right) + 2,
-                                        std::max(before.bottom, after.bottom) + 2);
-    const LBoundingBox2T<float> elsewhere = KDTransformBox(v, f.Node(far)->bounds);
-    for (const LBoundingBox2T<float>& r : f.View().invalidated) {
-        EXPECT_GE(r.left, allowed.left);
-        EXPECT_GE(r.top, allowed.top);
-        EXPECT_LE(r.right, allowed.right);
-        EXPECT_LE(r.bottom, allowed.bottom);
-        EXPECT_FALSE(KDBoxesTouch(r, elsewhere)) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+        // The gesture is under way before the step that is recorded.
+        Vec2<float> grip = f.P(2, 1);
+        if (g.gesture == kResize) grip = handles[0];
+        if (g.gesture == kArrowKey) {
+            EXPECT_TRUE(f.editor->Input(kRight));
+        } else {
+            f.editor->Moving(grip);
+            f.Press(grip);
+            f.editor->Moving(grip + Vec2<float>(2, 1));
+        }
+        const float x0 = moved->vPosition.x, w0 = moved->vHalfSize.x;
+
+        auto square = [](const Vec2<float>& p, float r) { return LBoundingBox2T<float>(p.x - r, p.y - r, p.x + r, p.y + r); };
+        // The screen area of the moved shape, its connector and its handles, at one place.
+        auto place = [&] {
+            LBoundingBox2T<float> box = KDTransformBox(v, f.Node(moved)->bounds);
+            box = KDUniteBoxes(box, KDTransformBox(v, f.Node(c)->bounds));
+            op->handles.ComputeScreenHandles(handles, pivot, rotate, v);
+            for (const Vec2<float>& h : handles) box = KDUniteBoxes(box, square(h, 4));
+            box = KDUniteBoxes(box, square(pivot, 7));
+            box = KDUniteBoxes(box, square(rotate, 8));
+            return box;
+        };
+        const LBoundingBox2T<float> before = place();
+        f.View().invalidated.clear();
+        if (g.gesture == kArrowKey)
+            EXPECT_TRUE(f.editor->Input(kRight));
+        else
+            f.editor->Moving(grip + Vec2<float>(5, 3));
+        const LBoundingBox2T<float> after = place();
+        // The step changed the shape, as the gesture does.
+        if (g.gesture == kResize)
+            EXPECT_NE(moved->vHalfSize.x, w0);
+        else
+            EXPECT_NE(moved->vPosition.x, x0);
+        ASSERT_FALSE(f.View().invalidated.empty());
+        // Whole pixels around each area, as the view rounds them.
+        const LBoundingBox2T<float> allowed(std::min(before.left, after.left) - 2, std::min(before.top, after.top) - 2,
+                                            std::max(before.right, after.right) + 2,
+                                            std::max(before.bottom, after.bottom) + 2);
+        const LBoundingBox2T<float> elsewhere = KDTransformBox(v, f.Node(far)->bounds);
+        for (const LBoundingBox2T<float>& r : f.View().invalidated) {
+            EXPECT_GE(r.left, allowed.left);
+            EXPECT_GE(r.top, allowed.top);
+            EXPECT_LE(r.right, allowed.right);
+            EXPECT_LE(r.bottom, allowed.bottom);
+            EXPECT_FALSE(KDBoxesTouch(r, elsewhere)) << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+        }
+        if (g.gesture != kArrowKey) f.Release(grip + Vec2<float>(5, 3));
     }
-    f.Release(f.P(7, 4));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "llib/gen/charsets.h"
 
@@ -33,6 +34,13 @@ int PangoLength(double v)
 }  // namespace
 
 // --- Kept layouts ---
+
+// Where a line of a layout is drawn from, relative to the layout's origin: the left of its
+// logical box on its baseline.
+struct LCocoaTextLineOrigin {
+    PangoLayoutLine* line;  // not owned: the layout's
+    double x, baseline;
+};
 
 namespace {
 
@@ -76,6 +84,22 @@ uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k)
     return h;
 }
 
+// The origins of a layout's first lines.
+void LCocoaTextLineOrigins(PangoLayout* layout, int lines, std::vector<LCocoaTextLineOrigin>& out)
+{
+    out.clear();
+    if (lines <= 0) return;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        out.push_back({pango_layout_iter_get_line_readonly(it), logical.x / double(PANGO_SCALE),
+                       pango_layout_iter_get_baseline(it) / double(PANGO_SCALE)});
+    } while (++index < lines && pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+}
+
 // The attributes a layout was given (underline, strike-through), kept on the layout itself.
 const char kLCocoaTextAttributesKey[] = "vg-text-attributes";
 
@@ -90,6 +114,7 @@ struct LCocoaTextManagerImpl::LayoutCache {
         PangoLayout* layout = nullptr;  // owned
         int lines = 0;                  // the lines that fit the box
         double width = 0, height = 0;   // measured
+        std::vector<LCocoaTextLineOrigin> origins;  // of the fitting lines
     };
     std::list<Entry> order;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
@@ -148,6 +173,7 @@ size_t LCocoaTextManagerImpl::layoutsKept() const
 void LCocoaTextManagerImpl::clearLayouts()
 {
     layout = own;
+    origins = nullptr;
     fittingLines = -1;
     cache->Clear();
 }
@@ -156,6 +182,7 @@ void LCocoaTextManagerImpl::useOwnLayout()
 {
     if (layout == own) return;
     layout = own;
+    origins = nullptr;
     fittingLines = -1;
 }
 
@@ -235,8 +262,14 @@ void LCocoaTextManagerImpl::setVerticalOffset(const LDrawTextFormat& format, dou
         dOriginPointOffset += (containerHeight - height) * 0.5;
 }
 
-// Giving a layout the font and attributes it already has leaves its lines as they are.
+// Giving a layout the font and attributes it already has leaves its lines as they are. A kept
+// layout was found by its font and attributes, so it has them already.
 void LCocoaTextManagerImpl::updateFont()
+{
+    if (layout == own) applyFont();
+}
+
+void LCocoaTextManagerImpl::applyFont()
 {
     if (!ppd) return;
     if (ppd->font.font) {
@@ -300,6 +333,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
             cache->order.splice(cache->order.begin(), cache->order, found->second);
             key.font = nullptr;
             layout = e.layout;
+            origins = &e.origins;
             fittingLines = e.lines;
             measuredWidth = e.width;
             measuredHeight = e.height;
@@ -314,7 +348,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     ++nLayoutsMade;
     layout = made;
     fittingLines = -1;
-    updateFont();
+    applyFont();
     LCocoaTextSetLayoutText(layout, key.text.c_str());
     pango_layout_set_width(layout, key.width);
     pango_layout_set_alignment(layout, PangoAlignment(key.alignment));
@@ -335,8 +369,10 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     entry.lines = fittingLines;
     entry.width = w;
     entry.height = h;
+    LCocoaTextLineOrigins(made, fittingLines, entry.origins);
     cache->order.push_front(std::move(entry));
     cache->index[hash] = cache->order.begin();
+    origins = &cache->order.front().origins;
     while (cache->order.size() > kLayoutCacheSize) cache->Remove(std::prev(cache->order.end()));
 }
 
@@ -386,25 +422,30 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     updateFont();
     int lines = FittingLines();
     if (lines == 0) return;
-    cairo_save(cr);
+    // Plain text changes only the antialiasing and the source, which are put back by hand: a
+    // whole saved state per label costs more than drawing a short one.
+    const bool plain = !ppd || (!ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0);
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_pattern_t* source = nullptr;
+    if (plain)
+        source = cairo_pattern_reference(cairo_get_source(cr));
+    else
+        cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     double x = originX, y = originY + dOriginPointOffset;
     // Pango aligns within the layout width; an unlimited width aligns within the widest line.
+    // A kept layout keeps its line origins; the manager's own layout has them found now.
+    std::vector<LCocoaTextLineOrigin> found;
+    if (!origins) LCocoaTextLineOrigins(layout, lines, found);
+    const std::vector<LCocoaTextLineOrigin>& drawn = origins ? *origins : found;
     auto drawLines = [&](double dx, double dy, int mode) {
-        PangoLayoutIter* it = pango_layout_get_iter(layout);
-        int index = 0;
-        do {
-            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            double baseline = pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
-            cairo_move_to(cr, x + dx + logical.x / double(PANGO_SCALE), y + dy + baseline);
+        for (const LCocoaTextLineOrigin& o : drawn) {
+            cairo_move_to(cr, x + dx + o.x, y + dy + o.baseline);
             if (mode == 0)
-                pango_cairo_show_layout_line(cr, line);
+                pango_cairo_show_layout_line(cr, o.line);
             else
-                pango_cairo_layout_line_path(cr, line);
-        } while (++index < lines && pango_layout_iter_next_line(it));
-        pango_layout_iter_free(it);
+                pango_cairo_layout_line_path(cr, o.line);
+        }
     };
     if (ppd && (ppd->shadowDx != 0 || ppd->shadowDy != 0)) {
         SetColour(cr, ppd->shadowColour);
@@ -424,7 +465,13 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     } else {
         drawLines(0, 0, 0);
     }
-    cairo_restore(cr);
+    if (plain) {
+        cairo_set_source(cr, source);
+        cairo_pattern_destroy(source);
+        cairo_set_antialias(cr, antialias);
+    } else {
+        cairo_restore(cr);
+    }
 }
 
 void LCocoaTextManagerImpl::measureText(const char* text, const LPaintContext* paintContext,
@@ -515,12 +562,17 @@ void LPaintContext::DrawTextGenericTypographic(const char* text, unsigned long c
                                                const LPointTemplate<float>& origin, const LGuiBrush& brush)
 {
     if (!text) return;
-    uint64_t bytes = LCharsetsUTF8CharIndexToByteIndex(text, characters);
-    size_t length = std::strlen(text);
-    std::string prefix(text, std::min<size_t>(bytes, length));
+    const uint64_t bytes = LCharsetsUTF8CharIndexToByteIndex(text, characters);
+    const size_t length = std::strlen(text);
     LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone);
     format.reservedFlag = 1;
     LBoundingBox2T<float> box(origin.x, origin.y, origin.x + 3.4028235e38f, origin.y + 3.4028235e38f);
+    // The whole text needs no copy of its prefix.
+    if (bytes >= length) {
+        LPaintSurface::DrawText(*this, text, box, format, brush);
+        return;
+    }
+    const std::string prefix(text, size_t(bytes));
     LPaintSurface::DrawText(*this, prefix.c_str(), box, format, brush);
 }
 

@@ -44,7 +44,11 @@ void LRichTextMeasureRange(LRichTextMeasurer* measurer, const char* s, uint64_t 
 LFontAttributes LRichTextArea::StateToFontAttributes(const LFormattedTextState& state) const
 {
     LFontAttributes font;
-    snprintf(font.name, sizeof font.name, "%s", text.GetFontInTable(state.font));
+    // Cut as a formatted copy would cut it; painting asks for a segment's font every time.
+    const char* name = text.GetFontInTable(state.font);
+    const size_t length = strnlen(name, sizeof font.name - 1);
+    memcpy(font.name, name, length);
+    font.name[length] = 0;
     font.size = float(state.size) * 0.5f * sizeFactor;
     font.unitKind = LFontUnitDrawing;
     font.style = (state.bold == 1 ? LFontStyleBold : 0) | (state.italic == 1 ? LFontStyleItalic : 0) |

@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -684,14 +685,31 @@ bool LRtfControlStreamParser::ParseKeyword()
     return TranslateKeyword(keyword, number, digits > 0);
 }
 
+// The table's entry for a keyword, the first one when it is listed twice; every control word of
+// a text is looked up, so the table is searched in keyword order.
+static const LRtfSymbol* LRtfFindSymbol(const char* keyword)
+{
+    constexpr size_t count = sizeof arLRichEditRtfSymbol / sizeof arLRichEditRtfSymbol[0];
+    struct Sorted {
+        const LRtfSymbol* entries[count];
+        Sorted()
+        {
+            for (size_t i = 0; i < count; ++i) entries[i] = &arLRichEditRtfSymbol[i];
+            std::stable_sort(entries, entries + count, [](const LRtfSymbol* a, const LRtfSymbol* b) {
+                return strcmp(a->keyword, b->keyword) < 0;
+            });
+        }
+    };
+    static const Sorted sorted;
+    const LRtfSymbol* const* found =
+        std::lower_bound(sorted.entries, sorted.entries + count, keyword,
+                         [](const LRtfSymbol* a, const char* k) { return strcmp(a->keyword, k) < 0; });
+    return found != sorted.entries + count && strcmp((*found)->keyword, keyword) == 0 ? *found : nullptr;
+}
+
 bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t number, bool hasNumber)
 {
-    const LRtfSymbol* symbol = nullptr;
-    for (const LRtfSymbol& s : arLRichEditRtfSymbol)
-        if (strcmp(s.keyword, keyword) == 0) {
-            symbol = &s;
-            break;
-        }
+    const LRtfSymbol* symbol = LRtfFindSymbol(keyword);
     // A hex escape may be the fallback of the Unicode character before it.
     if (symbol && symbol->kind == kRtfKindHex && unicodeRemaining > 0) {
         --unicodeRemaining;

@@ -167,6 +167,24 @@ TEST(TextDraw, OutlineStaysSetForLaterText)
     EXPECT_TRUE(canvas.ctx().outline);
 }
 
+// Plain text puts back the source and antialiasing it changed: the shape drawn next keeps its
+// own colour and edges.
+TEST(TextDraw, PlainTextLeavesTheSourceAndAntialiasingAsTheyWere)
+{
+    TextCanvas canvas(200, 60);
+    cairo_t* cr = canvas.ctx().cg;
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_pattern_t* before = cairo_get_source(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    LGuiSolidBrush red(LGuiColorAlpha(0xFF00, 0, 0));
+    LPaintSurface::DrawText(canvas.ctx(), "Plain", LBoundingBox2T<float>(0, 0, 200, 60), LDrawTextFormat(), red);
+    canvas.ctx().DrawTextGenericTypographic("Plain", 5, LPointTemplate<float>(0, 30), red);
+    EXPECT_GE(canvas.Ink().right, canvas.Ink().left);
+    EXPECT_EQ(cairo_get_source(cr), before);
+    EXPECT_EQ(cairo_get_antialias(cr), CAIRO_ANTIALIAS_NONE);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+}
+
 TEST(TextExtractLine, CutsAtSpacesAndLineEnds)
 {
     TextCanvas canvas(10, 10);

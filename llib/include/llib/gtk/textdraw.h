@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "llib/gtk/paintsurface.h"
 
 struct _PangoLayout;
+struct LCocoaTextLineOrigin;
 typedef struct _PangoLayout PangoLayout;
 struct _PangoContext;
 typedef struct _PangoContext PangoContext;
@@ -55,6 +57,8 @@ private:
     int FittingLines();
     // The step-by-step calls set up the manager's own layout, never a kept one.
     void useOwnLayout();
+    // Gives the current layout the paint context's font and attributes.
+    void applyFont();
     void setVerticalOffset(const LDrawTextFormat& format, double height);
     // Points the manager at the kept layout for text in this box and format, making it first
     // when there is none.
@@ -73,5 +77,7 @@ private:
     bool bIsTransparent = false;
     bool ellipsize = false;
     int fittingLines = -1;  // of the current layout; -1 until counted
+    // The kept line origins of the current layout; null for the manager's own.
+    const std::vector<LCocoaTextLineOrigin>* origins = nullptr;
     double measuredWidth = 0, measuredHeight = 0;
 };
