@@ -489,6 +489,8 @@ void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<c
 LRtfControlStreamParser::LRtfControlStreamParser(const char* input_, LFormattedText& output_)
     : input(input_ ? input_ : ""), output(output_), startLength(output_.text.GetLength())
 {
+    url[0] = 0;
+    fieldInstruction[0] = 0;
     for (LTextFormatCommand* c = output.commands.head; c; c = c->next) lastCommand = c;
 }
 

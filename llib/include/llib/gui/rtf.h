@@ -83,12 +83,14 @@ private:
     LVector<int> codePages;
     uint8_t components[3] = {0, 0, 0};
     int32_t colorCount = 0;
-    char url[8194] = {0};
+    // The two long buffers are kept terminated at their lengths, so only their first byte is
+    // cleared for each parse.
+    char url[8194];
     uint64_t urlLength = 0;
     int32_t hyperlinkCount = 0;
 
     // Fields: the instruction of the innermost field, and whether this parse set a link yet.
-    char fieldInstruction[8194] = {0};
+    char fieldInstruction[8194];
     uint64_t fieldInstructionLength = 0;
     bool hyperlinkSet = false;
     uint64_t startLength = 0;  // the text's length when the parse began
