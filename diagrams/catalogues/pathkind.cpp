@@ -220,7 +220,7 @@ static const KDPathPass* KDPathKindPassAt(const KDPathKind& kind, unsigned i, KD
 // --- Kept paths ---
 
 // A row's paths at one half-size: its own, then a fill and a stroke path for each pass, the
-// line-colour pass last.
+// line-colour pass last; and each fill path scaled inside the line as paint last filled it.
 class KDPathKindCache {
 public:
     KDPathKindCache() = default;
@@ -237,12 +237,15 @@ public:
             third = LGraphicsPath();
         }
         paths = KDBuildPathKind(kind, size, first, second, third);
+        fill.Reset();
         const unsigned count = kind.passCount + (kind.line ? 1 : 0);
         if (count != passCount) {
             passes.reset(count ? new LGraphicsPath[2 * count] : nullptr);
+            passFills.reset(count ? new KDKeptFillScale[count] : nullptr);
             passCount = count;
         } else {
             for (unsigned i = 0; built && i < 2 * count; ++i) passes[i] = LGraphicsPath();
+            for (unsigned i = 0; i < count; ++i) passFills[i].Reset();
         }
         KDPathPass line;
         for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
@@ -252,12 +255,15 @@ public:
     }
     LGraphicsPath& PassFill(unsigned i) { return passes[2 * i]; }
     LGraphicsPath& PassStroke(unsigned i) { return passes[2 * i + 1]; }
+    KDKeptFillScale& PassFillScaled(unsigned i) { return passFills[i]; }
 
     LGraphicsPath first, second, third;
     KDPathKindPaths paths;
+    KDKeptFillScale fill;  // of paths.fill
 
 private:
     std::unique_ptr<LGraphicsPath[]> passes;
+    std::unique_ptr<KDKeptFillScale[]> passFills;
     unsigned passCount = 0;
     Vec2<float> halfSize;
     bool built = false;
@@ -352,7 +358,7 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
     const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
     // The label goes on last, over every pass, and only once.
     if (!(kind.flags & kKDPathKindLineOnly))
-        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, passes == 0 && node.textVisible);
+        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, passes == 0 && node.textVisible, &built.fill);
     KDPathPass line;
     for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i) {
         const LGraphicsPath& solid = built.PassFill(i);
@@ -360,10 +366,11 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
         const bool text = i + 1 == passes && node.textVisible;
         const LGraphicsPath* fill = solid.IsEmpty() ? nullptr : &solid;
         const LGraphicsPath* stroke = stroked.IsEmpty() ? nullptr : &stroked;
+        KDKeptFillScale* kept = &built.PassFillScaled(i);
         if (pass->lineColour)
-            KDDrawPathSymbolStroke(painter, view, s, fill, stroke, text);
+            KDDrawPathSymbolStroke(painter, view, s, fill, stroke, text, kept);
         else
-            KDDrawPathSymbol(painter, view, s, fill, stroke, text);
+            KDDrawPathSymbol(painter, view, s, fill, stroke, text, kept);
     }
     // Last, under the symbol's transform the draws left on the painter.
     if (paths.black && !paths.black->IsEmpty()) {
