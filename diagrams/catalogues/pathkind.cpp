@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "brush.h"
 #include "documentview.h"
@@ -275,14 +276,16 @@ KDPathKindKeep::~KDPathKindKeep()
 }
 
 // The node's kept paths brought up to the half-size, or, without a keep, the paths built into
-// local for the one call.
+// local, made for the one call.
 static KDPathKindCache& KDPathKindCacheFor(const KDPathKind& kind, const KDSymbol* s, KDPathKindKeep* keep,
-                                           KDPathKindCache& local)
+                                           std::optional<KDPathKindCache>& local)
 {
-    KDPathKindCache* cache = &local;
+    KDPathKindCache* cache;
     if (keep) {
         if (!keep->cache) keep->cache = new KDPathKindCache;
         cache = keep->cache;
+    } else {
+        cache = &local.emplace();
     }
     cache->Update(kind, s->vHalfSize);
     return *cache;
@@ -318,7 +321,7 @@ static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node, KDPathKindKeep* keep)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    KDPathKindCache local;
+    std::optional<KDPathKindCache> local;
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
     const KDPathKindPaths& paths = built.paths;
     const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
@@ -352,7 +355,7 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
                      KDPathKindKeep* keep)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    KDPathKindCache local;
+    std::optional<KDPathKindCache> local;
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
     const KDPathKindPaths& paths = built.paths;
     const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
@@ -391,7 +394,7 @@ bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>
 {
     if (kind.flags & kKDPathKindBaseHit) return node.KDFigureNode::TestOverlapPoint(point, view, nullptr);
     const KDSymbol* s = KDNodeSymbol(node);
-    KDPathKindCache local;
+    std::optional<KDPathKindCache> local;
     const KDPathKindPaths& paths = KDPathKindCacheFor(kind, s, keep, local).paths;
     return KDPathSymbolOverlapPoint(point, view, s, paths.hit, paths.stroke, node.textVisible);
 }
