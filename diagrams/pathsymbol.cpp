@@ -76,22 +76,48 @@ void KDPathSymbolFillScale(const KDSymbol* symbol, float& kx, float& ky)
     if (symbol->vHalfSize.y > 0) ky = (symbol->vHalfSize.y - half) / symbol->vHalfSize.y;
 }
 
+const LGraphicsPath& KDKeptFillScale::Get(const KDSymbol* symbol, const LGraphicsPath& path)
+{
+    float x, y;
+    KDPathSymbolFillScale(symbol, x, y);
+    if (x == 1 && y == 1) return path;
+    if (!valid || x != kx || y != ky) {
+        scaled = path;
+        scaled.Scale(x, y);
+        kx = x;
+        ky = y;
+        valid = true;
+    }
+    return scaled;
+}
+
 static void KDSetSymbolTransform(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol)
 {
     painter.TransformReset(symbol->GetFigureMatrix().Multiply(view).ToLMatrix());
 }
 
+// The fill path filled with the brush, scaled inside the line: by the kept path where there is
+// one, else by the brush.
+static void KDFillInsideLine(KDPainter& painter, const KDBrush& brush, const KDSymbol* symbol,
+                             const LGraphicsPath& fillPath, KDKeptFillScale* kept)
+{
+    if (kept) {
+        brush.FillPath(painter, kept->Get(symbol, fillPath), symbol->vHalfSize);
+        return;
+    }
+    float kx, ky;
+    KDPathSymbolFillScale(symbol, kx, ky);
+    brush.FillPath(painter, fillPath, symbol->vHalfSize, kx, ky);
+}
+
 void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
-                      const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText)
+                      const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
+                      KDKeptFillScale* kept)
 {
     if (!symbol) return;
     if (symbol->GetObjectType() == kKDObjectTypeText && !symbol->pText) return;
     KDSetSymbolTransform(painter, view, symbol);
-    if (fillPath && symbol->pFillBrush) {
-        float kx, ky;
-        KDPathSymbolFillScale(symbol, kx, ky);
-        symbol->pFillBrush->FillPath(painter, *fillPath, symbol->vHalfSize, kx, ky);
-    }
+    if (fillPath && symbol->pFillBrush) KDFillInsideLine(painter, *symbol->pFillBrush, symbol, *fillPath, kept);
     if (strokePath && symbol->pStroke && symbol->pStroke->pBrush) {
         const LLineStyle style = KDStrokeStyle(*symbol->pStroke);
         symbol->pStroke->pBrush->DrawPath(painter, *strokePath, symbol->vHalfSize, symbol->pStroke->fWidth, &style);
@@ -100,17 +126,14 @@ void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbo
 }
 
 void KDDrawPathSymbolStroke(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
-                            const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText)
+                            const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
+                            KDKeptFillScale* kept)
 {
     if (!symbol) return;
     KDSetSymbolTransform(painter, view, symbol);
     const KDBrush* brush = symbol->pStroke ? symbol->pStroke->pBrush : symbol->pFillBrush;
     if (brush) {
-        if (fillPath) {
-            float kx, ky;
-            KDPathSymbolFillScale(symbol, kx, ky);
-            brush->FillPath(painter, *fillPath, symbol->vHalfSize, kx, ky);
-        }
+        if (fillPath) KDFillInsideLine(painter, *brush, symbol, *fillPath, kept);
         if (strokePath && symbol->pStroke && symbol->pStroke->pBrush) {
             const LLineStyle style = KDStrokeStyle(*symbol->pStroke);
             brush->DrawPath(painter, *strokePath, symbol->vHalfSize, symbol->pStroke->fWidth, &style);

@@ -24,12 +24,30 @@ LBoundingBox2T<float> KDComputePathSymbolBounds(const KDSymbol* symbol, const LG
 LBoundingBox2T<float> KDComputePathSymbolBounds(const KDSymbol* symbol, const LGraphicsPath* fillPath,
                                                 const LGraphicsPath* strokePath, bool withText);
 
+// A fill path scaled inside the symbol's line (KDPathSymbolFillScale), kept from one paint to
+// the next while the factors stay the same. Reset it whenever the path it scales changes.
+class KDKeptFillScale {
+public:
+    // The path scaled for the symbol's half-size and line width; path itself where the factors
+    // are 1.
+    const LGraphicsPath& Get(const KDSymbol* symbol, const LGraphicsPath& path);
+    void Reset() { valid = false; }
+
+private:
+    LGraphicsPath scaled;
+    float kx = 1, ky = 1;
+    bool valid = false;
+};
+
 // The paths below are in the symbol's own frame: centred, scaled to its half-size, unrotated.
+// The fill path is filled scaled inside the line; with kept, through the scaled path it keeps.
 void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
-                      const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText);
+                      const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
+                      KDKeptFillScale* kept = nullptr);
 // Line art: both paths in the stroke's colour (the fill's when there is no stroke).
 void KDDrawPathSymbolStroke(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
-                            const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText);
+                            const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
+                            KDKeptFillScale* kept = nullptr);
 // Hit test of a point in view coordinates. A thin line can be hit within 4 view units.
 bool KDPathSymbolOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, const KDSymbol* symbol,
                               const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText);

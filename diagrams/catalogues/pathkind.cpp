@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "brush.h"
 #include "documentview.h"
@@ -220,7 +221,7 @@ static const KDPathPass* KDPathKindPassAt(const KDPathKind& kind, unsigned i, KD
 // --- Kept paths ---
 
 // A row's paths at one half-size: its own, then a fill and a stroke path for each pass, the
-// line-colour pass last.
+// line-colour pass last; and each fill path scaled inside the line as paint last filled it.
 class KDPathKindCache {
 public:
     KDPathKindCache() = default;
@@ -237,12 +238,15 @@ public:
             third = LGraphicsPath();
         }
         paths = KDBuildPathKind(kind, size, first, second, third);
+        fill.Reset();
         const unsigned count = kind.passCount + (kind.line ? 1 : 0);
         if (count != passCount) {
             passes.reset(count ? new LGraphicsPath[2 * count] : nullptr);
+            passFills.reset(count ? new KDKeptFillScale[count] : nullptr);
             passCount = count;
         } else {
             for (unsigned i = 0; built && i < 2 * count; ++i) passes[i] = LGraphicsPath();
+            for (unsigned i = 0; i < count; ++i) passFills[i].Reset();
         }
         KDPathPass line;
         for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
@@ -252,12 +256,15 @@ public:
     }
     LGraphicsPath& PassFill(unsigned i) { return passes[2 * i]; }
     LGraphicsPath& PassStroke(unsigned i) { return passes[2 * i + 1]; }
+    KDKeptFillScale& PassFillScaled(unsigned i) { return passFills[i]; }
 
     LGraphicsPath first, second, third;
     KDPathKindPaths paths;
+    KDKeptFillScale fill;  // of paths.fill
 
 private:
     std::unique_ptr<LGraphicsPath[]> passes;
+    std::unique_ptr<KDKeptFillScale[]> passFills;
     unsigned passCount = 0;
     Vec2<float> halfSize;
     bool built = false;
@@ -269,14 +276,16 @@ KDPathKindKeep::~KDPathKindKeep()
 }
 
 // The node's kept paths brought up to the half-size, or, without a keep, the paths built into
-// local for the one call.
+// local, made for the one call.
 static KDPathKindCache& KDPathKindCacheFor(const KDPathKind& kind, const KDSymbol* s, KDPathKindKeep* keep,
-                                           KDPathKindCache& local)
+                                           std::optional<KDPathKindCache>& local)
 {
-    KDPathKindCache* cache = &local;
+    KDPathKindCache* cache;
     if (keep) {
         if (!keep->cache) keep->cache = new KDPathKindCache;
         cache = keep->cache;
+    } else {
+        cache = &local.emplace();
     }
     cache->Update(kind, s->vHalfSize);
     return *cache;
@@ -312,7 +321,7 @@ static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node, KDPathKindKeep* keep)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    KDPathKindCache local;
+    std::optional<KDPathKindCache> local;
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
     const KDPathKindPaths& paths = built.paths;
     const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
@@ -346,13 +355,13 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
                      KDPathKindKeep* keep)
 {
     const KDSymbol* s = KDNodeSymbol(node);
-    KDPathKindCache local;
+    std::optional<KDPathKindCache> local;
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
     const KDPathKindPaths& paths = built.paths;
     const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
     // The label goes on last, over every pass, and only once.
     if (!(kind.flags & kKDPathKindLineOnly))
-        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, passes == 0 && node.textVisible);
+        KDDrawPathSymbol(painter, view, s, paths.fill, paths.stroke, passes == 0 && node.textVisible, &built.fill);
     KDPathPass line;
     for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i) {
         const LGraphicsPath& solid = built.PassFill(i);
@@ -360,10 +369,11 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
         const bool text = i + 1 == passes && node.textVisible;
         const LGraphicsPath* fill = solid.IsEmpty() ? nullptr : &solid;
         const LGraphicsPath* stroke = stroked.IsEmpty() ? nullptr : &stroked;
+        KDKeptFillScale* kept = &built.PassFillScaled(i);
         if (pass->lineColour)
-            KDDrawPathSymbolStroke(painter, view, s, fill, stroke, text);
+            KDDrawPathSymbolStroke(painter, view, s, fill, stroke, text, kept);
         else
-            KDDrawPathSymbol(painter, view, s, fill, stroke, text);
+            KDDrawPathSymbol(painter, view, s, fill, stroke, text, kept);
     }
     // Last, under the symbol's transform the draws left on the painter.
     if (paths.black && !paths.black->IsEmpty()) {
@@ -384,7 +394,7 @@ bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>
 {
     if (kind.flags & kKDPathKindBaseHit) return node.KDFigureNode::TestOverlapPoint(point, view, nullptr);
     const KDSymbol* s = KDNodeSymbol(node);
-    KDPathKindCache local;
+    std::optional<KDPathKindCache> local;
     const KDPathKindPaths& paths = KDPathKindCacheFor(kind, s, keep, local).paths;
     return KDPathSymbolOverlapPoint(point, view, s, paths.hit, paths.stroke, node.textVisible);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 
 #include "catalogues/symbol_pfd.h"
 #include "geometry.h"
@@ -834,6 +835,9 @@ struct KDVSMDraw {
 
 struct KDVSMPaths {
     LGraphicsPath a, b, box;
+    // The first paint's fill path and the line-colour solid, as paint last scaled them inside
+    // the line.
+    KDKeptFillScale fill, lineSolid;
     const LGraphicsPath* Get(uint8_t use) const
     {
         return use == kKDVSMA ? &a : use == kKDVSMB ? &b : use == kKDVSMBox ? &box : nullptr;
@@ -855,8 +859,21 @@ public:
 private:
     const KDSymbol* Symbol() const { return static_cast<const KDSymbol*>(object); }
     bool HasLinePass() const { return draw.lineSolid != kKDVSMNone || draw.lineStroke != kKDVSMNone; }
+    // The paths for the symbol's half-size: those built last, unless it has changed since.
+    KDVSMPaths& Kept(const KDSymbol* s);
     const KDVSMDraw& draw;
+    std::unique_ptr<KDVSMPaths> kept;
+    Vec2<float> keptHalfSize;
 };
+
+KDVSMPaths& KDVSMDrawnNode::Kept(const KDSymbol* s)
+{
+    if (!kept || s->vHalfSize.x != keptHalfSize.x || s->vHalfSize.y != keptHalfSize.y) {
+        kept.reset(new KDVSMPaths(draw, s->vHalfSize));
+        keptHalfSize = s->vHalfSize;
+    }
+    return *kept;
+}
 
 LBoundingBox2T<float> KDVSMDrawnNode::ComputeSceneBounds()
 {
@@ -886,11 +903,14 @@ void KDVSMDrawnNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
 {
     const KDSymbol* s = Symbol();
     if (!s) return;
-    const KDVSMPaths p(draw, s->vHalfSize);
+    KDVSMPaths& p = Kept(s);
     // The label goes on once, with the last call that paints it: over the line-colour parts.
     const bool line = HasLinePass();
-    KDDrawPathSymbol(painter, view, s, p.Get(draw.paintFill), p.Get(draw.paintStroke), textVisible && !line);
-    if (line) KDDrawPathSymbolStroke(painter, view, s, p.Get(draw.lineSolid), p.Get(draw.lineStroke), textVisible);
+    KDDrawPathSymbol(painter, view, s, p.Get(draw.paintFill), p.Get(draw.paintStroke), textVisible && !line,
+                     &p.fill);
+    if (line)
+        KDDrawPathSymbolStroke(painter, view, s, p.Get(draw.lineSolid), p.Get(draw.lineStroke), textVisible,
+                               &p.lineSolid);
     if (draw.dashedA && s->pStroke && s->pStroke->pBrush) {
         // The connecting lines are dashed whatever dash the card has.
         LLineStyle style;
@@ -904,7 +924,7 @@ bool KDVSMDrawnNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float
 {
     const KDSymbol* s = Symbol();
     if (!s) return false;
-    const KDVSMPaths p(draw, s->vHalfSize);
+    const KDVSMPaths& p = Kept(s);
     return KDPathSymbolOverlapPoint(point, view, s, p.Get(draw.hitFill), p.Get(draw.hitStroke), textVisible);
 }
 
