@@ -40,4 +40,17 @@ public:
     // narrows, more tabs are added; the symbol is laid out again.
     virtual void UpdateTabs(unsigned long count) = 0;
     virtual unsigned long GetTabCount() const = 0;
+
+    // Appends the tabs that smaller counts took away to out; the caller owns them from then on
+    // and the bar keeps none.
+    virtual void HandOutParkedTabs(LVector<KDSymbol*>& out) { (void)out; }
+    // Puts tabs this bar handed out back at its right end, in order, as they were (text, fill,
+    // stroke, width), the bar widened by them; the bar owns them again. False, with nothing
+    // taken, when the bar cannot.
+    virtual bool TakeBackTabs(KDSymbol* const* tabs, uint64_t count)
+    {
+        (void)tabs;
+        (void)count;
+        return false;
+    }
 };

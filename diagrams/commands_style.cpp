@@ -341,12 +341,26 @@ void EditSwimlaneCommand::Undo()
         pSymbol->UpdateLanes(nBefore);
 }
 
-void EditWireframeTabCommand::Execute()
+EditWireframeTabCommand::EditWireframeTabCommand(KDSymbolWebsiteTabBar* symbol, unsigned long before,
+                                                 unsigned long after)
+    : pSymbol(symbol), nBefore(before), nAfter(after)
 {
-    if (pSymbol) pSymbol->UpdateTabs(nAfter);
+    if (pSymbol && after < before) pSymbol->HandOutParkedTabs(arTabs);
 }
 
-void EditWireframeTabCommand::Undo()
+EditWireframeTabCommand::~EditWireframeTabCommand()
 {
-    if (pSymbol) pSymbol->UpdateTabs(nBefore);
+    for (uint64_t i = 0; i < arTabs.size; ++i) delete arTabs[i];
+}
+
+void EditWireframeTabCommand::CountTo(unsigned long count)
+{
+    if (!pSymbol) return;
+    const unsigned long now = pSymbol->GetTabCount();
+    if (count > now && arTabs.size == count - now && pSymbol->TakeBackTabs(arTabs.data, arTabs.size)) {
+        arTabs.SetSize(0);
+        return;
+    }
+    pSymbol->UpdateTabs(count);
+    if (count < now) pSymbol->HandOutParkedTabs(arTabs);
 }

@@ -216,18 +216,22 @@ public:
     KDSwimlaneState before, after;
 };
 
+// Recorded after the bar went from before to after tabs; takes the tabs that change took away.
+// Whichever step takes tabs away keeps them, and the step back puts those very tabs back.
 class EditWireframeTabCommand : public KDCommand {
 public:
-    EditWireframeTabCommand(KDSymbolWebsiteTabBar* symbol, unsigned long before, unsigned long after)
-        : pSymbol(symbol), nBefore(before), nAfter(after)
-    {
-    }
+    EditWireframeTabCommand(KDSymbolWebsiteTabBar* symbol, unsigned long before, unsigned long after);
+    ~EditWireframeTabCommand() override;
 
     const char* GetName() const override { return "Edit Wireframe Tab"; }
-    void Execute() override;
-    void Undo() override;
+    void Execute() override { CountTo(nAfter); }
+    void Undo() override { CountTo(nBefore); }
 
     KDSymbolWebsiteTabBar* pSymbol = nullptr;  // not owned
     unsigned long nBefore = 0;
     unsigned long nAfter = 0;
+    LVector<KDSymbol*> arTabs;  // owned: the tabs out of the bar
+
+private:
+    void CountTo(unsigned long count);
 };

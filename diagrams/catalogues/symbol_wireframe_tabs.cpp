@@ -353,6 +353,38 @@ void KDWireframeItems<Base>::UpdateItemsTo(uint64_t n)
 }
 
 template <class Base>
+void KDWireframeItems<Base>::HandOutParked(LVector<KDSymbol*>& out)
+{
+    for (uint64_t i = 0; i < arParked.size; ++i) KDItemAppend(out, arParked[i]);
+    arParked.SetSize(0);
+}
+
+template <class Base>
+bool KDWireframeItems<Base>::TakeBack(KDSymbol* const* items, uint64_t count)
+{
+    if (!items || count == 0 || arItems.size != nCount) return false;
+    for (uint64_t i = 0; i < count; ++i)
+        if (!items[i] || items[i]->pParent || !dynamic_cast<KDSymbolWireframeNameField*>(items[i])) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        KDSymbol* item = items[i];
+        item->nStates &= ~uint32_t(kKDStateDeleted);
+        KDItemAppend(arItems, item);
+        // Its sibling index is still the one it had in the list.
+        KDObject* before = this->pFirstChild;
+        for (int32_t k = 0; before && k < item->nSiblingIndex; ++k) before = before->pNextSibling;
+        KDObject* o = item;
+        this->InsertChildren(&o, 1, before);
+        item->nStates |= kKDStateAttached | kKDStateChanged;
+        this->vHalfSize.x += item->vHalfSize.x;
+    }
+    nCount += count;
+    this->RenumberChildren();
+    // The items keep their widths: no equal shares this time.
+    this->nStates |= kKDStateChanged;
+    return true;
+}
+
+template <class Base>
 void KDWireframeItems<Base>::Save(LSDFWriter<LOutputStreamByteArray>& writer) const
 {
     if (arItems.size != nCount) return;
@@ -472,6 +504,31 @@ void KDSymbolAndroidGridView::ComputeLayout()
     nFigureStates |= kKDFigureStateMoved;
 }
 
+LBoundingBox2T<float> KDWireframeItemsNode::ComputeSceneBounds()
+{
+    LBoundingBox2T<float> bounds = KDFigureNode::ComputeSceneBounds();
+    const KDObject* control = object;
+    if (!control) return bounds;
+    for (const KDObject* c = control->pFirstChild; c; c = c->pNextSibling) {
+        if (c->GetObjectType() != kKDObjectTypeSymbol) continue;
+        const KDSymbol* item = static_cast<const KDSymbol*>(c);
+        LGraphicsPath box;
+        KDRectanglePath(box, item->vHalfSize);
+        box.Transform(item->GetFigureMatrix().ToLMatrix());
+        bounds = KDUniteBoxes(bounds, KDComputePathSymbolBounds(item, &box, false));
+    }
+    return bounds;
+}
+
+bool KDWireframeItemsNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data)
+{
+    if (!object) return false;
+    if (KDFigureNode::TestOverlapPoint(point, view, data)) return true;
+    for (KDSceneNode* c = firstChild; c; c = c->next)
+        if (c->TestOverlapPoint(point, view, data)) return true;
+    return false;
+}
+
 void KDWebsiteTabBarPathMake(LGraphicsPath& path, const Vec2<float>& halfSize)
 {
     const float w = halfSize.x, h = halfSize.y;
@@ -500,7 +557,7 @@ namespace {
 
 // A new control has its default count of items; a read one has those of its stream.
 template <class Control, unsigned Catalogue, const KDPathKind* Table, unsigned Index, unsigned DefaultCount>
-class KDItemControlFactory final : public KDPathKindFactory<Control, KDWireframeFrameNode, Catalogue, Table, Index> {
+class KDItemControlFactory final : public KDPathKindFactory<Control, KDWireframeItemsNode, Catalogue, Table, Index> {
 public:
     using KDSymbolFactory::CreateSymbol;
     KDSymbol* CreateSymbol() override

@@ -136,6 +136,12 @@ public:
     KDSymbol* GetItem(uint64_t i) const { return i < arItems.size ? arItems[i] : nullptr; }
     // Sets the number of items; 0 or the current count changes nothing.
     void UpdateItemsTo(uint64_t count);
+    // The items smaller counts took away, appended to out for the caller to own.
+    void HandOutParked(LVector<KDSymbol*>& out);
+    // Items this control handed out, back at the end of its items and at their former places in
+    // its child list, the control widened by them; false, with nothing taken, for an item in a
+    // tree or of another kind.
+    [[nodiscard]] bool TakeBack(KDSymbol* const* items, uint64_t count);
 
 protected:
     KDWireframeItems(const KDPathKind& kind, unsigned catalogue, unsigned index, const char* itemText,
@@ -159,6 +165,8 @@ public:
     KDSymbolWebsiteTabBarKind();
     void UpdateTabs(unsigned long count) override { UpdateItemsTo(count); }
     unsigned long GetTabCount() const override { return (unsigned long)nCount; }
+    void HandOutParkedTabs(LVector<KDSymbol*>& out) override { HandOutParked(out); }
+    bool TakeBackTabs(KDSymbol* const* tabs, uint64_t count) override { return TakeBack(tabs, count); }
     void ComputeLayout() override { LayOutInLine(true); }
 };
 
@@ -175,6 +183,20 @@ public:
     void UpdateGrids(unsigned long count) { UpdateItemsTo(count); }
     void ComputeLayout() override;
 };
+
+// The node of a count-driven control, which draws nothing of its own: bounded and hit where its
+// items are as well, so that a click on an item finds the control; its text is not edited.
+class KDWireframeItemsNode final : public KDFigureNode {
+public:
+    explicit KDWireframeItemsNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+
+    bool IsTextEditable() const override { return false; }
+    LBoundingBox2T<float> ComputeSceneBounds() override;
+    bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
+};
+using KDSymbolWebsiteTabBarNode = KDWireframeItemsNode;
+using KDSymbolAndroidListViewNode = KDWireframeItemsNode;
+using KDSymbolAndroidGridViewNode = KDWireframeItemsNode;
 
 // The palette outlines: the box and two lines across (the tab bar's upright, the grid's both ways).
 void KDWebsiteTabBarPathMake(LGraphicsPath& path, const Vec2<float>& halfSize);

@@ -10,6 +10,8 @@
 #include "brush.h"
 #include "command.h"
 #include "commands_style.h"
+#include "commandtest.h"
+#include "context_menu_testing.h"
 #include "stroke.h"
 #include "ui_view_testing.h"
 
@@ -43,6 +45,17 @@ protected:
     {
         const KDSolidBrush* brush = k->pStroke ? dynamic_cast<const KDSolidBrush*>(k->pStroke->pBrush) : nullptr;
         return brush ? brush->colour : LGuiColorAlpha(1, 2, 3, 0);
+    }
+
+    // A Website Tab Bar of the registry's factory centred at the point, appended and synchronised.
+    KDSymbol* AddRealTabBar(const Vec2<float>& at)
+    {
+        KDSymbol* s = KDSymbolLibrary::GetFactory(kKDWebsiteCatalogue, kKDWebsiteTabBarIndex)->CreateSymbol();
+        s->vPosition = at;
+        KDObject* o = s;
+        Document().Append(&o, 1, nullptr);
+        Editor().UpdateDocument();
+        return s;
     }
 
     VGViewTestFactory<VGTestPlainKind> topics{8, 0};
@@ -303,18 +316,15 @@ TEST_F(SymbolCommandsTest, TabEditsRecordTheOldAndNewCounts)
 }
 
 // The real Tab Bar: each command changes it, marks the document unsaved and undoes and redoes
-// in the window; the view follows the tabs it gains and loses.
+// in the window, an undone delete bringing back the tab it took; the view follows the tabs it
+// gains and loses. A bar of one tab keeps it.
 TEST_F(SymbolCommandsTest, RealTabBarTakesTabCommandsAndUndo)
 {
     MainDialog* w = StartWithDocument(30);
     ASSERT_NE(w, nullptr);
-    KDSymbol* s = KDSymbolLibrary::GetFactory(kKDWebsiteCatalogue, kKDWebsiteTabBarIndex)->CreateSymbol();
+    KDSymbol* s = AddRealTabBar(Vec2<float>(100, 60));
     auto* bar = dynamic_cast<KDSymbolWebsiteTabBar*>(s);
     ASSERT_NE(bar, nullptr);
-    s->vPosition = Vec2<float>(100, 60);
-    KDObject* o = s;
-    Document().Append(&o, 1, nullptr);
-    Editor().UpdateDocument();
     Select({s});
     for (int command : {1904, 1905, 1905}) {
         SCOPED_TRACE(command);
@@ -326,8 +336,14 @@ TEST_F(SymbolCommandsTest, RealTabBarTakesTabCommandsAndUndo)
         EXPECT_NEAR(s->vHalfSize.x, 10 * float(bar->GetTabCount()), 1e-3);
     }
     EXPECT_EQ(bar->GetTabCount(), 2u);
+    // Each undone delete brings back the tab it took.
+    auto* lastStep = dynamic_cast<EditWireframeTabCommand*>(Editor().commands.ppCommands[Editor().commands.nCurrent]);
+    ASSERT_NE(lastStep, nullptr);
+    ASSERT_EQ(lastStep->arTabs.size, 1u);
+    const KDSymbol* taken = lastStep->arTabs[0];
     Editor().Undo();
     EXPECT_EQ(bar->GetTabCount(), 3u);
+    EXPECT_EQ(s->pFirstChild, taken);
     Editor().Undo();
     EXPECT_EQ(bar->GetTabCount(), 4u);
     Editor().Redo();
@@ -335,6 +351,20 @@ TEST_F(SymbolCommandsTest, RealTabBarTakesTabCommandsAndUndo)
     unsigned children = 0;
     for (const KDObject* c = s->pFirstChild; c; c = c->pNextSibling) ++children;
     EXPECT_EQ(children, 3u);
+
+    // Down to one tab, "Delete Tab" records no step and leaves the file as it was and saved.
+    Select({s});
+    w->Command(1905, 0);
+    w->Command(1905, 0);
+    ASSERT_EQ(bar->GetTabCount(), 1u);
+    Editor().document->bSaved = true;
+    const uint32_t steps = Editor().commands.nCount;
+    const std::string file = CommandBytes(Document());
+    w->Command(1905, 0);
+    EXPECT_EQ(bar->GetTabCount(), 1u);
+    EXPECT_EQ(Editor().commands.nCount, steps);
+    EXPECT_TRUE(Editor().document->bSaved);
+    EXPECT_EQ(CommandBytes(Document()), file);
 }
 
 // The last tab is never deleted: no step is recorded and the document stays saved.
@@ -355,4 +385,65 @@ TEST_F(SymbolCommandsTest, DeletingTheLastTabChangesNothing)
         EXPECT_EQ(Editor().commands.nCount, steps);
         EXPECT_TRUE(Editor().document->bSaved);
     }
+}
+
+// --- The tab commands from the context menu, on the display's own pointer ---
+
+// A right click on a real Tab Bar selects it and offers "Edit Wireframe Tab" with "Add Tab" and
+// "Delete Tab", which the pointer chooses: each changes the bar, marks the document unsaved and
+// undoes; a right click beside it offers no such submenu.
+TEST_F(SymbolCommandsTest, RealTabBarContextMenuOnThePointer)
+{
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    MainDialog* w = StartWithDocument(30);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    KDDocumentView& view = *Editor().view;
+    GtkWidget* canvas = view.GetPaintView();
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(canvas) && gtk_widget_get_allocated_width(canvas) > 300; }));
+    ASSERT_TRUE(VGTestNextFrame(canvas));
+    (void)Xdo({"mousemove", "--sync", "1", "1"});
+    // The bar in the middle of the canvas.
+    int cw = 0, ch = 0;
+    view.QueryViewSize(cw, ch);
+    const Vec2<float> middle = view.GetViewTransform().InverseTransform(Vec2<float>(float(cw) / 2, float(ch) / 2));
+    KDSymbol* s = AddRealTabBar(middle);
+    auto* bar = dynamic_cast<KDSymbolWebsiteTabBar*>(s);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(VGTestSettle());
+    int bx = 0, by = 0, ex = 0, ey = 0;
+    ASSERT_TRUE(VGDocumentScreenPoint(view, middle + Vec2<float>(5, 0), bx, by));
+    ASSERT_TRUE(VGDocumentScreenPoint(view, middle + Vec2<float>(0, 20), ex, ey));
+
+    Editor().ClearSelection();
+    const VGContextMenuSeen beside = VGUseContextMenu(*w, ex, ey, "Edit Wireframe Tab");
+    EXPECT_TRUE(beside.shown);
+    EXPECT_FALSE(beside.submenu);
+    EXPECT_EQ(Editor().selection.size, 0u);
+
+    struct Case {
+        int command;
+        unsigned long after;
+    };
+    for (const Case& c : {Case{1904, 4}, Case{1905, 2}}) {
+        SCOPED_TRACE(c.command);
+        Editor().ClearSelection();
+        Editor().document->bSaved = true;
+        const KDObject* rightmost = s->pFirstChild;
+        const VGContextMenuSeen seen = VGUseContextMenu(*w, bx, by, "Edit Wireframe Tab", c.command);
+        ASSERT_TRUE(seen.submenu) << ::testing::PrintToString(seen.titles) << " at " << bx << "," << by;
+        EXPECT_EQ(seen.items, (std::vector<std::string>{"Add Tab", "Delete Tab"}));
+        EXPECT_TRUE(seen.chosen) << "stage " << seen.stage << " after " << seen.ticks << " ticks";
+        ASSERT_EQ(Editor().selection.size, 1u);
+        EXPECT_EQ(Editor().selection[0]->object, s);
+        EXPECT_EQ(bar->GetTabCount(), c.after);
+        EXPECT_FALSE(Editor().document->bSaved);
+        EXPECT_STREQ(TopCommandName(), "Edit Wireframe Tab");
+        Editor().Undo();
+        EXPECT_EQ(bar->GetTabCount(), 3u);
+        EXPECT_EQ(s->pFirstChild, rightmost);
+    }
+    ASSERT_TRUE(VGTestSettle());
 }

@@ -207,12 +207,6 @@ TEST_F(AndroidCatalogue, EverySlotHasItsName)
     EXPECT_EQ(KDSymbolLibrary::GetFactory(31, 17)->GetIndexInCatalogue(), 5u);
 }
 
-TEST_F(AndroidCatalogue, IconsMatchTheirReferences)
-{
-    ExpectIconsInBothThemes("AndroidCatalogue.IconsMatchTheirReferences",
-                            [](bool dark) { ExpectIconSheetsMatch(31, 17, "android", dark); });
-}
-
 // Without the registry a kind finds no factory, and answers so.
 TEST(AndroidKinds, WithoutTheRegistryAKindHasNoFactory)
 {
@@ -498,25 +492,10 @@ TEST_F(AndroidCatalogue, CaptionsOfFlatKindsLayOutWithoutHarm)
 
 // --- Files ---
 
-using AndroidFiles = CatalogueFiles;
-
-TEST_F(AndroidFiles, EveryKindSurvivesSaveAndLoadTurnedAndLabelled)
+// The icon and file cases are the Windows palette's, over this table (windows_catalogue_test).
+const std::vector<PathKindExpect>& AndroidKindTable()
 {
-    ExpectKindsSurviveSaveAndLoad(PathKindPointers(Kinds()), false);
-    ExpectKindsSurviveSaveAndLoad(PathKindPointers(Kinds()), true);
-}
-
-TEST_F(AndroidFiles, DocumentSavedWithPlaceholdersLoadsTheRealKindsAndIgnoresTheirStreams)
-{
-    ExpectPlaceholdersLoadAsRealKinds(PathKindPointers(Kinds()));
-}
-
-TEST_F(AndroidFiles, RemovedCaptionsStayRemoved)
-{
-    for (unsigned index : {2u, 4u, 5u, 16u}) {
-        SCOPED_TRACE(index);
-        ExpectRemovedDefaultTextStaysRemoved(31, index);
-    }
+    return Kinds();
 }
 
 // --- In the main window ---

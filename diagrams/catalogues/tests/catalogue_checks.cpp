@@ -517,6 +517,9 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
         w->CmToolPointer();
     }
 
+    AfterPlacing(*w, editor, placed);
+    if (HasFatalFailure()) return;
+
     // The page as the user sees it, nothing selected, the pointer away and the grid hidden (the
     // grid's lines fall where the page's place in the canvas puts them).
     const bool gridShown = w->showGrid;

@@ -134,6 +134,9 @@ protected:
     // "catalogue-<picture>-user" (within a tolerance), the document is saved, closed, opened
     // again and compared with what was saved, and exported to PDF and SVG.
     void ExpectUserPath(unsigned catalogue, const std::vector<unsigned>& kinds, const char* picture);
+    // A catalogue's own steps once the kinds are placed, typed into and joined, before the page
+    // is compared: none here.
+    virtual void AfterPlacing(MainDialog&, KDEditor&, const std::vector<KDSymbol*>&) {}
 
     // The document point's screen point.
     bool ScreenOf(KDEditor& editor, const Vec2<float>& p, int& sx, int& sy) const

@@ -244,12 +244,6 @@ TEST_F(WindowsCatalogue, GeneralEntriesHoldTheAndroidAndWindowsClasses)
     }
 }
 
-TEST_F(WindowsCatalogue, IconsMatchTheirReferences)
-{
-    ExpectIconsInBothThemes("WindowsCatalogue.IconsMatchTheirReferences",
-                            [](bool dark) { ExpectIconSheetsMatch(32, 21, "windows", dark); });
-}
-
 TEST_F(WindowsCatalogue, ScrollBarArrowsKeepTheirLengthUntilTheBarIsLong)
 {
     struct Case {
@@ -458,25 +452,6 @@ TEST_F(WindowsCatalogue, EditControlsCentreTheirCaption)
 
 using WindowsFiles = CatalogueFiles;
 
-TEST_F(WindowsFiles, EveryKindSurvivesSaveAndLoadTurnedAndLabelled)
-{
-    ExpectKindsSurviveSaveAndLoad(PathKindPointers(Kinds()), false);
-    ExpectKindsSurviveSaveAndLoad(PathKindPointers(Kinds()), true);
-}
-
-TEST_F(WindowsFiles, DocumentSavedWithPlaceholdersLoadsTheRealKindsAndIgnoresTheirStreams)
-{
-    ExpectPlaceholdersLoadAsRealKinds(PathKindPointers(Kinds()));
-}
-
-TEST_F(WindowsFiles, RemovedCaptionsStayRemoved)
-{
-    for (unsigned index : {0u, 8u, 12u, 18u}) {
-        SCOPED_TRACE(index);
-        ExpectRemovedDefaultTextStaysRemoved(32, index);
-    }
-}
-
 // A Field placed from the General palette is stored as the Windows kind and comes back as one.
 TEST_F(WindowsFiles, FieldFromTheGeneralPaletteReloadsAsTheWindowsField)
 {
@@ -503,6 +478,61 @@ TEST_F(WindowsFiles, FieldFromTheGeneralPaletteReloadsAsTheWindowsField)
         ASSERT_NE(read.pFillBrush, nullptr);
     });
 }
+
+const std::vector<PathKindExpect>& WindowsKindTable()
+{
+    return Kinds();
+}
+
+// --- Icons and files of the Android and Windows palettes ---
+
+namespace {
+
+const WireframePalette kPalettes[] = {
+    {"Android", 31, 17, "android", AndroidKindTable, {2, 4, 5, 16}},
+    {"Windows", 32, 21, "windows", WindowsKindTable, {0, 8, 12, 18}},
+};
+
+std::string PaletteName(const ::testing::TestParamInfo<WireframePalette>& info)
+{
+    return info.param.name;
+}
+
+class WireframePaletteIcons : public PathKindTest, public ::testing::WithParamInterface<WireframePalette> {};
+
+class WireframePaletteFiles : public CatalogueFiles, public ::testing::WithParamInterface<WireframePalette> {};
+
+}  // namespace
+
+TEST_P(WireframePaletteIcons, MatchTheirReferences)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
+    const WireframePalette& p = GetParam();
+    ExpectIconsInBothThemes(test.c_str(), [&p](bool dark) { ExpectIconSheetsMatch(p.catalogue, p.icons, p.sheet, dark); });
+}
+
+TEST_P(WireframePaletteFiles, EveryKindSurvivesSaveAndLoadTurnedAndLabelled)
+{
+    ExpectKindsSurviveSaveAndLoad(PathKindPointers(GetParam().kinds()), false);
+    ExpectKindsSurviveSaveAndLoad(PathKindPointers(GetParam().kinds()), true);
+}
+
+TEST_P(WireframePaletteFiles, DocumentSavedWithPlaceholdersLoadsTheRealKindsAndIgnoresTheirStreams)
+{
+    ExpectPlaceholdersLoadAsRealKinds(PathKindPointers(GetParam().kinds()));
+}
+
+TEST_P(WireframePaletteFiles, RemovedCaptionsStayRemoved)
+{
+    for (unsigned index : GetParam().captioned) {
+        SCOPED_TRACE(index);
+        ExpectRemovedDefaultTextStaysRemoved(GetParam().catalogue, index);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, WireframePaletteIcons, ::testing::ValuesIn(kPalettes), PaletteName);
+INSTANTIATE_TEST_SUITE_P(Palettes, WireframePaletteFiles, ::testing::ValuesIn(kPalettes), PaletteName);
 
 // --- In the main window ---
 

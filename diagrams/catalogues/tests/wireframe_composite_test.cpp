@@ -23,26 +23,13 @@
 #include "catalogue_checks.h"
 #include "composite_doc_fixture.h"
 #include "uml_fixture.h"
+#include "wireframe_order_checks.h"
 
 namespace {
 
 KDSymbolFactory* IOS(unsigned index)
 {
     return KDSymbolLibrary::GetFactory(20, index);
-}
-
-// The int values of a nested stream's int chunks, in order.
-std::vector<int32_t> BlobInts(const std::vector<unsigned char>& blob)
-{
-    std::vector<int32_t> out;
-    LInputStreamBuffer stream(blob.data(), blob.size());
-    LSDFReader<LInputStreamBuffer> reader;
-    if (!reader.Open(stream, kKDStreamApplicationId)) return out;
-    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
-        int32_t v = 0;
-        if (it.chunk.type == kLSDFTypeInt && it.chunk.ReadInt(v)) out.push_back(v);
-    }
-    return out;
 }
 
 // A solid black stroke of the width.
@@ -137,19 +124,6 @@ KDSymbolFactory* TrioComposite::GetFactory() const
     return &gTrio;
 }
 
-// The children in list order as their slots' letters (a for slot 0).
-std::string SlotOrder(const KDFixedComposite& c)
-{
-    std::string out;
-    for (const KDObject* o = c.pFirstChild; o; o = o->pNextSibling) {
-        char letter = '?';
-        for (unsigned k = 0; k < c.GetSlotCount(); ++k)
-            if (c.GetSlot(k) == o) letter = char('a' + k);
-        out += letter;
-    }
-    return out;
-}
-
 using WireframeText = PathKindTest;
 
 // --- Default text and name field ---
@@ -236,13 +210,13 @@ using WireframeContract = PathKindTest;
 TEST_F(WireframeContract, AFreshCompositeSavesReversedOrdersThenRecordsAndReadsBackInListOrder)
 {
     CompositeDoc<TrioComposite> fresh(&gTrio);
-    EXPECT_EQ(SlotOrder(*fresh.s), "cba");
+    EXPECT_EQ(ListOrder(*fresh.s), "cba");
     const std::vector<unsigned char> blob = CompositeBlob(*fresh.s);
     EXPECT_EQ(BlobChunkIds(blob), (std::vector<uint16_t>{0x8061, 0x8062, 0x8063, 0x9061, 0x9062, 0x9063}));
     EXPECT_EQ(BlobInts(blob), (std::vector<int32_t>{2, 1, 0}));
     CompositeDoc<TrioComposite> read(MadeComposite{CompositeRead(&gTrio, blob)});
     ASSERT_NE(read.s, nullptr);
-    EXPECT_EQ(SlotOrder(*read.s), "cba");
+    EXPECT_EQ(ListOrder(*read.s), "cba");
     EXPECT_EQ(TextOf(read.s->GetSlot(0)), "A");
     EXPECT_EQ(CompositeBlob(*read.s), blob);
 }
@@ -300,7 +274,7 @@ TEST_F(WireframeContract, DamagedStreamsLinkEveryChildOnceAndThePlacelessAfterTh
         CompositeDoc<TrioComposite> d(MadeComposite{CompositeRead(&gTrio, GraphEditedBlob(blob, c.edit))});
         ASSERT_NE(d.s, nullptr);
         GraphExpectChildrenOnce(*d.s);
-        EXPECT_EQ(SlotOrder(*d.s), c.order);
+        EXPECT_EQ(ListOrder(*d.s), c.order);
         std::string texts;
         for (unsigned k = 0; k < 3; ++k) texts += d.s->GetSlot(k)->pText ? TextOf(d.s->GetSlot(k)) : "-";
         EXPECT_EQ(texts, c.texts);
@@ -312,7 +286,7 @@ TEST_F(WireframeContract, DamagedStreamsLinkEveryChildOnceAndThePlacelessAfterTh
         for (int32_t v : BlobInts(saved)) EXPECT_TRUE(v >= 0 && v < 3);
         CompositeDoc<TrioComposite> twice(MadeComposite{CompositeRead(&gTrio, saved)});
         ASSERT_NE(twice.s, nullptr);
-        EXPECT_EQ(SlotOrder(*twice.s), c.order);
+        EXPECT_EQ(ListOrder(*twice.s), c.order);
         EXPECT_EQ(CompositeBlob(*twice.s), saved);
     }
 }
@@ -386,7 +360,7 @@ TEST_F(IOSButtonGroups, RegistryHoldsBothKindsWithTheirChildren)
         EXPECT_EQ(d.s->pStroke, nullptr);
         EXPECT_EQ(d.s->pText, nullptr);
         EXPECT_EQ(d.s->arAnchors.size, 0u);
-        EXPECT_EQ(SlotOrder(*d.s), "cba");
+        EXPECT_EQ(ListOrder(*d.s), "cba");
         for (unsigned k = 0; k < 3; ++k) {
             EXPECT_EQ(TextOf(d.s->GetSlot(k)), c.texts[k]);
             EXPECT_EQ(d.s->GetSlot(k)->GetFactory(), GetWireframeNameFieldFactory());
@@ -469,7 +443,7 @@ TEST_F(IOSButtonGroups, ALostOrderValueLeavesTheButtonListedLastAndLaidOut)
     const std::vector<unsigned char> damaged = GraphEditedBlob(CompositeBlob(*t.s), GraphDropIds({0x8046}));
     CompositeDoc<KDSymbolWireframeThreeButton> r(MadeComposite{CompositeRead(IOS(8), damaged)});
     ASSERT_NE(r.s, nullptr);
-    EXPECT_EQ(SlotOrder(*r.s), "cab");
+    EXPECT_EQ(ListOrder(*r.s), "cab");
     r.Sync();
     ExpectFrame(r.s->GetSlot(1), 0, 0, 10, 7);
     ASSERT_NE(r.NodeOf(r.s->GetSlot(1)), nullptr);
@@ -597,7 +571,7 @@ TEST_F(WireframePick, APickedChildIsNeitherDeletedNorLeftDangling)
     f.editor->Delete();
     f.editor->UpdateDocument();
     EXPECT_EQ(f.doc->pFirstChild, alert);
-    EXPECT_EQ(SlotOrder(*alert), "cba");
+    EXPECT_EQ(ListOrder(*alert), "cba");
     for (unsigned k = 0; k < 3; ++k) EXPECT_EQ(alert->GetSlot(k)->pParent, alert);
     EXPECT_FALSE(f.main.infoBar.empty());
 }
@@ -638,7 +612,7 @@ TEST_F(WireframePick, AGroupOfAnAlertAndARectangleDragsItsButtonsAlongAndReloads
         if (auto* c = dynamic_cast<const KDFixedComposite*>(o)) read = c;
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->vPosition, alert->vPosition);
-    EXPECT_EQ(SlotOrder(*read), SlotOrder(*alert));
+    EXPECT_EQ(ListOrder(*read), ListOrder(*alert));
     for (unsigned k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(read->GetSlot(k)->vPosition, alert->GetSlot(k)->vPosition);

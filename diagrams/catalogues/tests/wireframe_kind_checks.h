@@ -1,6 +1,9 @@
 // What the tests of the Android and Windows kinds share: the base text box, the row of a table
-// by its slot, the calls a node's paint makes and the box of a path's points.
+// by its slot, the calls a node's paint makes, the box of a path's points, and each palette's
+// table with its icon sheet and captioned kinds, which one set of icon and file cases serves.
 #pragma once
+
+#include <vector>
 
 #include "pathkind_fixture.h"
 
@@ -48,3 +51,17 @@ inline LBoundingBox2T<float> WireframePointsBox(const std::vector<LPointTemplate
     }
     return box;
 }
+
+// Each palette's table of kinds (the rows its test file checks).
+const std::vector<PathKindExpect>& AndroidKindTable();
+const std::vector<PathKindExpect>& WindowsKindTable();
+
+// A palette as its icon and file cases take it.
+struct WireframePalette {
+    const char* name;  // the cases' suffix
+    unsigned catalogue;
+    unsigned icons;     // the sheet shows slots 0 to icons - 1
+    const char* sheet;  // the reference pictures' stem
+    const std::vector<PathKindExpect>& (*kinds)();
+    std::vector<unsigned> captioned;  // kinds born with a caption
+};

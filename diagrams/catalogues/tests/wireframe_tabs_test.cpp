@@ -6,6 +6,10 @@
 #include <climits>
 
 #include "catalogues/symbol_wireframe_tabs.h"
+#include "catalogues/pathkind.h"
+#include "catalogues/symbol_wireframe_composite.h"
+#include "commands_style.h"
+#include "../../tests/context_menu_testing.h"
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 #include "symbollib.h"
@@ -324,6 +328,7 @@ TEST_F(AndroidItemControls, SavedCountPlacesAndRecordsReadBack)
         {30, 10, "Tab Bar", 30, 7, {}, 0, {}, {}, nullptr, nullptr, false},
     };
     ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1], &kinds[2]});
+    ExpectKindsSurviveSaveAndLoad({&kinds[0], &kinds[1], &kinds[2]}, true);
 }
 
 // Tabs are added at the right with the width of the last and taken from the right; the count
@@ -359,9 +364,21 @@ TEST_F(AndroidItemControls, TabBarGrowsAndShrinksAtItsRightEnd)
     EXPECT_EQ(bar.s->GetTabCount(), 3u);
 }
 
+// The items of a control in list order, by their index in its item vector.
+template <class Control>
+std::string ItemListOrder(const Control& c)
+{
+    std::string order;
+    for (const KDObject* o = c.pFirstChild; o; o = o->pNextSibling)
+        for (uint64_t i = 0; i < c.GetItemCount(); ++i)
+            if (c.GetItem(i) == o) order += char('0' + i);
+    return order;
+}
+
 // Bad counts are refused before anything is made and the control is read with no items; every
 // item made is linked once, those without a place after the others.
-TEST_F(AndroidItemControls, CraftedStreamsLoadAsTheGuardsSay)
+template <class Control>
+void ExpectCraftedStreamsLoadAsTheGuardsSay(KDSymbolFactory* factory)
 {
     const GraphEdit twoCounts = [](VgdWriter& w, const LSDFUnknownChunk& c, unsigned) {
         GraphPutChunk(w, c);
@@ -382,22 +399,186 @@ TEST_F(AndroidItemControls, CraftedStreamsLoadAsTheGuardsSay)
         {"every place out of range", GraphSetInt(0x9069, 7), 3, "012"},
         {"records beyond the count", GraphSetInt(0x9070, 2), 2, "10"},
     };
-    CompositeDoc<KDWireframeItemControl> list(Android(12));
-    const std::vector<unsigned char> blob = CompositeBlob(*list.s);
+    ASSERT_NE(factory, nullptr);
+    CompositeDoc<Control> fresh(factory);
+    ASSERT_NE(fresh.s, nullptr);
+    const std::vector<unsigned char> blob = CompositeBlob(*fresh.s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CompositeDoc<KDWireframeItemControl> r(MadeComposite{CompositeRead(Android(12), GraphEditedBlob(blob, c.edit))});
+        CompositeDoc<Control> r(MadeComposite{CompositeRead(factory, GraphEditedBlob(blob, c.edit))});
         ASSERT_NE(r.s, nullptr);
         EXPECT_EQ(r.s->GetItemCount(), c.items);
-        std::string order;
-        for (const KDObject* o = r.s->pFirstChild; o; o = o->pNextSibling)
-            for (uint64_t i = 0; i < r.s->GetItemCount(); ++i)
-                if (r.s->GetItem(i) == o) order += char('0' + i);
-        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(ItemListOrder(*r.s), c.order);
         GraphExpectChildrenOnce(*r.s);
         r.Sync();
-        (void)CompositeBlob(*r.s);
+        const std::vector<unsigned char> again = CompositeBlob(*r.s);
+        if (c.items == 0) EXPECT_EQ(BlobChunkIds(again), std::vector<uint16_t>{0x9070});
     }
+}
+
+TEST_F(AndroidItemControls, CraftedStreamsLoadAsTheGuardsSay)
+{
+    ExpectCraftedStreamsLoadAsTheGuardsSay<KDWireframeItemControl>(Android(12));
+}
+
+KDSymbolFactory* TabBar()
+{
+    return KDSymbolLibrary::GetFactory(kKDWebsiteCatalogue, kKDWebsiteTabBarIndex);
+}
+
+using WebsiteTabBar = CatalogueFiles;
+
+TEST_F(WebsiteTabBar, CraftedStreamsLoadAsTheGuardsSay)
+{
+    ExpectCraftedStreamsLoadAsTheGuardsSay<KDSymbolWebsiteTabBarKind>(TabBar());
+}
+
+// A bar read with no items takes "Add Tab" as its first tab, over the whole bar; "Delete Tab"
+// leaves it as it is.
+TEST_F(WebsiteTabBar, AddTabStartsFromOneOnABarReadWithNoItems)
+{
+    CompositeDoc<KDSymbolWebsiteTabBarKind> fresh(TabBar());
+    ASSERT_NE(fresh.s, nullptr);
+    const std::vector<unsigned char> blob = GraphEditedBlob(CompositeBlob(*fresh.s), GraphSetInt(0x9070, -1));
+    CompositeDoc<KDSymbolWebsiteTabBarKind> r(MadeComposite{CompositeRead(TabBar(), blob)});
+    ASSERT_NE(r.s, nullptr);
+    r.s->vPosition = Vec2<float>(0, 0);
+    ASSERT_EQ(r.s->GetTabCount(), 0u);
+    r.s->UpdateTabs(KDWireframeTabCountAfter(r.s->GetTabCount(), true));
+    EXPECT_EQ(r.s->GetTabCount(), 0u);
+    EXPECT_EQ(r.s->pFirstChild, nullptr);
+    r.s->UpdateTabs(KDWireframeTabCountAfter(r.s->GetTabCount(), false));
+    r.Sync();
+    ASSERT_EQ(r.s->GetTabCount(), 1u);
+    const KDSymbol* tab = r.s->GetItem(0);
+    EXPECT_EQ(TextOf(tab), "Tab");
+    EXPECT_EQ(r.s->pFirstChild, tab);
+    EXPECT_NEAR(r.s->vHalfSize.x, 30, 1e-4);
+    EXPECT_NEAR(tab->vHalfSize.x, 30, 1e-4);
+    EXPECT_NEAR(tab->vHalfSize.y, 7, 1e-4);
+    EXPECT_NEAR(tab->vPosition.x, 0, 1e-4);
+}
+
+// The controls draw nothing of their own: a click on an item finds the control, and the bounds
+// take in the items' lines.
+TEST_F(WebsiteTabBar, ControlsAreFoundWhereTheirItemsAre)
+{
+    for (KDSymbolFactory* f : {TabBar(), Android(12), Android(13)}) {
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->GetName());
+        CompositeDoc<KDSymbol> d(f, Vec2<float>(0, 0));
+        d.Sync();
+        auto* node = static_cast<KDFigureNode*>(f->CreateNode(d.symbol));
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->IsTextEditable());
+        for (KDObject* c = d.symbol->pFirstChild; c; c = c->pNextSibling) {
+            KDSymbol* item = static_cast<KDSymbol*>(c);
+            node->InsertChild(item->GetFactory()->CreateNode(item), nullptr);
+        }
+        const Vec2<float> half = d.symbol->vHalfSize;
+        const Mat2<float> view;
+        EXPECT_TRUE(node->TestOverlapPoint(Vec2<float>(0.5f * half.x, 0.5f * half.y), view, nullptr));
+        EXPECT_FALSE(node->TestOverlapPoint(Vec2<float>(0, half.y + 20), view, nullptr));
+        const LBoundingBox2T<float> b = node->ComputeSceneBounds();
+        EXPECT_NEAR(b.left, -half.x - 0.05f, 1e-3);
+        EXPECT_NEAR(b.right, half.x + 0.05f, 1e-3);
+        EXPECT_NEAR(b.top, -half.y - 0.05f, 1e-3);
+        EXPECT_NEAR(b.bottom, half.y + 0.05f, 1e-3);
+        delete node;
+    }
+}
+
+// The tab a "Delete Tab" took, its text, fill and stroke made the user's own.
+KDSymbol* EditedLastTab(KDSymbolWebsiteTabBarKind& bar)
+{
+    auto* tab = static_cast<KDSymbolWireframeNameField*>(bar.GetItem(bar.GetItemCount() - 1));
+    delete tab->pText;
+    tab->pText = CreateWireframeDefaultText("Gone");
+    tab->CreateDefaultFill(LGuiColorAlpha(0xFF00, 0, 0, 255));
+    KDInstallSolidStroke(*tab, 0.5f, LGuiColorAlpha(0, 0, 0xFF00, 255));
+    tab->nStates |= kKDStateChanged | kKDStateTextChanged;
+    return tab;
+}
+
+// Undo puts the deleted tab itself back, at its place, and the bar saves as before; redo takes
+// it away again.
+TEST_F(WebsiteTabBar, UndoneDeleteBringsBackTheTabItself)
+{
+    CompositeDoc<KDSymbolWebsiteTabBarKind> bar(TabBar());
+    ASSERT_NE(bar.s, nullptr);
+    KDSymbol* gone = EditedLastTab(*bar.s);
+    bar.Sync();
+    const std::vector<unsigned char> before = CompositeBlob(*bar.s);
+    const Vec2<float> half = bar.s->vHalfSize;
+    bar.s->UpdateTabs(2);
+    EditWireframeTabCommand command(bar.s, 3, 2);
+    bar.Sync();
+    ASSERT_EQ(command.arTabs.size, 1u);
+    EXPECT_EQ(command.arTabs[0], gone);
+    EXPECT_EQ(gone->pParent, nullptr);
+    LVector<KDSymbol*> left;
+    bar.s->HandOutParkedTabs(left);
+    EXPECT_EQ(left.size, 0u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        command.Undo();
+        bar.Sync();
+        EXPECT_EQ(command.arTabs.size, 0u);
+        ASSERT_EQ(bar.s->GetTabCount(), 3u);
+        EXPECT_EQ(bar.s->GetItem(2), gone);
+        EXPECT_EQ(TextOf(gone), "Gone");
+        EXPECT_EQ(bar.s->vHalfSize, half);
+        EXPECT_EQ(CompositeBlob(*bar.s), before);
+        GraphExpectChildrenOnce(*bar.s);
+        command.Execute();
+        bar.Sync();
+        EXPECT_EQ(bar.s->GetTabCount(), 2u);
+        ASSERT_EQ(command.arTabs.size, 1u);
+        EXPECT_EQ(command.arTabs[0], gone);
+        EXPECT_NEAR(bar.s->vHalfSize.x, 20, 1e-4);
+    }
+}
+
+// A hundred rounds of add, undo and redo make one tab and move it between bar and command; a
+// hundred added and undone steps dropped free theirs (LSan checks); the bar parks nothing.
+TEST_F(WebsiteTabBar, MemoryStaysFlatOverManyAddUndoRedoRounds)
+{
+    CompositeDoc<KDSymbolWebsiteTabBarKind> bar(TabBar());
+    ASSERT_NE(bar.s, nullptr);
+    bar.Sync();
+    bar.s->UpdateTabs(4);
+    EditWireframeTabCommand add(bar.s, 3, 4);
+    bar.Sync();
+    KDSymbol* added = bar.s->GetItem(3);
+    LVector<KDSymbol*> parked;
+    for (int round = 0; round < 100; ++round) {
+        add.Undo();
+        bar.Sync();
+        ASSERT_EQ(bar.s->GetTabCount(), 3u);
+        ASSERT_EQ(add.arTabs.size, 1u);
+        ASSERT_EQ(add.arTabs[0], added);
+        add.Execute();
+        bar.Sync();
+        ASSERT_EQ(bar.s->GetTabCount(), 4u);
+        ASSERT_EQ(bar.s->GetItem(3), added);
+        ASSERT_EQ(add.arTabs.size, 0u);
+        bar.s->HandOutParkedTabs(parked);
+        ASSERT_EQ(parked.size, 0u);
+    }
+    EXPECT_NEAR(bar.s->vHalfSize.x, 40, 1e-3);
+    for (int round = 0; round < 100; ++round) {
+        bar.s->UpdateTabs(5);
+        auto* step = new EditWireframeTabCommand(bar.s, 4, 5);
+        step->Undo();
+        delete step;
+        bar.s->HandOutParkedTabs(parked);
+        ASSERT_EQ(parked.size, 0u);
+    }
+    bar.Sync();
+    EXPECT_EQ(bar.s->GetTabCount(), 4u);
+    unsigned children = 0;
+    for (const KDObject* o = bar.s->pFirstChild; o; o = o->pNextSibling) ++children;
+    EXPECT_EQ(children, 4u);
 }
 
 }  // namespace
@@ -409,6 +590,52 @@ using WebsiteTabPanelsUserPath = CatalogueUserPath;
 TEST_F(WebsiteTabPanelsUserPath, PanelsPlacedTypedIntoSavedOpenedAndExported)
 {
     ExpectUserPath(30, {8, 9}, "website-tab-panels");
+}
+
+// Placed from its cell and typed into, the bar is given a tab and relieved of one from its
+// context menu, on the pointer; it saves, opens and exports with its three tabs.
+class WebsiteTabBarUserPath : public CatalogueUserPath {
+protected:
+    void AfterPlacing(MainDialog& w, KDEditor& editor, const std::vector<KDSymbol*>& placed) override
+    {
+        ASSERT_EQ(placed.size(), 1u);
+        auto* bar = dynamic_cast<KDSymbolWebsiteTabBar*>(placed[0]);
+        ASSERT_NE(bar, nullptr);
+        struct Case {
+            int command;
+            unsigned long after;
+            float halfWidth;
+        };
+        for (const Case& c : {Case{1904, 4, 40}, Case{1905, 3, 30}}) {
+            SCOPED_TRACE(c.command);
+            int sx = 0, sy = 0;
+            ASSERT_TRUE(ScreenOf(editor, placed[0]->vPosition + Vec2<float>(5, 0), sx, sy));
+            const VGContextMenuSeen seen = VGUseContextMenu(w, sx, sy, "Edit Wireframe Tab", c.command);
+            ASSERT_TRUE(seen.chosen);
+            EXPECT_EQ(seen.items, (std::vector<std::string>{"Add Tab", "Delete Tab"}));
+            EXPECT_EQ(bar->GetTabCount(), c.after);
+            EXPECT_NEAR(placed[0]->vHalfSize.x, c.halfWidth, 1e-3);
+            EXPECT_FALSE(editor.document->bSaved);
+        }
+        // A click beside the bar lets it go, as a user ends the edit.
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(ScreenOf(editor, placed[0]->vPosition + Vec2<float>(0, 20), sx, sy));
+        ASSERT_TRUE(CatalogueClickAt(sx, sy));
+        ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 0 && !editor.operation; }));
+    }
+};
+
+TEST_F(WebsiteTabBarUserPath, BarPlacedTypedIntoGivenATabAndRelievedOfOneSavedOpenedAndExported)
+{
+    ExpectUserPath(30, {10}, "website-tab-bar");
+    // Run again in a display of its own, or given up: nothing opened here.
+    if (HasFatalFailure() || IsSkipped() || !window) return;
+    KDDocumentWindow* opened = window->CurrentDocument();
+    ASSERT_NE(opened, nullptr);
+    auto* bar = dynamic_cast<KDSymbolWebsiteTabBar*>(opened->editor.document->pFirstChild);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetTabCount(), 3u);
+    EXPECT_TRUE(CatalogueHasText(bar, "Zq0"));
 }
 
 }  // namespace

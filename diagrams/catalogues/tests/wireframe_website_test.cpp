@@ -349,7 +349,7 @@ TEST_F(WebsiteControls, SharedEntriesHoldTheseKindsAndReportTheirHome)
 TEST_F(WebsiteControls, IconsMatchTheirReferences)
 {
     ExpectIconsInBothThemes("WebsiteControls.IconsMatchTheirReferences",
-                            [](bool dark) { ExpectIconSheetsMatch(30, 8, "website-controls", dark); });
+                            [](bool dark) { ExpectIconSheetsMatch(30, 11, "website-controls", dark); });
 }
 
 // --- Files ---
