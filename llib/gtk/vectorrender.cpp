@@ -500,8 +500,12 @@ void LVectorImageRender<Surface>::BeginGroups(const LVectorImageElement& e)
         const float opacity = e.groupOpacities[i];
         bool apart = false;
         if constexpr (kCairo) {
+            // Each group drawn apart holds a surface of the whole drawing: deeper ones fold.
+            constexpr int kMaxApart = 4;
+            int depth = 0;
+            for (const Group& open : groups) depth += open.drawnApart ? 1 : 0;
             cairo_t* cr = CairoContext(surface).cg;
-            apart = cr && i < opens - folded;
+            apart = cr && i < opens - folded && depth < kMaxApart;
             if (apart) cairo_push_group(cr);
         }
         if (!apart) fade *= opacity;
