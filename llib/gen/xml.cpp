@@ -287,7 +287,6 @@ LXMLElement::~LXMLElement()
 void LXMLElement::CopyFrom(const LXMLElement& other)
 {
     keepWhitespace = other.keepWhitespace;
-    xmlSpace = other.xmlSpace;
     attributes = other.attributes;
     LListCopy(children, other.children);
     delete[] name;
@@ -300,7 +299,6 @@ void LXMLElement::CopyFrom(const LXMLElement& other)
 void LXMLElement::MoveFrom(LXMLElement& other)
 {
     keepWhitespace = other.keepWhitespace;
-    xmlSpace = other.xmlSpace;
     attributes.tree.Clear();
     std::swap(attributes.tree.root, other.attributes.tree.root);
     children.Clear();
@@ -447,8 +445,6 @@ void LXMLElement::ReadStartTag(char terminator, LXMLLoaderTemplate<char>& loader
         if (!attribute[0]) continue;
         if (strcasecmp(attribute, "xml:space") == 0) {
             keepWhitespace = true;
-            const char* v = value.GetBuffer() ? value.GetBuffer() : "";
-            xmlSpace = strcmp(v, "preserve") == 0 ? 2 : strcmp(v, "default") == 0 ? 1 : 0;
             continue;
         }
         // The "?" that closes a processing instruction is not part of its last value.

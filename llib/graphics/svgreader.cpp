@@ -745,14 +745,10 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
                     break;
                 }
             if (blank) {
-                // Between the pieces of a text, white space alone stands for a space; where it
-                // is preserved, it is laid out as it stands.
+                // Between the pieces of a text, white space alone stands for a space.
                 const LSVGAttribute& around = State();
-                if (!around.textMode || !around.tspanSeen) continue;
-                if (!around.preserveSpace) {
-                    if (around.mode == 2) textSpacePending = true;
-                    continue;
-                }
+                if (around.textMode && around.tspanSeen && around.mode == 2) textSpacePending = true;
+                continue;
             }
         }
         // Every child starts with a copy of its parent's set: its texts are paid for.
@@ -1622,7 +1618,6 @@ void LSVGReaderCore::DecodeSVGImage()
 
 void LSVGReaderCore::DecodeSVGElementAttribute(const LXMLElement& e, bool stop)
 {
-    if (e.xmlSpace != 0) State().preserveSpace = e.xmlSpace == 2;
     const auto& tree = e.attributes.tree;
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
@@ -2050,12 +2045,9 @@ LFontAttributes LSVGReaderCore::MakeTextFont(const LSVGAttribute& s, int boldAbo
     return font;
 }
 
-void LSVGReaderCore::HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool keep)
+void LSVGReaderCore::HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool)
 {
-    if (keep)
-        LSVGPreserveWhiteSpace(text);
-    else
-        LSVGHandleWhiteSpace(text);
+    LSVGHandleWhiteSpace(text);
 }
 
 void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
@@ -2175,16 +2167,14 @@ void LSVGReaderCore::DecodeSVGText()
     const uint64_t rawLength = collectedText.GetLength();
     const bool spaceBefore = textSpacePending || (rawLength && LSVGIsSpace(raw[0]));
     const bool spaceAfter = rawLength && LSVGIsSpace(raw[rawLength - 1]);
-    // Preserved white space is drawn as it stands, with nothing joined in between.
-    const bool preserve = s.preserveSpace;
-    HandleSVGWhiteSpace(collectedText, preserve);
+    HandleSVGWhiteSpace(collectedText, false);
     if (s.mode == 2) {
-        if (!preserve && !collectedText.IsEmpty() && spaceBefore && textStarted && !s.ownLists[kLSVGListX].head &&
+        if (!collectedText.IsEmpty() && spaceBefore && textStarted && !s.ownLists[kLSVGListX].head &&
             !s.inheritedLists[kLSVGListX].head) {
             const std::string spaced = " " + std::string(collectedText.GetBuffer());
             collectedText = spaced.c_str();
         }
-        textSpacePending = !preserve && (spaceAfter || (collectedText.IsEmpty() && spaceBefore));
+        textSpacePending = spaceAfter || (collectedText.IsEmpty() && spaceBefore);
         if (!collectedText.IsEmpty()) textStarted = true;
     }
     if (collectedText.IsEmpty() || (s.mode != 1 && s.mode != 2)) return;
@@ -2312,7 +2302,7 @@ void LSVGReaderCore::ProcessTextAttributes(LSVGAttribute& s, float& height, LVec
 
 void LSVGReaderCore::DecodeSVGTextPath()
 {
-    HandleSVGWhiteSpace(collectedText, State().preserveSpace);
+    HandleSVGWhiteSpace(collectedText, false);
     if (collectedText.IsEmpty() || State().mode != 2) return;
     AddTextPath();
 }

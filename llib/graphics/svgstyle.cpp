@@ -42,7 +42,6 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     fillOpacity = other.fillOpacity;
     opacity = other.opacity;
     useOpacity = other.useOpacity;
-    preserveSpace = other.preserveSpace;
     fillRule = other.fillRule;
     clipRule = other.clipRule;
     strokeColour = other.strokeColour;

@@ -41,32 +41,18 @@ bool LSVGGetPathPointFromDistance(LSVGPathPointF& point, const LArray<LPointTemp
     return false;
 }
 
-namespace {
-
-// The text with every tab a space and every line feed removed, or with keep set a space (a
-// carriage return and line feed together one).
-std::string LSVGSpacedText(const LStringLongTemplate<char>& text, bool keep)
+void LSVGHandleWhiteSpace(LStringLongTemplate<char>& text)
 {
     const char* source = text.GetBuffer();
     const uint64_t length = text.GetLength();
+    if (!source || !length) return;
     std::string out;
-    if (!source) return out;
     out.reserve(size_t(length));
     for (uint64_t i = 0; i < length; ++i) {
-        const char c = source[i];
-        if (keep && c == '\r' && i + 1 < length && source[i + 1] == '\n') continue;
-        if (c == '\n' && !keep) continue;
-        out.push_back(c == '\t' || c == '\n' || (keep && c == '\r') ? ' ' : c);
+        const unsigned char c = (unsigned char)source[i];
+        if (c == 10) continue;
+        out.push_back(c == 9 ? ' ' : char(c));
     }
-    return out;
-}
-
-}  // namespace
-
-void LSVGHandleWhiteSpace(LStringLongTemplate<char>& text)
-{
-    if (!text.GetBuffer() || !text.GetLength()) return;
-    const std::string out = LSVGSpacedText(text, false);
     size_t begin = 0;
     while (begin < out.size() && (unsigned char)out[begin] >= 1 && (unsigned char)out[begin] <= 32) ++begin;
     size_t end = out.size();
@@ -79,12 +65,6 @@ void LSVGHandleWhiteSpace(LStringLongTemplate<char>& text)
         condensed.push_back(c);
     }
     text = condensed.c_str();
-}
-
-void LSVGPreserveWhiteSpace(LStringLongTemplate<char>& text)
-{
-    if (!text.GetBuffer() || !text.GetLength()) return;
-    text = LSVGSpacedText(text, true).c_str();
 }
 
 uint64_t LSVGTextPieceLength(const char* text, uint64_t length, uint64_t maxBytes)

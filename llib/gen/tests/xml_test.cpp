@@ -225,16 +225,6 @@ TEST(XMLReader, TrimsFormattingUnlessWhitespaceIsKept)
     EXPECT_STREQ(root.GetElement("a")->GetElementData(), " x ");
     EXPECT_STREQ(root.GetElement("b")->GetElementData(), "\n\t x \n");
     EXPECT_EQ(root.GetElement("b")->attributes.GetString("xml:space", nullptr), nullptr);
-    // The element's own value is kept apart: preserve, default, or none for anything else.
-    Parsed spaces;
-    Parse("<r><p xml:space='preserve'><c/></p><d xml:space='default'/><o xml:space='other'/></r>", spaces);
-    const LXMLElement* r = spaces.doc.GetElement("r");
-    EXPECT_EQ(r->xmlSpace, 0);
-    EXPECT_EQ(r->GetElement("p")->xmlSpace, 2);
-    EXPECT_EQ(r->GetElement("p")->GetElement("c")->xmlSpace, 0);  // the reader of the tree inherits it
-    EXPECT_EQ(r->GetElement("d")->xmlSpace, 1);
-    EXPECT_EQ(r->GetElement("o")->xmlSpace, 0);
-    EXPECT_EQ(LXMLElement(*r->GetElement("p")).xmlSpace, 2);
     Parsed p;
     Parse("<a>\n\t x \n</a>", p);
     EXPECT_STREQ(p.doc.GetElement("a")->GetElementData(), "\n\t x \n");

@@ -121,12 +121,10 @@ TEST(SVGStyle, OpacityStartsAfreshInEachChild)
     stack.Top()->opacity = 0.5f;
     stack.Top()->useOpacity = 0.5f;
     stack.Top()->groupOpen = true;
-    stack.Top()->preserveSpace = true;
     stack.Push();
     EXPECT_FLOAT_EQ(stack.Top()->opacity, 1);
     EXPECT_FLOAT_EQ(stack.Top()->useOpacity, 1);
     EXPECT_FALSE(stack.Top()->groupOpen);
-    EXPECT_TRUE(stack.Top()->preserveSpace);  // xml:space is inherited
     stack.Pop();
     EXPECT_FLOAT_EQ(stack.Top()->opacity, 0.5f);
 }

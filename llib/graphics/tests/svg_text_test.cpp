@@ -168,22 +168,11 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {"AB", " CD", "EF"},
          {5, 25, 55},
          {0, 0, 0}},
-        // xml:space="preserve" keeps every blank, a tab or line break as a space; it is
-        // inherited, and "default" turns it off again.
-        {"preserved white space", "<text x=\"5\" xml:space=\"preserve\"" + f + ">  A\tB\nC\r\nD  </text>",
-         {"  A B C D  "},
-         {5},
-         {0}},
-        {"preserve is inherited and default ends it",
-         "<g xml:space=\"preserve\"><text x=\"5\"" + f + "> A  B </text><text x=\"100\" xml:space=\"default\"" + f +
-             "> A  B </text></g>",
-         {" A  B ", "A B"},
-         {5, 100},
-         {0, 0}},
-        {"preserved blanks between tspans are laid out",
-         "<text x=\"5\" xml:space=\"preserve\"" + f + "><tspan>AB</tspan>  <tspan>CD</tspan></text>",
-         {"AB", "  ", "CD"},
-         {5, 25, 45},
+        // xml:space is not read: "preserve" collapses white space as without it.
+        {"xml:space is ignored",
+         "<text x=\"5\" xml:space=\"preserve\"" + f + "> A\tB\nC  D <tspan>EF</tspan>  <tspan>GH</tspan></text>",
+         {"A BC D", " EF", " GH"},
+         {5, 65, 95},
          {0, 0, 0}},
         // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
         {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",

@@ -2,9 +2,8 @@
 // paint fallbacks, inherited opacities, rect corners, shapes without a size, arc flags, the
 // offset of use, symbols, nested and aligned viewports, gradient stops, references and focal
 // points, gradients on text, dashes, caps and dash offsets, opacities, groups faded as a whole,
-// viewports that cut off what overflows them, kept white space and spaces between tspans, clip
-// rules, empty clip paths, clip paths in box units, on the picture and of text, entities and
-// namespaces)
+// viewports that cut off what overflows them, spaces between tspans, clip rules, empty clip
+// paths, clip paths in box units, on the picture and of text, entities and namespaces)
 // rasterised by us and compared with reference pictures kept beside them.
 #include <gtest/gtest.h>
 
@@ -41,7 +40,7 @@ TEST(VectorMended, AgreeWithReferencePictures)
                   LProcessResultSuccess);
         ASSERT_TRUE(VGLoadAsBGRA(stem + ".png", reference));
         // Text set apart in pieces lands a fraction of a pixel away from rsvg's glyphs; the
-        // white space it keeps or joins is checked exactly by the reader's tests.
+        // spaces it joins are checked exactly by the reader's tests.
         const bool text = strcmp(name, "text-space") == 0;
         EXPECT_TRUE(VGRastersAgree(ours, reference, text ? 0.02 : 0.01, 2.0));
     }

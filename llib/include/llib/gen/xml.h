@@ -54,8 +54,6 @@ class LXMLElement {
 public:
     LXMLElement* next = nullptr;  // the following sibling
     bool keepWhitespace = false;  // inherited; set by an attribute "xml:space"
-    // The element's own "xml:space": 0 not given (or another value), 1 "default", 2 "preserve".
-    uint8_t xmlSpace = 0;
     LHashTable attributes;        // name to value, iterated in key order
     LList<LXMLElement> children;  // in document order
     char* name = nullptr;         // owned; null for a text node

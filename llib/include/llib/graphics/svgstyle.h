@@ -83,7 +83,6 @@ public:
     float opacity = 1;           // the element's own opacity: what it draws is faded as a whole
     float useOpacity = 1;        // a use's own, kept while the element it refers to decodes here
     bool groupOpen = false;      // the group of this set's opacity is open in the image; not copied
-    bool preserveSpace = false;  // xml:space="preserve": the white space of text is kept
     int32_t fillRule = 0;
     int32_t clipRule = 0;  // 0 nonzero, 1 evenodd
     LGuiColorAlpha strokeColour;

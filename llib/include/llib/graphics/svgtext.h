@@ -27,9 +27,6 @@ struct LSVGPathPointF {
 // Line feeds removed, tabs to spaces, leading and trailing control characters and blanks
 // removed, every other control character to a space, runs of spaces to one.
 void LSVGHandleWhiteSpace(LStringLongTemplate<char>& text);
-// White space kept, as xml:space="preserve" asks: every tab, line feed and carriage return a
-// space (a carriage return and line feed together one), nothing removed or collapsed.
-void LSVGPreserveWhiteSpace(LStringLongTemplate<char>& text);
 
 // Length of the next piece of text (at most maxBytes bytes), never splitting a UTF-8 character
 // unless one character alone is longer than maxBytes. 0 only at the end of the text.
