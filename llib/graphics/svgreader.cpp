@@ -450,6 +450,9 @@ public:
     void DecodeFillStrokeFromURL(bool fill);
     void CreateGradientBrushInfo(int which);
     void CopyGeneralAttributes(LVectorImageShape* shape) const;
+    // Appends element to the image: it opens the groups of the faded sets around it that are
+    // not open yet, and takes the clip of the viewport it lies in unless it has a clip of its own.
+    void AppendElement(LVectorImageElement* element);
 
     // References.
     const LXMLElement* Lookup(const char* id) const;
@@ -496,6 +499,9 @@ public:
         LGraphicsPath clip;
     };
     std::vector<SavedClip> savedClips;
+    // The viewports of nested svg elements, innermost last, each as its rectangle in the
+    // picture's user space.
+    std::vector<SavedClip> viewports;
     int imageAlign = 5;  // the preserveAspectRatio of the image element being decoded
     bool imageMeet = true;
 };
@@ -601,6 +607,7 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
     LSVGConvertPercentToReal(s);
+    const float outerWidth = s.viewport[0], outerHeight = s.viewport[1];
     int align;
     bool meet;
     LSVGOwnAspect(e, align, meet);
@@ -617,6 +624,18 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
         // An svg inside the picture is a viewport of its own: its box maps onto its x, y, width
         // and height; the picture's view box stays the outermost one's.
         const float x = LSVGHasOwn(e, "x") ? s.x.value : 0, y = LSVGHasOwn(e, "y") ? s.y.value : 0;
+        // What lies outside the viewport is cut off unless the svg lets it overflow; without
+        // a width or height the viewport takes the whole of the one around it.
+        const char* overflow = e.attributes.GetString("overflow", nullptr);
+        const bool visible = overflow && (strcmp(overflow, "visible") == 0 || strcmp(overflow, "auto") == 0);
+        const bool ownWidth = LSVGHasOwn(e, "width"), ownHeight = LSVGHasOwn(e, "height");
+        const float w = ownWidth ? s.width.value : outerWidth, h = ownHeight ? s.height.value : outerHeight;
+        if (!visible && s.mode == 2 && (ownWidth || w > 0) && (ownHeight || h > 0)) {
+            SavedClip viewport{stack.Depth(), LGraphicsPath()};
+            viewport.clip.AddRectangle(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
+            viewport.clip.Transform(s.transform);
+            viewports.push_back(viewport);
+        }
         LMatrix<float> place;
         if (ownBox && LSVGHasOwn(e, "width") && LSVGHasOwn(e, "height")) {
             place = LSVGViewBoxMatrix(s.viewBox, x, y, s.width.value, s.height.value, align, meet);
@@ -725,7 +744,12 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
                     blank = false;
                     break;
                 }
-            if (blank) continue;
+            if (blank) {
+                // Between the pieces of a text, white space alone stands for a space.
+                const LSVGAttribute& around = State();
+                if (around.textMode && around.tspanSeen && around.mode == 2) textSpacePending = true;
+                continue;
+            }
         }
         // Every child starts with a copy of its parent's set: its texts are paid for.
         const LSVGAttribute& parentSet = State();
@@ -834,6 +858,9 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
         const bool childClip = State().clipActive;
         const bool childMask = State().masked;
         const int childDepth = stack.Depth();
+        // The child's faded group ends with the last element drawn inside it.
+        if (State().groupOpen && image->last) ++image->last->groupsClosed;
+        if (!viewports.empty() && viewports.back().depth == childDepth) viewports.pop_back();
         stack.Pop();
         LSVGAttribute& parent = State();
         if (strcmp(name, "tspan") == 0 && parent.textMode) parent.tspanSeen = true;
@@ -896,8 +923,8 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
     LSVGAttribute& s = State();
     if (s.mode == 0) return LProcessResultSuccess;
     LSVGConvertPercentToReal(s);
-    // The use fades what it draws, which brings an opacity of its own.
-    s.opacityAbove *= s.opacity;
+    // The use fades what it draws as a whole, with the opacity of what it refers to.
+    s.useOpacity = s.opacity;
     s.opacity = 1;
     // x and y move the referenced content; they are not its own position. Width and height
     // size a symbol's viewport.
@@ -1108,7 +1135,7 @@ void LSVGReaderCore::DecodeSVGElementLine(const LXMLElement& e)
     line->x1 = LSVGElementLength(x1), line->y1 = LSVGElementLength(y1), line->x2 = LSVGElementLength(x2),
     line->y2 = LSVGElementLength(y2);
     CopyGeneralAttributes(line);
-    image->Append(line);
+    AppendElement(line);
 }
 
 void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
@@ -1151,7 +1178,7 @@ void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
     rect->height = LSVGElementLength(h);
     rect->rx = LSVGElementLength(rx), rect->ry = LSVGElementLength(ry);
     CopyGeneralAttributes(rect);
-    image->Append(rect);
+    AppendElement(rect);
 }
 
 void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
@@ -1184,7 +1211,7 @@ void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
     LVectorImageCircle* circle = new LVectorImageCircle;
     circle->cx = LSVGElementLength(cx), circle->cy = LSVGElementLength(cy), circle->r = LSVGElementLength(r);
     CopyGeneralAttributes(circle);
-    image->Append(circle);
+    AppendElement(circle);
 }
 
 void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
@@ -1223,7 +1250,7 @@ void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
     ellipse->cx = LSVGElementLength(cx), ellipse->cy = LSVGElementLength(cy), ellipse->rx = LSVGElementLength(rx),
     ellipse->ry = LSVGElementLength(ry);
     CopyGeneralAttributes(ellipse);
-    image->Append(ellipse);
+    AppendElement(ellipse);
 }
 
 void LSVGReaderCore::DecodeSVGElementPath(const LXMLElement& e)
@@ -1452,7 +1479,7 @@ void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
         }
         CopyGeneralAttributes(path);
         if (s.clipActive) path->transform = LMatrix<float>();
-        image->Append(path);
+        AppendElement(path);
     }
     s.x.value = current.x;
     s.y.value = current.y;
@@ -1503,7 +1530,7 @@ void LSVGReaderCore::DecodeSVGPoly(const char* text, bool closed)
     else
         shape = new LVectorImagePolyline(list);
     CopyGeneralAttributes(shape);
-    image->Append(shape);
+    AppendElement(shape);
 }
 
 // --- Pictures ---
@@ -1584,7 +1611,7 @@ void LSVGReaderCore::DecodeSVGImage()
     element->height = LSVGElementLength(height);
     element->transform = s.transform;
     if (s.clipActive) element->clipPath = activeClip;
-    image->Append(element);
+    AppendElement(element);
 }
 
 // --- Attributes ---
@@ -2178,7 +2205,7 @@ void LSVGReaderCore::DecodeSVGText()
                 LSVGAppendList(s.inheritedLists[i], copy.pendingLists[i]);
             }
         }
-        if (text) image->Append(text);
+        if (text) AppendElement(text);
     } else {
         const LFontAttributes font = MakeTextFont(s, 699);
         // The outline is placed by its top; the text stands on its baseline.
@@ -2286,7 +2313,7 @@ void LSVGReaderCore::AddTextPath()
     const LFontAttributes font = MakeTextFont(s, 699);
     LVectorImageText* text = new LVectorImageText(font, LVectorImageTextAnchorStart);
     CopyGeneralAttributes(text);
-    image->Append(text);
+    AppendElement(text);
 
     std::vector<LPointTemplate<float> > outline;
     LSVGPathToPolyline(collecting, outline);
@@ -2419,13 +2446,6 @@ void LSVGReaderCore::DecodeFillStrokeFromURL(bool fill)
     LeaveReference();
 }
 
-// The element's opacity with those of the elements around it. Each part of the element is
-// faded by it: where its own parts overlap, they are not drawn first and faded as one.
-static float LSVGOpacity(const LSVGAttribute& s)
-{
-    return s.opacity * s.opacityAbove;
-}
-
 // The colour's own alpha faded by the fill or stroke opacity.
 static LGuiColorAlpha LSVGPaintColour(LGuiColorAlpha colour, float opacity)
 {
@@ -2444,7 +2464,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeFill);
     } else if (s.fillOn) {
         s.fillBrush.type = kLBrushInfoSolid;
-        s.fillBrush.colour = LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s));
+        s.fillBrush.colour = LSVGPaintColour(s.fillColour, s.fillOpacity);
     }
     if (s.strokeFromReference) {
         DecodeFillStrokeFromURL(false);
@@ -2454,7 +2474,7 @@ void LSVGReaderCore::CreateFillStrokeBrushInfo()
         CreateGradientBrushInfo(LVectorImageBrushTypeStroke);
     } else if (s.strokeOn) {
         s.strokeBrush.type = kLBrushInfoSolid;
-        s.strokeBrush.colour = LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s));
+        s.strokeBrush.colour = LSVGPaintColour(s.strokeColour, s.strokeOpacity);
     }
 }
 
@@ -2504,7 +2524,7 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     // geometry is in fractions of the box), the view box origin otherwise; then the gradient's
     // transform acts inside that space.
     const uint64_t count = s.stops.GetCount();
-    const float fade = (which == LVectorImageBrushTypeFill ? s.fillOpacity : s.strokeOpacity) * LSVGOpacity(s);
+    const float fade = (which == LVectorImageBrushTypeFill ? s.fillOpacity : s.strokeOpacity);
     // Without stops the gradient paints nothing; with one, that stop's colour everywhere.
     if (count < 2) {
         brush.type = kLBrushInfoNone;
@@ -2583,12 +2603,12 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->stroke.dashOffset = s.dashOffset;
     shape->stroke.width = s.strokeWidth.value;
     shape->stroke.widthIsPercentage = false;
-    shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity * LSVGOpacity(s)).alpha) / 255;
+    shape->stroke.opacity = float(LSVGPaintColour(s.strokeColour, s.strokeOpacity).alpha) / 255;
     if (shape->type == LVectorImageElementTypeLine || shape->type == LVectorImageElementTypePolyline) return;
     shape->fill.SetBrushInfo(s.fillBrush);
     shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
     shape->fill.fillRule = uint32_t(s.fillRule);
-    shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity * LSVGOpacity(s)).alpha) / 255;
+    shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity).alpha) / 255;
     if (!s.clipActive) return;
     shape->clipPath = activeClip;
     if (s.clipBoxUnits) {
@@ -2597,6 +2617,45 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
         onto.m30 = s.objectBox[0], onto.m31 = s.objectBox[1];
         shape->clipPath.Transform(onto);
     }
+}
+
+static bool LSVGInvert(const LMatrix<float>& m, LMatrix<float>& inverse)
+{
+    const double det = double(m.m00) * m.m11 - double(m.m01) * m.m10;
+    if (!(std::fabs(det) > 1e-12)) return false;
+    inverse = LMatrix<float>();
+    inverse.m00 = float(m.m11 / det), inverse.m01 = float(-m.m01 / det);
+    inverse.m10 = float(-m.m10 / det), inverse.m11 = float(m.m00 / det);
+    inverse.m30 = -(m.m30 * inverse.m00 + m.m31 * inverse.m10);
+    inverse.m31 = -(m.m30 * inverse.m01 + m.m31 * inverse.m11);
+    return true;
+}
+
+void LSVGReaderCore::AppendElement(LVectorImageElement* element)
+{
+    // The sets above the innermost open group that fade what they hold, outermost first.
+    std::vector<LSVGAttribute*> opening;
+    for (LSVGAttribute* s = stack.Top(); s && !s->groupOpen; s = s->link)
+        if (s->opacity * s->useOpacity < 1) opening.push_back(s);
+    if (!opening.empty()) {
+        element->groupOpacities.SetArrayCapacity(opening.size());
+        element->groupOpacities.size = opening.size();
+        for (size_t i = 0; i < opening.size(); ++i) {
+            LSVGAttribute* s = opening[opening.size() - 1 - i];
+            element->groupOpacities[i] = s->opacity * s->useOpacity;
+            s->groupOpen = true;
+        }
+    }
+    if (!viewports.empty() && element->clipPath.IsEmpty()) {
+        LMatrix<float> toElement;
+        if (LSVGInvert(element->transform, toElement)) {
+            element->clipPath = viewports.back().clip;
+            element->clipPath.Transform(toElement);
+        } else {
+            element->clipPath.AddRectangle(0, 0, 0, 0);  // nothing shows through a flat transform
+        }
+    }
+    image->Append(element);
 }
 
 // --- The reader ---

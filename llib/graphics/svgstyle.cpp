@@ -41,7 +41,7 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     fillColour = other.fillColour;
     fillOpacity = other.fillOpacity;
     opacity = other.opacity;
-    opacityAbove = other.opacityAbove;
+    useOpacity = other.useOpacity;
     fillRule = other.fillRule;
     clipRule = other.clipRule;
     strokeColour = other.strokeColour;
@@ -119,9 +119,9 @@ void LSVGAttributeStack::Push()
     LSVGAttribute* entry = new LSVGAttribute;
     if (top) {
         *entry = *top;
-        // The parent's own opacity fades all it holds; the child's own starts afresh.
-        entry->opacityAbove = top->opacityAbove * top->opacity;
+        // The parent's opacity fades its group as a whole; the child's own starts afresh.
         entry->opacity = 1;
+        entry->useOpacity = 1;
     }
     entry->link = top;
     top = entry;

@@ -420,6 +420,11 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
         break;
     default: break;
     }
+    if (stroke.dashStyle != 0 && std::fabs(stroke.dashOffset) > kEpsilon) {
+        out.Append(" stroke-dashoffset='");
+        PutFixed(out, double(stroke.dashOffset));
+        out.Append('\'');
+    }
     // 4. Stroke opacity, 5. transform.
     Put(out, " stroke-opacity='");
     PutFixed(out, EffectiveOpacity(stroke.brush, stroke.opacity));
@@ -489,6 +494,12 @@ void LVectorImageCreateRadialGradientSVG(LStringLongTemplate<char>& definitions,
     if (brush.geometry[2] != 0 && brush.geometry[3] != brush.geometry[2]) {
         ellipse.m11 = brush.geometry[3] / brush.geometry[2];
         ellipse.m31 = brush.geometry[1] * (1 - ellipse.m11);
+    }
+    if (brush.hasFocal) {
+        // In the circle's space, which the squeeze maps onto the ellipse's.
+        const float fy = ellipse.m11 != 0 ? brush.geometry[1] + (brush.focal[1] - brush.geometry[1]) / ellipse.m11
+                                          : brush.focal[1];
+        definitions.tsprintfappend(" fx='%f' fy='%f'", double(brush.focal[0] * scale), double(fy * scale));
     }
     AppendGradientTransform(definitions, LMatrixMultiply(ellipse, brush.gradientTransform), scale);
     definitions.Append(">");
@@ -673,6 +684,7 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
     const uint64_t bodyStart = out.GetLength();
     LStringLongTemplate<char> definitions;
     uint64_t counter = 1;
+    uint64_t open = 0;  // groups
     for (const LVectorImageElement* e = image.first; e; e = e->next) {
         if (job.IsToStop()) {
             // The partial text ends where the body would have begun.
@@ -680,8 +692,17 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
             out.GetBufferWritable()[bodyStart] = 0;
             return LProcessResultStopped;
         }
+        // Groups faded as a whole.
+        for (uint64_t i = 0; i < e->groupOpacities.size; ++i) {
+            out.Append("<g opacity='");
+            PutFixed(out, double(e->groupOpacities[i]));
+            out.Append("'>");
+        }
+        open += e->groupOpacities.size;
         AppendElement(out, definitions, counter, *e);
+        for (uint32_t i = 0; i < e->groupsClosed && open > 0; ++i, --open) out.Append("</g>");
     }
+    for (; open > 0; --open) out.Append("</g>");
     if (!definitions.IsEmpty()) {
         static const char kOpen[] = "<defs>", kClose[] = "</defs>";
         const uint64_t bodyLength = out.GetLength() - bodyStart;

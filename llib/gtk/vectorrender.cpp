@@ -242,6 +242,19 @@ void FillTextWithGradient(LPaintContext& ctx, const LBrushInfo& brush, LVectorIm
     cairo_pattern_destroy(pattern);
 }
 
+bool Painted(const LBrushInfo& brush) { return brush.type >= kLBrushInfoSolid && brush.type <= kLBrushInfoRadial; }
+
+uint8_t FadedAlpha(uint8_t alpha, float fade) { return uint8_t(int(float(alpha) * fade + 0.5f)); }
+
+// Whether fading the element's one paint draws what fading it as a whole draws.
+bool FoldsIntoPaint(const LVectorImageElement& e)
+{
+    if (e.type == LVectorImageElementTypeImage) return true;
+    if (e.type == LVectorImageElementTypeText || e.type == LVectorImageElementTypeTextArea) return false;
+    const auto& shape = static_cast<const LVectorImageShape&>(e);
+    return !(Painted(shape.fill.brush) && Painted(shape.stroke.brush));
+}
+
 // Intersects the clip with path under its own fill rule, in a clip level of its own that
 // ClipStackPop ends, leaving any clip set before as it was.
 void ClipWith(LPaintContext& ctx, const LGraphicsPath& path)
@@ -477,6 +490,61 @@ void LVectorImageRender<Surface>::ResetClip(bool set)
 }
 
 template <class Surface>
+void LVectorImageRender<Surface>::BeginGroups(const LVectorImageElement& e)
+{
+    constexpr bool kCairo = !std::is_same_v<Surface, LVectorImageWriter>;
+    const uint64_t opens = e.groupOpacities.size;
+    const uint64_t own = std::min(opens, uint64_t(e.groupsClosed));
+    const uint64_t folded = FoldsIntoPaint(e) ? own : 0;
+    for (uint64_t i = 0; i < opens; ++i) {
+        const float opacity = e.groupOpacities[i];
+        bool apart = false;
+        if constexpr (kCairo) {
+            // Each group drawn apart holds a surface of the whole drawing: deeper ones fold.
+            constexpr int kMaxApart = 4;
+            int depth = 0;
+            for (const Group& open : groups) depth += open.drawnApart ? 1 : 0;
+            cairo_t* cr = CairoContext(surface).cg;
+            apart = cr && i < opens - folded && depth < kMaxApart;
+            if (apart) cairo_push_group(cr);
+        }
+        if (!apart) fade *= opacity;
+        groups.push_back({opacity, apart});
+    }
+}
+
+template <class Surface>
+void LVectorImageRender<Surface>::EndGroups(uint64_t count)
+{
+    for (; count && !groups.empty(); --count) {
+        const Group g = groups.back();
+        groups.pop_back();
+        if (!g.drawnApart) {
+            fade = 1;
+            for (const Group& open : groups)
+                if (!open.drawnApart) fade *= open.opacity;
+            continue;
+        }
+        if constexpr (!std::is_same_v<Surface, LVectorImageWriter>) {
+            cairo_t* cr = CairoContext(surface).cg;
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, g.opacity);
+        }
+    }
+}
+
+template <class Surface>
+const LBrushInfo& LVectorImageRender<Surface>::Faded(const LBrushInfo& brush, LBrushInfo& scratch) const
+{
+    if (fade >= 1) return brush;
+    scratch = brush;
+    scratch.colour.alpha = FadedAlpha(scratch.colour.alpha, fade);
+    for (uint32_t i = 0; i < kLBrushInfoMaxStops; ++i)
+        scratch.stopColours[i].alpha = FadedAlpha(scratch.stopColours[i].alpha, fade);
+    return scratch;
+}
+
+template <class Surface>
 void LVectorImageRender<Surface>::ReleaseBrush(Brush*& slot)
 {
     delete slot;
@@ -505,13 +573,16 @@ void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LV
 
     constexpr bool kCairo = !std::is_same_v<Surface, LVectorImageWriter>;
     if constexpr (!kCairo) surface.spreadMethod = shape.fill.spreadMethod;
-    CreateBrush(shape.fill.brush, fillBrush, shape.fill.spreadMethod);
+    LBrushInfo fadedFill, fadedStroke;
+    const LBrushInfo& fillInfo = Faded(shape.fill.brush, fadedFill);
+    const LBrushInfo& strokeInfo = Faded(shape.stroke.brush, fadedStroke);
+    CreateBrush(fillInfo, fillBrush, shape.fill.spreadMethod);
     if (fillBrush) {
         path.SetFillMode(shape.fill.fillRule == 0 ? 1 : 0);
         if constexpr (kCairo) {
             // Gradients go straight to cairo, which knows every spread method.
-            if (IsGradient(shape.fill.brush))
-                DrawGradient(CairoContext(surface), shape.fill.brush, shape.fill.spreadMethod, path, nullptr, 0, false);
+            if (IsGradient(fillInfo))
+                DrawGradient(CairoContext(surface), fillInfo, shape.fill.spreadMethod, path, nullptr, 0, false);
             else if constexpr (std::is_same_v<Surface, LPaintContext>)
                 LPaintSurface::FillPath(surface, *fillBrush, path);
             else
@@ -533,11 +604,11 @@ void LVectorImageRender<Surface>::DrawGraphicsPath(LGraphicsPath& path, const LV
         if (style.customDashPattern && style.startCap != 0 && w > 0)
             for (uint64_t i = 0; i < dashes.size; ++i) dashes[i] += i % 2 == 0 ? 1.0f : -1.0f;
     }
-    CreateBrush(shape.stroke.brush, strokeBrush, shape.fill.spreadMethod);
+    CreateBrush(strokeInfo, strokeBrush, shape.fill.spreadMethod);
     if (strokeBrush) {
         if constexpr (kCairo) {
-            if (IsGradient(shape.stroke.brush))
-                DrawGradient(CairoContext(surface), shape.stroke.brush, shape.fill.spreadMethod, path, &style,
+            if (IsGradient(strokeInfo))
+                DrawGradient(CairoContext(surface), strokeInfo, shape.fill.spreadMethod, path, &style,
                              shape.stroke.width, true);
             else if constexpr (std::is_same_v<Surface, LPaintContext>)
                 LPaintSurface::DrawPath(surface, *strokeBrush, path, shape.stroke.width, &style);
@@ -644,11 +715,11 @@ void LVectorImageRender<Surface>::DrawImage(const LVectorImageImage& e)
     SaveTransform();
     Concatenate(e.transform);
     if constexpr (std::is_same_v<Surface, LPaintContext>)
-        LPaintSurface::DrawImage(surface, buffer, e.x.value, e.y.value, e.width.value, e.height.value, 1,
+        LPaintSurface::DrawImage(surface, buffer, e.x.value, e.y.value, e.width.value, e.height.value, fade,
                                  LImageInterpolationDefault);
     else if constexpr (std::is_same_v<Surface, LPDFWriter>)
         LPaintSurface::DrawImage(surface.paintContext, buffer, e.x.value, e.y.value, e.width.value, e.height.value,
-                                 1, LImageInterpolationDefault);
+                                 fade, LImageInterpolationDefault);
     else
         surface.DrawImage(buffer, e.x.value, e.y.value, e.width.value, e.height.value);
     RestoreTransform();
@@ -659,8 +730,10 @@ template <class Surface>
 void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
 {
     const bool clipped = SetClip(e);
-    CreateBrush(e.fill.brush, fillBrush, e.fill.spreadMethod);
-    CreateBrush(e.stroke.brush, strokeBrush, e.fill.spreadMethod);
+    LBrushInfo fadedFill, fadedStroke;
+    const LBrushInfo& fillInfo = Faded(e.fill.brush, fadedFill);
+    CreateBrush(fillInfo, fillBrush, e.fill.spreadMethod);
+    CreateBrush(Faded(e.stroke.brush, fadedStroke), strokeBrush, e.fill.spreadMethod);
     if constexpr (std::is_same_v<Surface, LPaintContext>)
         surface.SetFont(e.font);
     else if constexpr (std::is_same_v<Surface, LPDFWriter>)
@@ -679,9 +752,9 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
 
     for (const LVectorImageTextSegment* s = e.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next)) {
         Brush* defaultBrush = nullptr;
-        LBrushInfo black;
+        LBrushInfo black, fadedBlack;
         black.type = kLBrushInfoSolid;
-        CreateBrush(black, defaultBrush, LVectorImageGradientSpreadPad);
+        CreateBrush(Faded(black, fadedBlack), defaultBrush, LVectorImageGradientSpreadPad);
         SaveTransform();
         Concatenate(e.transform);
         // Gradients of the text's fill lie in this space.
@@ -704,9 +777,9 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
         const LBoundingBox2T<float> box(0, -h, w, 0.0001f);
         // The surfaces paint text in one colour; a gradient fills the text's outline.
         constexpr bool kCairo = !std::is_same_v<Surface, LVectorImageWriter>;
-        if (kCairo && IsGradient(e.fill.brush) && !strokeBrush) {
+        if (kCairo && IsGradient(fillInfo) && !strokeBrush) {
             if constexpr (kCairo)
-                FillTextWithGradient(CairoContext(surface), e.fill.brush, e.fill.spreadMethod, s->text, e.font,
+                FillTextWithGradient(CairoContext(surface), fillInfo, e.fill.spreadMethod, s->text, e.font,
                                      LPointTemplate<float>(0, -h), elementSpace);
         } else if constexpr (std::is_same_v<Surface, LPaintContext>) {
             if (strokeBrush)
@@ -734,8 +807,9 @@ void LVectorImageRender<Surface>::DrawText(const LVectorImageText& e)
 template <class Surface>
 void LVectorImageRender<Surface>::DrawTextArea(const LVectorImageTextArea& e)
 {
-    CreateBrush(e.fill.brush, fillBrush, e.fill.spreadMethod);
-    CreateBrush(e.stroke.brush, strokeBrush, e.fill.spreadMethod);
+    LBrushInfo fadedFill, fadedStroke;
+    CreateBrush(Faded(e.fill.brush, fadedFill), fillBrush, e.fill.spreadMethod);
+    CreateBrush(Faded(e.stroke.brush, fadedStroke), strokeBrush, e.fill.spreadMethod);
     Brush* defaultBrush = nullptr;
     LBrushInfo black;
     black.type = kLBrushInfoSolid;
@@ -798,6 +872,7 @@ LProcessResult LVectorImageRender<Surface>::Execute(LProcessInterface& job)
 
     double progress = 0;
     for (const LVectorImageElement* e = image.first; e; e = e->next) {
+        BeginGroups(*e);
         switch (e->type) {
         case LVectorImageElementTypeCircle: DrawCircle(static_cast<const LVectorImageCircle&>(*e)); break;
         case LVectorImageElementTypeEllipse: DrawEllipse(static_cast<const LVectorImageEllipse&>(*e)); break;
@@ -815,10 +890,15 @@ LProcessResult LVectorImageRender<Surface>::Execute(LProcessInterface& job)
         case LVectorImageElementTypeTextArea: DrawTextArea(static_cast<const LVectorImageTextArea&>(*e)); break;
         default: break;
         }
-        if (job.IsToStop()) return LProcessResultStopped;
+        EndGroups(e->groupsClosed);
+        if (job.IsToStop()) {
+            EndGroups(groups.size());
+            return LProcessResultStopped;
+        }
         progress += 1.0 / double(count);
         job.SetProgress(progress);
     }
+    EndGroups(groups.size());  // groups left open by a model built elsewhere
     return LProcessResultSuccess;
 }
 

@@ -42,6 +42,12 @@ LProcessResult LoadText(const std::string& text, LVectorImage& image, const LSVG
     return result;
 }
 
+// Loads content inside a picture of 50 by 50.
+LProcessResult LoadBody(const std::string& content, LVectorImage& image)
+{
+    return LoadText(std::string(kHead) + " width=\"50\" height=\"50\">" + content + "</svg>", image);
+}
+
 int Count(const LVectorImage& image)
 {
     int n = 0;
@@ -166,6 +172,11 @@ std::string Dump(const LVectorImage& image)
         if (!e->clipPath.IsEmpty()) {
             const LBoundingBox2T<float> b = e->clipPath.GetBounds();
             line += " | clip " + Num(b.left) + "," + Num(b.top) + " " + Num(b.right) + "," + Num(b.bottom);
+        }
+        if (e->groupOpacities.size || e->groupsClosed) {
+            line += " | groups";
+            for (uint64_t i = 0; i < e->groupOpacities.size; ++i) line += " " + Num(e->groupOpacities[i]);
+            line += " end " + std::to_string(e->groupsClosed);
         }
         out += line + "\n";
     }
@@ -691,8 +702,7 @@ TEST(SVGReader, UseOffsetsAndSymbolViewports)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LVectorImage image;
-        ASSERT_EQ(LoadText(std::string(kHead) + " width=\"50\" height=\"50\">" + c.content + "</svg>", image),
-                  LProcessResultSuccess);
+        ASSERT_EQ(LoadBody(c.content, image), LProcessResultSuccess);
         ASSERT_EQ(Count(image), 1);
         const auto* rect = static_cast<const LVectorImageRect*>(image.first);
         EXPECT_FLOAT_EQ(rect->x.value, 0);
@@ -846,4 +856,86 @@ TEST(SVGReader, EntityExpansionIsBounded)
     LVectorImage image;
     EXPECT_EQ(LoadText(text, image), LProcessResultFailure);
     EXPECT_EQ(Count(image), 0);
+}
+
+// Opacity fades an element, or a group and all it holds, as a whole: the first element drawn
+// inside opens the group (outermost first), the last one ends it, and paints keep only their
+// own fill and stroke opacities.
+TEST(SVGReader, OpacityOpensGroupsFadedAsAWhole)
+{
+    const struct {
+        const char* what;
+        const char* content;
+        std::vector<std::string> groups;  // per element: the opacities it opens, "/", how many it ends
+    } cases[] = {
+        {"shape", "<rect width=\"2\" height=\"2\" fill=\"red\" stroke=\"blue\" opacity=\"0.5\"/>", {"0.5/1"}},
+        {"group", "<g opacity=\"0.5\"><rect width=\"2\" height=\"2\"/><rect width=\"3\" height=\"3\"/></g>",
+         {"0.5/0", "/1"}},
+        {"nested groups",
+         "<g opacity=\"0.5\"><g opacity=\"0.25\"><rect width=\"2\" height=\"2\"/></g><rect width=\"3\" height=\"3\""
+         " opacity=\"0.75\"/></g><rect width=\"4\" height=\"4\"/>",
+         {"0.5 0.25/1", "0.75/2", "/0"}},
+        {"group drawing nothing opens nothing", "<g opacity=\"0.5\"><rect width=\"0\" height=\"2\"/></g><circle r=\"1\"/>",
+         {"/0"}},
+        {"use fades with what it refers to",
+         "<defs><rect id=\"r\" width=\"2\" height=\"2\" opacity=\"0.5\"/></defs><use xlink:href=\"#r\" opacity=\"0.5\"/>",
+         {"0.25/1"}},
+        {"opaque parts open nothing", "<g opacity=\"1\"><rect width=\"2\" height=\"2\" opacity=\"1\"/></g>", {"/0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadBody(c.content, image), LProcessResultSuccess);
+        std::vector<std::string> groups;
+        for (const LVectorImageElement* e = image.first; e; e = e->next) {
+            std::string g;
+            for (uint64_t i = 0; i < e->groupOpacities.size; ++i) g += (i ? " " : "") + Num(e->groupOpacities[i]);
+            groups.push_back(g + "/" + std::to_string(e->groupsClosed));
+        }
+        EXPECT_EQ(groups, c.groups);
+    }
+    LVectorImage image;
+    ASSERT_EQ(LoadBody("<rect width=\"2\" height=\"2\" fill=\"red\" stroke=\"blue\" opacity=\"0.5\" fill-opacity=\"0.5\"/>",
+                       image),
+              LProcessResultSuccess);
+    const auto* rect = static_cast<const LVectorImageShape*>(image.first);
+    EXPECT_EQ(rect->fill.brush.colour.alpha, 127);
+    EXPECT_EQ(rect->stroke.brush.colour.alpha, 255);
+}
+
+// A nested svg cuts off what lies outside its viewport, in each element's own coordinates,
+// unless it lets its content overflow; without a size it takes the viewport around it.
+TEST(SVGReader, NestedSvgClipsToItsViewport)
+{
+    const struct {
+        const char* what;
+        const char* content;
+        bool clipped;
+        float left, top, right, bottom;  // the clip's bounds in the rect's coordinates
+    } cases[] = {
+        {"viewport", "<svg x=\"10\" y=\"5\" width=\"20\" height=\"30\"><rect width=\"99\" height=\"99\"/></svg>", true,
+         0, 0, 20, 30},
+        {"view box scales the clip into the content",
+         "<svg x=\"10\" y=\"10\" width=\"20\" height=\"20\" viewBox=\"0 0 10 10\"><rect width=\"99\" height=\"99\"/></svg>",
+         true, 0, 0, 10, 10},
+        {"own transform", "<svg width=\"20\" height=\"20\"><rect width=\"9\" height=\"9\" transform=\"translate(5 0)\"/></svg>",
+         true, -5, 0, 15, 20},
+        {"without a size", "<svg x=\"10\"><rect width=\"9\" height=\"9\"/></svg>", true, 0, 0, 50, 50},
+        {"overflow visible", "<svg width=\"20\" height=\"20\" overflow=\"visible\"><rect width=\"99\" height=\"9\"/></svg>",
+         false, 0, 0, 0, 0},
+        {"the picture's own svg", "<rect width=\"99\" height=\"9\"/>", false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadBody(c.content, image), LProcessResultSuccess);
+        ASSERT_EQ(Count(image), 1);
+        ASSERT_EQ(!image.first->clipPath.IsEmpty(), c.clipped);
+        if (!c.clipped) continue;
+        const LBoundingBox2T<float> b = image.first->clipPath.GetBounds();
+        EXPECT_NEAR(b.left, c.left, 1e-4);
+        EXPECT_NEAR(b.top, c.top, 1e-4);
+        EXPECT_NEAR(b.right, c.right, 1e-4);
+        EXPECT_NEAR(b.bottom, c.bottom, 1e-4);
+    }
 }

@@ -113,20 +113,20 @@ TEST(SVGStyle, OpacityIsClampedToOne)
     }
 }
 
-// Opacities of nested elements multiply; a child's own starts at one.
-TEST(SVGStyle, OpacityFadesWhatTheElementHolds)
+// Opacity is not inherited: each element fades its own group, and a child's starts at one.
+TEST(SVGStyle, OpacityStartsAfreshInEachChild)
 {
     LSVGAttributeStack stack;
     stack.Push();
     stack.Top()->opacity = 0.5f;
+    stack.Top()->useOpacity = 0.5f;
+    stack.Top()->groupOpen = true;
     stack.Push();
     EXPECT_FLOAT_EQ(stack.Top()->opacity, 1);
-    stack.Top()->opacity = 0.5f;
-    stack.Push();
-    EXPECT_FLOAT_EQ(stack.Top()->opacityAbove, 0.25f);
+    EXPECT_FLOAT_EQ(stack.Top()->useOpacity, 1);
+    EXPECT_FALSE(stack.Top()->groupOpen);
     stack.Pop();
-    stack.Pop();
-    EXPECT_FLOAT_EQ(stack.Top()->opacityAbove, 1);
+    EXPECT_FLOAT_EQ(stack.Top()->opacity, 0.5f);
 }
 
 TEST(SVGStyle, DashArrays)

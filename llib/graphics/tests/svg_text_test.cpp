@@ -158,6 +158,22 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {5, 35, 75, 150},
          {0, 0, 0, 0}},
         {"empty text draws nothing", "<text" + f + ">   \n  </text>", {}, {}, {}},
+        // White space alone between two tspans is a space too; without any they run together.
+        {"space alone between tspans", "<text x=\"5\"" + f + "><tspan>AB</tspan> <tspan>CD</tspan></text>",
+         {"AB", " CD"},
+         {5, 25},
+         {0, 0}},
+        {"line break between tspans",
+         "<text x=\"5\"" + f + "><tspan>AB</tspan>\n    <tspan>CD</tspan><tspan>EF</tspan></text>",
+         {"AB", " CD", "EF"},
+         {5, 25, 55},
+         {0, 0, 0}},
+        // xml:space is not read: "preserve" collapses white space as without it.
+        {"xml:space is ignored",
+         "<text x=\"5\" xml:space=\"preserve\"" + f + "> A\tB\nC  D <tspan>EF</tspan>  <tspan>GH</tspan></text>",
+         {"A BC D", " EF", " GH"},
+         {5, 65, 95},
+         {0, 0, 0}},
         // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
         {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",
          {"AB", "C"},
@@ -473,12 +489,17 @@ TEST(SVGTextWhiteSpace, CondensesAndTrims)
 
 } // namespace
 
-// Opacity fades text as it fades shapes, with the fill opacity and that of the group around.
+// Opacity fades text as a whole, as it fades shapes: the text opens its own group and that of
+// the group around; the fill keeps only its fill opacity.
 TEST_F(SVGText, OpacityFadesTheText)
 {
-    Load("<g opacity=\"0.5\"><text opacity=\"0.5\" fill=\"red\" fill-opacity=\"0.8\" font-size=\"20\">A</text></g>");
+    Load("<g opacity=\"0.5\"><text opacity=\"0.25\" fill=\"red\" fill-opacity=\"0.8\" font-size=\"20\">A</text></g>");
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->fill.brush.colour.red, 0xff00);
-    EXPECT_EQ(texts[0]->fill.brush.colour.alpha, 51);  // 255 x 0.5 x 0.5 x 0.8
+    EXPECT_EQ(texts[0]->fill.brush.colour.alpha, 204);  // 255 x 0.8
+    ASSERT_EQ(texts[0]->groupOpacities.size, 2u);
+    EXPECT_FLOAT_EQ(texts[0]->groupOpacities[0], 0.5f);
+    EXPECT_FLOAT_EQ(texts[0]->groupOpacities[1], 0.25f);
+    EXPECT_EQ(texts[0]->groupsClosed, 2u);
 }

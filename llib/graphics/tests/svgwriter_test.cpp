@@ -541,3 +541,48 @@ TEST(SvgWriter, ClipKeepsItsFiguresWholeAndItsRule)
               std::string::npos)
         << s;
 }
+
+// What the reader takes from a picture comes back when the written text is read again: the
+// dash offset, the focal point of a radial gradient (also of an elliptic one) and the groups
+// faded as a whole.
+TEST(SvgWriter, ReadWriteReadKeepsDashOffsetFocalPointAndGroups)
+{
+    const std::string source =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'><defs>"
+        "<radialGradient id='r' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='40' fx='30' fy='60'>"
+        "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='blue'/></radialGradient>"
+        "<radialGradient id='e' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='40' fx='40' fy='70'"
+        " gradientTransform='translate(0 50) scale(1 0.5) translate(0 -50)'>"
+        "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='red'/></radialGradient></defs>"
+        "<g opacity='0.5'><rect width='90' height='90' fill='url(#r)' stroke='black' stroke-dasharray='5 3'"
+        " stroke-dashoffset='2.5'/><circle cx='50' cy='50' r='40' fill='url(#e)' opacity='0.25'/></g></svg>";
+    LProcessInterfaceVoid job;
+    LVectorImage first, second;
+    LInputStreamBuffer in(source.data(), source.size());
+    ASSERT_EQ(LVectorImageLoadSVG(job, in, first, 96), LProcessResultSuccess);
+    const std::string written = Svg(first);
+    LInputStreamBuffer again(written.data(), written.size());
+    ASSERT_EQ(LVectorImageLoadSVG(job, again, second, 96), LProcessResultSuccess);
+    const LVectorImageElement* a = first.first;
+    const LVectorImageElement* b = second.first;
+    for (int i = 0; i < 2; ++i, a = a->next, b = b->next) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(a && b);
+        const auto& x = static_cast<const LVectorImageShape&>(*a);
+        const auto& y = static_cast<const LVectorImageShape&>(*b);
+        EXPECT_FLOAT_EQ(x.stroke.dashOffset, y.stroke.dashOffset);
+        ASSERT_TRUE(x.fill.brush.hasFocal);
+        ASSERT_TRUE(y.fill.brush.hasFocal);
+        EXPECT_NEAR(x.fill.brush.focal[0], y.fill.brush.focal[0], 1e-3);
+        EXPECT_NEAR(x.fill.brush.focal[1], y.fill.brush.focal[1], 1e-3);
+        ASSERT_EQ(x.groupOpacities.size, y.groupOpacities.size);
+        for (uint64_t k = 0; k < x.groupOpacities.size; ++k)
+            EXPECT_FLOAT_EQ(x.groupOpacities[k], y.groupOpacities[k]);
+        EXPECT_EQ(x.groupsClosed, y.groupsClosed);
+    }
+    EXPECT_FLOAT_EQ(static_cast<const LVectorImageShape*>(first.first)->stroke.dashOffset, 2.5f);
+    EXPECT_EQ(first.first->groupOpacities.size, 1u);
+    EXPECT_EQ(first.first->next->groupsClosed, 2u);
+    EXPECT_NE(written.find("stroke-dashoffset='2.500000'"), std::string::npos);
+    EXPECT_NE(written.find("fx='30.000000' fy='60.000000'"), std::string::npos);
+}

@@ -712,3 +712,37 @@ TEST(VectorRasteriser, ImageFrontEndLoadsSvgFiles)
 }
 
 }  // namespace
+
+// Groups fade what they hold as a whole; nested deeper than a few groups drawn apart, or left
+// open by a model, they still fade and the drawing ends balanced.
+TEST(VectorRaster, FadedGroupsNestDeeplyAndEndBalanced)
+{
+    struct Case {
+        const char* what;
+        int depth;      // nested groups of 0.5 opened by the first rect
+        bool closed;    // the second rect ends them all
+        int alpha;      // of the overlap of the two rects
+    } cases[] = {
+        {"one group", 1, true, 128},        // the overlap shows one layer, not two
+        {"two groups", 2, true, 64},
+        {"deeper than drawn apart", 10, true, 0},
+        {"left open", 3, false, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        PixelSized(image, 30, 20);
+        LVectorImageRect* first = FilledRect(0, 0, 20, 20, LGuiColorAlpha(0xFF00, 0, 0));
+        first->groupOpacities.SetArrayCapacity(uint64_t(c.depth));
+        first->groupOpacities.size = uint64_t(c.depth);
+        for (int i = 0; i < c.depth; ++i) first->groupOpacities[uint64_t(i)] = 0.5f;
+        image.Append(first);
+        LVectorImageRect* second = FilledRect(10, 0, 20, 20, LGuiColorAlpha(0xFF00, 0, 0));
+        if (c.closed) second->groupsClosed = uint32_t(c.depth);
+        image.Append(second);
+        LImageBuffer out;
+        Rasterise(image, out);
+        EXPECT_NEAR(At(out, 15, 10).GetAlpha(), c.alpha, 2);
+        EXPECT_NEAR(At(out, 5, 10).GetAlpha(), c.alpha, 2);
+    }
+}

@@ -80,8 +80,9 @@ public:
     bool strokeFromReference = false;
     LGuiColorAlpha fillColour;  // its alpha is the colour's own and the opacity's
     float fillOpacity = 1;       // fill-opacity, kept apart so that a colour set below keeps it
-    float opacity = 1;           // the element's own opacity
-    float opacityAbove = 1;      // the product of the opacities of the elements around it
+    float opacity = 1;           // the element's own opacity: what it draws is faded as a whole
+    float useOpacity = 1;        // a use's own, kept while the element it refers to decodes here
+    bool groupOpen = false;      // the group of this set's opacity is open in the image; not copied
     int32_t fillRule = 0;
     int32_t clipRule = 0;  // 0 nonzero, 1 evenodd
     LGuiColorAlpha strokeColour;

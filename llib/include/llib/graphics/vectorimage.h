@@ -127,6 +127,11 @@ public:
     LVectorImageElementType type;
     char id[260] = {};
     LMatrix<float> transform;  // applied inside the image transform
+    // Groups faded as a whole: drawn apart, then laid down at their opacity. This element opens
+    // those of groupOpacities (outermost first) before it is drawn and ends the groupsClosed
+    // innermost open ones after it.
+    LSizedArray<float> groupOpacities;
+    uint32_t groupsClosed = 0;
 };
 
 class LVectorImageShape : public LVectorImageElement {

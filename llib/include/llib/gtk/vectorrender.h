@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "llib/gen/process.h"
 #include "llib/graphics/imagebuffer.h"
@@ -81,6 +82,13 @@ private:
     void SaveTransform();
     void RestoreTransform();
     void Concatenate(const LMatrix<float>& m);
+    // Opens the groups the element starts: on cairo each is drawn apart, except that groups
+    // holding only this element fold into its paint when it has just one; elsewhere all fold.
+    void BeginGroups(const LVectorImageElement& e);
+    // Lays down the innermost count open groups at their opacity.
+    void EndGroups(uint64_t count);
+    // brush faded by the folded groups; scratch holds the faded copy.
+    const LBrushInfo& Faded(const LBrushInfo& brush, LBrushInfo& scratch) const;
 
     const LVectorImage& image;
     Brush* fillBrush = nullptr;    // owned while an element is drawn
@@ -88,6 +96,12 @@ private:
     float scaleX = 1, scaleY = 1;
     float originX = 0, originY = 0;
     LMatrix<float> savedTransform;
+    struct Group {
+        float opacity;
+        bool drawnApart;
+    };
+    std::vector<Group> groups;  // open, innermost last
+    float fade = 1;             // the product of the open groups' opacities that fold into paints
     Surface& surface;
     LImageBuffer* measuringImage = nullptr;           // owned, 1 by 1; made with the first text
     LImageBufferPainter* measuringPainter = nullptr;  // owned
