@@ -109,8 +109,12 @@ private:
     KDWireframeKeepKey key;
 };
 
-// The paths of a row kept with its fill scaled inside the line.
+// The paths of a row kept with its fill scaled inside the line (paths points into it: not copied).
 struct KDWireframeKindKeep {
+    KDWireframeKindKeep() = default;
+    KDWireframeKindKeep(const KDWireframeKindKeep&) = delete;
+    KDWireframeKindKeep& operator=(const KDWireframeKindKeep&) = delete;
+
     KDWireframeKeepKey key;
     LGraphicsPath first, second, fill;
     KDPathKindPaths paths;
