@@ -290,9 +290,11 @@ double ThreadNanoseconds()
 // The spread of per-kind figures of the mix (time per symbol of measure(i) over the kind's symbols):
 // the median and the slowest kind's time, their ratio, which should stay at most 3, and how many
 // kinds are above 3 times the median; the kinds above 2.5 times are listed on stderr with their
-// figures.
+// figures. With perNode, where measure paints a composite's children too, each kind's time is
+// also given per painted node (the time over 1 + its children), beside the whole, with how many
+// kinds are above 3 times the median per node.
 template <class Measure>
-void KindSpread(benchmark::State& state, const char* what, Measure measure)
+void KindSpread(benchmark::State& state, const char* what, Measure measure, bool perNode = false)
 {
     Scene& scene = TheMoreScene();
     std::vector<double> perKind(scene.kinds);
@@ -321,27 +323,42 @@ void KindSpread(benchmark::State& state, const char* what, Measure measure)
     const size_t worst = size_t(std::max_element(perKind.begin(), perKind.end()) - perKind.begin());
     // Listed from 2.5 times the median, so that kinds near the limit show too.
     std::vector<std::pair<double, size_t>> dear;
-    size_t over = 0;
+    size_t over = 0, overPerNode = 0;
+    // The nodes a symbol of kind k paints: its own and its children's.
+    auto nodes = [&](size_t k) { return perNode ? 1 + scene.childNodes[k].size() : 1; };
     for (size_t k = 0; k < scene.kinds; ++k) {
         if (perKind[k] > 2.5 * median) dear.emplace_back(perKind[k], k);
         over += perKind[k] > 3 * median;
+        overPerNode += perKind[k] / double(nodes(k)) > 3 * median;
     }
     std::sort(dear.rbegin(), dear.rend());
-    fprintf(stderr, "%s: %zu kinds (%zu drawn), median drawn kind %.0f ns, max %.0f ns (%s), %zu above 3x\n", what,
+    fprintf(stderr, "%s: %zu kinds (%zu drawn), median drawn kind %.0f ns, max %.0f ns (%s), %zu above 3x", what,
             scene.kinds, sorted.size(), median, perKind[worst], KindLabel(scene, worst).c_str(), over);
-    for (const auto& d : dear)
-        fprintf(stderr, "  %8.0f ns %5.2fx  %s\n", d.first, d.first / median, KindLabel(scene, d.second).c_str());
+    if (perNode) fprintf(stderr, ", %zu above 3x per painted node", overPerNode);
+    fprintf(stderr, "\n");
+    for (const auto& d : dear) {
+        fprintf(stderr, "  %8.0f ns %5.2fx", d.first, d.first / median);
+        const size_t n = nodes(d.second);
+        if (perNode && n > 1)
+            fprintf(stderr, "  per node %6.0f ns %5.2fx (%2zu nodes)", d.first / double(n),
+                    d.first / double(n) / median, n);
+        else if (perNode)
+            fprintf(stderr, "  %35s", "");
+        fprintf(stderr, "  %s\n", KindLabel(scene, d.second).c_str());
+    }
     state.counters["median_ns"] = median;
     state.counters["max_ns"] = perKind[worst];
     state.counters["max_over_median"] = perKind[worst] / median;
     state.counters["slowest_kind"] = double(worst);
     state.counters["kinds_over_3x"] = double(over);
+    if (perNode) state.counters["kinds_over_3x_per_node"] = double(overPerNode);
 }
 
 void BM_MoreKindsPaintSpread(benchmark::State& state)
 {
     NullPainter painter;
-    KindSpread(state, "paint", [&](const Scene& scene, size_t i) { scene.PaintOne(painter, i); });
+    KindSpread(
+        state, "paint", [&](const Scene& scene, size_t i) { scene.PaintOne(painter, i); }, true);
     benchmark::DoNotOptimize(painter.calls);
 }
 

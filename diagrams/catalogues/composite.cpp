@@ -167,3 +167,31 @@ void KDFixedComposite::PlaceSlot(unsigned k, float x, float y, float w, float h)
     KDCompositePlace(*this, *child, x, y);
     KDCompositeSize(*child, w, h);
 }
+
+void KDFixedComposite::LayoutRow()
+{
+    if (!(nStates & kKDStateChanged)) return;
+    const float W = vHalfSize.x, H = vHalfSize.y;
+    const bool resized = (nFigureStates & kKDFigureStateResized) != 0;
+    LSizedArray<float> w(nSlots, nSlots);
+    float total = 0;
+    for (unsigned k = 0; k < nSlots; ++k) {
+        w[k] = 0;
+        KDSymbol* child = GetSlot(k);
+        if (!child) continue;
+        w[k] = child->vHalfSize.x;
+        if (resized || (k == 0 && (child->nFigureStates & kKDFigureStateResized))) {
+            child->LayoutText();
+            KDCompositeSize(*child, w[k], H);
+        }
+        total += w[k];
+    }
+    float edge = -W;
+    for (unsigned k = 0; k < nSlots; ++k) {
+        if (!GetSlot(k)) continue;
+        const float hw = total > 0 ? w[k] / total * W : 0;
+        PlaceSlot(k, edge + hw, 0, hw, H);
+        edge += 2 * hw;
+    }
+    nFigureStates |= kKDFigureStateMoved;
+}

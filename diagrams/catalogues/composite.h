@@ -107,6 +107,10 @@ protected:
     void PlaceSlot(unsigned k, float x, float y) const;
     // A slot's child placed and sized.
     void PlaceSlot(unsigned k, float x, float y, float w, float h) const;
+    // The slots side by side across the width at the full height, each keeping its share of the
+    // half-widths they had; after a resize of the composite, or of the first child, each child's
+    // text is laid out and the child sized to the height first. Only while marked changed.
+    void LayoutRow();
 
 private:
     const KDCompositeSlotTags* pTags;  // not owned

@@ -10,6 +10,8 @@
 #include "llib/gtk/paintsurface.h"
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
+#include "painter.h"
+#include "pathsymbol.h"
 #include "stroke.h"
 
 // --- What the wireframe controls share ---
@@ -51,6 +53,92 @@ void KDWireframeApplyLook(const KDWireframeLook& look, KDSymbol& symbol)
     if (look.fill != kKDWireframeNone) KDWireframeInstallFill(symbol, look.fill);
     if (look.stroke != kKDWireframeNone) KDInstallSolidStroke(symbol, look.strokeWidth, KDWireframeColour(look.stroke));
     symbol.nChildSelectionMode = look.childSelectionMode;
+}
+
+// --- Paths kept from one paint to the next ---
+
+bool KDWireframeKeepKey::Holds(const KDFigure& s)
+{
+    const float width = s.pStroke ? s.pStroke->fWidth : -1;
+    if (built && s.vHalfSize.x == halfSize.x && s.vHalfSize.y == halfSize.y && width == line) return true;
+    halfSize = s.vHalfSize;
+    line = width;
+    built = true;
+    return false;
+}
+
+void KDWireframeScaleFill(LGraphicsPath& path, const KDSymbol& s)
+{
+    float kx, ky;
+    KDPathSymbolFillScale(&s, kx, ky);
+    if (kx != 1 || ky != 1) path.Scale(kx, ky);
+}
+
+void KDWireframeDrawKept(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s, const LGraphicsPath* fill,
+                         const LGraphicsPath* stroke, bool withText)
+{
+    if (s.GetObjectType() == kKDObjectTypeText && !s.pText) return;
+    painter.TransformReset(s.GetFigureMatrix().Multiply(view).ToLMatrix());
+    if (fill && s.pFillBrush) s.pFillBrush->FillPath(painter, *fill, s.vHalfSize);
+    if (stroke && s.pStroke && s.pStroke->pBrush) {
+        LLineStyle style;
+        s.pStroke->GetLineStyle(style);
+        s.pStroke->pBrush->DrawPath(painter, *stroke, s.vHalfSize, s.pStroke->fWidth, &style);
+    }
+    if (withText && s.pText) s.pText->Paint(painter, s.GetTextBoundsWithRotation());
+}
+
+void KDWireframeKeptOutline::Update(const KDSymbol& s, KDPathBuilder build)
+{
+    if (key.Holds(s)) return;
+    outline = LGraphicsPath();
+    build(outline, s.vHalfSize);
+    fill = outline;
+    KDWireframeScaleFill(fill, s);
+}
+
+void KDWireframeKeptOutline::Paint(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s,
+                                   KDPathBuilder build, bool withText)
+{
+    Update(s, build);
+    KDWireframeDrawKept(painter, view, s, &fill, &outline, withText);
+}
+
+void KDWireframeBoxPaintNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
+{
+    const KDFigure* f = Figure();
+    const Vec2<float> h = f->vHalfSize;
+    painter.TransformReset(f->GetFigureMatrix().Multiply(view).ToLMatrix());
+    if (!key.Holds(*f)) {
+        box = LGraphicsPath();
+        box.AddRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
+    }
+    if (f->pFillBrush) f->pFillBrush->FillPath(painter, box, h);
+    if (f->pStroke && f->pStroke->pBrush) {
+        LLineStyle style;
+        f->pStroke->GetLineStyle(style);
+        f->pStroke->pBrush->DrawPath(painter, box, h, f->pStroke->fWidth, &style);
+    }
+    if (textVisible && f->pText) f->pText->Paint(painter, f->GetTextBounds());
+}
+
+bool KDWireframeKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view,
+                          KDWireframeKindKeep& keep)
+{
+    if (kind.passCount || kind.line || kind.black || (kind.flags & kKDPathKindLineOnly)) return false;
+    const KDSymbol& s = *static_cast<const KDSymbol*>(node.object);
+    if (!keep.key.Holds(s)) {
+        keep.first = LGraphicsPath();
+        keep.second = LGraphicsPath();
+        keep.fill = LGraphicsPath();
+        keep.paths = KDBuildPathKind(kind, s.vHalfSize, keep.first, keep.second);
+        if (keep.paths.fill) {
+            keep.fill = *keep.paths.fill;
+            KDWireframeScaleFill(keep.fill, s);
+        }
+    }
+    KDWireframeDrawKept(painter, view, s, keep.paths.fill ? &keep.fill : nullptr, keep.paths.stroke, node.textVisible);
+    return true;
 }
 
 LBoundingBox2T<float> KDWireframeSearchTextBox(const Vec2<float>& halfSize)

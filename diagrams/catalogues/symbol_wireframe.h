@@ -9,6 +9,7 @@
 
 #include "catalogues/pathkind.h"
 #include "catalogues/symbol_network.h"
+#include "llib/gui/graphicspath.h"
 
 // The picture into (18s, 20s, 20s, 20s) of the cell, s the main window's backing scale (at least
 // 1); the cell's size plays no part. Nothing without pixels.
@@ -58,6 +59,88 @@ void KDWireframeApplyLook(const KDWireframeLook& look, KDSymbol& symbol);
 // A solid opaque fill of the colour (0xRRGGBB), replacing the symbol's.
 void KDWireframeInstallFill(KDSymbol& symbol, uint32_t colour);
 
+// --- Paths kept from one paint to the next ---
+
+// What a node's kept paths were built for: the half-size and the width of the line, which a
+// fill kept scaled inside the line depends on.
+class KDWireframeKeepKey {
+public:
+    // True when paths kept under the key serve the symbol as it is; otherwise the key takes the
+    // symbol's values and the caller builds its paths again.
+    bool Holds(const KDFigure& s);
+
+private:
+    Vec2<float> halfSize;
+    float line = 0;
+    bool built = false;
+};
+
+// The path scaled inside the symbol's line, as painting scales a fill path.
+void KDWireframeScaleFill(LGraphicsPath& path, const KDSymbol& s);
+
+// Paints as KDDrawPathSymbol does, from a fill path already scaled inside the line (either path
+// may be null).
+void KDWireframeDrawKept(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s, const LGraphicsPath* fill,
+                         const LGraphicsPath* stroke, bool withText);
+
+// An outline kept with its fill: the outline as built, and a copy scaled inside the line.
+class KDWireframeKeptOutline {
+public:
+    // The paths brought up to the symbol, build making the outline from its half-size.
+    void Update(const KDSymbol& s, KDPathBuilder build);
+    // Fills the outline and strokes it, as KDDrawPathSymbol with the outline for both paths.
+    void Paint(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s, KDPathBuilder build, bool withText);
+
+    LGraphicsPath outline, fill;
+
+private:
+    KDWireframeKeepKey key;
+};
+
+// A node painted as a plain figure (its half-size box filled, stroked, then its text), from a
+// box it keeps.
+class KDWireframeBoxPaintNode : public KDFigureNode {
+public:
+    explicit KDWireframeBoxPaintNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+
+private:
+    LGraphicsPath box;
+    KDWireframeKeepKey key;
+};
+
+// The paths of a row kept with its fill scaled inside the line (paths points into it: not copied).
+struct KDWireframeKindKeep {
+    KDWireframeKindKeep() = default;
+    KDWireframeKindKeep(const KDWireframeKindKeep&) = delete;
+    KDWireframeKindKeep& operator=(const KDWireframeKindKeep&) = delete;
+
+    KDWireframeKeepKey key;
+    LGraphicsPath first, second, fill;
+    KDPathKindPaths paths;
+};
+
+// Paints a row without passes, line-colour part or black part from the paths kept; false,
+// painting nothing, for other rows.
+bool KDWireframeKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view,
+                          KDWireframeKindKeep& keep);
+
+// A path kind's node that paints from paths kept with their fill (other rows as every path kind).
+template <const KDPathKind* Table, unsigned Index>
+class KDWireframeKindNode : public KDPathKindNode<Table, Index> {
+public:
+    explicit KDWireframeKindNode(KDSymbol* symbol) : KDPathKindNode<Table, Index>(symbol) {}
+
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override
+    {
+        if (!KDWireframeKindPaint(Table[Index], *this, painter, view, kept))
+            KDPathKindNode<Table, Index>::Paint(painter, view, data);
+    }
+
+private:
+    KDWireframeKindKeep kept;
+};
+
 // A path kind of the wireframe catalogues with its look.
 template <unsigned Catalogue, const KDPathKind* Table, unsigned Index, const KDWireframeLook* Look>
 class KDWireframeSymbol : public KDPathKindSymbol<Catalogue, Table, Index> {
@@ -79,7 +162,11 @@ public:
 // Name##Factory for row Index of Table.
 #define KD_WIREFRAME_KIND(Name, Catalogue, Table, Index, Look)                                                 \
     class Name final : public KDWireframeSymbol<Catalogue, Table, Index, &Look> {};                            \
-    KD_PATH_KIND_NODE_AND_FACTORY(Name, Catalogue, Table, Index)
+    class Name##Node final : public KDWireframeKindNode<Table, Index> {                                        \
+    public:                                                                                                    \
+        explicit Name##Node(KDSymbol* symbol) : KDWireframeKindNode<Table, Index>(symbol) {}                   \
+    };                                                                                                         \
+    class Name##Factory final : public KDPathKindFactory<Name, Name##Node, Catalogue, Table, Index> {}
 
 // The builders the iOS and Website kinds share: the rounded box (corners of 0.15 of the smaller
 // side) with its two diagonals.

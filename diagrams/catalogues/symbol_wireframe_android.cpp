@@ -262,28 +262,31 @@ const KDWireframeKindExtra kKDAndroidExtras[17] = {
     {"Search", LAlignmentXLeft},
 };
 
-KD_WIREFRAME_KIND(KDSymbolAndroidPhone, 31, kKDAndroidKinds, kKDAndroidExtras, 0, KDPathKindNode<kKDAndroidKinds, 0>);
-KD_WIREFRAME_KIND(KDSymbolAndroidTablet, 31, kKDAndroidKinds, kKDAndroidExtras, 1, KDPathKindNode<kKDAndroidKinds, 1>);
-KD_WIREFRAME_KIND(KDSymbolAndroidTextInput, 31, kKDAndroidKinds, kKDAndroidExtras, 2,
-                  KDPathKindNode<kKDAndroidKinds, 2>);
-KD_WIREFRAME_KIND(KDSymbolAndroidButton, 31, kKDAndroidKinds, kKDAndroidExtras, 3, KDPathKindNode<kKDAndroidKinds, 3>);
-KD_WIREFRAME_KIND(KDSymbolAndroidToggleButton, 31, kKDAndroidKinds, kKDAndroidExtras, 4,
-                  KDPathKindNode<kKDAndroidKinds, 4>);
-KD_WIREFRAME_KIND(KDSymbolAndroidSwitchOn, 31, kKDAndroidKinds, kKDAndroidExtras, 5,
-                  KDWireframeOutlineNode<kKDAndroidKinds, 5, true>);
-KD_WIREFRAME_KIND(KDSymbolAndroidSwitchOff, 31, kKDAndroidKinds, kKDAndroidExtras, 6,
-                  KDWireframeOutlineNode<kKDAndroidKinds, 6, true>);
-KD_WIREFRAME_KIND(KDSymbolAndroidCheckbox, 31, kKDAndroidKinds, kKDAndroidExtras, 7,
-                  KDPathKindNode<kKDAndroidKinds, 7>);
-KD_WIREFRAME_KIND(KDSymbolAndroidRadioButton, 31, kKDAndroidKinds, kKDAndroidExtras, 8,
-                  KDPathKindNode<kKDAndroidKinds, 8>);
-KD_WIREFRAME_KIND(KDSymbolAndroidProgressBar, 31, kKDAndroidKinds, kKDAndroidExtras, 9,
-                  KDWireframeOutlineNode<kKDAndroidKinds, 9, false>);
-KD_WIREFRAME_KIND(KDSymbolAndroidSeekBar, 31, kKDAndroidKinds, kKDAndroidExtras, 10,
-                  KDWireframeOutlineNode<kKDAndroidKinds, 10, false>);
-KD_WIREFRAME_KIND(KDSymbolAndroidPanel, 31, kKDAndroidKinds, kKDAndroidExtras, 11, KDWireframePlainNode);
-KD_WIREFRAME_KIND(KDSymbolAndroidActionBar, 31, kKDAndroidKinds, kKDAndroidExtras, 16,
-                  KDPathKindNode<kKDAndroidKinds, 16>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidPhone, 31, kKDAndroidKinds, kKDAndroidExtras, 0,
+                        KDWireframeKindNode<kKDAndroidKinds, 0>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidTablet, 31, kKDAndroidKinds, kKDAndroidExtras, 1,
+                        KDWireframeKindNode<kKDAndroidKinds, 1>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidTextInput, 31, kKDAndroidKinds, kKDAndroidExtras, 2,
+                        KDWireframeKindNode<kKDAndroidKinds, 2>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidButton, 31, kKDAndroidKinds, kKDAndroidExtras, 3,
+                        KDWireframeKindNode<kKDAndroidKinds, 3>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidToggleButton, 31, kKDAndroidKinds, kKDAndroidExtras, 4,
+                        KDWireframeKindNode<kKDAndroidKinds, 4>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidSwitchOn, 31, kKDAndroidKinds, kKDAndroidExtras, 5,
+                        KDWireframeOutlineNode<kKDAndroidKinds, 5, true>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidSwitchOff, 31, kKDAndroidKinds, kKDAndroidExtras, 6,
+                        KDWireframeOutlineNode<kKDAndroidKinds, 6, true>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidCheckbox, 31, kKDAndroidKinds, kKDAndroidExtras, 7,
+                        KDWireframeKindNode<kKDAndroidKinds, 7>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidRadioButton, 31, kKDAndroidKinds, kKDAndroidExtras, 8,
+                        KDWireframeKindNode<kKDAndroidKinds, 8>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidProgressBar, 31, kKDAndroidKinds, kKDAndroidExtras, 9,
+                        KDWireframeOutlineNode<kKDAndroidKinds, 9, false>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidSeekBar, 31, kKDAndroidKinds, kKDAndroidExtras, 10,
+                        KDWireframeOutlineNode<kKDAndroidKinds, 10, false>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidPanel, 31, kKDAndroidKinds, kKDAndroidExtras, 11, KDWireframePlainNode);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolAndroidActionBar, 31, kKDAndroidKinds, kKDAndroidExtras, 16,
+                        KDWireframeKindNode<kKDAndroidKinds, 16>);
 
 constexpr unsigned kKDBoxHit = kKDPathKindBaseHit | kKDPathKindBaseBounds;
 

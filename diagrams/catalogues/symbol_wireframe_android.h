@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalogues/pathkind.h"
+#include "catalogues/symbol_wireframe.h"
 #include "llib/gui/font.h"
 
 class LRichTextArea;
@@ -79,9 +80,9 @@ bool KDWireframeOutlineHit(const KDPathKind& kind, const KDFigureNode& node, con
                            const Mat2<float>& view, bool fillStroked);
 
 template <const KDPathKind* Table, unsigned Index, bool FillStroked>
-class KDWireframeOutlineNode : public KDPathKindNode<Table, Index> {
+class KDWireframeOutlineNode : public KDWireframeKindNode<Table, Index> {
 public:
-    explicit KDWireframeOutlineNode(KDSymbol* symbol) : KDPathKindNode<Table, Index>(symbol) {}
+    explicit KDWireframeOutlineNode(KDSymbol* symbol) : KDWireframeKindNode<Table, Index>(symbol) {}
 
     LBoundingBox2T<float> ComputeSceneBounds() override { return KDWireframeOutlineBounds(Table[Index], *this); }
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*) override
@@ -95,14 +96,14 @@ public:
 void KDWireframeFieldIcon(LGraphicsPath& path, const Vec2<float>& halfSize);
 
 // A kind drawn, bounded and hit as a plain figure: the half-size box.
-class KDWireframePlainNode : public KDFigureNode {
+class KDWireframePlainNode : public KDWireframeBoxPaintNode {
 public:
-    explicit KDWireframePlainNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDWireframePlainNode(KDSymbol* symbol) : KDWireframeBoxPaintNode(symbol) {}
 };
 
 // Declares the symbol class Name, its node Name##Node (derived from the node class given last)
 // and its factory Name##Factory for row Index of Table and Extras, a kind of catalogue Catalogue.
-#define KD_WIREFRAME_KIND(Name, Catalogue, Table, Extras, Index, ...)                                          \
+#define KD_WIREFRAME_EXTRA_KIND(Name, Catalogue, Table, Extras, Index, ...)                                     \
     class Name final : public KDWireframeKindSymbol<Catalogue, Table, Extras, Index> {};                        \
     class Name##Node final : public __VA_ARGS__ {                                                              \
     public:                                                                                                    \

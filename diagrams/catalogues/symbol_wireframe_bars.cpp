@@ -53,30 +53,7 @@ void KDWindowsBar::ReadChildren(KDSymbol* const* children, LSDFReader<LInputStre
 
 void KDWindowsBar::ComputeLayout()
 {
-    if (!(nStates & kKDStateChanged)) return;
-    const float W = vHalfSize.x, H = vHalfSize.y;
-    const bool barResized = (nFigureStates & kKDFigureStateResized) != 0;
-    float w[3] = {0, 0, 0}, total = 0;
-    for (unsigned k = 0; k < 3; ++k) {
-        KDSymbol* child = GetSlot(k);
-        if (!child) continue;
-        w[k] = child->vHalfSize.x;
-        // The first child's own resize counts too.
-        if (barResized || (k == 0 && (child->nFigureStates & kKDFigureStateResized))) {
-            child->LayoutText();
-            KDCompositeSize(*child, w[k], H);
-        }
-        total += w[k];
-    }
-    float edge = -W;
-    for (unsigned k = 0; k < 3; ++k) {
-        if (!GetSlot(k)) continue;
-        // Each child keeps its share of the widths it had.
-        const float hw = total > 0 ? w[k] / total * W : 0;
-        PlaceSlot(k, edge + hw, 0, hw, H);
-        edge += 2 * hw;
-    }
-    nFigureStates |= kKDFigureStateMoved;
+    LayoutRow();
 }
 
 // --- The two bars ---

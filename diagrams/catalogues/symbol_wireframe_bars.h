@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogues/composite.h"
+#include "catalogues/symbol_wireframe.h"
 #include "node.h"
 
 class LGraphicsPath;
@@ -40,9 +41,9 @@ public:
 
 // A composite painted and hit as a plain figure whose own text is not edited; its children take
 // theirs.
-class KDWireframeFrameNode final : public KDFigureNode {
+class KDWireframeFrameNode final : public KDWireframeBoxPaintNode {
 public:
-    explicit KDWireframeFrameNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDWireframeFrameNode(KDSymbol* symbol) : KDWireframeBoxPaintNode(symbol) {}
     bool IsTextEditable() const override { return false; }
 };
 using KDSymbolWindowsPrimaryToolBarNode = KDWireframeFrameNode;

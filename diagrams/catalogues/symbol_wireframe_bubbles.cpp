@@ -102,10 +102,7 @@ LBoundingBox2T<float> KDWireframeBubbleNode::ComputeSceneBounds()
 void KDWireframeBubbleNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
 {
     const KDSymbol* s = static_cast<const KDSymbol*>(object);
-    if (!s) return;
-    LGraphicsPath path;
-    outline(path, s->vHalfSize);
-    KDDrawPathSymbol(painter, view, s, &path, &path, textVisible);
+    if (s) kept.Paint(painter, view, *s, outline, textVisible);
 }
 
 // --- The composite ---

@@ -40,6 +40,7 @@ public:
 
 private:
     KDPathBuilder outline;
+    KDWireframeKeptOutline kept;
 };
 
 class KDSymbolWireframeiMessageNode final : public KDWireframeBubbleNode {
@@ -99,10 +100,10 @@ public:
 void KDWireframeiMessageBubbleDrawIcon(LPaintContext& context, float width, float height);
 
 class KDSymbolWireframeiMessageBubbleFactory final
-    : public KDWireframeKeysCompositeFactory<KDSymbolWireframeiMessageBubble, KDSymbolWireframeiMessageBubbleNode, 21> {
+    : public KDWireframeCompositeFactory<KDSymbolWireframeiMessageBubble, KDSymbolWireframeiMessageBubbleNode, 21> {
 public:
     KDSymbolWireframeiMessageBubbleFactory()
-        : KDWireframeKeysCompositeFactory("iMessage Bubble", KDWireframeiMessageBubbleDrawIcon)
+        : KDWireframeCompositeFactory("iMessage Bubble", KDWireframeiMessageBubbleDrawIcon)
     {
     }
 };

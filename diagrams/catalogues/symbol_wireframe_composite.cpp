@@ -150,29 +150,7 @@ void KDSymbolWireframeThreeButton::Init()
 
 void KDSymbolWireframeThreeButton::ComputeLayout()
 {
-    if (!(nStates & kKDStateChanged)) return;
-    const float W = vHalfSize.x, H = vHalfSize.y;
-    float w[3] = {0, 0, 0}, total = 0;
-    for (unsigned k = 0; k < 3; ++k) {
-        KDSymbol* button = GetSlot(k);
-        if (!button) continue;
-        w[k] = button->vHalfSize.x;
-        const bool resized = (nFigureStates & kKDFigureStateResized) ||
-                             (k == 0 && (button->nFigureStates & kKDFigureStateResized));
-        if (resized) {
-            button->LayoutText();
-            KDCompositeSize(*button, w[k], H);
-        }
-        total += w[k];
-    }
-    float cursor = -W;
-    for (unsigned k = 0; k < 3; ++k) {
-        // Each button keeps its share of the widths it had.
-        const float h = total > 0 ? w[k] / total * W : 0;
-        PlaceSlot(k, cursor + h, 0, h, H);
-        cursor += 2 * h;
-    }
-    nFigureStates |= kKDFigureStateMoved;
+    LayoutRow();
 }
 
 KDSymbolWireframeAlertButton::KDSymbolWireframeAlertButton()
@@ -230,66 +208,40 @@ void KDWireframeAlertButtonPathMake(LGraphicsPath& path, const Vec2<float>& h)
     path.figureOpen = 0;
 }
 
+void KDWireframeDrawOutlineIcon(LPaintContext& context, float width, float height,
+                                void (*build)(LGraphicsPath&, const Vec2<float>&), const Vec2<float>& halfSize)
+{
+    LGraphicsPath path;
+    build(path, halfSize);
+    KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+}
+
 // --- Factories ---
 
-namespace {
+static void KDWireframeThreeButtonDrawIcon(LPaintContext& context, float width, float height)
+{
+    KDWireframeDrawOutlineIcon(context, width, height, KDWireframeThreeButtonPathMake, Vec2<float>(0.6f, 0.25f));
+}
 
-// The factory of a catalogue 20 composite: a new one is built whole, a read one from its stream.
-template <class Kind>
-class KDWireframeCompositeFactory : public KDSymbolFactory {
-public:
-    KDWireframeCompositeFactory(const char* name_, unsigned index_, void (*icon_)(LGraphicsPath&, const Vec2<float>&))
-        : name(name_), index(index_), icon(icon_)
-    {
-    }
-    const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return kKDWireframeCatalogue; }
-    unsigned GetIndexInCatalogue() const override { return index; }
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        Kind* s = new Kind;
-        s->Init();
-        return s;
-    }
-    KDNode* CreateNode(KDSymbol* symbol) override
-    {
-        return symbol ? new KDSymbolWireframeCompositeNode(symbol) : nullptr;
-    }
-    void DrawIcon(LPaintContext& context, float width, float height) override
-    {
-        LGraphicsPath path;
-        icon(path, Vec2<float>(0.6f, 0.25f));
-        KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
-    }
+static void KDWireframeAlertButtonDrawIcon(LPaintContext& context, float width, float height)
+{
+    KDWireframeDrawOutlineIcon(context, width, height, KDWireframeAlertButtonPathMake, Vec2<float>(0.6f, 0.25f));
+}
 
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        Kind* s = new Kind;
-        s->Init(reader);
-        return s;
-    }
-
-private:
-    const char* name;
-    unsigned index;
-    void (*icon)(LGraphicsPath&, const Vec2<float>&);
-};
-
-}  // namespace
-
-class KDSymbolWireframeThreeButtonFactory final : public KDWireframeCompositeFactory<KDSymbolWireframeThreeButton> {
+class KDSymbolWireframeThreeButtonFactory final
+    : public KDWireframeCompositeFactory<KDSymbolWireframeThreeButton, KDSymbolWireframeThreeButtonNode, 8> {
 public:
     KDSymbolWireframeThreeButtonFactory()
-        : KDWireframeCompositeFactory("Three Button Control", 8, KDWireframeThreeButtonPathMake)
+        : KDWireframeCompositeFactory("Three Button Control", KDWireframeThreeButtonDrawIcon)
     {
     }
 };
 
-class KDSymbolWireframeAlertButtonFactory final : public KDWireframeCompositeFactory<KDSymbolWireframeAlertButton> {
+class KDSymbolWireframeAlertButtonFactory final
+    : public KDWireframeCompositeFactory<KDSymbolWireframeAlertButton, KDSymbolWireframeAlertButtonNode, 9> {
 public:
-    KDSymbolWireframeAlertButtonFactory() : KDWireframeCompositeFactory("Two Button Alert", 9, KDWireframeAlertButtonPathMake)
+    KDSymbolWireframeAlertButtonFactory()
+        : KDWireframeCompositeFactory("Two Button Alert", KDWireframeAlertButtonDrawIcon)
     {
     }
 };

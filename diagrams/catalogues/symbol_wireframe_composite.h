@@ -5,9 +5,11 @@
 #pragma once
 
 #include "catalogues/composite.h"
+#include "catalogues/symbol_wireframe.h"
 #include "node.h"
 
 class LGraphicsPath;
+class LPaintContext;
 class LRichTextArea;
 
 // A new caption (owned by the caller): centred, "Lucida Grande" at 12 points, black.
@@ -28,9 +30,9 @@ public:
 };
 
 // Bounds and hits of the half-size rectangle, turned and moved with the symbol, and its text.
-class KDWireframeBoxNode : public KDFigureNode {
+class KDWireframeBoxNode : public KDWireframeBoxPaintNode {
 public:
-    explicit KDWireframeBoxNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDWireframeBoxNode(KDSymbol* symbol) : KDWireframeBoxPaintNode(symbol) {}
     LBoundingBox2T<float> ComputeSceneBounds() override;
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
 };
@@ -99,6 +101,48 @@ using KDSymbolWireframeAlertButtonNode = KDSymbolWireframeCompositeNode;
 // Palette outlines, at the half-size given.
 void KDWireframeThreeButtonPathMake(LGraphicsPath& path, const Vec2<float>& h);
 void KDWireframeAlertButtonPathMake(LGraphicsPath& path, const Vec2<float>& h);
+
+// A palette icon: the outline build makes at the half-size, in icon units.
+void KDWireframeDrawOutlineIcon(LPaintContext& context, float width, float height,
+                                void (*build)(LGraphicsPath&, const Vec2<float>&), const Vec2<float>& halfSize);
+
+// --- The composites' factory ---
+
+// The factory of a catalogue 20 composite: made whole by Init, or read with Init(reader); its
+// palette icon is drawn by icon.
+template <class Symbol, class Node, unsigned Slot>
+class KDWireframeCompositeFactory : public KDSymbolFactory {
+public:
+    KDWireframeCompositeFactory(const char* name_, void (*icon_)(LPaintContext&, float, float))
+        : name(name_), icon(icon_)
+    {
+    }
+
+    const char* GetName() const override { return name; }
+    unsigned GetCatalogueIndex() const override { return 20; }
+    unsigned GetIndexInCatalogue() const override { return Slot; }
+    void DrawIcon(LPaintContext& context, float width, float height) override { icon(context, width, height); }
+    using KDSymbolFactory::CreateSymbol;
+    KDSymbol* CreateSymbol() override
+    {
+        Symbol* s = new Symbol;
+        s->Init();
+        return s;
+    }
+    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
+
+protected:
+    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
+    {
+        Symbol* s = new Symbol;
+        s->Init(reader);
+        return s;
+    }
+
+private:
+    const char* name;
+    void (*icon)(LPaintContext&, float, float);
+};
 
 // The registry's maker for catalogue 20's composites; null for the other slots.
 KDSymbolFactory* KDMakeWireframeCompositeFactory(unsigned index);

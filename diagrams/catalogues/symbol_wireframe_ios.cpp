@@ -140,13 +140,30 @@ static void KDWireframeOnOffSwitchWhitePath(LGraphicsPath& path, const KDSymbol&
     path.AddRectangle(0, line / 2 - h, w - line / 2, 2 * h - line);
 }
 
+// The dots' centres in units of the half-size.
+static const float kKDProgressViewCentres[6][2] = {{-0.3f, -0.8f}, {-0.8f, -0.4f}, {-0.7f, 0.25f},
+                                                    {-0.2f, 0.75f}, {0.5f, 0.5f},   {0.7f, -0.1f}};
+
 void KDWireframeProgressViewDotPathMake(LGraphicsPath& path, unsigned number, const Vec2<float>& halfSize)
 {
-    static const float kCentres[6][2] = {{-0.3f, -0.8f}, {-0.8f, -0.4f}, {-0.7f, 0.25f},
-                                         {-0.2f, 0.75f}, {0.5f, 0.5f},   {0.7f, -0.1f}};
     if (number < 1 || number > 6) return;
     const float w = halfSize.x, h = halfSize.y;
-    path.AddCircle(kCentres[number - 1][0] * w, kCentres[number - 1][1] * h, 0.2f * h);
+    path.AddCircle(kKDProgressViewCentres[number - 1][0] * w, kKDProgressViewCentres[number - 1][1] * h, 0.2f * h);
+}
+
+// Whether no two dots, their lines included, touch: then painting them one by one or as one
+// path gives the same picture.
+static bool KDWireframeProgressViewDotsApart(const KDSymbol& s)
+{
+    const float w = s.vHalfSize.x, h = s.vHalfSize.y;
+    const float reach = 0.4f * h + (s.pStroke ? s.pStroke->fWidth : 0) + 0.01f;
+    for (unsigned i = 0; i < 6; ++i)
+        for (unsigned j = i + 1; j < 6; ++j) {
+            const float dx = (kKDProgressViewCentres[i][0] - kKDProgressViewCentres[j][0]) * w;
+            const float dy = (kKDProgressViewCentres[i][1] - kKDProgressViewCentres[j][1]) * h;
+            if (dx * dx + dy * dy <= reach * reach) return false;
+        }
+    return true;
 }
 
 void KDWireframeProgressViewPathMake(LGraphicsPath& dot1, LGraphicsPath& dot2, LGraphicsPath& dot3,
@@ -288,15 +305,15 @@ static LBrushInfo KDWireframeGreyBrush(unsigned value)
 
 // A node that paints fixed-colour parts over the row's paths (under the transform those leave on
 // the painter); the parts count in the bounds whatever the styles. Parts(symbol, paths, brushes)
-// builds them and answers how many.
+// builds them and answers how many; they are kept until the half-size or the line changes.
 template <unsigned Index, unsigned (*Parts)(const KDSymbol&, LGraphicsPath*, LBrushInfo*)>
-class KDWireframeFixedColourNode : public KDPathKindNode<kKDIOSKinds, Index> {
+class KDWireframeFixedColourNode : public KDWireframeKindNode<kKDIOSKinds, Index> {
 public:
-    explicit KDWireframeFixedColourNode(KDSymbol* symbol) : KDPathKindNode<kKDIOSKinds, Index>(symbol) {}
+    explicit KDWireframeFixedColourNode(KDSymbol* symbol) : KDWireframeKindNode<kKDIOSKinds, Index>(symbol) {}
 
     LBoundingBox2T<float> ComputeSceneBounds() override
     {
-        LBoundingBox2T<float> box = KDPathKindNode<kKDIOSKinds, Index>::ComputeSceneBounds();
+        LBoundingBox2T<float> box = KDWireframeKindNode<kKDIOSKinds, Index>::ComputeSceneBounds();
         const KDSymbol& s = *static_cast<const KDSymbol*>(this->object);
         LGraphicsPath paths[kMaxParts];
         LBrushInfo brushes[kMaxParts];
@@ -310,15 +327,32 @@ public:
     }
     void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override
     {
-        KDPathKindNode<kKDIOSKinds, Index>::Paint(painter, view, data);
-        const KDSymbol& s = *static_cast<const KDSymbol*>(this->object);
-        LGraphicsPath paths[kMaxParts];
-        LBrushInfo brushes[kMaxParts];
-        const unsigned n = Parts(s, paths, brushes);
-        for (unsigned i = 0; i < n; ++i) painter.FillPath(brushes[i], paths[i]);
+        KDWireframeKindNode<kKDIOSKinds, Index>::Paint(painter, view, data);
+        PaintParts(painter);
     }
 
     static constexpr unsigned kMaxParts = 5;
+
+protected:
+    // The parts brought up to the symbol.
+    void UpdateParts(const KDSymbol& s)
+    {
+        if (partsKey.Holds(s)) return;
+        for (LGraphicsPath& part : parts) part = LGraphicsPath();
+        partCount = Parts(s, parts, brushes);
+    }
+    void PaintParts(KDPainter& painter)
+    {
+        UpdateParts(*static_cast<const KDSymbol*>(this->object));
+        for (unsigned i = 0; i < partCount; ++i) painter.FillPath(brushes[i], parts[i]);
+    }
+
+    LGraphicsPath parts[kMaxParts];
+    LBrushInfo brushes[kMaxParts];
+    unsigned partCount = 0;
+
+private:
+    KDWireframeKeepKey partsKey;
 };
 
 static unsigned KDWireframeOnOffSwitchParts(const KDSymbol& s, LGraphicsPath* paths, LBrushInfo* brushes)
@@ -347,8 +381,9 @@ class KDSymbolWireframeOnOffSwitchFactory final
 
 class KDSymbolWireframeProgressView final
     : public KDWireframeSymbol<20, kKDIOSKinds, 13, &kKDWireframePlainLook> {};
-// Paints the six dots from one build of them: each with the symbol's fill and line (the label with
-// the last), then the first five again in their greys.
+// Paints the six dots, each with the symbol's fill and line (the label with the last), then the
+// first five again in their greys. Dots that stand apart, their lines included, are filled and
+// stroked as one path each way: the same picture from two paints.
 class KDSymbolWireframeProgressViewNode final
     : public KDWireframeFixedColourNode<13, KDWireframeProgressViewParts> {
 public:
@@ -357,13 +392,38 @@ public:
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
     {
         const KDSymbol& s = *static_cast<const KDSymbol*>(object);
-        LGraphicsPath dots[kMaxParts + 1];
-        LBrushInfo greys[kMaxParts];
-        KDWireframeProgressViewParts(s, dots, greys);
-        KDWireframeProgressViewDotPathMake(dots[5], 6, s.vHalfSize);
-        for (unsigned i = 0; i < 6; ++i) KDDrawPathSymbol(painter, view, &s, &dots[i], &dots[i], i == 5 && textVisible);
-        for (unsigned i = 0; i < 5; ++i) painter.FillPath(greys[i], dots[i]);
+        Update(s);
+        if (apart) {
+            KDWireframeDrawKept(painter, view, s, &allFill, &allDots, textVisible);
+        } else {
+            for (unsigned i = 0; i < 6; ++i)
+                KDWireframeDrawKept(painter, view, s, &fills[i], i < 5 ? &parts[i] : &lastDot, i == 5 && textVisible);
+        }
+        PaintParts(painter);
     }
+
+private:
+    void Update(const KDSymbol& s)
+    {
+        UpdateParts(s);
+        if (key.Holds(s)) return;
+        lastDot = LGraphicsPath();
+        KDWireframeProgressViewDotPathMake(lastDot, 6, s.vHalfSize);
+        allDots = LGraphicsPath();
+        for (unsigned i = 0; i < 6; ++i) {
+            const LGraphicsPath& dot = i < 5 ? parts[i] : lastDot;
+            fills[i] = dot;
+            KDWireframeScaleFill(fills[i], s);
+            allDots.AddPath(dot, false);
+        }
+        allFill = allDots;
+        KDWireframeScaleFill(allFill, s);
+        apart = KDWireframeProgressViewDotsApart(s);
+    }
+
+    LGraphicsPath lastDot, fills[6], allDots, allFill;
+    bool apart = false;
+    KDWireframeKeepKey key;
 };
 class KDSymbolWireframeProgressViewFactory final
     : public KDPathKindFactory<KDSymbolWireframeProgressView, KDSymbolWireframeProgressViewNode, 20, kKDIOSKinds,

@@ -206,10 +206,14 @@ void KDWireframeKeyboardGlyphKeyNode::Paint(KDPainter& painter, const Mat2<float
 {
     const KDSymbol* s = KDWireframeNodeSymbol(*this);
     if (!s) return;
-    LGraphicsPath box, ink;
-    KDRectanglePath(box, s->vHalfSize);
-    glyph(ink, s->vHalfSize);
-    KDDrawPathSymbol(painter, view, s, &box, &ink, textVisible);
+    if (!key.Holds(*s)) {
+        box = LGraphicsPath();
+        ink = LGraphicsPath();
+        KDRectanglePath(box, s->vHalfSize);
+        KDWireframeScaleFill(box, *s);
+        glyph(ink, s->vHalfSize);
+    }
+    KDWireframeDrawKept(painter, view, *s, &box, &ink, textVisible);
 }
 
 #define KD_WIREFRAME_GLYPH_KEY_FACTORY(Name, Getter)                                                           \
@@ -254,10 +258,7 @@ LBoundingBox2T<float> KDSymbolWireframePhoneButtonFieldNode::ComputeSceneBounds(
 void KDSymbolWireframePhoneButtonFieldNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
 {
     const KDSymbol* s = KDWireframeNodeSymbol(*this);
-    if (!s) return;
-    LGraphicsPath ellipse;
-    KDQuarterEllipsePath(ellipse, s->vHalfSize);
-    KDDrawPathSymbol(painter, view, s, &ellipse, &ellipse, textVisible);
+    if (s) kept.Paint(painter, view, *s, KDQuarterEllipsePath, textVisible);
 }
 
 bool KDSymbolWireframePhoneButtonFieldNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void*)
@@ -295,9 +296,7 @@ void KDSymbolWireframePhoneIconNode::Paint(KDPainter& painter, const Mat2<float>
     if (!s) return;
     const LImageBuffer* picture = s->GetFactory()->GetImageBuffer();
     if (!picture) return;
-    LGraphicsPath ellipse;
-    KDQuarterEllipsePath(ellipse, s->vHalfSize);
-    KDDrawPathSymbol(painter, view, s, &ellipse, &ellipse, textVisible);
+    kept.Paint(painter, view, *s, KDQuarterEllipsePath, textVisible);
     if (!picture->IsValid()) return;
     painter.TransformReset(s->GetFigureMatrix().Multiply(view).ToLMatrix());
     const float angle = float(std::atan2(double(s->rRotation.s), double(s->rRotation.c)));
@@ -548,9 +547,7 @@ void KDWireframePhoneButtonPathMake(LGraphicsPath& path, const Vec2<float>& half
 
 void KDWireframePhoneButtonDrawIcon(LPaintContext& context, float width, float height)
 {
-    LGraphicsPath path;
-    KDWireframePhoneButtonPathMake(path, Vec2<float>(0.35f, 0.35f));
-    KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+    KDWireframeDrawOutlineIcon(context, width, height, KDWireframePhoneButtonPathMake, Vec2<float>(0.35f, 0.35f));
 }
 
 KDSymbolFactory* KDMakeWireframeKeysFactory(unsigned index)

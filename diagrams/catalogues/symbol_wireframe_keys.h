@@ -91,6 +91,8 @@ public:
 
 private:
     KDPathBuilder glyph;
+    LGraphicsPath box, ink;  // the box scaled inside the line, the glyph
+    KDWireframeKeepKey key;
 };
 
 #define KD_WIREFRAME_GLYPH_KEY(Name, Glyph)                                                                    \
@@ -145,6 +147,9 @@ public:
     void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
     bool TestOverlapPoint(const Vec2<float>& point, const Mat2<float>& view, void* data) override;
     KDOperation* CreateEditOperation() override { return KDCompositePartEditOperation(this, 0); }
+
+private:
+    KDWireframeKeptOutline kept;
 };
 
 class KDSymbolWireframePhoneButtonFieldFactory final
@@ -170,6 +175,9 @@ public:
     LBoundingBox2T<float> ComputeSceneBounds() override;
 
     void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override;
+
+private:
+    KDWireframeKeptOutline kept;
 };
 
 // Holds the handset picture (resource 641), decoded once a run by the first factory made.
@@ -189,42 +197,6 @@ KDSymbolFactory* GetWireframePhoneIconFactory();
 
 // --- The composites ---
 
-// The factory of a catalogue 20 composite: made whole by Init, or read with Init(reader); its
-// palette icon is an outline drawn by icon.
-template <class Symbol, class Node, unsigned Slot>
-class KDWireframeKeysCompositeFactory : public KDSymbolFactory {
-public:
-    KDWireframeKeysCompositeFactory(const char* name_, void (*icon_)(LPaintContext&, float, float))
-        : name(name_), icon(icon_)
-    {
-    }
-
-    const char* GetName() const override { return name; }
-    unsigned GetCatalogueIndex() const override { return 20; }
-    unsigned GetIndexInCatalogue() const override { return Slot; }
-    void DrawIcon(LPaintContext& context, float width, float height) override { icon(context, width, height); }
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        Symbol* s = new Symbol;
-        s->Init();
-        return s;
-    }
-    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new Node(symbol) : nullptr; }
-
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        Symbol* s = new Symbol;
-        s->Init(reader);
-        return s;
-    }
-
-private:
-    const char* name;
-    void (*icon)(LPaintContext&, float, float);
-};
-
 // The "Keyboard": a light grey panel of 40 keys that scale with it, a click picking the key
 // under the pointer. Every key that exists is saved; keys are sized again only after a resize.
 class KDSymbolWireframeKeyboard final : public KDFixedComposite {
@@ -238,17 +210,17 @@ public:
 };
 
 // The panel is a plain figure.
-class KDSymbolWireframeKeyboardNode final : public KDFigureNode {
+class KDSymbolWireframeKeyboardNode final : public KDWireframeBoxPaintNode {
 public:
-    explicit KDSymbolWireframeKeyboardNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDSymbolWireframeKeyboardNode(KDSymbol* symbol) : KDWireframeBoxPaintNode(symbol) {}
 };
 
 void KDWireframeKeyboardDrawIcon(LPaintContext& context, float width, float height);
 
 class KDSymbolWireframeKeyboardFactory final
-    : public KDWireframeKeysCompositeFactory<KDSymbolWireframeKeyboard, KDSymbolWireframeKeyboardNode, 5> {
+    : public KDWireframeCompositeFactory<KDSymbolWireframeKeyboard, KDSymbolWireframeKeyboardNode, 5> {
 public:
-    KDSymbolWireframeKeyboardFactory() : KDWireframeKeysCompositeFactory("Keyboard", KDWireframeKeyboardDrawIcon) {}
+    KDSymbolWireframeKeyboardFactory() : KDWireframeCompositeFactory("Keyboard", KDWireframeKeyboardDrawIcon) {}
 };
 
 // The "Phone Button": twelve round keys and the call button under them, on an invisible panel.
@@ -282,10 +254,10 @@ void KDWireframePhoneButtonPathMake(LGraphicsPath& path, const Vec2<float>& half
 void KDWireframePhoneButtonDrawIcon(LPaintContext& context, float width, float height);
 
 class KDSymbolWireframePhoneButtonFactory final
-    : public KDWireframeKeysCompositeFactory<KDSymbolWireframePhoneButton, KDSymbolWireframePhoneButtonNode, 18> {
+    : public KDWireframeCompositeFactory<KDSymbolWireframePhoneButton, KDSymbolWireframePhoneButtonNode, 18> {
 public:
     KDSymbolWireframePhoneButtonFactory()
-        : KDWireframeKeysCompositeFactory("Phone Button", KDWireframePhoneButtonDrawIcon)
+        : KDWireframeCompositeFactory("Phone Button", KDWireframePhoneButtonDrawIcon)
     {
     }
 };

@@ -181,43 +181,18 @@ void KDAndroidDatePickerPathMake(LGraphicsPath& path, const Vec2<float>& halfSiz
     KDWireframeLine(path, -w, 0.4f * h, w, 0.4f * h);
 }
 
-namespace {
-
 // The iOS picker is no row of a path-kind table; its factory says what such a row would.
-class KDSymbolWireframeTimePickerFactory final : public KDSymbolFactory {
-public:
-    const char* GetName() const override { return "Time Picker"; }
-    unsigned GetCatalogueIndex() const override { return 20; }
-    unsigned GetIndexInCatalogue() const override { return 10; }
-    using KDSymbolFactory::CreateSymbol;
-    KDSymbol* CreateSymbol() override
-    {
-        KDSymbolWireframeTimePicker* s = new KDSymbolWireframeTimePicker;
-        s->Init();
-        return s;
-    }
-    KDNode* CreateNode(KDSymbol* symbol) override { return symbol ? new KDWireframeFrameNode(symbol) : nullptr; }
-    void DrawIcon(LPaintContext& context, float width, float height) override
-    {
-        LGraphicsPath path;
-        KDAndroidDatePickerPathMake(path, Vec2<float>(0.6f, 0.3f));
-        KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
-    }
+static void KDWireframeTimePickerDrawIcon(LPaintContext& context, float width, float height)
+{
+    KDWireframeDrawOutlineIcon(context, width, height, KDAndroidDatePickerPathMake, Vec2<float>(0.6f, 0.3f));
+}
 
-protected:
-    KDSymbol* CreateSymbolFromStream(LSDFReader<LInputStreamBuffer>& reader) override
-    {
-        KDSymbolWireframeTimePicker* s = new KDSymbolWireframeTimePicker;
-        s->Init(reader);
-        return s;
-    }
-};
-
-}  // namespace
+using KDSymbolWireframeTimePickerFactory =
+    KDWireframeCompositeFactory<KDSymbolWireframeTimePicker, KDWireframeFrameNode, 10>;
 
 KDSymbolFactory* KDNewIOSTimePickerFactory()
 {
-    return new KDSymbolWireframeTimePickerFactory;
+    return new KDSymbolWireframeTimePickerFactory("Time Picker", KDWireframeTimePickerDrawIcon);
 }
 
 KDSymbolFactory* KDNewAndroidDatePickerFactory()

@@ -107,9 +107,7 @@ void KDWireframeiPhoneStatusBarPathMake(LGraphicsPath& path, const Vec2<float>& 
 
 void KDWireframeStatusbarDrawIcon(LPaintContext& context, float width, float height)
 {
-    LGraphicsPath path;
-    KDWireframeStatusbarPathMake(path, Vec2<float>(0.6f, 0.1f));
-    KDDrawPathSymbolIcon(context, width, height, &path, LLineStyle());
+    KDWireframeDrawOutlineIcon(context, width, height, KDWireframeStatusbarPathMake, Vec2<float>(0.6f, 0.1f));
 }
 
 KDSymbolFactory* KDMakeWireframeStatusBarFactory(unsigned index)

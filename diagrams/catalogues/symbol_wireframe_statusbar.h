@@ -47,9 +47,9 @@ public:
 };
 
 // The bars are plain figures.
-class KDSymbolWireframeStatusbarNode final : public KDFigureNode {
+class KDSymbolWireframeStatusbarNode final : public KDWireframeBoxPaintNode {
 public:
-    explicit KDSymbolWireframeStatusbarNode(KDSymbol* symbol) : KDFigureNode(symbol) {}
+    explicit KDSymbolWireframeStatusbarNode(KDSymbol* symbol) : KDWireframeBoxPaintNode(symbol) {}
 };
 using KDSymbolWireframeiPhoneStatusBarNode = KDSymbolWireframeStatusbarNode;
 
@@ -59,20 +59,20 @@ void KDWireframeiPhoneStatusBarPathMake(LGraphicsPath& path, const Vec2<float>& 
 void KDWireframeStatusbarDrawIcon(LPaintContext& context, float width, float height);
 
 class KDSymbolWireframeStatusbarFactory final
-    : public KDWireframeKeysCompositeFactory<KDSymbolWireframeStatusbar, KDSymbolWireframeStatusbarNode, 6> {
+    : public KDWireframeCompositeFactory<KDSymbolWireframeStatusbar, KDSymbolWireframeStatusbarNode, 6> {
 public:
     KDSymbolWireframeStatusbarFactory()
-        : KDWireframeKeysCompositeFactory("iPad Status Bar", KDWireframeStatusbarDrawIcon)
+        : KDWireframeCompositeFactory("iPad Status Bar", KDWireframeStatusbarDrawIcon)
     {
     }
 };
 
 class KDSymbolWireframeiPhoneStatusBarFactory final
-    : public KDWireframeKeysCompositeFactory<KDSymbolWireframeiPhoneStatusBar, KDSymbolWireframeiPhoneStatusBarNode,
+    : public KDWireframeCompositeFactory<KDSymbolWireframeiPhoneStatusBar, KDSymbolWireframeiPhoneStatusBarNode,
                                              7> {
 public:
     KDSymbolWireframeiPhoneStatusBarFactory()
-        : KDWireframeKeysCompositeFactory("iPhone Status Bar", KDWireframeStatusbarDrawIcon)
+        : KDWireframeCompositeFactory("iPhone Status Bar", KDWireframeStatusbarDrawIcon)
     {
     }
 };

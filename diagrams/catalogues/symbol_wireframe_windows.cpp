@@ -208,17 +208,22 @@ static void KDWindowsWhiteLine(KDSymbol& symbol)
 // --- The Dialog Window's node: the client area and close box in fixed colours ---
 
 // The frame painted as every kind's outline, then the client area white and the close box red
-// with a white border and cross, whatever the symbol's styles.
-class KDWindowsDialogWindowPainting : public KDPathKindNode<kKDWindowsKinds, 0> {
+// with a white border and cross, whatever the symbol's styles; the parts kept from one paint to
+// the next.
+class KDWindowsDialogWindowPainting : public KDWireframeKindNode<kKDWindowsKinds, 0> {
 public:
-    explicit KDWindowsDialogWindowPainting(KDSymbol* symbol) : KDPathKindNode<kKDWindowsKinds, 0>(symbol) {}
+    explicit KDWindowsDialogWindowPainting(KDSymbol* symbol) : KDWireframeKindNode<kKDWindowsKinds, 0>(symbol) {}
 
-    void Paint(KDPainter& painter, const Mat2<float>& view, void*) override
+    void Paint(KDPainter& painter, const Mat2<float>& view, void* data) override
     {
-        KDPathKindPaint(kKDWindowsKinds[0], *this, painter, view);
+        KDWireframeKindNode<kKDWindowsKinds, 0>::Paint(painter, view, data);
         const KDSymbol* s = static_cast<const KDSymbol*>(object);
-        LGraphicsPath frame, client, closeBox;
-        KDWindowsDialogWindowPathMake(frame, client, closeBox, s->vHalfSize);
+        if (!key.Holds(*s)) {
+            LGraphicsPath frame;
+            client = LGraphicsPath();
+            closeBox = LGraphicsPath();
+            KDWindowsDialogWindowPathMake(frame, client, closeBox, s->vHalfSize);
+        }
         painter.TransformReset(s->GetFigureMatrix().Multiply(view).ToLMatrix());
         LBrushInfo white, red;
         white.type = red.type = kLBrushInfoSolid;
@@ -229,6 +234,10 @@ public:
         const LLineStyle solid;
         painter.DrawPath(white, closeBox, 0.4f, &solid);
     }
+
+private:
+    LGraphicsPath client, closeBox;
+    KDWireframeKeepKey key;
 };
 
 // --- The table ---
@@ -257,33 +266,33 @@ const KDWireframeKindExtra kKDWindowsExtras[21] = {
     {},
 };
 
-KD_WIREFRAME_KIND(KDSymbolWindowsDialogWindow, 32, kKDWindowsKinds, kKDWindowsExtras, 0,
-                  KDWindowsDialogWindowPainting);
-KD_WIREFRAME_KIND(KDSymbolWindowsField, 32, kKDWindowsKinds, kKDWindowsExtras, 1, KDWireframePlainNode);
-KD_WIREFRAME_KIND(KDSymbolWindowsHorizontalScrollBar, 32, kKDWindowsKinds, kKDWindowsExtras, 2,
-                  KDPathKindNode<kKDWindowsKinds, 2>);
-KD_WIREFRAME_KIND(KDSymbolWindowsVerticalScrollBar, 32, kKDWindowsKinds, kKDWindowsExtras, 3,
-                  KDPathKindNode<kKDWindowsKinds, 3>);
-KD_WIREFRAME_KIND(KDSymbolWindowsCloseButton, 32, kKDWindowsKinds, kKDWindowsExtras, 4,
-                  KDPathKindNode<kKDWindowsKinds, 4>);
-KD_WIREFRAME_KIND(KDSymbolWindowsMaxButton, 32, kKDWindowsKinds, kKDWindowsExtras, 5,
-                  KDPathKindNode<kKDWindowsKinds, 5>);
-KD_WIREFRAME_KIND(KDSymbolWindowsMinButton, 32, kKDWindowsKinds, kKDWindowsExtras, 6,
-                  KDPathKindNode<kKDWindowsKinds, 6>);
-KD_WIREFRAME_KIND(KDSymbolWindowsHelpButton, 32, kKDWindowsKinds, kKDWindowsExtras, 7,
-                  KDWireframeOutlineNode<kKDWindowsKinds, 7, false>);
-KD_WIREFRAME_KIND(KDSymbolWindowsToolbarButton, 32, kKDWindowsKinds, kKDWindowsExtras, 8,
-                  KDPathKindNode<kKDWindowsKinds, 8>);
-KD_WIREFRAME_KIND(KDSymbolWindowsEditControl, 32, kKDWindowsKinds, kKDWindowsExtras, 12,
-                  KDPathKindNode<kKDWindowsKinds, 12>);
-KD_WIREFRAME_KIND(KDSymbolWindowsRichTextControl, 32, kKDWindowsKinds, kKDWindowsExtras, 13,
-                  KDPathKindNode<kKDWindowsKinds, 13>);
-KD_WIREFRAME_KIND(KDSymbolWindowsSpinBox, 32, kKDWindowsKinds, kKDWindowsExtras, 14,
-                  KDPathKindNode<kKDWindowsKinds, 14>);
-KD_WIREFRAME_KIND(KDSymbolWindowsComboList, 32, kKDWindowsKinds, kKDWindowsExtras, 17,
-                  KDPathKindNode<kKDWindowsKinds, 17>);
-KD_WIREFRAME_KIND(KDSymbolWindowsGroupBox, 32, kKDWindowsKinds, kKDWindowsExtras, 18,
-                  KDPathKindNode<kKDWindowsKinds, 18>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsDialogWindow, 32, kKDWindowsKinds, kKDWindowsExtras, 0,
+                        KDWindowsDialogWindowPainting);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsField, 32, kKDWindowsKinds, kKDWindowsExtras, 1, KDWireframePlainNode);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsHorizontalScrollBar, 32, kKDWindowsKinds, kKDWindowsExtras, 2,
+                        KDWireframeKindNode<kKDWindowsKinds, 2>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsVerticalScrollBar, 32, kKDWindowsKinds, kKDWindowsExtras, 3,
+                        KDWireframeKindNode<kKDWindowsKinds, 3>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsCloseButton, 32, kKDWindowsKinds, kKDWindowsExtras, 4,
+                        KDWireframeKindNode<kKDWindowsKinds, 4>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsMaxButton, 32, kKDWindowsKinds, kKDWindowsExtras, 5,
+                        KDWireframeKindNode<kKDWindowsKinds, 5>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsMinButton, 32, kKDWindowsKinds, kKDWindowsExtras, 6,
+                        KDWireframeKindNode<kKDWindowsKinds, 6>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsHelpButton, 32, kKDWindowsKinds, kKDWindowsExtras, 7,
+                        KDWireframeOutlineNode<kKDWindowsKinds, 7, false>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsToolbarButton, 32, kKDWindowsKinds, kKDWindowsExtras, 8,
+                        KDWireframeKindNode<kKDWindowsKinds, 8>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsEditControl, 32, kKDWindowsKinds, kKDWindowsExtras, 12,
+                        KDWireframeKindNode<kKDWindowsKinds, 12>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsRichTextControl, 32, kKDWindowsKinds, kKDWindowsExtras, 13,
+                        KDWireframeKindNode<kKDWindowsKinds, 13>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsSpinBox, 32, kKDWindowsKinds, kKDWindowsExtras, 14,
+                        KDWireframeKindNode<kKDWindowsKinds, 14>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsComboList, 32, kKDWindowsKinds, kKDWindowsExtras, 17,
+                        KDWireframeKindNode<kKDWindowsKinds, 17>);
+KD_WIREFRAME_EXTRA_KIND(KDSymbolWindowsGroupBox, 32, kKDWindowsKinds, kKDWindowsExtras, 18,
+                        KDWireframeKindNode<kKDWindowsKinds, 18>);
 
 constexpr unsigned kKDBoxHit = kKDPathKindBaseHit | kKDPathKindBaseBounds;
 

@@ -395,21 +395,36 @@ TEST_F(IOSControls, ProgressViewGreysFiveDotsAndPaintsItsLabelWithTheLastDot)
         EXPECT_NEAR(dot.right - dot.left, 3.2f, 1e-3);  // radius 1.6 whatever the width
         EXPECT_NEAR(dot.bottom - dot.top, 3.2f, 1e-3);
     }
-    // With fill, line and a label: the six dots each filled and stroked, the label once after the
-    // last of them, then the greys over the first five.
-    PathKindObject styled(Kind(13));
-    styled.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
-    styled.symbol->pStroke = PathKindStroke(0.5f);
-    PathKindSetText(*styled.symbol, "label");
-    RecordingPainter all;
-    styled.node->Paint(all, Mat2<float>(), nullptr);
-    std::string order;
-    for (const RecordingPainter::Call& c : all.calls) {
-        if (c.what == "FillPath") order += "f";
-        if (c.what == "DrawPath") order += "s";
-        if (c.what == "DrawText" && (order.empty() || order.back() != 't')) order += "t";
+    // With fill, line and a label: the six dots filled and stroked, the label once after the last
+    // of them, then the greys over the first five. Dots apart are filled and stroked as one path
+    // each way; dots that touch (squeezed sideways) one by one, each under the next.
+    struct Case {
+        Vec2<float> halfSize;
+        const char* order;
+        bool allDots;
+    };
+    const Case cases[] = {{Vec2<float>(8, 8), "fstfffff", true}, {Vec2<float>(2, 8), "fsfsfsfsfsfstfffff", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        PathKindObject styled(Kind(13));
+        styled.symbol->vHalfSize = c.halfSize;
+        styled.symbol->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0, 0));
+        styled.symbol->pStroke = PathKindStroke(0.5f);
+        PathKindSetText(*styled.symbol, "label");
+        RecordingPainter all;
+        styled.node->Paint(all, Mat2<float>(), nullptr);
+        std::string order;
+        for (const RecordingPainter::Call& call : all.calls) {
+            if (call.what == "FillPath") order += "f";
+            if (call.what == "DrawPath") order += "s";
+            if (call.what == "DrawText" && (order.empty() || order.back() != 't')) order += "t";
+        }
+        EXPECT_EQ(order, c.order);
+        // The first fill holds all six dots, or the first alone (3.2 across, less inside the line).
+        const auto dotFills = Calls(all, "FillPath");
+        ASSERT_FALSE(dotFills.empty());
+        EXPECT_EQ(dotFills[0]->bounds.right - dotFills[0]->bounds.left > 3.2f, c.allDots);
     }
-    EXPECT_EQ(order, "fsfsfsfsfsfstfffff");
     // Narrower than tall, dot 2 stands out past the left side: the bounds take it in.
     PathKindObject narrow(Kind(13));
     narrow.symbol->vHalfSize = Vec2<float>(2, 10);
