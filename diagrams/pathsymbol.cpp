@@ -110,19 +110,37 @@ static void KDFillInsideLine(KDPainter& painter, const KDBrush& brush, const KDS
     brush.FillPath(painter, fillPath, symbol->vHalfSize, kx, ky);
 }
 
-void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
-                      const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
-                      KDKeptFillScale* kept)
+// The transform, the fill (painted by fill), the line and the text of a symbol.
+template <class Fill>
+static void KDDrawPathSymbolWith(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
+                                 const LGraphicsPath* strokePath, bool withText, Fill fill)
 {
     if (!symbol) return;
     if (symbol->GetObjectType() == kKDObjectTypeText && !symbol->pText) return;
     KDSetSymbolTransform(painter, view, symbol);
-    if (fillPath && symbol->pFillBrush) KDFillInsideLine(painter, *symbol->pFillBrush, symbol, *fillPath, kept);
+    if (symbol->pFillBrush) fill(*symbol->pFillBrush);
     if (strokePath && symbol->pStroke && symbol->pStroke->pBrush) {
         const LLineStyle style = KDStrokeStyle(*symbol->pStroke);
         symbol->pStroke->pBrush->DrawPath(painter, *strokePath, symbol->vHalfSize, symbol->pStroke->fWidth, &style);
     }
     if (withText && symbol->pText) symbol->pText->Paint(painter, symbol->GetTextBoundsWithRotation());
+}
+
+void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
+                      const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
+                      KDKeptFillScale* kept)
+{
+    KDDrawPathSymbolWith(painter, view, symbol, strokePath, withText, [&](const KDBrush& brush) {
+        if (fillPath) KDFillInsideLine(painter, brush, symbol, *fillPath, kept);
+    });
+}
+
+void KDDrawPathSymbolScaledFill(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
+                                const LGraphicsPath* scaledFill, const LGraphicsPath* strokePath, bool withText)
+{
+    KDDrawPathSymbolWith(painter, view, symbol, strokePath, withText, [&](const KDBrush& brush) {
+        if (scaledFill) brush.FillPath(painter, *scaledFill, symbol->vHalfSize);
+    });
 }
 
 void KDDrawPathSymbolStroke(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,

@@ -77,15 +77,7 @@ void KDWireframeScaleFill(LGraphicsPath& path, const KDSymbol& s)
 void KDWireframeDrawKept(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s, const LGraphicsPath* fill,
                          const LGraphicsPath* stroke, bool withText)
 {
-    if (s.GetObjectType() == kKDObjectTypeText && !s.pText) return;
-    painter.TransformReset(s.GetFigureMatrix().Multiply(view).ToLMatrix());
-    if (fill && s.pFillBrush) s.pFillBrush->FillPath(painter, *fill, s.vHalfSize);
-    if (stroke && s.pStroke && s.pStroke->pBrush) {
-        LLineStyle style;
-        s.pStroke->GetLineStyle(style);
-        s.pStroke->pBrush->DrawPath(painter, *stroke, s.vHalfSize, s.pStroke->fWidth, &style);
-    }
-    if (withText && s.pText) s.pText->Paint(painter, s.GetTextBoundsWithRotation());
+    KDDrawPathSymbolScaledFill(painter, view, &s, fill, stroke, withText);
 }
 
 void KDWireframeKeptOutline::Update(const KDSymbol& s, KDPathBuilder build)
