@@ -667,3 +667,54 @@ TEST(PSDCodec, SaveStopsWhenAsked)
     job.stopAfterChecks = 0;
     EXPECT_EQ(Process(job, record), LProcessResultStopped);
 }
+
+TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
+{
+    // The one-pass save packs every row once; its bytes must be the three-call writer's.
+    struct SaveCase {
+        const char* what;
+        pixelformat_t format;
+        int width, height;
+        uint32_t (*colour)(int x, int y);
+    };
+    const SaveCase cases[] = {
+        {"odd width, every channel varying", B8G8R8A8, 13, 7,
+         [](int x, int y) { return LPixelColour(uint8_t(255 - x * 7), uint8_t(x * 13 + y), uint8_t(y * 40), uint8_t(x ^ y)).value; }},
+        {"four wide stays raw", B8G8R8, 4, 3, [](int x, int y) { return LPixelColour(255, uint8_t(x), uint8_t(y), 9).value; }},
+        {"one row with runs of 128 and 129", B8G8R8A8, 300, 1,
+         [](int x, int) { return LPixelColour(255, x < 128 ? 1 : x < 257 ? 2 : uint8_t(x), 5, uint8_t(x * 31)).value; }},
+        {"uniform picture packs, merged too", B8G8R8, 130, 5, [](int, int) { return LPixelColour(255, 3, 3, 3).value; }},
+        {"literals of 128 and more", B8G8R8A8, 261, 3,
+         [](int x, int y) { return LPixelColour(uint8_t(x % 5 == 0 ? 7 : 9), uint8_t(x * 7 + y), uint8_t(x * 3), uint8_t(x / 3)).value; }},
+        {"pairs and triples at row ends", B8G8R8, 9, 4,
+         [](int x, int y) { return LPixelColour(255, uint8_t(x >= 6 ? 1 : x), uint8_t(x >= 7 ? y : x), uint8_t(y)).value; }},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer image;
+        MakeImage(image, c.format, c.width, c.height);
+        LImageIterator it(image, LImageScanOrder0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x, it.Next()) it.Write(LPixelColour(c.colour(x, y)));
+
+        LSizedArray<unsigned char> layered;
+        {
+            LOutputStreamByteArray stream(layered);
+            LLayeredPSDSave<LOutputStreamByteArray> writer(stream);
+            LProcessInterfaceVoid quiet;
+            ASSERT_EQ(writer.ReserveFinalRender(quiet, image), LProcessResultSuccess);
+            ASSERT_EQ(writer.ReserveLayer(quiet, image, nullptr), LProcessResultSuccess);
+            ASSERT_EQ(writer.WriteLayer(quiet, image), LProcessResultSuccess);
+            ASSERT_EQ(writer.WriteFinalRender(quiet, image), LProcessResultSuccess);
+        }
+        LProcessResult result = LProcessResultFailure;
+        const std::vector<uint8_t> single = SavePsd(image, &result);
+        ASSERT_EQ(result, LProcessResultSuccess);
+        EXPECT_EQ(single, std::vector<uint8_t>(layered.data, layered.data + layered.size));
+        LImageBuffer back;
+        ASSERT_EQ(DecodePsd(single, back).result, LProcessResultSuccess);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(PixelAt(back, x, y) | (c.format == B8G8R8 ? 0xFF000000u : 0), PixelAt(image, x, y) | (c.format == B8G8R8 ? 0xFF000000u : 0)) << x << "," << y;
+    }
+}
