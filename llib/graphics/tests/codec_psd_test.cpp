@@ -42,6 +42,7 @@ struct PsdSpec {
     bool resourcesLengthOnly = false;
     uint16_t compression = 0;
     std::vector<uint8_t> data;  // after the compression word (and the row counts for PackBits)
+    std::vector<uint16_t> rowCounts;  // PackBits row counts; zeros when empty
 };
 
 std::vector<uint8_t> BuildPsd(const PsdSpec& s)
@@ -62,7 +63,7 @@ std::vector<uint8_t> BuildPsd(const PsdSpec& s)
     b.insert(b.end(), 6, 0xEE);
     PutU16(b, s.compression);
     if (s.compression == 1)
-        for (uint32_t i = 0; i < uint32_t(s.channels) * s.rows; ++i) PutU16(b, 0);  // row counts, unused
+        for (uint32_t i = 0; i < uint32_t(s.channels) * s.rows; ++i) PutU16(b, i < s.rowCounts.size() ? s.rowCounts[i] : 0);
     b.insert(b.end(), s.data.begin(), s.data.end());
     return b;
 }
@@ -716,5 +717,46 @@ TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 ASSERT_EQ(PixelAt(back, x, y) | (c.format == B8G8R8 ? 0xFF000000u : 0), PixelAt(image, x, y) | (c.format == B8G8R8 ? 0xFF000000u : 0)) << x << "," << y;
+    }
+}
+
+// Rows whose counts hold are decoded channel beside channel; any other file plane after plane.
+// Both give the same pixels, and data cut short fails either way.
+TEST(PSDCodec, RowCountsThatHoldGiveThePixelsThePacketsGive)
+{
+    PsdSpec s;
+    s.channels = 3;
+    s.columns = 3;
+    s.rows = 2;
+    s.compression = 1;
+    // Red rows 1 2 3 and 4 5 6, green 7 7 7 twice, blue 9 8 7 and 6 5 4.
+    const std::vector<uint8_t> packets = {2, 1, 2, 3, 2, 4, 5, 6, 0xFE, 7, 0xFE, 7, 2, 9, 8, 7, 2, 6, 5, 4};
+    const uint32_t expected[6] = {0xFF010709, 0xFF020708, 0xFF030707, 0xFF040706, 0xFF050705, 0xFF060704};
+    struct CountCase {
+        const char* what;
+        std::vector<uint8_t> data;
+        std::vector<uint16_t> counts;
+        bool loads;
+    };
+    std::vector<uint8_t> acrossPlanes = packets;  // green's two runs as one of six, into blue's place
+    acrossPlanes.erase(acrossPlanes.begin() + 10, acrossPlanes.begin() + 12);
+    acrossPlanes[8] = uint8_t(1 - 6);
+    const CountCase cases[] = {
+        {"counts that hold", packets, {4, 4, 2, 2, 4, 4}, true},
+        {"no counts", packets, {}, true},
+        {"counts one row off", packets, {4, 2, 4, 2, 4, 4}, true},
+        {"a run across two planes", acrossPlanes, {4, 4, 2, 0, 4, 4}, true},
+        {"counts past the end", packets, {4, 4, 2, 2, 400, 4}, true},
+        {"a byte short", std::vector<uint8_t>(packets.begin(), packets.end() - 1), {4, 4, 2, 2, 4, 3}, false},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.data = c.data;
+        s.rowCounts = c.counts;
+        LImageBuffer target;
+        const CodecDecoded d = DecodePsd(BuildPsd(s), target);
+        ASSERT_EQ(d.result, c.loads ? LProcessResultSuccess : LProcessResultFailure);
+        if (c.loads)
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelAt(target, i % 3, i / 3), expected[i]) << i;
     }
 }
