@@ -154,16 +154,16 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
             }
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
-                // Eight bytes below 0xC0 stand for themselves.
+                // Eight bytes at a time: those before the first of 0xC0 or above stand for themselves.
                 uint64_t word;
                 if (k + 8 <= available && end - out >= 8) {
                     memcpy(&word, in + k, 8);
-                    if (!(word & word << 1 & 0x8080808080808080ull)) {
-                        memcpy(out, &word, 8);
-                        out += 8;
-                        k += 8;
-                        continue;
-                    }
+                    const uint64_t high = word & word << 1 & 0x8080808080808080ull;
+                    const int plain = high ? __builtin_ctzll(high) / 8 : 8;
+                    memcpy(out, &word, 8);
+                    out += plain;
+                    k += size_t(plain);
+                    if (plain == 8) continue;
                 }
                 const uint8_t v = in[k];
                 if (v < 0xC0) {
@@ -260,25 +260,26 @@ static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
     uint8_t* o = out;
     uint64_t x = 0;
     while (x < n) {
-        // Eight at a time while no byte equals the next: all are runs of one.
+        // Eight at a time: the bytes before the first that equals the next are runs of one.
         while (x + 9 <= n) {
             uint64_t a, b;
             memcpy(&a, p + x, 8);
             memcpy(&b, p + x + 1, 8);
             const uint64_t same = a ^ b;
-            if ((same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull) break;
-            if (a & a << 1 & 0x8080808080808080ull) {
-                for (int i = 0; i < 8; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
-            } else {
+            const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
+            const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
+            if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
                 memcpy(o, &a, 8);
                 o += 8;
+            } else {
+                for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
             }
-            x += 8;
+            x += uint64_t(lone);
+            if (lone < 8) break;
         }
         if (x >= n) break;
         const uint8_t v = p[x];
-        uint64_t run = 1;
-        while (run < 63 && x + run < n && p[x + run] == v) ++run;
+        const uint64_t run = uint64_t(LCodecRunLength(p + x, n - x < 63 ? int(n - x) : 63));
         if (run == 1) {
             o = LPCXPutLone(o, v);
         } else {

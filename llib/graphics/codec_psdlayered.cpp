@@ -121,29 +121,13 @@ static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
 // The most bytes one row of width bytes can take as PackBits: a header for every 128.
 static uint64_t LPSDPackedRowBound(uint64_t width) { return width + (width + 127) / 128; }
 
-// The bytes from p[0] on that equal it, at most limit (limit >= 1).
-static int LPSDRunLength(const unsigned char* p, int limit)
-{
-    int run = 1;
-    const uint64_t pattern = 0x0101010101010101ull * p[0];
-    while (run + 8 <= limit) {
-        uint64_t word;
-        memcpy(&word, p + run, 8);
-        const uint64_t differ = word ^ pattern;
-        if (differ) return run + __builtin_ctzll(differ) / 8;
-        run += 8;
-    }
-    while (run < limit && p[run] == p[0]) ++run;
-    return run;
-}
-
 // One row as PackBits into out (room for LPSDPackedRowBound(width) bytes); the bytes written.
 static uint32_t LPSDPackRow(const unsigned char* p, int width, unsigned char* out)
 {
     unsigned char* const start = out;
     int x = 0;
     while (x < width) {
-        const int run = LPSDRunLength(p + x, width - x < 128 ? width - x : 128);
+        const int run = LCodecRunLength(p + x, width - x < 128 ? width - x : 128);
         if (run >= 2) {
             *out++ = uint8_t(1 - run);
             *out++ = p[x];
