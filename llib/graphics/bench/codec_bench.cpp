@@ -171,9 +171,13 @@ void BM_Decode(benchmark::State& state)
     const int i = int(state.range(0));
     if (!CodecBenchCheck(state, i)) return;
     CodecBenchData& data = CodecBenchData::Get();
-    // One target for every run: a decoder that keeps its target's store pays no page faults,
-    // as the copy beside it pays none.
+    // One target for every run, decoded into once before the timing: a decoder that keeps its
+    // target's store pays no page faults, as the copy beside it pays none.
     LImageBuffer target;
+    if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
+        state.SkipWithError("decoding failed");
+        return;
+    }
     for (auto _ : state) {
         if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
             state.SkipWithError("decoding failed");
