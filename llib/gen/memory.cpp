@@ -1,6 +1,7 @@
 #include "llib/gen/memory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -51,6 +52,17 @@ static bool LMemoryInfoField(const char* info, const char* name, uint64_t& bytes
 static bool LMemoryReadInfo(char* buffer, size_t size)
 {
     return LMemoryReadSmallFile("/proc/meminfo", buffer, size);
+}
+
+// --- Huge pages ---
+
+void LMemoryAdviseHugePages(void* block, uint64_t bytes)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (!block || bytes < 4 * kHuge) return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + uintptr_t(bytes)) & ~(kHuge - 1);
+    if (to > from) (void)madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
 }
 
 // --- Memory figures ---

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "llib/gen/file.h"
+#include "llib/gen/memory.h"
 
 namespace {
 
@@ -238,6 +239,7 @@ bool LOutputStreamByteArrayBase::Reserve(uint64_t n)
     if (size <= capacity) return true;
     unsigned char* block = LContainerAllocateLarge<unsigned char>(size);
     if (!block) return false;
+    LMemoryAdviseHugePages(block, size);
     if (target.data && target.size) memcpy(block, target.data, size_t(target.size));
     delete[] target.data;
     target.data = block;

@@ -78,6 +78,14 @@ public:
             if (!Get(destination[i])) return false;
         return true;
     }
+    // The unread bytes of the buffer, refilled when empty; null at the end of the stream.
+    const uint8_t* Peek(size_t& available)
+    {
+        if (at == filled && !Fill()) return nullptr;
+        available = filled - at;
+        return buffer.data() + at;
+    }
+    void Advance(size_t n) { at += n; }
 
 private:
     bool Fill()
@@ -133,22 +141,76 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 runLeft -= unsigned(n);
                 continue;
             }
-            uint8_t value;
-            if (!source.Get(value)) return LProcessResultFailure;
-            if (h.encoding != 0 && value >= 0xC0) {
-                runLeft = value & 0x3F;
-                if (!source.Get(runValue)) return LProcessResultFailure;
-                continue;
+            size_t available = 0;
+            const uint8_t* in = source.Peek(available);
+            if (!in) return LProcessResultFailure;
+            uint8_t* out = line.data() + filled;
+            uint8_t* const end = line.data() + lineBytes;
+            size_t k = 0;
+            if (h.encoding == 0) {
+                k = size_t(end - out) < available ? size_t(end - out) : available;
+                memcpy(out, in, k);
+                out += k;
             }
-            line[size_t(filled++)] = value;
+            // What the buffer holds, up to a run header that is its last byte.
+            while (h.encoding != 0 && out < end && k < available) {
+                // Eight bytes at a time: those before the first of 0xC0 or above stand for themselves.
+                uint64_t word;
+                if (k + 8 <= available && end - out >= 8) {
+                    memcpy(&word, in + k, 8);
+                    const uint64_t high = word & word << 1 & 0x8080808080808080ull;
+                    const int plain = high ? __builtin_ctzll(high) / 8 : 8;
+                    memcpy(out, &word, 8);
+                    out += plain;
+                    k += size_t(plain);
+                    if (plain == 8) continue;
+                }
+                const uint8_t v = in[k];
+                if (v < 0xC0) {
+                    *out++ = v;
+                    ++k;
+                    continue;
+                }
+                if (k + 1 == available) break;
+                const unsigned n = v & 0x3F;
+                const uint8_t value = in[k + 1];
+                k += 2;
+                const size_t room = size_t(end - out);
+                if (n <= 8 && room >= 8) {
+                    word = 0x0101010101010101ull * value;
+                    memcpy(out, &word, 8);
+                    out += n;
+                } else if (n <= room) {
+                    memset(out, value, n);
+                    out += n;
+                } else {
+                    // The run goes on into the next line.
+                    memset(out, value, room);
+                    out = end;
+                    runLeft = n - unsigned(room);
+                    runValue = value;
+                }
+            }
+            source.Advance(k);
+            filled = uint64_t(out - line.data());
+            if (filled < lineBytes && !runLeft && k + 1 == available && h.encoding != 0 && in[k] >= 0xC0) {
+                // A run header at the end of the buffer: its value comes with the next fill.
+                uint8_t header;
+                if (!source.Get(header) || !source.Get(runValue)) return LProcessResultFailure;
+                runLeft = header & 0x3F;
+            }
         }
         uint8_t* pixels = data + uint64_t(row) * rowBytes;
-        if (h.bits == 8) {
-            for (int plane = 0; plane < h.planes; ++plane) {
-                const uint8_t* in = line.data() + uint64_t(plane) * h.bytesPerLine;
-                uint8_t* out = pixels + (2 - plane);
-                for (int64_t x = 0; x < width; ++x, out += 3) *out = in[x];
+        if (h.bits == 8 && h.planes == 3) {
+            const uint8_t *r = line.data(), *g = r + h.bytesPerLine, *b = g + h.bytesPerLine;
+            for (int64_t x = 0; x < width; ++x, pixels += 3) {
+                pixels[0] = b[x];
+                pixels[1] = g[x];
+                pixels[2] = r[x];
             }
+        } else if (h.bits == 8) {
+            const uint8_t* in = line.data();
+            for (int64_t x = 0; x < width; ++x) pixels[3 * x + 2] = in[x];
         } else {
             for (int64_t x = 0; x < width; ++x)
                 memset(pixels + x * 3, (line[size_t(x / 8)] >> (7 - x % 8) & 1) ? 255 : 0, 3);
@@ -183,52 +245,93 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
 
 // --- Run-length encoder ---
 
-void LPCXRLEEncoder::Init(unsigned long capacity_)
+// A byte that stands for itself, or as a run of one when it is 0xC0 or above.
+static inline uint8_t* LPCXPutLone(uint8_t* o, uint8_t v)
 {
-    buffer.SetArraySize(capacity_);
-    capacity = capacity_;
-    length = count = 0;
-    runValue = runLength = 0;
+    *o = 0xC1;
+    o += v >= 0xC0;
+    *o = v;
+    return o + 1;
 }
 
-void LPCXRLEEncoder::Put(unsigned char byte)
+// The values as runs into out (room for 2 × n bytes); the bytes written.
+static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
-    if (length < capacity) buffer[length++] = byte;
-}
-
-void LPCXRLEEncoder::AppendValue(unsigned char value)
-{
-    ++count;
-    if (runLength && value == runValue) {
-        if (++runLength == 63) EncodeRun();
-        return;
+    uint8_t* o = out;
+    uint64_t x = 0;
+    while (x < n) {
+        // Eight at a time: the bytes before the first that equals the next are runs of one.
+        while (x + 9 <= n) {
+            uint64_t a, b;
+            memcpy(&a, p + x, 8);
+            memcpy(&b, p + x + 1, 8);
+            const uint64_t same = a ^ b;
+            const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
+            const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
+            if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
+                memcpy(o, &a, 8);
+                o += 8;
+            } else {
+                for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
+            }
+            x += uint64_t(lone);
+            if (lone < 8) break;
+        }
+        if (x >= n) break;
+        const uint8_t v = p[x];
+        const uint64_t run = uint64_t(LCodecRunLength(p + x, n - x < 63 ? int(n - x) : 63));
+        if (run == 1) {
+            o = LPCXPutLone(o, v);
+        } else {
+            *o++ = uint8_t(0xC0 | run);
+            *o++ = v;
+        }
+        x += run;
     }
-    if (runLength) EncodeRun();
-    runValue = value;
-    runLength = 1;
+    return uint64_t(o - out);
 }
+
+void LPCXRLEEncoder::Init(unsigned long capacity)
+{
+    buffer.assign(capacity, 0);
+    length = count = 0;
+    values.clear();
+}
+
+unsigned char* LPCXRLEEncoder::Room(uint64_t n)
+{
+    if (buffer.size() < length + n) buffer.resize(size_t(length + n));
+    return buffer.data() + length;
+}
+
+void LPCXRLEEncoder::AppendValue(unsigned char value) { values.push_back(value); }
 
 void LPCXRLEEncoder::EncodeRun()
 {
-    if (!runLength) return;
-    if (runLength == 1 && runValue < 0xC0) {
-        Put(runValue);
-    } else {
-        Put(uint8_t(0xC0 | runLength));
-        Put(runValue);
-    }
-    runLength = 0;
+    if (values.empty()) return;
+    length += LPCXEncodeLine(values.data(), values.size(), Room(2 * values.size()));
+    count += values.size();
+    values.clear();
+}
+
+void LPCXRLEEncoder::AppendLine(const unsigned char* line, uint64_t n)
+{
+    EncodeRun();
+    length += LPCXEncodeLine(line, n, Room(2 * n + 1));
+    count += n;
+    if (count & 1) buffer[size_t(length++)] = 0;
+    count = 0;
 }
 
 template <class T>
 LProcessResult LPCXRLEEncoder::WriteRow(LProcessInterface& job, T& stream)
 {
     EncodeRun();
-    if (count & 1) Put(0);
+    if (count & 1) *Room(1) = 0, ++length;
     count = 0;
     const uint64_t n = length;
     length = 0;
-    return LPCXWrite(job, stream, buffer.data, n);
+    return LPCXWrite(job, stream, buffer.data(), n);
 }
 
 // --- Save job ---
@@ -286,8 +389,13 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
 
     // The encoded size is not known; room for the raw planes is a close guess for most pictures.
     (void)record.stream->Reserve(3 * uint64_t(h.bytesPerLine) * uint64_t(height));
-    LPCXRLEEncoder encoders[3];
-    for (LPCXRLEEncoder& e : encoders) e.Init(2ul * h.bytesPerLine + 1);
+    // Each row split into its red, green and blue lines, encoded and written at once.
+    LPCXRLEEncoder encoder;
+    encoder.Init(3 * (2ul * h.bytesPerLine + 1));
+    std::vector<uint8_t> lines(size_t(3 * width));
+    uint8_t* const red = lines.data();
+    uint8_t* const green = red + width;
+    uint8_t* const blue = green + width;
     // Rows of 8-bit channels are read in place: the byte of red, green and blue within a pixel.
     const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
     const bool blueFirst = source.pixelFormat == B8G8R8A8 || source.pixelFormat == B8G8R8;
@@ -298,21 +406,20 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
         if (byteRows) {
             const uint8_t* p = LCodecPictureRow(source, y);
             for (int64_t x = 0; x < width; ++x, p += step) {
-                encoders[0].AppendValue(p[redAt]);
-                encoders[1].AppendValue(p[1]);
-                encoders[2].AppendValue(p[blueAt]);
+                red[x] = p[redAt];
+                green[x] = p[1];
+                blue[x] = p[blueAt];
             }
         }
         for (int64_t x = 0; x < width && !byteRows; ++x, in.Next()) {
             const LPixelColour c = in.Read();
-            encoders[0].AppendValue(c.GetRed());
-            encoders[1].AppendValue(c.GetGreen());
-            encoders[2].AppendValue(c.GetBlue());
+            red[x] = c.GetRed();
+            green[x] = c.GetGreen();
+            blue[x] = c.GetBlue();
         }
-        for (LPCXRLEEncoder& e : encoders) {
-            const LProcessResult r = e.WriteRow(job, *record.stream);
-            if (r != LProcessResultSuccess) return r;
-        }
+        for (int k = 0; k < 3; ++k) encoder.AppendLine(red + k * width, uint64_t(width));
+        const LProcessResult r = encoder.WriteRow(job, *record.stream);
+        if (r != LProcessResultSuccess) return r;
         job.SetProgress(double(y + 1) / double(height));
         if (job.IsToStop()) return LProcessResultStopped;
     }

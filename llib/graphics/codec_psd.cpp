@@ -1,5 +1,7 @@
 #include "llib/graphics/codec_psd.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <vector>
 
@@ -154,6 +156,138 @@ bool LPSDDecoder<T>::GetComponents(unsigned char* samples, uint64_t n)
     return true;
 }
 
+// Puts one channel's samples of a row into the picture's row.
+struct LPSDRowWriter {
+    int mode;
+    uint32_t columns;
+    unsigned pixelBytes;
+    const LPalette<LPFB8G8R8>* palette;
+
+    void Put(int channel, const uint8_t* s, uint8_t* p) const
+    {
+        static const int kRGBMap[4] = {2, 1, 0, 3};
+        const bool colour = mode == kLPSDModeRGB || (mode == kLPSDModeCMYK && channel < 3);
+        const bool alphaPlate = (mode == kLPSDModeGrey && channel == 1) || (mode == kLPSDModeCMYK && channel == 4);
+        if (colour || alphaPlate) {
+            uint8_t* at = p + (alphaPlate ? 3 : kRGBMap[channel]);
+            for (uint32_t x = 0; x < columns; ++x, at += pixelBytes) *at = s[x];
+        } else if (mode == kLPSDModeGrey) {
+            for (uint32_t x = 0; x < columns; ++x, p += pixelBytes) p[0] = p[1] = p[2] = s[x];
+        } else if (mode == kLPSDModeIndexed) {
+            for (uint32_t x = 0; x < columns; ++x, p += pixelBytes) {
+                const LPFB8G8R8& entry = palette->entries[s[x]];
+                p[0] = entry.b;
+                p[1] = entry.g;
+                p[2] = entry.r;
+            }
+        } else {
+            // Stored values mean 255 = no ink, so this darkens by the black plate.
+            for (uint32_t x = 0; x < columns; ++x, p += pixelBytes)
+                for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * s[x] * 257 + 255) >> 16);
+        }
+    }
+};
+
+// Red, green, blue (and alpha) rows into one row of B8G8R8 or B8G8R8A8 pixels.
+static void LPSDInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a,
+                              uint32_t columns, uint8_t* p)
+{
+    uint32_t x = 0;
+    if (a) {
+        for (; x + 16 <= columns; x += 16, p += 64) {
+            const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+            const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
+            const __m128i raLow = _mm_unpacklo_epi8(vr, va), raHigh = _mm_unpackhi_epi8(vr, va);
+            __m128i* out = reinterpret_cast<__m128i*>(p);
+            _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLow, raLow));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLow, raLow));
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+        }
+        for (; x < columns; ++x, p += 4) {
+            p[0] = b[x];
+            p[1] = g[x];
+            p[2] = r[x];
+            p[3] = a[x];
+        }
+        return;
+    }
+    for (; x < columns; ++x, p += 3) {
+        p[0] = b[x];
+        p[1] = g[x];
+        p[2] = r[x];
+    }
+}
+
+// A file in memory whose row byte counts hold: every channel decoded from where its counts put
+// it, row by row, so that each picture row is finished while it is at hand. 0 done, 1 stopped,
+// -1 when the counts do not match the packets or the data is short (the caller then follows
+// the packets plane after plane, as any file is read).
+template <class T>
+static int LPSDDecodeRowsTogether(LProcessInterface&, T&, const LCODEC_PSD_Header&, uint16_t, int,
+                                  const LPSDRowWriter&, LImageBuffer&)
+{
+    return -1;
+}
+
+static int LPSDDecodeRowsTogether(LProcessInterface& job, LInputStreamBuffer& stream, const LCODEC_PSD_Header& h,
+                                  uint16_t compression, int used, const LPSDRowWriter& rows, LImageBuffer& target)
+{
+    const uint64_t rawRow = (uint64_t(h.columns) * h.depth + 7) / 8;
+    uint64_t at = stream.Tell();
+    uint64_t starts[6] = {};
+    if (compression == 1) {
+        const uint64_t table = uint64_t(h.channels) * h.rows * 2;
+        if (table > stream.remaining) return -1;
+        at += table;
+        for (int k = 0; k <= used && k < 6; ++k) {
+            starts[k] = at;
+            if (k == used) break;
+            for (uint32_t y = 0; y < h.rows; ++y) at += LPSDGetU16(stream.current + 2 * (uint64_t(k) * h.rows + y));
+        }
+    } else {
+        for (int k = 0; k <= used; ++k) starts[k] = at + uint64_t(k) * rawRow * h.rows;
+    }
+    if (starts[used] > stream.length) return -1;
+    std::vector<LInputStreamBuffer> views;
+    std::vector<LPSDDecoder<LInputStreamBuffer>> decoders;
+    views.reserve(size_t(used));
+    decoders.reserve(size_t(used));
+    for (int k = 0; k < used; ++k) {
+        views.emplace_back(stream.start, starts[k + 1]);
+        if (!views.back().Seek(starts[k])) return -1;
+        decoders.emplace_back(views.back(), h.depth == 16);
+        if (compression == 0) decoders.back().pending = int64_t(rawRow * h.rows);
+    }
+    std::vector<uint8_t> samples(size_t(h.columns) * size_t(used));
+    uint8_t* const data = target.GetData();
+    double reported = 0.0;
+    for (uint32_t y = 0; y < h.rows; ++y) {
+        uint8_t* p = data + uint64_t(y) * target.rowBytes;
+        for (int k = 0; k < used; ++k)
+            if (!decoders[size_t(k)].GetComponents(samples.data() + size_t(k) * h.columns, h.columns)) return -1;
+        const uint8_t* s = samples.data();
+        const uint32_t n = h.columns;
+        if (h.mode == kLPSDModeRGB)
+            LPSDInterleaveRow(s, s + n, s + 2 * n, used == 4 ? s + 3 * n : nullptr, n, p);
+        else
+            for (int k = 0; k < used; ++k) rows.Put(k, s + size_t(k) * n, p);
+        const double fraction = double(y + 1) / double(h.rows);
+        if (fraction - reported >= 0.01) {
+            if (job.IsToStop()) return 1;
+            reported = fraction;
+            job.SetProgress(fraction);
+        }
+    }
+    // Each channel must end where the next begins, with no packet left open.
+    for (int k = 0; k < used; ++k)
+        if (decoders[size_t(k)].pending != 0 || views[size_t(k)].Tell() != starts[k + 1]) return -1;
+    return 0;
+}
+
 // --- Load job ---
 
 // Channels the merged image is built from; the rest of the file is not read.
@@ -195,25 +329,34 @@ LProcessResult Process(LProcessInterface& job, LProcessPSDLoad<T>& record)
 
     if (!record.SkipDataSection() || !record.SkipDataSection()) return LProcessResultFailure;
 
-    LPSDDecoder<T> decoder(stream, h.depth == 16);
     uint8_t word[2];
     if (stream.Read(word, 2) != 2) return LProcessResultFailure;
     const uint16_t compression = LPSDGetU16(word);
+    if (compression > 1) return LProcessResultFailure;
     const int used = LPSDChannelsUsed(h.mode, h.channels);
-    if (compression == 0) {
-        // The raw planes read as one literal run.
-        decoder.pending = int64_t((uint64_t(h.columns) * h.depth + 7) / 8) * used * int64_t(h.rows);
-    } else if (compression == 1) {
-        // The row byte counts are not needed: packets follow each other across rows.
-        if (!stream.Skip(uint64_t(h.channels) * h.rows * 2)) return LProcessResultFailure;
-    } else {
-        return LProcessResultFailure;
-    }
+    const uint64_t rowsStart = stream.Tell();
 
     job.SetProgress(0.0);
     if (job.IsToStop()) return LProcessResultStopped;
 
-    static const int kRGBMap[4] = {2, 1, 0, 3};
+    const LPSDRowWriter rows{h.mode, h.columns, pixelBytes, &palette};
+    const int together = LPSDDecodeRowsTogether(job, stream, h, compression, used, rows, target);
+    if (together == 1) return LProcessResultStopped;
+    if (together == 0) {
+        record.bitsPerPixel = int32_t(h.channels) * h.depth;
+        return LProcessResultSuccess;
+    }
+    // Plane after plane, the packets followed across rows and planes.
+    if (!stream.Seek(rowsStart)) return LProcessResultFailure;
+    LPSDDecoder<T> decoder(stream, h.depth == 16);
+    if (compression == 0) {
+        // The raw planes read as one literal run.
+        decoder.pending = int64_t((uint64_t(h.columns) * h.depth + 7) / 8) * used * int64_t(h.rows);
+    } else if (!stream.Skip(uint64_t(h.channels) * h.rows * 2)) {
+        // The row byte counts are not needed: packets follow each other across rows.
+        return LProcessResultFailure;
+    }
+
     const uint64_t rowBytes = target.rowBytes;
     uint8_t* const data = target.GetData();
     const double rowShare = 1.0 / (double(h.rows) * used);
@@ -222,29 +365,9 @@ LProcessResult Process(LProcessInterface& job, LProcessPSDLoad<T>& record)
     // A row of one channel's samples at a time, spread over the picture's row.
     std::vector<uint8_t> samples(h.columns);
     for (int channel = 0; channel < used; ++channel) {
-        const bool colour = h.mode == kLPSDModeRGB || (h.mode == kLPSDModeCMYK && channel < 3);
-        const bool alphaPlate = (h.mode == kLPSDModeGrey && channel == 1) || (h.mode == kLPSDModeCMYK && channel == 4);
         for (uint32_t y = 0; y < h.rows; ++y) {
             if (!decoder.GetComponents(samples.data(), h.columns)) return LProcessResultFailure;
-            const uint8_t* s = samples.data();
-            uint8_t* p = data + uint64_t(y) * rowBytes;
-            if (colour || alphaPlate) {
-                uint8_t* at = p + (alphaPlate ? 3 : kRGBMap[channel]);
-                for (uint32_t x = 0; x < h.columns; ++x, at += pixelBytes) *at = s[x];
-            } else if (h.mode == kLPSDModeGrey) {
-                for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes) p[0] = p[1] = p[2] = s[x];
-            } else if (h.mode == kLPSDModeIndexed) {
-                for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes) {
-                    const LPFB8G8R8& entry = palette.entries[s[x]];
-                    p[0] = entry.b;
-                    p[1] = entry.g;
-                    p[2] = entry.r;
-                }
-            } else {
-                // Stored values mean 255 = no ink, so this darkens by the black plate.
-                for (uint32_t x = 0; x < h.columns; ++x, p += pixelBytes)
-                    for (int i = 0; i < 3; ++i) p[i] = uint8_t((uint32_t(p[i]) * s[x] * 257 + 255) >> 16);
-            }
+            rows.Put(channel, samples.data(), data + uint64_t(y) * rowBytes);
             fraction += rowShare;
             if (fraction - reported >= 0.01) {
                 if (job.IsToStop()) return LProcessResultStopped;

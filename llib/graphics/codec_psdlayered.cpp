@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "llib/gen/charsets.h"
 #include "llib/gen/stream.h"
@@ -117,6 +118,46 @@ static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
 
 // --- Channel compression ---
 
+// The most bytes one row of width bytes can take as PackBits: a header for every 128.
+static uint64_t LPSDPackedRowBound(uint64_t width) { return width + (width + 127) / 128; }
+
+// One row as PackBits into out (room for LPSDPackedRowBound(width) bytes); the bytes written.
+static uint32_t LPSDPackRow(const unsigned char* p, int width, unsigned char* out)
+{
+    unsigned char* const start = out;
+    int x = 0;
+    while (x < width) {
+        const int run = LCodecRunLength(p + x, width - x < 128 ? width - x : 128);
+        if (run >= 2) {
+            *out++ = uint8_t(1 - run);
+            *out++ = p[x];
+            x += run;
+            continue;
+        }
+        // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
+        const int limit = width < x + 128 ? width : x + 128;
+        int i = x + 1;
+        // Eight places at a time while all three bytes of each lie in the row: a zero byte in
+        // t marks a place whose next two bytes equal it.
+        while (i + 8 <= limit && i + 10 <= width) {
+            uint64_t a, b, c;
+            memcpy(&a, p + i, 8);
+            memcpy(&b, p + i + 1, 8);
+            memcpy(&c, p + i + 2, 8);
+            const uint64_t t = (a ^ b) | (a ^ c);
+            if ((t - 0x0101010101010101ull) & ~t & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        while (i < limit && !(i + 2 < width && p[i] == p[i + 1] && p[i] == p[i + 2])) ++i;
+        const int length = i - x;
+        *out++ = uint8_t(length - 1);
+        memcpy(out, p + x, size_t(length));
+        out += length;
+        x += length;
+    }
+    return uint32_t(out - start);
+}
+
 template <class T>
 LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const unsigned char* source, int width,
                                                    int height, unsigned char* destination, int& byteCount)
@@ -124,54 +165,26 @@ LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const
     job.SetProgress(0);
     if (width < 5 || height < 1) return LProcessResultFailure;
     const int64_t raw = int64_t(width) * height;
+    // The room left in destination, which holds the raw plane: the packed result must be smaller.
     int64_t budget = (int64_t(width) - 2) * height;
+    const int64_t bound = int64_t(LPSDPackedRowBound(uint64_t(width)));
+    std::vector<unsigned char> spare;
     unsigned char* out = destination + 2 * int64_t(height);
-    for (int row = 0; row < height && budget > 0; ++row) {
+    for (int row = 0; row < height; ++row) {
         const unsigned char* p = source + int64_t(row) * width;
-        int x = 0;
-        uint32_t rowCount = 0;
-        while (x < width) {
-            int run = 1;
-            while (x + run < width && run < 128 && p[x + run] == p[x]) ++run;
-            if (run >= 2) {
-                if (budget < 3) return LProcessResultFailure;
-                *out++ = uint8_t(1 - run);
-                *out++ = p[x];
-                budget -= 2;
-                rowCount += 2;
-                x += run;
-                continue;
-            }
-            // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
-            const int limit = width < x + 128 ? width : x + 128;
-            int i = x + 1;
-            // Eight places at a time while all three bytes of each lie in the row: a zero byte in
-            // t marks a place whose next two bytes equal it.
-            while (i + 8 <= limit && i + 10 <= width) {
-                uint64_t a, b, c;
-                memcpy(&a, p + i, 8);
-                memcpy(&b, p + i + 1, 8);
-                memcpy(&c, p + i + 2, 8);
-                const uint64_t t = (a ^ b) | (a ^ c);
-                if ((t - 0x0101010101010101ull) & ~t & 0x8080808080808080ull) break;
-                i += 8;
-            }
-            while (i < limit && !(i + 2 < width && p[i] == p[i + 1] && p[i] == p[i + 2])) ++i;
-            const int length = i - x;
-            if (budget <= length) return LProcessResultFailure;
-            *out++ = uint8_t(length - 1);
-            memcpy(out, p + x, size_t(length));
-            out += length;
-            budget -= length + 1;
-            rowCount += uint32_t(length) + 1;
-            x += length;
-        }
+        // A row that might not fit is packed aside first.
+        if (budget < bound && spare.empty()) spare.resize(size_t(bound));
+        unsigned char* into = budget < bound ? spare.data() : out;
+        const uint32_t rowCount = LPSDPackRow(p, width, into);
+        if (int64_t(rowCount) >= budget) return LProcessResultFailure;
+        if (into != out) memcpy(out, into, rowCount);
+        out += rowCount;
+        budget -= rowCount;
         LPSDPutU16(destination + 2 * int64_t(row), rowCount);
         job.SetProgress(double(row) / height);
         if (job.IsToStop()) return LProcessResultStopped;
     }
     byteCount = int(raw - budget);
-    if (budget == 0) return LProcessResultFailure;
     job.SetProgress(1.0);
     return LProcessResultSuccess;
 }
@@ -255,6 +268,14 @@ LProcessResult LLayeredPSDSave<T>::ReserveLayer(LProcessInterface& job, const LI
     }
     layer->width = image.widthPixels;
     layer->height = image.heightPixels;
+    AppendLayer(node, name);
+    job.SetProgress(1.0);
+    return LProcessResultSuccess;
+}
+
+template <class T>
+void LLayeredPSDSave<T>::AppendLayer(LListablePtr<LReservedPSDLayer>* node, const char* name)
+{
     const uint64_t count = layers.GetCount();
     char text[260];
     if (name)
@@ -264,12 +285,10 @@ LProcessResult LLayeredPSDSave<T>::ReserveLayer(LProcessInterface& job, const LI
     // Through UTF-16 and back, so that the stored text ends on a character boundary.
     unsigned short utf16[260];
     (void)LCopyUnicodeFromUTF8(utf16, text, 260);
-    (void)LCopyUTF8FromUnicode(layer->name, utf16, 260);
+    (void)LCopyUTF8FromUnicode(node->ptr->name, utf16, 260);
     LListablePtr<LReservedPSDLayer>** tail = &layers.head;
     while (*tail) tail = &(*tail)->next;
     *tail = node;
-    job.SetProgress(1.0);
-    return LProcessResultSuccess;
 }
 
 template <class T>
@@ -437,6 +456,84 @@ LProcessResult LLayeredPSDSave<T>::WriteFinalRender(LProcessInterface& job, cons
     return LProcessResultSuccess;
 }
 
+template <class T>
+LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const LImageBuffer& image)
+{
+    job.SetProgress(0);
+    if (finalWidth >= 0 || headerWritten || layers.head || !LPSDImageWritable(image)) return LProcessResultFailure;
+    const int width = image.widthPixels, height = image.heightPixels;
+    const uint64_t plane = uint64_t(width) * uint64_t(height), rows = 4 * uint64_t(height);
+    const bool packs = width >= 5;
+    LArray<unsigned char> planes, packed, table;
+    if (!planes.SetArrayCapacityLarge(4 * plane) || !LPSDSplitPlanes(image, planes.data)) return LProcessResultFailure;
+    if (packs && (!packed.SetArrayCapacityLarge(rows * LPSDPackedRowBound(uint64_t(width))) ||
+                  !table.SetArrayCapacityLarge(2 * rows)))
+        return LProcessResultFailure;
+    job.SetProgress(0.2);
+    if (job.IsToStop()) return LProcessResultStopped;
+
+    // Every row packed once: a channel's table and packets serve its layer channel, all four
+    // one after the other the merged image.
+    uint64_t sums[4] = {}, starts[4] = {}, used = 0;
+    for (uint64_t r = 0; packs && r < rows; ++r) {
+        const int k = int(r / uint64_t(height));
+        if (r % uint64_t(height) == 0) starts[k] = used;
+        const uint32_t n = LPSDPackRow(planes.data + r * uint64_t(width), width, packed.data + used);
+        LPSDPutU16(table.data + 2 * r, n);
+        used += n;
+        sums[k] += n;
+        if (r % 256 == 255) {
+            job.SetProgress(0.2 + 0.6 * double(r + 1) / double(rows));
+            if (job.IsToStop()) return LProcessResultStopped;
+        }
+    }
+    // As packed only where that is smaller than the raw plane, by two bytes a row.
+    const uint64_t smaller = packs ? (uint64_t(width) - 2) * uint64_t(height) : 0;
+    LReservedPSDLayer* layer = new LReservedPSDLayer;
+    LListablePtr<LReservedPSDLayer>* node = new LListablePtr<LReservedPSDLayer>(layer);
+    for (int k = 0; k < 4; ++k)
+        layer->byteCounts[k] = int(packs && sums[k] < smaller ? 2 * uint64_t(height) + sums[k] : plane);
+    layer->width = width;
+    layer->height = height;
+    AppendLayer(node, nullptr);
+    finalWidth = width;
+    finalHeight = height;
+    {
+        LProcessInterfaceSubProcess sub(job, 0.8, 0.05);
+        if (WriteHeaderInfo(sub) != LProcessResultSuccess) return LProcessResultFailure;
+    }
+    headerWritten = true;
+
+    for (int k = 0; k < 4; ++k) {
+        const bool compressed = uint64_t(layer->byteCounts[k]) < plane;
+        uint8_t compression[2];
+        LPSDPutU16(compression, compressed ? 1 : 0);
+        if (Write(compression, 2) != LProcessResultSuccess) return LProcessResultFailure;
+        const LProcessResult r =
+            compressed ? (Write(table.data + 2 * uint64_t(k) * uint64_t(height), 2 * uint64_t(height)) ==
+                                  LProcessResultSuccess
+                              ? Write(packed.data + starts[k], sums[k])
+                              : LProcessResultFailure)
+                       : Write(planes.data + uint64_t(k) * plane, plane);
+        if (r != LProcessResultSuccess) return LProcessResultFailure;
+    }
+    layersWritten = 1;
+    if (LayerInfoLength() & 1) {
+        static const uint8_t kPad = 0;
+        if (Write(&kPad, 1) != LProcessResultSuccess) return LProcessResultFailure;
+    }
+    const bool merged = packs && used < 4 * smaller;
+    uint8_t compression[2];
+    LPSDPutU16(compression, merged ? 1 : 0);
+    if (Write(compression, 2) != LProcessResultSuccess) return LProcessResultFailure;
+    if (merged ? Write(table.data, 2 * rows) != LProcessResultSuccess || Write(packed.data, used) != LProcessResultSuccess
+               : Write(planes.data, 4 * plane) != LProcessResultSuccess)
+        return LProcessResultFailure;
+    finalRenderWritten = true;
+    job.SetProgress(1.0);
+    return LProcessResultSuccess;
+}
+
 // --- Save job ---
 
 template <class T>
@@ -445,27 +542,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPSDSave<T>& record)
     if (!record.source || !record.stream) return LProcessResultFailure;
     const LImageBuffer& image = *record.source;
     LLayeredPSDSave<T> writer(*record.stream);
-    LProcessResult r;
-    {
-        LProcessInterfaceSubProcess sub(job, 0.0, 0.1);
-        r = writer.ReserveFinalRender(sub, image);
-    }
-    if (r == LProcessResultSuccess && job.IsToStop()) r = LProcessResultStopped;
-    if (r == LProcessResultSuccess) {
-        LProcessInterfaceSubProcess sub(job, 0.1, 0.3);
-        r = writer.ReserveLayer(sub, image, nullptr);
-        if (r == LProcessResultSuccess && job.IsToStop()) r = LProcessResultStopped;
-    }
-    if (r == LProcessResultSuccess) {
-        LProcessInterfaceSubProcess sub(job, 0.4, 0.3);
-        r = writer.WriteLayer(sub, image);
-        if (r == LProcessResultSuccess && job.IsToStop()) r = LProcessResultStopped;
-    }
-    if (r == LProcessResultSuccess) {
-        LProcessInterfaceSubProcess sub(job, 0.7, 0.3);
-        r = writer.WriteFinalRender(sub, image);
-        if (r == LProcessResultSuccess && job.IsToStop()) r = LProcessResultStopped;
-    }
+    const LProcessResult r = writer.WriteDocument(job, image);
     writer.Clear();
     return r;
 }

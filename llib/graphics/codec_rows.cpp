@@ -67,6 +67,23 @@ bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const 
     return true;
 }
 
+// --- Runs ---
+
+int LCodecRunLength(const uint8_t* p, int limit)
+{
+    int run = 1;
+    const uint64_t pattern = 0x0101010101010101ull * p[0];
+    while (run + 8 <= limit) {
+        uint64_t word;
+        memcpy(&word, p + run, 8);
+        const uint64_t differ = word ^ pattern;
+        if (differ) return run + __builtin_ctzll(differ) / 8;
+        run += 8;
+    }
+    while (run < limit && p[run] == p[0]) ++run;
+    return run;
+}
+
 // --- Progress ---
 
 LCodecRowProgress::LCodecRowProgress(LProcessInterface& job_, int64_t rows_, double from_, double to_)

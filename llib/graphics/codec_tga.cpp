@@ -264,21 +264,30 @@ uint32_t LProcessTGASave<T>::GetPalette(const LImageBuffer& image, LArray<unsign
     return givenUp ? kLTGAPaletteGivenUp : count;
 }
 
-template <class T>
-int LProcessTGASave<T>::GetPixelsInPacket(bool& run, const LPixelColour* pixels, int n)
+// The pixel count of the next packet over a window of n pixels: a run where the first three
+// pixels are equal, else the pixels before the first three equal ones. same(i) tells whether
+// pixel i equals pixel i + 1.
+template <class Same>
+static int LTGAPacket(bool& run, int n, Same same)
 {
     int i = 0;
     for (; i + 2 < n; ++i)
-        if (pixels[i] == pixels[i + 1] && pixels[i] == pixels[i + 2]) break;
+        if (same(i) && same(i + 1)) break;
     if (i + 2 >= n) i = n;  // no run of three
     if (i == 0) {
         run = true;
         int count = 1;
-        while (count < n && pixels[count] == pixels[0]) ++count;
+        while (count < n && same(count - 1)) ++count;
         return count;
     }
     run = false;
     return i;
+}
+
+template <class T>
+int LProcessTGASave<T>::GetPixelsInPacket(bool& run, const LPixelColour* pixels, int n)
+{
+    return LTGAPacket(run, n, [pixels](int i) { return pixels[i] == pixels[i + 1]; });
 }
 
 // Bytes of one encoded pixel into out; 0 for a bad type.
@@ -346,6 +355,36 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
+    // True colour from 8-bit channels: each row converted to the file's bytes, packets copied whole.
+    if (type == 2 && LCodecIsByteFormat(image.pixelFormat)) {
+        // One byte beyond the row, so that a pixel of three bytes is compared as a word.
+        std::vector<uint8_t> bytes(size_t(uint64_t(width) * bytesPerPixel + 1), 0);
+        const uint32_t mask = bytesPerPixel == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        for (int64_t y = 0; y < height; ++y) {
+            (void)LCodecConvertRow(hasAlpha ? B8G8R8A8 : B8G8R8, bytes.data(), image.pixelFormat,
+                                   LCodecPictureRow(image, y), uint64_t(width));
+            for (int64_t d = 0; d < width;) {
+                const int window = int(std::min<int64_t>(width - d, 128));
+                const uint8_t* at = bytes.data() + uint64_t(d) * bytesPerPixel;
+                bool run = false;
+                const int n = LTGAPacket(run, window, [at, bytesPerPixel, mask](int i) {
+                    uint32_t a, b;
+                    memcpy(&a, at + unsigned(i) * bytesPerPixel, 4);
+                    memcpy(&b, at + unsigned(i + 1) * bytesPerPixel, 4);
+                    return ((a ^ b) & mask) == 0;
+                });
+                const uint64_t stored = uint64_t(run ? 1 : n) * bytesPerPixel;
+                if (count + 1 + stored >= limit) return LProcessResultFailure;
+                out[count++] = uint8_t((run ? 0x80 : 0) | (n - 1));
+                memcpy(out.data + count, at, size_t(stored));
+                count += stored;
+                d += n;
+            }
+            job.SetProgress(double(y) / double(height));
+            if (job.IsToStop()) return LProcessResultStopped;
+        }
+        return LProcessResultSuccess;
+    }
     std::vector<LPixelColour> row(static_cast<size_t>(width));
     LImageConstIterator it(image, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {

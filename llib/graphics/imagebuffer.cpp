@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "llib/gen/memory.h"
 #include "llib/graphics/imageiterator.h"
 
 // --- Pixel formats ---
@@ -69,6 +70,7 @@ LImageBufferStoreHeap::LImageBufferStoreHeap(uint64_t sizeBytes)
     if (sizeBytes == 0 || sizeBytes > uint64_t(PTRDIFF_MAX) - kLImageStoreAlignment) return;
     block = ::operator new(size_t(sizeBytes + kLImageStoreAlignment), std::nothrow);
     if (!block) return;
+    LMemoryAdviseHugePages(block, sizeBytes + kLImageStoreAlignment);
     const uintptr_t raw = reinterpret_cast<uintptr_t>(block);
     const uintptr_t aligned = (raw + kLImageStoreAlignment - 1) & ~uintptr_t(kLImageStoreAlignment - 1);
     data = static_cast<uint8_t*>(block) + (aligned - raw);

@@ -147,6 +147,36 @@ static void LPFSwapRedBlue32(uint8_t* to, const uint8_t* from, unsigned long cou
     }
 }
 
+// Four pixels of four bytes to four of three a step, alpha dropped and red and blue exchanged
+// or not. Each 16-byte store writes four bytes beyond the step's twelve, which the next step or
+// the tail then puts right; the target may be the source itself.
+__attribute__((target("ssse3"))) static unsigned long LPFDropAlphaShuffled(uint8_t* to, const uint8_t* from,
+                                                                            unsigned long count, bool swap)
+{
+    const __m128i order = swap ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                               : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    unsigned long i = 0;
+    for (; i + 6 <= count; i += 4, from += 16, to += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
+    return i;
+}
+
+// Four-byte pixels to three-byte ones (alpha dropped), with red and blue exchanged where swap.
+static void LPFDropAlpha(uint8_t* to, const uint8_t* from, unsigned long count, bool swap)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    unsigned long i = shuffles ? LPFDropAlphaShuffled(to, from, count, swap) : 0;
+    to += 3 * i;
+    from += 4 * i;
+    for (; i < count; ++i, from += 4, to += 3) {
+        const uint8_t x = from[0], y = from[1], z = from[2];
+        to[0] = swap ? z : x;
+        to[1] = y;
+        to[2] = swap ? x : z;
+    }
+}
+
 template <class T>
 static constexpr bool LPFIs24 = std::is_same_v<T, LPFB8G8R8> || std::is_same_v<T, LPFR8G8B8>;
 template <class T>
@@ -160,6 +190,9 @@ void ConvertPixels(TTarget* target, const TSource* source, unsigned long count)
         LPFSwapRedBlue24(reinterpret_cast<uint8_t*>(target), reinterpret_cast<const uint8_t*>(source), count);
     else if constexpr (!std::is_same_v<TTarget, TSource> && LPFIs32<TTarget> && LPFIs32<TSource>)
         LPFSwapRedBlue32(reinterpret_cast<uint8_t*>(target), reinterpret_cast<const uint8_t*>(source), count);
+    else if constexpr (LPFIs24<TTarget> && LPFIs32<TSource>)
+        LPFDropAlpha(reinterpret_cast<uint8_t*>(target), reinterpret_cast<const uint8_t*>(source), count,
+                     std::is_same_v<TTarget, LPFB8G8R8> != std::is_same_v<TSource, LPFB8G8R8A8>);
     else
         for (unsigned long i = 0; i < count; ++i) LPFConvertOne(target[i], source[i]);
 }

@@ -1,6 +1,7 @@
 // Image-buffer painters over cairo image surfaces.
 #include "llib/gtk/imagebufferpainter.h"
 
+#include "llib/gen/memory.h"
 #include "llib/graphics/imageiterator.h"
 #include "llib/graphics/premultiply.h"
 
@@ -150,6 +151,7 @@ public:
         if (sizeBytes == 0 || sizeBytes > uint64_t(PTRDIFF_MAX) - kAlignment) return;
         block = calloc(1, size_t(sizeBytes + kAlignment));
         if (!block) return;
+        LMemoryAdviseHugePages(block, sizeBytes + kAlignment);
         const uintptr_t raw = reinterpret_cast<uintptr_t>(block);
         data = static_cast<uint8_t*>(block) + (((raw + kAlignment - 1) & ~uintptr_t(kAlignment - 1)) - raw);
         size = sizeBytes;

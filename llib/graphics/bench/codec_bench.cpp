@@ -7,8 +7,13 @@
 // a machine shared with other work does not tilt the comparison. Its decode reads the file (from the page cache) into pixels; its
 // encode reads the raw pixels and writes the format, less its time for reading the raw pixels
 // alone, so that both sides are counted alike.
+//
+// The memcpy floor copies into a block touched before the timing starts; so that page faults do
+// not count for our encoders alone, the encodes run with the allocator keeping freed memory for
+// reuse, and one encode before the timing touches it.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -166,9 +171,13 @@ void BM_Decode(benchmark::State& state)
     const int i = int(state.range(0));
     if (!CodecBenchCheck(state, i)) return;
     CodecBenchData& data = CodecBenchData::Get();
-    // One target for every run: a decoder that keeps its target's store pays no page faults,
-    // as the copy beside it pays none.
+    // One target for every run, decoded into once before the timing: a decoder that keeps its
+    // target's store pays no page faults, as the copy beside it pays none.
     LImageBuffer target;
+    if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
+        state.SkipWithError("decoding failed");
+        return;
+    }
     for (auto _ : state) {
         if (LImage::Load(target, data.encoded[i].data(), data.encoded[i].size(), kFormats[i].encoding) == 0) {
             state.SkipWithError("decoding failed");
@@ -179,15 +188,43 @@ void BM_Decode(benchmark::State& state)
     CodecBenchRate(state);
 }
 
+// While it lives, large blocks come from the heap and freed ones stay there for the next
+// allocation, already touched; afterwards the allocator's defaults are back.
+class CodecBenchReusedMemory {
+public:
+    CodecBenchReusedMemory()
+    {
+        (void)mallopt(M_MMAP_THRESHOLD, kLarge);
+        (void)mallopt(M_TRIM_THRESHOLD, kLarge);
+    }
+    ~CodecBenchReusedMemory()
+    {
+        (void)mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        (void)mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        (void)malloc_trim(0);
+    }
+    CodecBenchReusedMemory(const CodecBenchReusedMemory&) = delete;
+    CodecBenchReusedMemory& operator=(const CodecBenchReusedMemory&) = delete;
+
+private:
+    static constexpr int kLarge = 1 << 30;
+};
+
 void BM_Encode(benchmark::State& state)
 {
     const int i = int(state.range(0));
     if (!CodecBenchCheck(state, i)) return;
     CodecBenchData& data = CodecBenchData::Get();
     const LImageEncodeSettings settings = CodecBenchData::Settings(i);
+    CodecBenchReusedMemory reused;
+    bool ok = true;
+    {
+        LSizedArray<unsigned char> bytes;
+        ok = LImage::Save(data.Picture(i), bytes, kFormats[i].encoding, settings) == 0;
+    }
     for (auto _ : state) {
         LSizedArray<unsigned char> bytes;
-        if (LImage::Save(data.Picture(i), bytes, kFormats[i].encoding, settings) != 0) {
+        if (!ok || LImage::Save(data.Picture(i), bytes, kFormats[i].encoding, settings) != 0) {
             state.SkipWithError("encoding failed");
             return;
         }

@@ -238,3 +238,74 @@ TEST(PCXCodec, SaveThenLoadKeepsPixels)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x) EXPECT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
 }
+
+// The line encoder's word-at-a-time path beside its byte path: runs of 63, 64 and lone high bytes
+// within and at the ends of long stretches of plain bytes.
+TEST(PCXCodec, EncodesLinesAsTheValueEncoderDoes)
+{
+    struct LineCase {
+        const char* what;
+        std::vector<uint8_t> values;
+    };
+    std::vector<uint8_t> plain(40), highEnd(17), runs;
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8_t(i * 3 % 0xC0);
+    for (size_t i = 0; i < highEnd.size(); ++i) highEnd[i] = uint8_t(i);
+    highEnd.back() = 0xC7;
+    runs = plain;
+    runs.insert(runs.end(), 64, 0x11);
+    runs.insert(runs.end(), plain.begin(), plain.begin() + 9);
+    runs.insert(runs.end(), 63, 0xD0);
+    runs.push_back(0xC0);
+    std::vector<uint8_t> pairEnd = plain;
+    pairEnd.push_back(pairEnd.back());
+    const LineCase cases[] = {
+        {"plain bytes", plain}, {"a high byte last", highEnd}, {"runs of 64 and 63", runs}, {"a pair at the end", pairEnd},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LPCXRLEEncoder line;
+        line.Init(4);
+        line.AppendLine(c.values.data(), c.values.size());
+        const std::vector<uint8_t> whole(line.GetData(), line.GetData() + line.GetLength());
+        EXPECT_EQ(whole, Encode(c.values));
+        // Decoded back through a one-plane file of that width.
+        PCXSpec s;
+        s.planes = 1;
+        s.maxX = uint16_t(c.values.size() - 1);
+        s.bytesPerLine = uint16_t(c.values.size() + c.values.size() % 2);
+        std::vector<uint8_t> palette(769, 0);
+        palette[0] = 12;
+        for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
+        LImageBuffer back;
+        ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), whole), palette), back).result, LProcessResultSuccess);
+        for (size_t x = 0; x < c.values.size(); ++x) EXPECT_EQ(PixelAt(back, int(x), 0) >> 16 & 0xFF, c.values[x]) << x;
+    }
+}
+
+// Odd and even widths, one row, long runs and high bytes round trip; a file cut anywhere in its
+// pixel data is refused.
+TEST(PCXCodec, SavedRowsRoundTripAndCutFilesFail)
+{
+    struct SizeCase {
+        int width, height;
+    };
+    for (const SizeCase& c : {SizeCase{1, 1}, SizeCase{9, 1}, SizeCase{130, 3}, SizeCase{67, 4}}) {
+        SCOPED_TRACE(c.width);
+        LImageFormat f(B8G8R8, c.width, c.height, false);
+        f.SetDefaultAlignment();
+        LImageBuffer image(f, true);
+        LImageIterator it(image, LImageScanOrder0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x, it.Next())
+                it.Write(LPixelColour(255, uint8_t(x < 70 ? 0xE0 : x), uint8_t(x * 37 + y), uint8_t(x / 9 * 50)));
+        const std::vector<uint8_t> file = SavePcx(image);
+        LImageBuffer back;
+        ASSERT_EQ(DecodePcx(file, back).result, LProcessResultSuccess);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
+        for (size_t cut = 128; cut < file.size(); cut += 1 + (file.size() - 128) / 7) {
+            const std::vector<uint8_t> part(file.begin(), file.begin() + long(cut));
+            EXPECT_EQ(DecodePcx(part, back).result, LProcessResultFailure) << cut;
+        }
+    }
+}

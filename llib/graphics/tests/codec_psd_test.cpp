@@ -42,6 +42,7 @@ struct PsdSpec {
     bool resourcesLengthOnly = false;
     uint16_t compression = 0;
     std::vector<uint8_t> data;  // after the compression word (and the row counts for PackBits)
+    std::vector<uint16_t> rowCounts;  // PackBits row counts; zeros when empty
 };
 
 std::vector<uint8_t> BuildPsd(const PsdSpec& s)
@@ -62,7 +63,7 @@ std::vector<uint8_t> BuildPsd(const PsdSpec& s)
     b.insert(b.end(), 6, 0xEE);
     PutU16(b, s.compression);
     if (s.compression == 1)
-        for (uint32_t i = 0; i < uint32_t(s.channels) * s.rows; ++i) PutU16(b, 0);  // row counts, unused
+        for (uint32_t i = 0; i < uint32_t(s.channels) * s.rows; ++i) PutU16(b, i < s.rowCounts.size() ? s.rowCounts[i] : 0);
     b.insert(b.end(), s.data.begin(), s.data.end());
     return b;
 }
@@ -666,4 +667,96 @@ TEST(PSDCodec, SaveStopsWhenAsked)
     RecordingJob job;
     job.stopAfterChecks = 0;
     EXPECT_EQ(Process(job, record), LProcessResultStopped);
+}
+
+TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
+{
+    // The one-pass save packs every row once; its bytes must be the three-call writer's.
+    struct SaveCase {
+        const char* what;
+        pixelformat_t format;
+        int width, height;
+        uint32_t (*colour)(int x, int y);
+    };
+    const SaveCase cases[] = {
+        {"odd width, every channel varying", B8G8R8A8, 13, 7,
+         [](int x, int y) { return LPixelColour(uint8_t(255 - x * 7), uint8_t(x * 13 + y), uint8_t(y * 40), uint8_t(x ^ y)).value; }},
+        {"four wide stays raw", B8G8R8, 4, 3, [](int x, int y) { return LPixelColour(255, uint8_t(x), uint8_t(y), 9).value; }},
+        {"one row with runs of 128 and 129", B8G8R8A8, 300, 1,
+         [](int x, int) { return LPixelColour(255, x < 128 ? 1 : x < 257 ? 2 : uint8_t(x), 5, uint8_t(x * 31)).value; }},
+        {"uniform picture packs, merged too", B8G8R8, 130, 5, [](int, int) { return LPixelColour(255, 3, 3, 3).value; }},
+        {"literals of 128 and more", B8G8R8A8, 261, 3,
+         [](int x, int y) { return LPixelColour(uint8_t(x % 5 == 0 ? 7 : 9), uint8_t(x * 7 + y), uint8_t(x * 3), uint8_t(x / 3)).value; }},
+        {"pairs and triples at row ends", B8G8R8, 9, 4,
+         [](int x, int y) { return LPixelColour(255, uint8_t(x >= 6 ? 1 : x), uint8_t(x >= 7 ? y : x), uint8_t(y)).value; }},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer image;
+        MakeImage(image, c.format, c.width, c.height);
+        LImageIterator it(image, LImageScanOrder0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x, it.Next()) it.Write(LPixelColour(c.colour(x, y)));
+
+        LSizedArray<unsigned char> layered;
+        {
+            LOutputStreamByteArray stream(layered);
+            LLayeredPSDSave<LOutputStreamByteArray> writer(stream);
+            LProcessInterfaceVoid quiet;
+            ASSERT_EQ(writer.ReserveFinalRender(quiet, image), LProcessResultSuccess);
+            ASSERT_EQ(writer.ReserveLayer(quiet, image, nullptr), LProcessResultSuccess);
+            ASSERT_EQ(writer.WriteLayer(quiet, image), LProcessResultSuccess);
+            ASSERT_EQ(writer.WriteFinalRender(quiet, image), LProcessResultSuccess);
+        }
+        LProcessResult result = LProcessResultFailure;
+        const std::vector<uint8_t> single = SavePsd(image, &result);
+        ASSERT_EQ(result, LProcessResultSuccess);
+        EXPECT_EQ(single, std::vector<uint8_t>(layered.data, layered.data + layered.size));
+        LImageBuffer back;
+        ASSERT_EQ(DecodePsd(single, back).result, LProcessResultSuccess);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(PixelAt(back, x, y) | (c.format == B8G8R8 ? 0xFF000000u : 0), PixelAt(image, x, y) | (c.format == B8G8R8 ? 0xFF000000u : 0)) << x << "," << y;
+    }
+}
+
+// Rows whose counts hold are decoded channel beside channel; any other file plane after plane.
+// Both give the same pixels, and data cut short fails either way.
+TEST(PSDCodec, RowCountsThatHoldGiveThePixelsThePacketsGive)
+{
+    PsdSpec s;
+    s.channels = 3;
+    s.columns = 3;
+    s.rows = 2;
+    s.compression = 1;
+    // Red rows 1 2 3 and 4 5 6, green 7 7 7 twice, blue 9 8 7 and 6 5 4.
+    const std::vector<uint8_t> packets = {2, 1, 2, 3, 2, 4, 5, 6, 0xFE, 7, 0xFE, 7, 2, 9, 8, 7, 2, 6, 5, 4};
+    const uint32_t expected[6] = {0xFF010709, 0xFF020708, 0xFF030707, 0xFF040706, 0xFF050705, 0xFF060704};
+    struct CountCase {
+        const char* what;
+        std::vector<uint8_t> data;
+        std::vector<uint16_t> counts;
+        bool loads;
+    };
+    std::vector<uint8_t> acrossPlanes = packets;  // green's two runs as one of six, into blue's place
+    acrossPlanes.erase(acrossPlanes.begin() + 10, acrossPlanes.begin() + 12);
+    acrossPlanes[8] = uint8_t(1 - 6);
+    const CountCase cases[] = {
+        {"counts that hold", packets, {4, 4, 2, 2, 4, 4}, true},
+        {"no counts", packets, {}, true},
+        {"counts one row off", packets, {4, 2, 4, 2, 4, 4}, true},
+        {"a run across two planes", acrossPlanes, {4, 4, 2, 0, 4, 4}, true},
+        {"counts past the end", packets, {4, 4, 2, 2, 400, 4}, true},
+        {"a byte short", std::vector<uint8_t>(packets.begin(), packets.end() - 1), {4, 4, 2, 2, 4, 3}, false},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.data = c.data;
+        s.rowCounts = c.counts;
+        LImageBuffer target;
+        const CodecDecoded d = DecodePsd(BuildPsd(s), target);
+        ASSERT_EQ(d.result, c.loads ? LProcessResultSuccess : LProcessResultFailure);
+        if (c.loads)
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelAt(target, i % 3, i / 3), expected[i]) << i;
+    }
 }

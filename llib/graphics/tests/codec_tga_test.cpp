@@ -325,3 +325,41 @@ TEST(TGACodec, PacketWindow)
     EXPECT_EQ(LProcessTGASave<LOutputStreamByteArray>::GetPixelsInPacket(run, pairs, 4), 4);
     EXPECT_FALSE(run);
 }
+
+// Rows of 8-bit channels are packed from their bytes; a 5-6-5 picture of the same pixels goes
+// pixel by pixel. Both must give the same file: runs of 129 across the 128-pixel window, a
+// triple at a window's end, pairs inside raw packets and rows of odd width.
+TEST(TGACodec, ByteRowsPackAsPixelRowsDo)
+{
+    struct SizeCase {
+        int width, height;
+    };
+    auto expand5 = [](unsigned v) { return uint8_t(v << 3 | v >> 2); };
+    auto expand6 = [](unsigned v) { return uint8_t(v << 2 | v >> 4); };
+    for (const SizeCase& c : {SizeCase{301, 3}, SizeCase{521, 1}, SizeCase{263, 2}}) {
+        SCOPED_TRACE(c.width);
+        LImageFormat bytesFormat(B8G8R8, c.width, c.height, false), wordsFormat(B5G6R5, c.width, c.height, false);
+        bytesFormat.SetDefaultAlignment();
+        wordsFormat.SetDefaultAlignment();
+        LImageBuffer bytes(bytesFormat, true), words(wordsFormat, true);
+        LImageIterator a(bytes, LImageScanOrder0), b(words, LImageScanOrder0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x, a.Next(), b.Next()) {
+                // More than 256 colours, so that no palette is chosen.
+                unsigned r = unsigned(x) % 32, g = unsigned(x / 32 + 10 * y), bl = unsigned(x / 2 + y) % 32;
+                if (x >= 10 && x < 139) r = 3, g = 5, bl = 7;                    // a run of 129
+                if (x >= 125 + y && x < 128 + y) r = 9, g = 9, bl = 9;          // a triple near the window's end
+                if (x == c.width - 1 || x == c.width - 2) r = 1, g = 2, bl = 3;  // a pair at the row's end
+                b.Write(LPixelColour(255, expand5(r), expand6(g), expand5(bl)));
+                a.Write(b.Read());  // the 5-6-5 pixel as it reads back
+            }
+        const std::vector<uint8_t> fromBytes = SaveTga(bytes), fromWords = SaveTga(words);
+        ASSERT_GT(fromBytes.size(), 18u);
+        EXPECT_EQ(fromBytes[2], 10);  // true colour, run-length encoded
+        EXPECT_EQ(fromBytes, fromWords);
+        LImageBuffer back;
+        ASSERT_EQ(DecodeTga(fromBytes, back).result, LProcessResultSuccess);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(bytes, x, y)) << x << "," << y;
+    }
+}

@@ -184,3 +184,28 @@ TEST(PixelFormatConvert, RedBlueSwapsEveryRowLength)
         EXPECT_EQ(bgr, rgb);
     }
 }
+
+// Dropping alpha goes four pixels a step with stores past the step: every width and both
+// orders, into a target of exactly the row's bytes (a guard byte after it stays), and in place.
+TEST(PixelFormatConvert, AlphaDropsEveryRowLength)
+{
+    for (unsigned long width = 1; width <= 13; ++width) {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> bgra(4 * width);
+        for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = uint8_t(13 * i + 5);
+        std::vector<uint8_t> bgr(3 * width + 1, 0xEE), rgb(3 * width + 1, 0xEE);
+        ConvertPixels(reinterpret_cast<LPFB8G8R8*>(bgr.data()), reinterpret_cast<const LPFB8G8R8A8*>(bgra.data()), width);
+        ConvertPixels(reinterpret_cast<LPFR8G8B8*>(rgb.data()), reinterpret_cast<const LPFB8G8R8A8*>(bgra.data()), width);
+        for (unsigned long x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(bgr[3 * x + c], bgra[4 * x + c]);
+                EXPECT_EQ(rgb[3 * x + c], bgra[4 * x + 2 - c]);
+            }
+        EXPECT_EQ(bgr.back(), 0xEE);
+        EXPECT_EQ(rgb.back(), 0xEE);
+        std::vector<uint8_t> same = bgra;
+        ConvertPixels(reinterpret_cast<LPFR8G8B8*>(same.data()), reinterpret_cast<const LPFB8G8R8A8*>(same.data()), width);
+        EXPECT_EQ(std::vector<uint8_t>(same.begin(), same.begin() + long(3 * width)),
+                  std::vector<uint8_t>(rgb.begin(), rgb.end() - 1));
+    }
+}

@@ -12,6 +12,11 @@ uint64_t LMemoryGetLargestFreeRegionSize();
 // process; the largest value when the limit cannot be read.
 uint64_t LMemoryGetFreeHeapSize();
 
+// Asks the kernel to back the whole 2 MiB pages inside a large block not yet touched with huge
+// pages, so that its first touch costs one fault per 2 MiB instead of one per 4 KiB. Blocks
+// under 8 MiB are left as they are; the advice is only advice and never fails the caller.
+void LMemoryAdviseHugePages(void* block, uint64_t bytes);
+
 // The version of the running distribution ("VERSION_ID" of os-release, else the kernel
 // release), each part cut to one byte; missing parts are 0. Worked out once and cached.
 void LGetOSVersion(unsigned char& major, unsigned char& minor, unsigned char& patch);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "llib/gen/list.h"
 #include "llib/gen/process.h"
@@ -20,30 +21,36 @@ struct LCODEC_PCX_Header {
     uint16_t bytesPerLine = 0;  // per plane
 };
 
-// Run-length encodes one plane of one scan line at a time.
+// Run-length encodes one plane of one scan line at a time: runs of up to 63 equal bytes, a
+// lone byte below 0xC0 as itself.
 class LPCXRLEEncoder {
 public:
-    // A new output buffer of capacity bytes; length, count and run reset.
+    // An empty output buffer with room for capacity bytes (it grows when more are needed); the
+    // values and the count reset.
     void Init(unsigned long capacity);
+    // One more value of the open plane line.
     void AppendValue(unsigned char value);
-    // Flushes the open run into the buffer.
+    // Encodes the values appended so far; the next value starts a new run.
     void EncodeRun();
-    // Finishes the row (an odd count gets a 0 byte, so each plane line is even) and writes it.
+    // A whole plane line of n values at once, finished as WriteRow finishes one (an odd count
+    // gets a 0 byte), so that several lines are written in one go.
+    void AppendLine(const unsigned char* values, uint64_t n);
+    // Finishes the row (an odd count gets a 0 byte, so each plane line is even) and writes
+    // everything encoded since the last write.
     template <class T>
     [[nodiscard]] LProcessResult WriteRow(LProcessInterface& job, T& stream);
 
-    const unsigned char* GetData() const { return buffer.data; }
+    const unsigned char* GetData() const { return buffer.data(); }
     uint64_t GetLength() const { return length; }
 
 private:
-    void Put(unsigned char byte);
+    // Makes room for n more bytes.
+    unsigned char* Room(uint64_t n);
 
-    LArray<unsigned char> buffer;  // owned
-    uint64_t capacity = 0;
+    std::vector<unsigned char> buffer;
     uint64_t length = 0;
-    uint64_t count = 0;  // values appended since the last written row
-    unsigned char runValue = 0;
-    unsigned char runLength = 0;  // 0: no run open
+    uint64_t count = 0;  // values of the open line
+    std::vector<unsigned char> values;  // appended one by one, not yet encoded
 };
 
 // bitsPerPixel becomes bits × planes (1, 8 or 24).

@@ -97,6 +97,9 @@ public:
     [[nodiscard]] LProcessResult ReserveLayer(LProcessInterface& job, const LImageBuffer& image, const char* name);
     [[nodiscard]] LProcessResult WriteLayer(LProcessInterface& job, const LImageBuffer& image);
     [[nodiscard]] LProcessResult WriteFinalRender(LProcessInterface& job, const LImageBuffer& image);
+    // In place of all the calls above on a new writer: image as the one layer ("Layer 0") and
+    // as the merged image, the same bytes, each plane split and packed once.
+    [[nodiscard]] LProcessResult WriteDocument(LProcessInterface& job, const LImageBuffer& image);
 
     [[nodiscard]] LProcessResult WriteHeaderInfo(LProcessInterface& job);
     [[nodiscard]] LProcessResult HeaderSave(const LCODEC_PSD_Header& header);
@@ -117,6 +120,8 @@ public:
 
 private:
     [[nodiscard]] LProcessResult Write(const void* bytes, uint64_t n);
+    // Names the reserved layer node and puts it last.
+    void AppendLayer(LListablePtr<LReservedPSDLayer>* node, const char* name);
     // The layer info section's length before its pad byte.
     uint64_t LayerInfoLength() const;
 

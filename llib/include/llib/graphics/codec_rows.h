@@ -25,6 +25,10 @@ bool LCodecIsByteFormat(pixelformat_t format);
 [[nodiscard]] bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const void* source,
                                     uint64_t count);
 
+// How many bytes from p[0] on equal p[0], at most limit (limit at least 1): the run-length
+// encoders' run scan, eight bytes at a time.
+int LCodecRunLength(const uint8_t* p, int limit);
+
 // Progress by row for a codec: a report and a stop test about every hundredth of the rows, so
 // that the cost stays out of the pixel loops.
 class LProcessInterface;
