@@ -44,7 +44,8 @@ private:
 void KDDrawPathSymbol(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
                       const LGraphicsPath* fillPath, const LGraphicsPath* strokePath, bool withText,
                       KDKeptFillScale* kept = nullptr);
-// The same from a fill path already scaled inside the line, as a node that keeps it has it.
+// The same from a fill path already scaled inside the line, as a node that keeps it has it (either
+// path may be null).
 void KDDrawPathSymbolScaledFill(KDPainter& painter, const Mat2<float>& view, const KDSymbol* symbol,
                                 const LGraphicsPath* scaledFill, const LGraphicsPath* strokePath, bool withText);
 // Line art: both paths in the stroke's colour (the fill's when there is no stroke).

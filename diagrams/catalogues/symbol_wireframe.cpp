@@ -74,12 +74,6 @@ void KDWireframeScaleFill(LGraphicsPath& path, const KDSymbol& s)
     if (kx != 1 || ky != 1) path.Scale(kx, ky);
 }
 
-void KDWireframeDrawKept(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s, const LGraphicsPath* fill,
-                         const LGraphicsPath* stroke, bool withText)
-{
-    KDDrawPathSymbolScaledFill(painter, view, &s, fill, stroke, withText);
-}
-
 void KDWireframeKeptOutline::Update(const KDSymbol& s, KDPathBuilder build)
 {
     if (key.Holds(s)) return;
@@ -93,7 +87,7 @@ void KDWireframeKeptOutline::Paint(KDPainter& painter, const Mat2<float>& view, 
                                    KDPathBuilder build, bool withText)
 {
     Update(s, build);
-    KDWireframeDrawKept(painter, view, s, &fill, &outline, withText);
+    KDDrawPathSymbolScaledFill(painter, view, &s, &fill, &outline, withText);
 }
 
 void KDWireframeBoxPaintNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
@@ -129,7 +123,8 @@ bool KDWireframeKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPa
             KDWireframeScaleFill(keep.fill, s);
         }
     }
-    KDWireframeDrawKept(painter, view, s, keep.paths.fill ? &keep.fill : nullptr, keep.paths.stroke, node.textVisible);
+    KDDrawPathSymbolScaledFill(painter, view, &s, keep.paths.fill ? &keep.fill : nullptr, keep.paths.stroke,
+                               node.textVisible);
     return true;
 }
 

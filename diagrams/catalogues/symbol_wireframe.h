@@ -78,11 +78,6 @@ private:
 // The path scaled inside the symbol's line, as painting scales a fill path.
 void KDWireframeScaleFill(LGraphicsPath& path, const KDSymbol& s);
 
-// Paints as KDDrawPathSymbol does, from a fill path already scaled inside the line (either path
-// may be null).
-void KDWireframeDrawKept(KDPainter& painter, const Mat2<float>& view, const KDSymbol& s, const LGraphicsPath* fill,
-                         const LGraphicsPath* stroke, bool withText);
-
 // An outline kept with its fill: the outline as built, and a copy scaled inside the line.
 class KDWireframeKeptOutline {
 public:

@@ -394,10 +394,11 @@ public:
         const KDSymbol& s = *static_cast<const KDSymbol*>(object);
         Update(s);
         if (apart) {
-            KDWireframeDrawKept(painter, view, s, &allFill, &allDots, textVisible);
+            KDDrawPathSymbolScaledFill(painter, view, &s, &allFill, &allDots, textVisible);
         } else {
             for (unsigned i = 0; i < 6; ++i)
-                KDWireframeDrawKept(painter, view, s, &fills[i], i < 5 ? &parts[i] : &lastDot, i == 5 && textVisible);
+                KDDrawPathSymbolScaledFill(painter, view, &s, &fills[i], i < 5 ? &parts[i] : &lastDot,
+                                           i == 5 && textVisible);
         }
         PaintParts(painter);
     }

@@ -213,7 +213,7 @@ void KDWireframeKeyboardGlyphKeyNode::Paint(KDPainter& painter, const Mat2<float
         KDWireframeScaleFill(box, *s);
         glyph(ink, s->vHalfSize);
     }
-    KDWireframeDrawKept(painter, view, *s, &box, &ink, textVisible);
+    KDDrawPathSymbolScaledFill(painter, view, s, &box, &ink, textVisible);
 }
 
 #define KD_WIREFRAME_GLYPH_KEY_FACTORY(Name, Getter)                                                           \

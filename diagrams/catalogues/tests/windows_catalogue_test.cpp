@@ -154,14 +154,6 @@ const PathKindExpect& Kind(unsigned index)
     return WireframeKind(Kinds(), index);
 }
 
-// The points of a builder's path at a half-size.
-std::vector<P> Built(void (*build)(LGraphicsPath&, const Vec2<float>&), Vec2<float> size)
-{
-    LGraphicsPath path;
-    build(path, size);
-    return PathPoints(path);
-}
-
 }  // namespace
 
 using WindowsCatalogue = PathKindTest;
@@ -260,7 +252,7 @@ TEST_F(WindowsCatalogue, ScrollBarArrowsKeepTheirLengthUntilTheBarIsLong)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<P> points = Built(c.build, c.size);
+        const std::vector<P> points = PathPoints(BuiltPath(c.build, c.size.x, c.size.y));
         // The frame's four points, then the arrow's tip and its two base points.
         ASSERT_GT(points.size(), 10u);
         const bool horizontal = c.size.x > c.size.y;
@@ -273,7 +265,7 @@ TEST_F(WindowsCatalogue, ScrollBarArrowsKeepTheirLengthUntilTheBarIsLong)
 
 TEST_F(WindowsCatalogue, ToolButtonSquareAndTextBoxFollowTheHeight)
 {
-    const std::vector<P> points = Built(KDWindowsToolbarButtonPathMake, Vec2<float>(20, 4));
+    const std::vector<P> points = PathPoints(BuiltPath(KDWindowsToolbarButtonPathMake, 20, 4));
     EXPECT_NEAR(WireframePointsBox(points).left, -20, 1e-4);
     EXPECT_NEAR(WireframePointsBox(points).right, -12, 1e-4);
     // Low and wide: the square is 2h, the text 2.5h from the left; narrow: both 0.6w.
@@ -281,7 +273,7 @@ TEST_F(WindowsCatalogue, ToolButtonSquareAndTextBoxFollowTheHeight)
                             {"20 x 4", 8, Vec2<float>(20, 4), LBoundingBox2T<float>(-10, -3.5f, 20, 3.5f)},
                             {"10 x 10", 8, Vec2<float>(10, 10), LBoundingBox2T<float>(-4, -9.5f, 10, 9.5f)},
                         });
-    EXPECT_NEAR(WireframePointsBox(Built(KDWindowsToolbarButtonPathMake, Vec2<float>(10, 10))).right, -4, 1e-4);
+    EXPECT_NEAR(WireframePointsBox(PathPoints(BuiltPath(KDWindowsToolbarButtonPathMake, 10, 10))).right, -4, 1e-4);
 }
 
 TEST_F(WindowsCatalogue, SpinAndComboArrowsSpanTheirShareOfTheWidth)
@@ -300,7 +292,7 @@ TEST_F(WindowsCatalogue, SpinAndComboArrowsSpanTheirShareOfTheWidth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<P> points = Built(c.build, c.size);
+        const std::vector<P> points = PathPoints(BuiltPath(c.build, c.size.x, c.size.y));
         // After the frame's four points: an arrow's three.
         ASSERT_GE(points.size(), 7u);
         const std::vector<P> arrow(points.begin() + 4, points.begin() + 7);
