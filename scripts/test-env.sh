@@ -10,6 +10,8 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_DAT
 export XDG_RUNTIME_DIR="$scratch/runtime" XDG_DOCUMENTS_DIR="$scratch/documents"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# GTK keeps its own settings in memory: no desktop settings service runs under the tests.
+export GSETTINGS_BACKEND=memory
 wm=""
 if [ -n "${DISPLAY:-}" ] && command -v openbox >/dev/null; then
   openbox >/dev/null 2>&1 &
