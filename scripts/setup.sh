@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # GUI and drawing
   libgtk-3-dev libcairo2-dev libpango1.0-dev libglib2.0-dev
+  # the picture step renders our drawings with librsvg
+  librsvg2-dev
   # screen capture: the X11 root window and the pointer's picture
   libx11-dev libxfixes-dev
   # image codecs
