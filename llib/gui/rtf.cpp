@@ -519,7 +519,8 @@ void LFormattedTextToExtendedRTF(const LFormattedText& text, LStringLongTemplate
 
 LRtfControlStreamParser::LRtfControlStreamParser(const char* input_, LFormattedText& output_, bool extended_)
     : input(input_ ? input_ : ""), output(output_), extended(extended_),
-      typeCount(extended_ ? LTextFormatExtendedTypeCount : LTextFormatTypeCount), startLength(output_.text.GetLength())
+      typeCount(extended_ ? int32_t(LTextFormatExtendedTypeCount) : int32_t(LTextFormatTypeCount)),
+      startLength(output_.text.GetLength())
 {
     url[0] = 0;
     fieldInstruction[0] = 0;

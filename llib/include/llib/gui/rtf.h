@@ -144,5 +144,8 @@ private:
     bool unicodeSkipInField = false;  // and ends with the open field
     void WriteLinkChange(int32_t link, const int32_t* state, bool* written);
     void WriteWord(int32_t type, int32_t value);
-    int32_t TypeCount() const { return extended ? LTextFormatExtendedTypeCount : LTextFormatTypeCount; }
+    int32_t TypeCount() const
+    {
+        return extended ? int32_t(LTextFormatExtendedTypeCount) : int32_t(LTextFormatTypeCount);
+    }
 };
