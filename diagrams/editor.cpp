@@ -18,6 +18,7 @@
 #include "llib/gui/graphicspath.h"
 #include "llib/gui/guiimage.h"
 #include "llib/gui/richtextarea.h"
+#include "llib/qnv/usagestats.h"
 #include "operationtypes.h"
 #include "stroke.h"
 #include "symbol.h"
@@ -133,6 +134,8 @@ KDEditor::KDEditor(KDMainWindowOptions* mainWindow_, KDDocumentWindow* window, K
     document->nPageStates |= kKDPageStateChanged;
     view = (makeView ? makeView : KDMakePlainView)(document, this);
     if (mainWindow) KDZoomLimits(mainWindow->backingScale, view->minZoom, view->maxZoom);
+    LAppUsageStatsChoice("arrowA", int(arrowA));
+    LAppUsageStatsChoice("arrowB", int(arrowB));
 }
 
 KDEditor::~KDEditor()

@@ -21,6 +21,7 @@
 #include "llib/gtk/menu.h"
 #include "llib/gtk/richtexteditor.h"
 #include "llib/gui/richtextarea.h"
+#include "llib/qnv/usagestats.h"
 #include "node.h"
 #include "operationtypes.h"
 #include "painter.h"
@@ -177,6 +178,14 @@ bool KDIsUniformTextSizeEnabled(const KDMainWindowOptions* mainWindow)
 
 // --- Default styles ---
 
+// A default line's cap, join and dash count among the usage choices.
+static void KDRecordStrokeChoices(const KDStroke& stroke, const char* cap, const char* join, const char* dash)
+{
+    LAppUsageStatsChoice(cap, stroke.nCap);
+    LAppUsageStatsChoice(join, stroke.nJoin);
+    LAppUsageStatsChoice(dash, stroke.nDash);
+}
+
 void KDEditor::SetDefaultSymbolFill(const KDBrush* brush)
 {
     delete defaultSymbolFill;
@@ -192,6 +201,7 @@ void KDEditor::SetDefaultSymbolStroke(const KDStroke* stroke)
     if (stroke) {
         defaultSymbolStroke = new KDStroke;
         stroke->CopyTo(defaultSymbolStroke);
+        KDRecordStrokeChoices(*stroke, "SLineCap", "SLineJoin", "SLineDash");
         return;
     }
     if (!defaultSymbolFill) defaultSymbolFill = new KDSolidBrush(LGuiColorAlpha(kKDWhite, kKDWhite, kKDWhite, 255));
@@ -214,6 +224,7 @@ void KDEditor::SetDefaultConnectorStroke(const KDStroke* stroke)
     if (stroke) {
         defaultConnectorStroke = new KDStroke;
         stroke->CopyTo(defaultConnectorStroke);
+        KDRecordStrokeChoices(*stroke, "CLineCap", "CLineJoin", "CLineDash");
         return;
     }
     // A connector needs a visible line: the thin black fallback.

@@ -234,3 +234,44 @@ TEST_F(StyleTest, WithNothingSelectedTheLinePageSetsTheDefaults)
     }
     EXPECT_EQ(Steps(), 0);
 }
+
+TEST_F(StyleTest, DefaultLinesAndNewEditorsCountAmongTheUsageChoices)
+{
+    static const char* const kKeys[] = {"SLineCap", "SLineJoin", "SLineDash", "CLineCap",
+                                        "CLineJoin", "CLineDash", "arrowA",  "arrowB"};
+    for (const char* key : kKeys) (void)LUserSettingDeleteItem("UsageStatsChoice", key);
+    auto choice = [](const char* key) {
+        char value[260] = {};
+        (void)_LUserSettingGetString("UsageStatsChoice", key, "none", value);
+        return std::string(value);
+    };
+    if (!Open()) GTEST_SKIP() << "no display";
+    // The new document's editor and its default lines.
+    EXPECT_EQ(choice("arrowA"), "0");
+    EXPECT_EQ(choice("arrowB"), "2");
+    EXPECT_EQ(choice("SLineDash"), "0");
+    EXPECT_EQ(choice("CLineCap"), "0");
+
+    // With nothing selected, the line page's cap, join and dash become the defaults, counted.
+    Rect();
+    Select({});
+    editor->SetTool(kKDToolSymbol);
+    w->EnableControls();
+    w->ShowStyleLine(1);
+    KDLineDialogEm* page = LinePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->bNoSelection);
+    page->PDLSetCurSel(kKDLineCap, 1);
+    page->Command(kKDLineCapChanged, 0);
+    page->PDLSetCurSel(kKDLineJoin, 2);
+    page->Command(kKDLineJoinChanged, 0);
+    page->PDLSetCurSel(kKDLineDash, 3);
+    page->Command(kKDLineDashChanged, 0);
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {{"SLineCap", "2"}, {"SLineJoin", "2"}, {"SLineDash", "3"},
+                 {"CLineCap", "2"}, {"CLineJoin", "2"}, {"CLineDash", "3"}};
+    for (const auto& c : cases) EXPECT_EQ(choice(c.key), c.value) << c.key;
+    for (const char* key : kKeys) (void)LUserSettingDeleteItem("UsageStatsChoice", key);
+}

@@ -1,5 +1,6 @@
 // Buttons, check boxes and radio buttons: the button view class, the radio group view, and the
 // window operations that add, set and measure them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -375,9 +376,56 @@ int LCocoaButtonImplGetState(GtkWidget* button)
     return gtk_toggle_button_get_active(toggle) ? 1 : 0;
 }
 
+// --- Title colour ---
+
+static const char* const kLButtonTextColorKey = "LButtonTextColor";
+
+// The set colour over the whole title, on whichever label shows it now.
+static void LCocoaButtonImplApplyTextColor(GtkWidget* button)
+{
+    GtkLabel* label = LCocoaButtonImplLabel(button);
+    if (!label) return;
+    const GdkRGBA* colour = static_cast<const GdkRGBA*>(g_object_get_data(G_OBJECT(button), kLButtonTextColorKey));
+    if (!colour) {
+        gtk_label_set_attributes(label, nullptr);
+        return;
+    }
+    auto channel = [](double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_foreground_new(channel(colour->red), channel(colour->green),
+                                                                 channel(colour->blue)));
+    gtk_label_set_attributes(label, attributes);
+    pango_attr_list_unref(attributes);
+}
+
+// A new title or image makes a new label: the colour follows it.
+static void LCocoaButtonImplTitleRebuilt(GObject* button, GParamSpec*, gpointer)
+{
+    LCocoaButtonImplApplyTextColor(GTK_WIDGET(button));
+}
+
+void LCocoaButtonImplSetTextColor(GtkWidget* button, double red, double green, double blue)
+{
+    if (!LIsCocoaButtonImpl(button)) return;
+    if (!g_object_get_data(G_OBJECT(button), kLButtonTextColorKey)) {
+        g_signal_connect(button, "notify::label", G_CALLBACK(LCocoaButtonImplTitleRebuilt), nullptr);
+        g_signal_connect(button, "notify::image", G_CALLBACK(LCocoaButtonImplTitleRebuilt), nullptr);
+    }
+    GdkRGBA* colour = g_new(GdkRGBA, 1);
+    *colour = {red, green, blue, 1};
+    g_object_set_data_full(G_OBJECT(button), kLButtonTextColorKey, colour, g_free);
+    LCocoaButtonImplApplyTextColor(button);
+    gtk_widget_queue_draw(button);
+}
+
 void LCocoaButtonImplUpdateCheckTypeTextColor(GtkWidget* button)
 {
     if (!LIsCocoaButtonImpl(button)) return;
+    // The toggle's own colour replaces a set one.
+    if (g_object_get_data(G_OBJECT(button), kLButtonTextColorKey)) {
+        g_object_set_data(G_OBJECT(button), kLButtonTextColorKey, nullptr);
+        LCocoaButtonImplApplyTextColor(button);
+    }
     LViewSetStyleClass(button, "lon", LCocoaButtonImplGetState(button) == 1);
 }
 

@@ -9,6 +9,7 @@
 #include "darkcontrolsimpl.h"
 #include "llib/gui/darktheme.h"
 #include "staticsupport.h"
+#include "textundo.h"
 
 const char* const kLComboBoxSeparatorText = "------------------------------";
 const char* const kLComboBoxNumberOnlyMessage = "You can only type a number here.";
@@ -220,6 +221,13 @@ static gboolean LComboEntryButtonPress(GtkWidget* entry, GdkEventButton* event, 
     return FALSE;
 }
 
+// The user's typing: not a text the program sets, and in the box being edited.
+static bool LComboEntryUserEdit(GtkWidget* entry)
+{
+    LCocoaComboBoxImpl* self = LComboGet(gtk_widget_get_parent(entry));
+    return self && LComboLive(self) && !self->quiet && gtk_widget_is_focus(entry);
+}
+
 GtkWidget* LCocoaComboBoxImplNew(double x, double y, double w, double h, LMacWindow* window)
 {
     LStaticsInstallScreenCss();
@@ -246,6 +254,7 @@ GtkWidget* LCocoaComboBoxImplNew(double x, double y, double w, double h, LMacWin
     g_signal_connect(entry, "activate", G_CALLBACK(LComboEntryActivate), self);
     g_signal_connect(entry, "button-press-event", G_CALLBACK(LComboEntryButtonPress), self);
     g_signal_connect(entry, "paste-clipboard", G_CALLBACK(LComboEntryPaste), self);
+    LTextUndoAttachEntry(entry, LComboEntryUserEdit);
     g_signal_connect(view, "changed", G_CALLBACK(LComboChanged), nullptr);
     g_signal_connect(view, "notify::popup-shown", G_CALLBACK(LComboPopupShown), nullptr);
     LViewSetFrame(view, x, y, w, h);

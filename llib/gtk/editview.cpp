@@ -11,6 +11,7 @@
 #include "llib/gtk/input.h"
 #include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gtk/window.h"
+#include "textundo.h"
 #include "windowimpl.h"
 
 // --- The view class ---
@@ -269,7 +270,11 @@ static void LEditInsertText(GtkTextBuffer* buffer, GtkTextIter* location, gchar*
 static void LEditDeleteRange(GtkTextBuffer* buffer, GtkTextIter* start, GtkTextIter* end, gpointer data)
 {
     LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
-    if (self->destroyed || !LEditIsUserEdit(self)) return;
+    if (self->destroyed) return;
+    if (!LEditIsUserEdit(self)) {
+        LEditStylesTextRecordDelete(GTK_WIDGET(self), start, end, false);
+        return;
+    }
     if (!self->bEnabled) {
         g_signal_stop_emission_by_name(buffer, "delete-range");
         return;
@@ -279,7 +284,11 @@ static void LEditDeleteRange(GtkTextBuffer* buffer, GtkTextIter* start, GtkTextI
     g_free(removed);
     uint64_t current = LEditLength(buffer);
     uint64_t newLength = current >= removedUnits ? current - removedUnits : 0;
-    if (LEditRefusedForLength(self, newLength)) g_signal_stop_emission_by_name(buffer, "delete-range");
+    if (LEditRefusedForLength(self, newLength)) {
+        g_signal_stop_emission_by_name(buffer, "delete-range");
+        return;
+    }
+    LEditStylesTextRecordDelete(GTK_WIDGET(self), start, end, true);
 }
 
 // New text takes the typing attributes and keeps its paragraphs' style; links are found again.
@@ -292,10 +301,14 @@ static void LEditInsertedText(GtkTextBuffer* buffer, GtkTextIter* location, gcha
     gtk_text_iter_backward_chars(&start, gint(g_utf8_strlen(text, length)));
     GtkTextIter end = *location;
     bool byUser = self->converting > 0 || LEditIsUserEdit(self);
+    const int from = gtk_text_iter_get_offset(&start), to = gtk_text_iter_get_offset(&end);
     LEditStylesTextInserted(GTK_WIDGET(self), &start, &end, byUser);
     // The handlers above may have moved iterators of the buffer: location stays valid for the
     // next handler only when revalidated.
-    gtk_text_buffer_get_iter_at_offset(buffer, location, gtk_text_iter_get_offset(&end));
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, from);
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, to);
+    LEditStylesTextRecordInsert(GTK_WIDGET(self), &start, &end, byUser);
+    gtk_text_buffer_get_iter_at_offset(buffer, location, to);
 }
 
 static void LEditDeletedRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer data)
@@ -312,7 +325,6 @@ static void LEditDeletedRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* e
 static void LEditBufferChanged(GtkTextBuffer*, gpointer data)
 {
     LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
-    LEditStylesTextChanged(GTK_WIDGET(self));
     // Text sets by the program report once, when they are done.
     if (self->programmatic == 0) LEditReportChange(self);
     LEditCheckSelection(self);
@@ -322,6 +334,7 @@ static void LEditMarkSet(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark,
 {
     LCocoaEditViewImpl* self = static_cast<LCocoaEditViewImpl*>(data);
     if (mark == gtk_text_buffer_get_insert(buffer) || mark == gtk_text_buffer_get_selection_bound(buffer)) {
+        LTextUndoCaretMoved(GTK_WIDGET(self));
         LEditStylesCaretMoved(GTK_WIDGET(self));
         LEditCheckSelection(self);
     }
@@ -332,17 +345,6 @@ static void LEditMarkSet(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark,
 static gboolean l_cocoa_edit_view_impl_key_press(GtkWidget* widget, GdkEventKey* event)
 {
     LCocoaEditViewImpl* self = LEditViewGet(widget);
-    guint undoMods = event->state & gtk_accelerator_get_default_mod_mask();
-    if (self && (undoMods & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_z) {
-        // The view's own undo history: Ctrl+Z undoes, Ctrl+Shift+Z redoes.
-        if (self->bEnabled && gtk_text_view_get_editable(GTK_TEXT_VIEW(widget))) {
-            if (undoMods & GDK_SHIFT_MASK)
-                (void)LCocoaEditViewImplRedo(widget);
-            else
-                (void)LCocoaEditViewImplUndo(widget);
-        }
-        return TRUE;
-    }
     if (self && self->bIsSingleline) {
         guint mods = event->state & gtk_accelerator_get_default_mod_mask();
         guint key = event->keyval;
@@ -616,6 +618,7 @@ GtkWidget* LCocoaEditViewImplNew(double w, double h, LMacWindow* window, const L
     self->bIsRichText = flags.bRichText;
     self->bDetectLinks = flags.bDetectLinks;
     LEditStylesAttach(view);
+    LEditClipboardAttach(view);
     GtkJustification justification = flags.nAlign == 2   ? GTK_JUSTIFY_RIGHT
                                      : flags.nAlign == 1 ? GTK_JUSTIFY_CENTER
                                                          : GTK_JUSTIFY_LEFT;

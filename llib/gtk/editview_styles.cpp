@@ -11,6 +11,8 @@
 
 #include <gtk/gtk.h>
 
+#include "textundo.h"
+
 // --- Tags ---
 
 namespace {
@@ -28,13 +30,6 @@ enum LEditTagKind : int {
     kLEditTagCharCount = kLEditTagParagraph  // kinds below this one are character styles
 };
 
-struct LEditParagraphStyle {
-    int alignment = 0;  // 0 left, 1 centre, 2 right, 3 justified
-    double indent = 0;  // first line, points
-    double before = 0;
-    double after = 0;
-};
-
 enum LEditParagraphValue : int { kLEditParaIndent, kLEditParaBefore, kLEditParaAfter, kLEditParaAlignment };
 
 struct LEditUndoStep {
@@ -50,10 +45,30 @@ struct LEditUndoStep {
 struct LEditStyleState {
     std::vector<GtkTextTag*> typing;  // not owned: the tag table holds them
     GtkTextTag* typingParagraph = nullptr;  // not owned
-    std::vector<LEditUndoStep> undo;
-    std::vector<LEditUndoStep> redo;
-    int replaying = 0;  // 1 while undoing, 2 while redoing
     bool quiet = false;  // the program is building styled text: nothing recorded or reported
+};
+
+// A style change on the history: the call that undoes it and the call that makes it again.
+class LEditStyleUndo : public LTextUndoEdit {
+public:
+    LEditUndoStep undo, redo;
+};
+
+// Tags over characters from to to of an edit's text.
+struct LEditTagSpan {
+    int from, to;
+    GtkTextTag* tag;  // referenced
+};
+
+// Typed, deleted or pasted text with the tags it had.
+class LEditTextUndo : public LTextUndoEdit {
+public:
+    ~LEditTextUndo() override
+    {
+        for (auto* spans : {&removedTags, &insertedTags})
+            for (LEditTagSpan& s : *spans) g_object_unref(s.tag);
+    }
+    std::vector<LEditTagSpan> removedTags, insertedTags;
 };
 }  // namespace
 
@@ -338,10 +353,8 @@ void LEditStylesTextInserted(GtkWidget* view, GtkTextIter* start, GtkTextIter* e
 
 void LEditStylesTextChanged(GtkWidget* view)
 {
-    LEditStyleState* state = LEditState(view);
-    if (!state) return;
-    state->undo.clear();
-    state->redo.clear();
+    if (LEditState(view))
+        if (LTextUndoHistory* history = LTextUndoHistoryOf(view)) history->Clear();
 }
 
 void LEditStylesSetQuiet(GtkWidget* view, bool quiet)
@@ -354,23 +367,147 @@ static void LEditStyleStateFree(gpointer data)
     delete static_cast<LEditStyleState*>(data);
 }
 
+static bool LEditApplyUndo(GtkWidget* view, const LTextUndoEdit& edit, bool undo);
+
 void LEditStylesAttach(GtkWidget* view)
 {
     if (!LIsCocoaEditViewImpl(view) || LEditState(view)) return;
     g_object_set_data_full(G_OBJECT(view), kLEditStyleStateKey, new LEditStyleState, LEditStyleStateFree);
+    LTextUndoSetHistory(view, new LTextUndoHistory(
+                                  [view](const LTextUndoEdit& edit, bool undo) { return LEditApplyUndo(view, edit, undo); },
+                                  [view](int start, int length) {
+                                      GtkTextBuffer* buffer = LEditStyleBuffer(view);
+                                      GtkTextIter a, b;
+                                      gtk_text_buffer_get_iter_at_offset(buffer, &a, start);
+                                      gtk_text_buffer_get_iter_at_offset(buffer, &b, start + length);
+                                      gtk_text_buffer_select_range(buffer, &b, &a);
+                                  }));
 }
 
 // --- Undo history ---
 
-static void LEditRegister(LEditStyleState* state, const LEditUndoStep& step)
+static LTextUndoHistory* LEditHistoryOfState(GtkWidget* view)
 {
-    if (state->quiet) return;
-    if (state->replaying == 1) {
-        state->redo.push_back(step);
-        return;
+    return LEditState(view) ? LTextUndoHistoryOf(view) : nullptr;
+}
+
+// The history records unless it is replaying or the program is building the text.
+static LTextUndoHistory* LEditRecording(GtkWidget* view)
+{
+    LEditStyleState* state = LEditState(view);
+    LTextUndoHistory* history = LEditHistoryOfState(view);
+    if (!state || state->quiet || !history || history->Replaying()) return nullptr;
+    return history;
+}
+
+static void LEditRegister(GtkWidget* view, const LEditUndoStep& undo, const LEditUndoStep& redo)
+{
+    LTextUndoHistory* history = LEditRecording(view);
+    if (!history) return;
+    auto step = std::make_unique<LEditStyleUndo>();
+    step->undo = undo;
+    step->redo = redo;
+    history->AddStep(std::move(step));
+}
+
+// The tags over [start, end), by characters from start.
+static std::vector<LEditTagSpan> LEditTagSpans(const GtkTextIter* start, const GtkTextIter* end)
+{
+    std::vector<LEditTagSpan> spans;
+    const int base = gtk_text_iter_get_offset(start);
+    LEditForEachRun(start, end, [&](const GtkTextIter* a, const GtkTextIter* b) {
+        const int from = gtk_text_iter_get_offset(a) - base, to = gtk_text_iter_get_offset(b) - base;
+        GSList* tags = gtk_text_iter_get_tags(a);
+        for (GSList* t = tags; t; t = t->next) {
+            GtkTextTag* tag = GTK_TEXT_TAG(t->data);
+            bool extended = false;
+            for (LEditTagSpan& s : spans)
+                if (s.tag == tag && s.to == from) {
+                    s.to = to;
+                    extended = true;
+                    break;
+                }
+            if (!extended) spans.push_back({from, to, GTK_TEXT_TAG(g_object_ref(tag))});
+        }
+        g_slist_free(tags);
+        return true;
+    });
+    return spans;
+}
+
+// Text the user typed, pasted or dropped, with its tags; text the program set empties the
+// history.
+static LTextUndoHistory* LEditRecordingText(GtkWidget* view, bool byUser)
+{
+    LTextUndoHistory* history = LEditHistoryOfState(view);
+    if (!history || history->Replaying()) return nullptr;
+    if (!byUser) history->Clear();
+    return byUser ? LEditRecording(view) : nullptr;
+}
+
+// One edit of the user's: the text between start and end put in (inserted) or taken out.
+static void LEditRecordText(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end, bool byUser,
+                            bool inserted)
+{
+    LTextUndoHistory* history = LEditRecordingText(view, byUser);
+    if (!history || gtk_text_iter_equal(start, end)) return;
+    auto edit = std::make_unique<LEditTextUndo>();
+    edit->offset = gtk_text_iter_get_offset(start);
+    char* text = gtk_text_iter_get_text(start, end);
+    (inserted ? edit->inserted : edit->removed) = text;
+    g_free(text);
+    (inserted ? edit->insertedTags : edit->removedTags) = LEditTagSpans(start, end);
+    history->RecordNow(std::move(edit));
+}
+
+void LEditStylesTextRecordInsert(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end, bool byUser)
+{
+    LEditRecordText(view, start, end, byUser, true);
+}
+
+void LEditStylesTextRecordDelete(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end, bool byUser)
+{
+    LEditRecordText(view, start, end, byUser, false);
+}
+
+// Takes out the text an edit put in and puts back what it took, with its tags; false when the
+// text there is not what the edit left.
+static bool LEditApplyText(GtkWidget* view, const LEditTextUndo& edit, bool undo)
+{
+    const std::string& remove = undo ? edit.inserted : edit.removed;
+    const std::string& insert = undo ? edit.removed : edit.inserted;
+    const std::vector<LEditTagSpan>& tags = undo ? edit.removedTags : edit.insertedTags;
+    GtkTextBuffer* buffer = LEditStyleBuffer(view);
+    GtkTextIter a, b;
+    gtk_text_buffer_get_iter_at_offset(buffer, &a, edit.offset);
+    if (gtk_text_iter_get_offset(&a) != edit.offset) return false;
+    b = a;
+    gtk_text_iter_forward_chars(&b, int(g_utf8_strlen(remove.c_str(), gssize(remove.size()))));
+    char* there = gtk_text_iter_get_text(&a, &b);
+    const bool same = remove == there;
+    g_free(there);
+    if (!same) return false;
+    if (!remove.empty()) gtk_text_buffer_delete(buffer, &a, &b);
+    if (insert.empty()) return true;
+    gtk_text_buffer_get_iter_at_offset(buffer, &a, edit.offset);
+    gtk_text_buffer_insert(buffer, &a, insert.c_str(), gint(insert.size()));
+    gtk_text_buffer_get_iter_at_offset(buffer, &a, edit.offset);
+    b = a;
+    const int count = int(g_utf8_strlen(insert.c_str(), gssize(insert.size())));
+    gtk_text_iter_forward_chars(&b, count);
+    char* put = gtk_text_iter_get_text(&a, &b);
+    const bool in = insert == put;
+    g_free(put);
+    // The length limit or the view's character rule may have refused it.
+    if (!in) return false;
+    gtk_text_buffer_remove_all_tags(buffer, &a, &b);
+    for (const LEditTagSpan& s : tags) {
+        GtkTextIter from, to;
+        gtk_text_buffer_get_iter_at_offset(buffer, &from, edit.offset + s.from);
+        gtk_text_buffer_get_iter_at_offset(buffer, &to, edit.offset + s.to);
+        gtk_text_buffer_apply_tag(buffer, s.tag, &from, &to);
     }
-    state->undo.push_back(step);
-    if (state->replaying != 2) state->redo.clear();
+    return true;
 }
 
 static void LEditApplyColour(GtkWidget* view, int kind, const LGuiColorAlpha* colour, LEditRange range);
@@ -397,40 +534,40 @@ static void LEditReplay(GtkWidget* view, const LEditUndoStep& step)
     }
 }
 
-static bool LEditReplayLast(GtkWidget* view, bool undo)
+static bool LEditApplyUndo(GtkWidget* view, const LTextUndoEdit& edit, bool undo)
 {
-    LEditStyleState* state = LEditState(view);
-    if (!state) return false;
-    std::vector<LEditUndoStep>& stack = undo ? state->undo : state->redo;
-    if (stack.empty()) return false;
-    LEditUndoStep step = stack.back();
-    stack.pop_back();
-    state->replaying = undo ? 1 : 2;
-    LEditReplay(view, step);
-    state->replaying = 0;
-    return true;
+    if (const LEditStyleUndo* style = dynamic_cast<const LEditStyleUndo*>(&edit)) {
+        LEditReplay(view, undo ? style->undo : style->redo);
+        return true;
+    }
+    const LEditTextUndo* text = dynamic_cast<const LEditTextUndo*>(&edit);
+    return text && LEditApplyText(view, *text, undo);
 }
 
 bool LCocoaEditViewImplUndo(GtkWidget* view)
 {
-    return LEditReplayLast(view, true);
+    LTextUndoHistory* history = LEditHistoryOfState(view);
+    return history && history->Undo();
 }
 
 bool LCocoaEditViewImplRedo(GtkWidget* view)
 {
-    return LEditReplayLast(view, false);
+    LTextUndoHistory* history = LEditHistoryOfState(view);
+    return history && history->Redo();
 }
 
 bool LCocoaEditViewImplCanUndo(GtkWidget* view)
 {
-    LEditStyleState* state = LEditState(view);
-    return state && !state->undo.empty();
+    LTextUndoHistory* history = LEditHistoryOfState(view);
+    if (history) history->EndChange();
+    return history && history->CanUndo();
 }
 
 bool LCocoaEditViewImplCanRedo(GtkWidget* view)
 {
-    LEditStyleState* state = LEditState(view);
-    return state && !state->redo.empty();
+    LTextUndoHistory* history = LEditHistoryOfState(view);
+    if (history) history->EndChange();
+    return history && history->CanRedo();
 }
 
 // --- Character styles ---
@@ -451,7 +588,9 @@ static void LEditSetTrait(GtkWidget* view, int kind, bool on, LEditRange range)
     step.kind = kind;
     step.range = range;
     step.flag = !on;
-    LEditRegister(state, step);
+    LEditUndoStep again = step;
+    again.flag = on;
+    LEditRegister(view, step, again);
     gtk_text_buffer_remove_tag(buffer, tag, &start, &end);
     if (on) gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
 }
@@ -492,7 +631,9 @@ void LCocoaEditViewImplSetFontSize(GtkWidget* view, double points, LEditRange ra
     step.kind = kLEditTagSize;
     step.range = range;
     step.number = LEditSizeOf(view, LEditTagAt(&start, kLEditTagSize));
-    LEditRegister(state, step);
+    LEditUndoStep again = step;
+    again.number = points;
+    LEditRegister(view, step, again);
     LEditRemoveKind(buffer, kLEditTagSize, &start, &end);
     gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
 }
@@ -515,7 +656,9 @@ void LCocoaEditViewImplSetFont(GtkWidget* view, const char* family, LEditRange r
         step.kind = kLEditTagFamily;
         step.range = range;
         step.family = previous;
-        LEditRegister(state, step);
+        LEditUndoStep again = step;
+        again.family = family;
+        LEditRegister(view, step, again);
     }
     LEditRemoveKind(buffer, kLEditTagFamily, &start, &end);
     gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
@@ -552,7 +695,10 @@ static void LEditApplyColour(GtkWidget* view, int kind, const LGuiColorAlpha* co
     step.hasColour = old != nullptr;
     if (old) step.colour = *old;
     bool changed = !LEditSameColour(old, colour);
-    LEditRegister(state, step);
+    LEditUndoStep again = step;
+    again.hasColour = colour != nullptr;
+    if (colour) again.colour = *colour;
+    LEditRegister(view, step, again);
     LEditRemoveKind(buffer, kind, &start, &end);
     if (tag) gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
     if (kind == kLEditTagForeground && changed && !state->quiet) LCocoaEditViewImplTextDidChange(view);
@@ -725,7 +871,9 @@ static void LEditSetParagraphValue(GtkWidget* view, int which, double value, LEd
         step.range.location = LCocoaEditViewImplUnitsAt(view, &start);
         step.range.length = LCocoaEditViewImplUnitsAt(view, &end) - step.range.location;
     }
-    LEditRegister(state, step);
+    LEditUndoStep again = step;
+    again.number = value;
+    LEditRegister(view, step, again);
     switch (which) {
     case kLEditParaIndent: style.indent = value; break;
     case kLEditParaBefore: style.before = value; break;
@@ -736,6 +884,21 @@ static void LEditSetParagraphValue(GtkWidget* view, int which, double value, LEd
     GtkTextTag* tag = LEditParagraphTag(buffer, style);
     LEditRemoveKind(buffer, kLEditTagParagraph, &start, &end);
     gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
+}
+
+LEditParagraphStyle LEditStylesParagraphAt(GtkWidget* view, const GtkTextIter* at)
+{
+    return LEditParagraphAt(view, at);
+}
+
+void LEditStylesSetParagraph(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end,
+                             const LEditParagraphStyle& style)
+{
+    if (!LEditState(view)) return;
+    GtkTextBuffer* buffer = LEditStyleBuffer(view);
+    GtkTextTag* tag = LEditParagraphTag(buffer, style);
+    LEditRemoveKind(buffer, kLEditTagParagraph, start, end);
+    gtk_text_buffer_apply_tag(buffer, tag, start, end);
 }
 
 static double LEditGetParagraphValue(GtkWidget* view, int which, LEditRange range)

@@ -14,6 +14,7 @@
 #include "llib/gtk/editview.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
+#include "textundo.h"
 
 // --- Keys ---
 
@@ -537,6 +538,12 @@ static void LTextInputConnect(GtkWidget* view)
     g_signal_connect(view, "paste-clipboard", G_CALLBACK(LTextInputPaste), nullptr);
 }
 
+static bool LTextInputUserEditOf(GtkWidget* view)
+{
+    LCocoaTextInputImpl* self = LTextInputGet(view);
+    return self && LTextInputIsUserEdit(self);
+}
+
 GtkWidget* LCocoaTextInputImplNew(double x, double y, double w, double h, LMacWindow* window)
 {
     LTextInputInstallCss();
@@ -547,6 +554,8 @@ GtkWidget* LCocoaTextInputImplNew(double x, double y, double w, double h, LMacWi
     LTextFieldAdditions::setInput(view);
     self->formatter = new LCocoaTextFieldFormatter;
     LTextInputConnect(view);
+    // A password input keeps no history: what was typed in it is not kept.
+    LTextUndoAttachEntry(view, LTextInputUserEditOf);
     LNotificationCenter::AddObserver(kLCocoaTextInputSetTextNotification, LTextInputObserveSetText, self);
     return view;
 }

@@ -16,13 +16,16 @@ const char* const kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
 LListViewDragHandler* LListViewDragHandler::pCurrentHandler = nullptr;
 bool LListViewDragHandler::dragSession = false;
 LCocoaOutlineViewImpl* LListViewDragHandler::draggedListview = nullptr;
+GdkDragContext* LListViewDragHandler::currentDrag = nullptr;
 
 void LListViewDragHandler::DragSessionFinished()
 {
     if (pCurrentHandler != this) return;
+    if (pDragSource) pDragSource->ForgetDrag(currentDrag);
     pCurrentHandler = nullptr;
     dragSession = false;
     draggedListview = nullptr;
+    currentDrag = nullptr;
 }
 
 // --- Row model ---
@@ -1154,32 +1157,6 @@ void LCocoaListViewManager::setLvDragHandler(LListViewDragHandler* handler)
     if (handler) enableRowDrags();
 }
 
-void LCocoaListViewManager::enableRowDrags()
-{
-    if (bDragsEnabled) return;
-    static const GtkTargetEntry kTargets[] = {{const_cast<gchar*>("GTK_TREE_MODEL_ROW"), GTK_TARGET_SAME_APP, 0}};
-    gtk_tree_view_enable_model_drag_source(GTK_TREE_VIEW(listView->widget()), GDK_BUTTON1_MASK, kTargets, 1,
-                                           GDK_ACTION_COPY);
-    g_signal_connect_after(listView->widget(), "drag-begin", G_CALLBACK(OnDragBegin), this);
-    g_signal_connect(listView->widget(), "drag-end", G_CALLBACK(OnDragEnd), this);
-    bDragsEnabled = true;
-}
-
-void LCocoaListViewManager::OnDragBegin(GtkWidget*, GdkDragContext*, gpointer data)
-{
-    LCocoaListViewManager* self = static_cast<LCocoaListViewManager*>(data);
-    self->dragBegan(self->listView->selectedRowIndexes());
-}
-
-void LCocoaListViewManager::OnDragEnd(GtkWidget*, GdkDragContext* context, gpointer data)
-{
-    LCocoaListViewManager* self = static_cast<LCocoaListViewManager*>(data);
-    GdkDevice* device = gdk_drag_context_get_device(context);
-    int x = 0, y = 0;
-    if (device) gdk_device_get_position(device, nullptr, &x, &y);
-    self->dragEnded(x, y);
-}
-
 void LCocoaListViewManager::dragBegan(const std::vector<int>& rows)
 {
     if (!pDragHandler) {
@@ -1196,6 +1173,8 @@ void LCocoaListViewManager::dragBegan(const std::vector<int>& rows)
     LListViewDragHandler::pCurrentHandler = pDragHandler;
     LListViewDragHandler::dragSession = true;
     LListViewDragHandler::draggedListview = listView;
+    LListViewDragHandler::currentDrag = currentDrag;
+    if (pDragHandler->pDragSource && currentDrag) pDragHandler->pDragSource->pCurrentDrag = currentDrag;
     pDragHandler->EvDragStart(listView->tag());
     listView->selectRowIndexes(rows, false);
 }

@@ -29,6 +29,7 @@
 #include "llib/gui/mainwindowutil.h"
 #include "llib/gui/monitorinfo.h"
 #include "llib/qnv/webaddresses.h"
+#include "textundo.h"
 #include "windowimpl.h"
 
 // The parts built so far fill their entries; the rest stay empty.
@@ -678,6 +679,8 @@ static gboolean LMainWindowKeyMonitor(GtkWidget* native, GdkEventKey* event, gpo
     if (window->AreOtherModalsOpen()) return FALSE;
     if (LMainWindowTextHasFocus(native) && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)))
         return FALSE;
+    // Undo and redo in a text control with a history of its own go to it.
+    if (LTextUndoKeyOf(event) && LTextUndoHistoryOf(gtk_window_get_focus(GTK_WINDOW(native)))) return FALSE;
     LKeyHandler* handler = LKeyHandlerForWindow(*window);
     if (!handler) return FALSE;
     bool taken = event->type == GDK_KEY_PRESS ? handler->HandleKeyPress(event) : handler->HandleKeyRelease(event);

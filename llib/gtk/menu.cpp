@@ -14,6 +14,7 @@
 #include "llib/gtk/paintcontrol.h"
 #include "llib/gui/guiimage.h"
 #include "llib/gui/mainwindow.h"
+#include "textundo.h"
 #include "windowimpl.h"
 
 // --- Menu texts ---
@@ -1017,6 +1018,16 @@ void LCocoaMenuImpl::handleItemClick(GtkWidget* item)
     LWindow* window = currentPopupMenuWindow();
     if (!window) window = LMenuBoundWindow(getItemMenu(item));
     if (!window || !window->hView || !gtk_widget_get_parent(window->hView) || window->bClosing) return;
+    // Undo and redo act on the text control with the focus when it keeps a history of its own.
+    GtkWidget* top = gtk_widget_get_toplevel(window->hView);
+    GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    unsigned int keyval = 0, modifiers = 0;
+    if (focus && LTextUndoHistoryOf(focus) && getItemAccelerator(item, keyval, modifiers) &&
+        gdk_keyval_to_lower(keyval) == GDK_KEY_z &&
+        (modifiers == GDK_CONTROL_MASK || modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK))) {
+        (void)LTextUndoPerform(focus, modifiers & GDK_SHIFT_MASK);
+        return;
+    }
     LCocoaViewCategory::loseEditControlFocus(window->hView);
     // Chosen through its shortcut: the window's own key mapping decides.
     GdkEvent* event = gtk_get_current_event();

@@ -965,6 +965,10 @@ LCocoaOutlineViewManager::LCocoaOutlineViewManager(LCocoaOutlineViewImpl* view, 
 
 LCocoaOutlineViewManager::~LCocoaOutlineViewManager()
 {
+    stopDragWatch();
+    if (outlineView && GTK_IS_WIDGET(outlineView->widget()))
+        for (gulong handler : dragHandlers) g_signal_handler_disconnect(outlineView->widget(), handler);
+    if (pDragSource && currentDrag) pDragSource->ForgetDrag(currentDrag);
     if (queuedSource) g_source_remove(queuedSource);
     releaseNodes(queuedNodes);
     releaseNodes(draggedNodes);
@@ -1399,10 +1403,178 @@ void LCocoaOutlineViewManager::dragBegan(const std::vector<int>& rows)
     LCocoaViewCategory::sendCommand(outlineView->widget(), dragStartCommand, 0, pWindow);
 }
 
+void LCocoaOutlineViewManager::dragMoved(double, double) {}
+
 void LCocoaOutlineViewManager::dragEnded(double, double)
 {
     if (sDraggedOutlineView == outlineView) sDraggedOutlineView = nullptr;
+    if (pDragSource) pDragSource->ForgetDrag(currentDrag);
     resetDraggingSession();
+}
+
+void LCocoaOutlineViewManager::setDragSource(LDragSource* source)
+{
+    pDragSource = source;
+    if (source) enableRowDrags();
+}
+
+// --- Rows dragged out ---
+
+namespace {
+enum : guint { kLOutlineDragRows = 0, kLOutlineDragText = 1, kLOutlineDragFiles = 2 };
+}  // namespace
+
+std::string LCocoaOutlineViewManager::rowsText(const std::vector<int>& rows) const
+{
+    std::string text;
+    if (!outlineView) return text;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        NSTreeNode* node = outlineView->viewItemAtRow(rows[i]);
+        LCocoaOutlineViewRowModel* row = node ? node->representedObject() : nullptr;
+        if (i > 0) text += '\n';
+        bool first = true;
+        for (LOutlineTableColumn* column : outlineView->tableColumns) {
+            if (column->hidden || !column->textRenderer) continue;
+            const char* cell = row ? row->getColumnText(column->identifier.c_str()) : nullptr;
+            if (!first) text += '\t';
+            text += cell ? cell : "";
+            first = false;
+        }
+    }
+    return text;
+}
+
+bool LCocoaOutlineViewManager::rowsURIs(const std::vector<int>& rows, std::string& uris) const
+{
+    uris.clear();
+    if (!outlineView || rows.empty()) return false;
+    for (int index : rows) {
+        NSTreeNode* node = outlineView->viewItemAtRow(index);
+        LCocoaOutlineViewRowModel* row = node ? node->representedObject() : nullptr;
+        std::string uri;
+        for (LOutlineTableColumn* column : outlineView->tableColumns) {
+            const char* cell = row ? row->getColumnText(column->identifier.c_str()) : nullptr;
+            if (!cell || !g_path_is_absolute(cell) || !g_file_test(cell, G_FILE_TEST_EXISTS)) continue;
+            if (gchar* made = g_filename_to_uri(cell, nullptr, nullptr)) {
+                uri = made;
+                g_free(made);
+                break;
+            }
+        }
+        if (uri.empty()) return false;
+        uris += uri + "\r\n";
+    }
+    return true;
+}
+
+void LCocoaOutlineViewManager::enableRowDrags()
+{
+    if (bDragsEnabled || !outlineView) return;
+    bDragsEnabled = true;
+    GtkWidget* view = outlineView->widget();
+    static const GtkTargetEntry kRows[] = {{const_cast<gchar*>("GTK_TREE_MODEL_ROW"), GTK_TARGET_SAME_APP, kLOutlineDragRows}};
+    gtk_tree_view_enable_model_drag_source(GTK_TREE_VIEW(view), GDK_BUTTON1_MASK, kRows, 1,
+                                           GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE));
+    dragHandlers.push_back(g_signal_connect(view, "button-press-event", G_CALLBACK(OnDragPress), this));
+    dragHandlers.push_back(g_signal_connect_after(view, "drag-begin", G_CALLBACK(OnDragBegin), this));
+    dragHandlers.push_back(g_signal_connect(view, "drag-data-get", G_CALLBACK(OnDragDataGet), this));
+    dragHandlers.push_back(g_signal_connect(view, "drag-end", G_CALLBACK(OnDragEnd), this));
+}
+
+// The targets of the drag a press may start: what the rows it would carry can be given as.
+gboolean LCocoaOutlineViewManager::OnDragPress(GtkWidget* widget, GdkEventButton* event, gpointer data)
+{
+    auto* self = static_cast<LCocoaOutlineViewManager*>(data);
+    if (event->type != GDK_BUTTON_PRESS || event->button != 1 || !self->outlineView) return FALSE;
+    self->pressedRows.clear();
+    const int row = event->window == gtk_tree_view_get_bin_window(GTK_TREE_VIEW(widget))
+                        ? self->outlineView->rowAtPoint(event->x, event->y)
+                        : -1;
+    if (row >= 0) {
+        if (self->outlineView->isRowSelected(row))
+            self->pressedRows = self->outlineView->selectedRowIndexes();
+        else
+            self->pressedRows = {row};
+    }
+    GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+    gtk_target_list_add(targets, gdk_atom_intern_static_string("GTK_TREE_MODEL_ROW"), GTK_TARGET_SAME_APP,
+                        kLOutlineDragRows);
+    std::string uris;
+    if (self->rowsURIs(self->pressedRows, uris)) gtk_target_list_add_uri_targets(targets, kLOutlineDragFiles);
+    gtk_target_list_add_text_targets(targets, kLOutlineDragText);
+    gtk_drag_source_set_target_list(widget, targets);
+    gtk_target_list_unref(targets);
+    return FALSE;
+}
+
+void LCocoaOutlineViewManager::OnDragBegin(GtkWidget*, GdkDragContext* context, gpointer data)
+{
+    auto* self = static_cast<LCocoaOutlineViewManager*>(data);
+    if (!self->outlineView) return;
+    self->currentDrag = context;
+    if (self->pDragSource) self->pDragSource->pCurrentDrag = context;
+    // The view selected the pressed row when it was not selected yet: the selection is what moves.
+    std::vector<int> rows = self->outlineView->selectedRowIndexes();
+    if (rows.empty()) rows = self->pressedRows;
+    self->pressedRows = rows;
+    self->dragBegan(rows);
+    // The source side hears no motion: the pointer is followed while the drag lasts.
+    GdkDevice* device = gdk_drag_context_get_device(context);
+    if (device) gdk_device_get_position(device, nullptr, &self->lastDragX, &self->lastDragY);
+    self->stopDragWatch();
+    self->dragMotionSource = g_timeout_add(20, DragMotionTick, self);
+}
+
+gboolean LCocoaOutlineViewManager::DragMotionTick(gpointer data)
+{
+    auto* self = static_cast<LCocoaOutlineViewManager*>(data);
+    GdkDevice* device = self->currentDrag ? gdk_drag_context_get_device(self->currentDrag) : nullptr;
+    if (!device) {
+        self->dragMotionSource = 0;
+        return G_SOURCE_REMOVE;
+    }
+    int x = 0, y = 0;
+    gdk_device_get_position(device, nullptr, &x, &y);
+    if (x != self->lastDragX || y != self->lastDragY) {
+        self->lastDragX = x;
+        self->lastDragY = y;
+        self->dragMoved(x, y);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void LCocoaOutlineViewManager::stopDragWatch()
+{
+    if (dragMotionSource) g_source_remove(dragMotionSource);
+    dragMotionSource = 0;
+}
+
+void LCocoaOutlineViewManager::OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint info, guint,
+                                             gpointer self_)
+{
+    auto* self = static_cast<LCocoaOutlineViewManager*>(self_);
+    if (info == kLOutlineDragText) {
+        const std::string text = self->rowsText(self->pressedRows);
+        gtk_selection_data_set_text(data, text.c_str(), gint(text.size()));
+    } else if (info == kLOutlineDragFiles) {
+        std::string uris;
+        if (!self->rowsURIs(self->pressedRows, uris)) return;
+        gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                               reinterpret_cast<const guchar*>(uris.data()), gint(uris.size()));
+    }
+    // The in-app row target is the view's own.
+}
+
+void LCocoaOutlineViewManager::OnDragEnd(GtkWidget*, GdkDragContext* context, gpointer data)
+{
+    auto* self = static_cast<LCocoaOutlineViewManager*>(data);
+    self->stopDragWatch();
+    GdkDevice* device = gdk_drag_context_get_device(context);
+    int x = 0, y = 0;
+    if (device) gdk_device_get_position(device, nullptr, &x, &y);
+    if (self->currentDrag != context) self->currentDrag = context;
+    self->dragEnded(x, y);
+    self->currentDrag = nullptr;
 }
 
 void LCocoaOutlineViewManager::prepareCell(LOutlineTableColumn& column, NSTreeNode* node, bool selected)

@@ -324,6 +324,7 @@ bool LCocoaTreeViewManager::isRowChecked(int row) const
 void LCocoaTreeViewManager::setTvDragHandler(void* handler)
 {
     pDragHandler = handler;
+    if (handler) enableRowDrags();
 }
 
 void LCocoaTreeViewManager::handleEndEditing(NSTreeNode* node, int, const char* text)

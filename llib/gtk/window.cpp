@@ -22,6 +22,7 @@
 #include "llib/gtk/nativetoolbar.h"
 #include "llib/gtk/paintcontrolscrollview.h"
 #include "llib/gui/geometry.h"
+#include "textundo.h"
 #include "windowimpl.h"
 
 // --- Keys and process-wide state ---
@@ -365,6 +366,10 @@ static gboolean l_cocoa_window_impl_key_press(GtkWidget* widget, GdkEventKey* ev
     bool returnKey = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
     bool equivalentFirst = (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0 ||
                            (returnKey && mods == 0 && focus && GTK_IS_BUTTON(focus));
+    // Undo and redo in a text control with a history of its own are its own, ahead of the menus.
+    if (focus && LTextUndoKeyOf(event) && LTextUndoHistoryOf(focus) &&
+        LCocoaViewCategory::performKeyEquivalentCommon(focus, reinterpret_cast<GdkEvent*>(event)))
+        return TRUE;
     if (equivalentFirst && LCocoaWindowImplPerformKeyEquivalent(widget, event)) return TRUE;
     if (gtk_window_propagate_key_event(window, event)) return TRUE;
     if (!equivalentFirst && LCocoaWindowImplPerformKeyEquivalent(widget, event)) return TRUE;
@@ -991,10 +996,16 @@ bool LCocoaViewCategory::performKeyEquivalentCommon(GtkWidget* view, GdkEvent* k
                 return true;
             }
         }
-        // No undo manager in this toolkit: the key is taken all the same.
-        if (key == GDK_KEY_z) return true;
+        // The focus's own history undoes; the key is taken even when it has nothing to undo.
+        if (key == GDK_KEY_z) {
+            (void)LTextUndoPerform(focus, false);
+            return true;
+        }
     }
-    if (mods == (command | GDK_SHIFT_MASK) && (key == GDK_KEY_Z || key == GDK_KEY_z)) return true;
+    if (mods == (command | GDK_SHIFT_MASK) && (key == GDK_KEY_Z || key == GDK_KEY_z)) {
+        (void)LTextUndoPerform(focus, true);
+        return true;
+    }
     if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) {
         if (!LViewIsTextControl(focus)) return false;
         GtkWidget* content = LContentViewOf(gtk_widget_get_toplevel(view));

@@ -186,6 +186,8 @@ void LCocoaButtonImplSetKeyEquivalent(GtkWidget* button, const char* key);
 // State: 0 off, 1 on, -1 mixed. Sends no command.
 void LCocoaButtonImplSetState(GtkWidget* button, int state);
 int LCocoaButtonImplGetState(GtkWidget* button);
+// The title in a colour (channels 0 to 1), kept when the title or image changes.
+void LCocoaButtonImplSetTextColor(GtkWidget* button, double red, double green, double blue);
 // A toggle's caption is blue while it is on.
 void LCocoaButtonImplUpdateCheckTypeTextColor(GtkWidget* button);
 void LCocoaButtonImplSendCommandUp(GtkWidget* button);

@@ -18,7 +18,8 @@ namespace {
 
 enum : int { kRtfKindDestination = 0, kRtfKindProperty, kRtfKindCharacter, kRtfKindUnicode, kRtfKindHex,
              kRtfKindCharset, kRtfKindComponent, kRtfKindSkipGroup, kRtfKindLiteral, kRtfKindUnicodeSkip,
-             kRtfKindField, kRtfKindFieldInstruction, kRtfKindFieldResult };
+             kRtfKindField, kRtfKindFieldInstruction, kRtfKindFieldResult, kRtfKindFixedProperty,
+             kRtfKindParagraphReset, kRtfKindCharacterReset };
 
 struct LRtfSymbol {
     const char* keyword;
@@ -65,6 +66,23 @@ const LRtfSymbol arLRichEditRtfSymbol[] = {
     {"}", kRtfKindCharacter, '}', 0},
     {"\\", kRtfKindCharacter, '\\', 0},
     {";", kRtfKindLiteral, ';', 0},
+};
+
+// The edit view's words (the extended dialect), looked up before the table above.
+const LRtfSymbol kLRtfExtendedSymbols[] = {
+    {"strike", kRtfKindProperty, LTextFormatStrikeOut, 1},
+    {"chcbpat", kRtfKindProperty, LTextFormatBackColor, 0},
+    {"cb", kRtfKindProperty, LTextFormatBackColor, 0},
+    {"highlight", kRtfKindProperty, LTextFormatBackColor, 0},
+    {"ql", kRtfKindFixedProperty, LTextFormatAlignment, 0},
+    {"qc", kRtfKindFixedProperty, LTextFormatAlignment, 1},
+    {"qr", kRtfKindFixedProperty, LTextFormatAlignment, 2},
+    {"qj", kRtfKindFixedProperty, LTextFormatAlignment, 3},
+    {"fi", kRtfKindProperty, LTextFormatFirstIndent, 0},
+    {"sb", kRtfKindProperty, LTextFormatSpaceBefore, 0},
+    {"sa", kRtfKindProperty, LTextFormatSpaceAfter, 0},
+    {"pard", kRtfKindParagraphReset, 0, 0},
+    {"plain", kRtfKindCharacterReset, 0, 0},
 };
 
 struct LRtfCharsetRow {
@@ -232,8 +250,9 @@ void LRtfWriteTableText(LStringLongTemplate<char>& out, const char* text)
     }
 }
 
-// The writer's control word per command type.
-const char* const kLRtfWords[LTextFormatTypeCount] = {"f", "fs", "cf", "b", "i", "ul", "hl"};
+// The writer's control word per command type (alignment has a word per value).
+const char* const kLRtfWords[LTextFormatExtendedTypeCount] = {"f",      "fs",      "cf", "b",  "i",  "ul", "hl",
+                                                              "strike", "chcbpat", "",   "fi", "sb", "sa"};
 
 // Writes a URL as the quoted argument of a HYPERLINK field: the characters a field argument or RTF
 // cannot hold plainly are percent-encoded or escaped, the rest as "\u" escapes, with a "?"
@@ -369,6 +388,15 @@ void LRtfControlStreamWriter::WriteHyperlinkTable()
     output.Append('}');
 }
 
+void LRtfControlStreamWriter::WriteWord(int32_t type, int32_t value)
+{
+    if (type == LTextFormatAlignment)
+        output.Append(value == 1 ? "\\qc" : value == 2 ? "\\qr" : value == 3 ? "\\qj" : "\\ql");
+    else
+        output.tsprintfappend("\\%s%i", kLRtfWords[type], int(value));
+    pendingDelimiter = true;
+}
+
 void LRtfControlStreamWriter::WriteLinkChange(int32_t link, const int32_t* state, bool* written)
 {
     if (link >= 0 && !*source.GetHyperlinkInTable(link)) link = -1;
@@ -378,11 +406,8 @@ void LRtfControlStreamWriter::WriteLinkChange(int32_t link, const int32_t* state
         output.Append("}}");
         pendingDelimiter = false;
         if (unicodeSkipInField) unicodeSkip = unicodeSkipInField = false;
-        for (int32_t type = 0; type < LTextFormatHyperlink; ++type)
-            if (!written[type] && state[type] != INT32_MIN) {
-                output.tsprintfappend("\\%s%i", kLRtfWords[type], int(state[type]));
-                pendingDelimiter = true;
-            }
+        for (int32_t type = 0; type < TypeCount(); ++type)
+            if (type != LTextFormatHyperlink && !written[type] && state[type] != INT32_MIN) WriteWord(type, state[type]);
     }
     openLink = link;
     if (link < 0) return;
@@ -403,23 +428,23 @@ void LRtfControlStreamWriter::WriteText()
     const LTextFormatCommand* command = source.commands.head;
     unicodeSkip = unicodeSkipInField = false;
     // Public form: the format so far (INT32_MIN where no command came yet) and the link in force.
-    int32_t state[LTextFormatTypeCount];
+    int32_t state[LTextFormatExtendedTypeCount];
     for (int32_t& v : state) v = INT32_MIN;
+    const int32_t count = TypeCount();
     int32_t link = -1;
     uint64_t position = 0;
     while (position < length) {
         if (!publicForm) {
             for (; command && command->position <= position; command = command->next) {
-                if (command->type < 0 || command->type >= LTextFormatTypeCount) continue;
-                output.tsprintfappend("\\%s%i", kLRtfWords[command->type], int(command->value));
-                pendingDelimiter = true;
+                if (command->type < 0 || command->type >= count) continue;
+                WriteWord(command->type, command->value);
             }
         } else {
             // The link changes first, so that the formats of this position land inside or after its field.
             const LTextFormatCommand* first = command;
-            bool written[LTextFormatTypeCount] = {false};
+            bool written[LTextFormatExtendedTypeCount] = {false};
             for (; command && command->position <= position; command = command->next) {
-                if (command->type < 0 || command->type >= LTextFormatTypeCount) continue;
+                if (command->type < 0 || command->type >= count) continue;
                 if (command->type == LTextFormatHyperlink)
                     link = command->value;
                 else {
@@ -429,9 +454,8 @@ void LRtfControlStreamWriter::WriteText()
             }
             WriteLinkChange(link, state, written);
             for (const LTextFormatCommand* c = first; c != command; c = c->next) {
-                if (c->type < 0 || c->type >= LTextFormatHyperlink) continue;
-                output.tsprintfappend("\\%s%i", kLRtfWords[c->type], int(c->value));
-                pendingDelimiter = true;
+                if (c->type < 0 || c->type >= count || c->type == LTextFormatHyperlink) continue;
+                WriteWord(c->type, c->value);
             }
         }
         uint32_t c;
@@ -484,10 +508,19 @@ void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<c
     writer.Write();
 }
 
+void LFormattedTextToExtendedRTF(const LFormattedText& text, LStringLongTemplate<char>& out, bool publicForm)
+{
+    LRtfControlStreamWriter writer(text, out, publicForm);
+    writer.extended = true;
+    writer.Write();
+}
+
 // --- Reader ---
 
-LRtfControlStreamParser::LRtfControlStreamParser(const char* input_, LFormattedText& output_)
-    : input(input_ ? input_ : ""), output(output_), startLength(output_.text.GetLength())
+LRtfControlStreamParser::LRtfControlStreamParser(const char* input_, LFormattedText& output_, bool extended_)
+    : input(input_ ? input_ : ""), output(output_), extended(extended_),
+      typeCount(extended_ ? int32_t(LTextFormatExtendedTypeCount) : int32_t(LTextFormatTypeCount)),
+      startLength(output_.text.GetLength())
 {
     url[0] = 0;
     fieldInstruction[0] = 0;
@@ -709,9 +742,20 @@ static const LRtfSymbol* LRtfFindSymbol(const char* keyword)
     return found != sorted.entries + count && strcmp((*found)->keyword, keyword) == 0 ? *found : nullptr;
 }
 
+void LRtfControlStreamParser::SetProperty(int32_t type, int32_t value)
+{
+    if (format[type] == value) return;
+    format[type] = value;
+    AppendCommand(type, value);
+}
+
 bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t number, bool hasNumber)
 {
-    const LRtfSymbol* symbol = LRtfFindSymbol(keyword);
+    const LRtfSymbol* symbol = nullptr;
+    if (extended)
+        for (const LRtfSymbol& s : kLRtfExtendedSymbols)
+            if (strcmp(s.keyword, keyword) == 0) symbol = &s;
+    if (!symbol) symbol = LRtfFindSymbol(keyword);
     // A hex escape may be the fallback of the Unicode character before it.
     if (symbol && symbol->kind == kRtfKindHex && unicodeRemaining > 0) {
         --unicodeRemaining;
@@ -744,6 +788,19 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
         }
         return true;
     }
+    case kRtfKindFixedProperty:
+        if (destination == kDestinationText) SetProperty(symbol->index, symbol->defaultValue);
+        return true;
+    case kRtfKindParagraphReset:
+        if (destination == kDestinationText)
+            for (int32_t type = LTextFormatAlignment; type <= LTextFormatSpaceAfter; ++type) SetProperty(type, 0);
+        return true;
+    case kRtfKindCharacterReset:
+        if (destination == kDestinationText)
+            for (int32_t type : {int32_t(LTextFormatBold), int32_t(LTextFormatItalic), int32_t(LTextFormatUnderline),
+                                 int32_t(LTextFormatStrikeOut), int32_t(LTextFormatBackColor)})
+                SetProperty(type, 0);
+        return true;
     case kRtfKindCharacter: return ApplyChar(uint32_t(symbol->index));
     case kRtfKindLiteral: return ApplyLiteral(uint32_t(symbol->index));
     case kRtfKindUnicode: {
@@ -889,7 +946,7 @@ bool LRtfControlStreamParser::PopState()
     if (!saved) return false;
     FlushHex();
     FlushSurrogate();
-    for (int32_t type = 0; type < LTextFormatTypeCount; ++type)
+    for (int32_t type = 0; type < typeCount; ++type)
         if (saved->format[type] != format[type]) AppendCommand(type, saved->format[type]);
     destination = saved->destination;
     memcpy(format, saved->format, sizeof(format));
@@ -905,5 +962,11 @@ bool LRtfControlStreamParser::PopState()
 bool LRTFToFormattedText(const char* rtf, LFormattedText& text)
 {
     LRtfControlStreamParser parser(rtf, text);
+    return parser.Parse();
+}
+
+bool LRTFToFormattedTextExtended(const char* rtf, LFormattedText& text)
+{
+    LRtfControlStreamParser parser(rtf, text, true);
     return parser.Parse();
 }

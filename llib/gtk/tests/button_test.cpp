@@ -2,7 +2,9 @@
 // the width measurements, at scale factors 1 and 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "../windowimpl.h"
@@ -272,6 +274,76 @@ TEST(Button, ToggleCaptionIsBlueWhileOn)
     window.SetCheck(30, false);
     EXPECT_FALSE(IsBlue(TitleColour(button)));
     EXPECT_EQ(window.commands.size(), 2u);
+}
+
+// The pixels of a drawn button close to a colour.
+static int PixelsNear(GtkWidget* button, double red, double green, double blue)
+{
+    const int w = gtk_widget_get_allocated_width(button), h = gtk_widget_get_allocated_height(button);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(button, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int count = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = data + y * stride + x * 4;  // B, G, R, A
+            if (p[3] > 200 && std::abs(p[2] - red * 255) < 40 && std::abs(p[1] - green * 255) < 40 &&
+                std::abs(p[0] - blue * 255) < 40)
+                ++count;
+        }
+    cairo_surface_destroy(surface);
+    return count;
+}
+
+TEST(Button, TextColourPaintsTheWholeTitleAndFollowsNewTitles)
+{
+    VG_REQUIRE_GTK();
+    VGTestWindow window;
+    window.Open();
+    window.AddPushButton(60, "Colour", 10, 10, 160, 30);
+    window.AddPushButton(61, "Plain", 10, 50, 160, 30);
+    LButtonFlags toggle;
+    toggle.bToggle = true;
+    window.AddButton(62, "Bold", toggle, 10, 90, 160, 30);
+    GtkWidget* coloured = Control(window, 60);
+    GtkWidget* plain = Control(window, 61);
+    GtkWidget* check = Control(window, 62);
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_allocated_width(plain) > 50; }));
+    ASSERT_TRUE(VGTestNextFrame(plain));
+    ASSERT_EQ(PixelsNear(coloured, 0.8, 0, 0), 0);
+
+    LCocoaButtonImplSetTextColor(coloured, 0.8, 0, 0);
+    ASSERT_TRUE(VGTestNextFrame(coloured));
+    const int red = PixelsNear(coloured, 0.8, 0, 0);
+    EXPECT_GT(red, 20) << "the title is drawn in the colour";
+    EXPECT_EQ(PixelsNear(plain, 0.8, 0, 0), 0) << "other buttons keep their own colour";
+    // A longer title is red all along: more red pixels.
+    window.SetButtonText(60, "Colour Colour");
+    ASSERT_TRUE(VGTestNextFrame(coloured));
+    EXPECT_GT(PixelsNear(coloured, 0.8, 0, 0), red * 3 / 2);
+    // A new colour replaces the old one.
+    LCocoaButtonImplSetTextColor(coloured, 0, 0.6, 0);
+    ASSERT_TRUE(VGTestNextFrame(coloured));
+    EXPECT_EQ(PixelsNear(coloured, 0.8, 0, 0), 0);
+    EXPECT_GT(PixelsNear(coloured, 0, 0.6, 0), 20);
+
+    // A toggle set on takes its own blue over a set colour.
+    LCocoaButtonImplSetTextColor(check, 0.8, 0, 0);
+    EXPECT_FALSE(IsBlue(TitleColour(check)));
+    ASSERT_TRUE(VGTestNextFrame(check));
+    EXPECT_GT(PixelsNear(check, 0.8, 0, 0), 10);
+    window.SetCheck(62, true);
+    ASSERT_TRUE(VGTestNextFrame(check));
+    EXPECT_EQ(PixelsNear(check, 0.8, 0, 0), 0);
+    EXPECT_TRUE(IsBlue(TitleColour(check)));
+    // Buttons of other kinds and unknown views are left alone.
+    LCocoaButtonImplSetTextColor(nullptr, 1, 0, 0);
+    LCocoaButtonImplSetTextColor(window.hView, 1, 0, 0);
+    window.Close();
 }
 
 TEST(Button, CheckBoxWidthIsItsTextPlusThreeCharacters)

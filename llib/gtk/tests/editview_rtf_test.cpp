@@ -153,6 +153,102 @@ TEST(EditView, RTFRoundTripKeepsCharacterFormats)
     EXPECT_FALSE(LCocoaEditViewImplCanUndo(w));
 }
 
+TEST(EditView, RTFRoundTripKeepsStrikeOutBackgroundsAndParagraphs)
+{
+    VG_REQUIRE_GTK();
+    const char kText[] = "Struck yellow black\nCentred paragraph\nRight\nplain";
+    VGRichWindow a(true, false, kText);
+    GtkWidget* v = a.View();
+    const LGuiColorAlpha yellow(0xFF00, 0xFF00, 0), black(0, 0, 0);
+    LCocoaEditViewImplSetStrikeOut(v, true, {0, 6});
+    LCocoaEditViewImplSetBackColor(v, &yellow, {7, 6});
+    LCocoaEditViewImplSetBackColor(v, &black, {14, 5});  // not the table's colour 0, which is none
+    LCocoaEditViewImplSetAlignmentX(v, 1, {20, 3});
+    LCocoaEditViewImplSetFirstLineHeadIndent(v, 18, {20, 1});
+    LCocoaEditViewImplSetParagraphSpaceBefore(v, 6, {20, 1});
+    LCocoaEditViewImplSetParagraphSpaceAfter(v, 12, {20, 1});
+    LCocoaEditViewImplSetAlignmentX(v, 2, {38, 1});
+    const std::string rtf = a.RTF();
+    for (const char* word : {"\\strike", "\\chcbpat", "\\qc", "\\fi360", "\\sb120", "\\sa240", "\\qr"})
+        EXPECT_NE(rtf.find(word), std::string::npos) << word << " in " << rtf;
+
+    VGRichWindow b;
+    GtkWidget* w = b.View();
+    ASSERT_TRUE(LCocoaEditViewImplSetRTFText(w, rtf.c_str(), rtf.size()));
+    EXPECT_EQ(b.Text(), kText);
+    EXPECT_TRUE(LCocoaEditViewImplGetStrikeOutForRange(w, {0, 6}));
+    EXPECT_FALSE(LCocoaEditViewImplGetStrikeOutForRange(w, {0, 7}));
+    struct Back {
+        LEditRange range;
+        bool has;
+        uint16_t red, green;
+    };
+    const Back backs[] = {{{7, 6}, true, 0xFF00, 0xFF00}, {{14, 5}, true, 0, 0}, {{6, 1}, false, 0, 0}, {{19, 1}, false, 0, 0}};
+    for (const Back& c : backs) {
+        SCOPED_TRACE(c.range.location);
+        LGuiColorAlpha got;
+        ASSERT_EQ(LCocoaEditViewImplGetBackColorForRange(w, c.range, got), c.has);
+        if (c.has) {
+            EXPECT_EQ(got.red, c.red);
+            EXPECT_EQ(got.green, c.green);
+            EXPECT_EQ(got.blue, 0);
+        }
+    }
+    struct Paragraph {
+        uint64_t at;
+        int alignment;
+        double indent, before, after;
+    };
+    const Paragraph paragraphs[] = {{0, 0, 0, 0, 0}, {20, 1, 18, 6, 12}, {38, 2, 0, 0, 0}, {44, 0, 0, 0, 0}};
+    for (const Paragraph& p : paragraphs) {
+        SCOPED_TRACE(p.at);
+        EXPECT_EQ(LCocoaEditViewImplGetAlignmentX(w, {p.at, 1}), p.alignment);
+        EXPECT_DOUBLE_EQ(LCocoaEditViewImplGetFirstLineHeadIndent(w, {p.at, 1}), p.indent);
+        EXPECT_DOUBLE_EQ(LCocoaEditViewImplGetParagraphSpaceBefore(w, {p.at, 1}), p.before);
+        EXPECT_DOUBLE_EQ(LCocoaEditViewImplGetParagraphSpaceAfter(w, {p.at, 1}), p.after);
+    }
+    EXPECT_EQ(b.RTF(), rtf);
+    EXPECT_FALSE(LCocoaEditViewImplCanUndo(w));
+
+    // A text without them writes the words of the documents' dialect only.
+    VGRichWindow c(true, false, "plain");
+    LCocoaEditViewImplSetBold(c.View(), true, {0, 2});
+    for (const char* word : {"\\strike", "\\chcbpat", "\\q", "\\fi", "\\sb", "\\sa"})
+        EXPECT_EQ(c.RTF().find(word), std::string::npos) << word << " in " << c.RTF();
+}
+
+TEST(EditView, RTFOfOtherProgramsGivesItsHighlightsAndParagraphs)
+{
+    VG_REQUIRE_GTK();
+    VGRichWindow w;
+    GtkWidget* v = w.View();
+    // As word processors write them: groups, highlights, \pard and \plain resets, justified text.
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\pard\\qj\\fi-180\\sa100 a {\\highlight1 hi} b\\par"
+        "\\pard\\qc\\cb1\\strike c\\plain d\\par"
+        "\\pard e}";
+    ASSERT_TRUE(LCocoaEditViewImplSetRTFText(v, rtf.c_str(), rtf.size()));
+    ASSERT_EQ(w.Text(), "a hi b\ncd\ne");
+    LGuiColorAlpha got;
+    EXPECT_TRUE(LCocoaEditViewImplGetBackColorForRange(v, {2, 2}, got));
+    EXPECT_EQ(got.red, 0xFF00);
+    EXPECT_FALSE(LCocoaEditViewImplGetBackColorForRange(v, {4, 2}, got));  // the group ended
+    EXPECT_TRUE(LCocoaEditViewImplGetBackColorForRange(v, {7, 1}, got));
+    EXPECT_TRUE(LCocoaEditViewImplGetStrikeOutForRange(v, {7, 1}));
+    EXPECT_FALSE(LCocoaEditViewImplGetBackColorForRange(v, {8, 1}, got));  // \plain
+    EXPECT_FALSE(LCocoaEditViewImplGetStrikeOutForRange(v, {8, 1}));
+    GtkTextIter at;
+    LCocoaEditViewImplIterAtUnits(v, 0, &at);
+    const LEditParagraphStyle first = LEditStylesParagraphAt(v, &at);
+    EXPECT_EQ(first.alignment, 3);
+    EXPECT_DOUBLE_EQ(first.indent, -9);
+    EXPECT_DOUBLE_EQ(first.after, 5);
+    EXPECT_EQ(LCocoaEditViewImplGetAlignmentX(v, {7, 1}), 1);
+    EXPECT_EQ(LCocoaEditViewImplGetAlignmentX(v, {10, 1}), 0);
+    EXPECT_DOUBLE_EQ(LCocoaEditViewImplGetFirstLineHeadIndent(v, {10, 1}), 0);
+}
+
 TEST(EditView, BadRTFLeavesTextAndStylesUnchanged)
 {
     VG_REQUIRE_GTK();

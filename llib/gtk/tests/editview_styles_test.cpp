@@ -288,21 +288,34 @@ TEST(EditView, RangesFarOutDoNothingAndLongOnesAreCut)
     EXPECT_DOUBLE_EQ(LCocoaEditViewImplGetParagraphSpaceAfter(v, {0, 1}), 0);
 }
 
-TEST(EditView, ChangedTextClearsTheUndoHistory)
+TEST(EditView, TypingGoesOnTheHistoryWithTheStylesAndTheProgramsTextEmptiesIt)
 {
     VG_REQUIRE_GTK();
     VGStyleWindow w;
     GtkWidget* v = w.View();
     LCocoaEditViewImplSetBold(v, true, {0, 4});
-    ASSERT_TRUE(LCocoaEditViewImplCanUndo(v));
     w.Focus(v);
     LCocoaEditViewImplSetSelectedRange(v, {0, 0});
+    LCocoaEditViewImplSetBold(v, true, {0, 0});  // typing attributes: no step
     w.Type("z");
     EXPECT_EQ(w.Text(), "zabcdefgh");
-    // The recorded range would now name other characters.
+    // The style step's range still names its characters after the typing is undone.
+    ASSERT_TRUE(LCocoaEditViewImplUndo(v));
+    EXPECT_EQ(w.Text(), "abcdefgh");
+    EXPECT_TRUE(LCocoaEditViewImplGetBoldForRange(v, {0, 4}));
+    ASSERT_TRUE(LCocoaEditViewImplUndo(v));
+    EXPECT_FALSE(LCocoaEditViewImplGetBoldForRange(v, {0, 1}));
+    EXPECT_FALSE(LCocoaEditViewImplUndo(v));
+    // Redone, the typed letter comes back with the bold it was typed in.
+    ASSERT_TRUE(LCocoaEditViewImplRedo(v));
+    ASSERT_TRUE(LCocoaEditViewImplRedo(v));
+    EXPECT_EQ(w.Text(), "zabcdefgh");
+    EXPECT_TRUE(LCocoaEditViewImplGetBoldForRange(v, {0, 5}));
+    // Text the program sets leaves nothing to undo: the recorded edits name text that is gone.
+    w.window.SetEditText(VGStyleWindow::kId, "new");
     EXPECT_FALSE(LCocoaEditViewImplCanUndo(v));
     EXPECT_FALSE(LCocoaEditViewImplUndo(v));
-    EXPECT_TRUE(LCocoaEditViewImplGetBoldForRange(v, {1, 4}));
+    EXPECT_EQ(w.Text(), "new");
 }
 
 TEST(EditView, SameCharPropertiesOfTheSelection)

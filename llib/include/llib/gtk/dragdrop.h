@@ -165,6 +165,19 @@ private:
 void LViewSetDropTarget(GtkWidget* view, LDropTarget* target);
 void LViewSetDragDropHandler(GtkWidget* view, LDragDropHandler* handler);
 
+// The source side of a control's drags (list and tree rows): the drag it has under way.
+class LDragSource {
+public:
+    virtual ~LDragSource() = default;
+    // The drag ended: it is forgotten when it is the current one, or when none is recorded.
+    void ForgetDrag(GdkDragContext* drag)
+    {
+        if (!pCurrentDrag || pCurrentDrag == drag) pCurrentDrag = nullptr;
+    }
+
+    GdkDragContext* pCurrentDrag = nullptr;  // not referenced
+};
+
 // A drag source's data: a copy of some bytes, given for whatever target is asked.
 class LDragSourceDataProvider {
 public:

@@ -141,16 +141,19 @@ double LCocoaEditViewImplGetParagraphSpaceAfter(GtkWidget* view, LEditRange rang
 int LCocoaEditViewImplGetAlignmentX(GtkWidget* view, LEditRange range);
 
 // --- Undo history (Ctrl+Z, Ctrl+Shift+Z) ---
-// Style and paragraph changes; a change of the text itself clears it, since recorded ranges
-// would then name other characters. False when there was nothing to undo or redo.
+// The user's typing, deleting, pastes and drops (with the styles of their text) and the style
+// and paragraph changes; text the program sets empties it, since recorded places would then name
+// other characters. False when there was nothing to undo or redo.
 bool LCocoaEditViewImplUndo(GtkWidget* view);
 bool LCocoaEditViewImplRedo(GtkWidget* view);
 bool LCocoaEditViewImplCanUndo(GtkWidget* view);
 bool LCocoaEditViewImplCanRedo(GtkWidget* view);
 
 // --- RTF ---
-// The whole text from RTF bytes or an RTF file; false, with the text unchanged, when the file
-// cannot be read or the RTF does not parse. Reported as a change.
+// With every character format, background colours and paragraph settings included (rtf.h's
+// extended dialect); a copy of rich text offers it on the clipboard, a paste of it keeps its
+// formats. The whole text from RTF bytes or an RTF file; false, with the text unchanged, when the
+// file cannot be read or the RTF does not parse. Reported as a change.
 [[nodiscard]] bool LCocoaEditViewImplSetRTFText(GtkWidget* view, const char* rtf, size_t length);
 [[nodiscard]] bool LCocoaEditViewImplSetRTFTextFromFile(GtkWidget* view, const char* path);
 // The whole text as RTF in an emptied string; a text that yields no RTF leaves it untouched.
@@ -176,8 +179,26 @@ void LCocoaEditViewImplTextDidChange(GtkWidget* view);
 void LEditStylesAttach(GtkWidget* view);
 // Called after every insertion of text, user or program.
 void LEditStylesTextInserted(GtkWidget* view, GtkTextIter* start, GtkTextIter* end, bool byUser);
+// Called after every insertion and before every deletion: the user's go on the undo history
+// with their tags, the program's empty it.
+void LEditStylesTextRecordInsert(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end, bool byUser);
+void LEditStylesTextRecordDelete(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end, bool byUser);
 void LEditStylesCaretMoved(GtkWidget* view);
+// The program replaced the text: the undo history goes.
 void LEditStylesTextChanged(GtkWidget* view);
+// A paragraph's settings.
+struct LEditParagraphStyle {
+    int alignment = 0;  // 0 left, 1 centre, 2 right, 3 justified
+    double indent = 0;  // first line, points
+    double before = 0;
+    double after = 0;
+};
+LEditParagraphStyle LEditStylesParagraphAt(GtkWidget* view, const GtkTextIter* at);
+// Gives the paragraphs of [start, end) a style, recording nothing.
+void LEditStylesSetParagraph(GtkWidget* view, const GtkTextIter* start, const GtkTextIter* end,
+                             const LEditParagraphStyle& style);
 // While quiet, style calls record no undo and report no change.
 void LEditStylesSetQuiet(GtkWidget* view, bool quiet);
 void LEditLinksUpdate(GtkWidget* view, GtkTextIter* start, GtkTextIter* end);
+// Copies of rich text carry its RTF; pastes of RTF keep their formats. After LEditStylesAttach.
+void LEditClipboardAttach(GtkWidget* view);

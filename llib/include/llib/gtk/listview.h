@@ -74,6 +74,7 @@ public:
     static LListViewDragHandler* pCurrentHandler;
     static bool dragSession;
     static LCocoaOutlineViewImpl* draggedListview;
+    static GdkDragContext* currentDrag;  // the platform drag; not referenced
     // Ends the recorded drag and forgets it.
     void DragSessionFinished();
 };
@@ -243,8 +244,7 @@ public:
     void checkboxClicked(NSTreeNode* node, LOutlineTableColumn& column) override;
     void dragBegan(const std::vector<int>& rows) override;
     void dragEnded(double screenX, double screenY) override;
-    // The drag moved to a screen point (points).
-    void dragMoved(double screenX, double screenY);
+    void dragMoved(double screenX, double screenY) override;
     // The row a drag ending at a point of the list (points, bin-window coordinates) drops on.
     int dropRowAtPoint(double x, double y) const;
 
@@ -264,10 +264,6 @@ private:
     void installComboRenderer(LOutlineTableColumn& column);
     static void OnComboEditingStarted(GtkCellRenderer*, GtkCellEditable* editable, gchar* path, gpointer self);
     static void OnComboChanged(GtkCellRendererCombo*, gchar* path, GtkTreeIter* item, gpointer self);
-    static void OnDragBegin(GtkWidget*, GdkDragContext*, gpointer self);
     static gboolean OnHeaderPress(GtkWidget*, GdkEventButton* event, gpointer self);
-    static void OnDragEnd(GtkWidget*, GdkDragContext* context, gpointer self);
-    void enableRowDrags();
-    bool bDragsEnabled = false;
     GtkListStore* dropDownItems = nullptr;  // owned reference; shared by the drop-down cells
 };

@@ -20,7 +20,6 @@
 class LCocoaOutlineViewRowModel;
 class LCocoaOutlineViewManager;
 class LCocoaOutlineViewImpl;
-class LDragSource;
 class LDropTarget;
 
 // --- Tree nodes ---
@@ -347,7 +346,8 @@ public:
     int getCheckStateChangeCommand() const { return checkStateChangeCommand; }
     void setDragStartCommand(int id) { dragStartCommand = id; }
     int getDragStartCommand() const { return dragStartCommand; }
-    void setDragSource(LDragSource* source) { pDragSource = source; }
+    // A source makes the rows draggable (enableRowDrags).
+    void setDragSource(LDragSource* source);
     // The view's widget takes the target's drags.
     void setDropTarget(LDropTarget* target)
     {
@@ -376,9 +376,19 @@ public:
     // Sorts every level of the tree by one descriptor (stable).
     void sortTree(NSTreeNode* parent, const LSortDescriptor& descriptor);
     void itemDidExpand(NSTreeNode* node, bool expanded);
-    // Drag beginning and ending from the view.
+    // Drag beginning, moving (screen points) and ending from the view.
     virtual void dragBegan(const std::vector<int>& rows);
+    virtual void dragMoved(double screenX, double screenY);
     virtual void dragEnded(double screenX, double screenY);
+    // Rows drag out of the view from then on, to this program's controls and to other programs:
+    // the selected rows when the press is on one of them, else the pressed row, offered as this
+    // program's rows, as text, and as a file list when each of them names a file.
+    void enableRowDrags();
+    // The rows as text: per row its shown cells' texts joined by tabs, the rows by line breaks.
+    std::string rowsText(const std::vector<int>& rows) const;
+    // The rows as a file list ("text/uri-list"): true when each row has a cell naming an
+    // existing file by its absolute path.
+    bool rowsURIs(const std::vector<int>& rows, std::string& uris) const;
     // Cell rendering of the view's columns.
     virtual void prepareCell(LOutlineTableColumn& column, NSTreeNode* node, bool selected);
     // A check box of a row was clicked.
@@ -406,8 +416,20 @@ public:
     int selectionChangeCommand = -1;
     int checkStateChangeCommand = -1;
     int dragStartCommand = -1;
+    GdkDragContext* currentDrag = nullptr;  // the drag from this view under way; not referenced
 
 private:
+    static gboolean OnDragPress(GtkWidget*, GdkEventButton* event, gpointer self);
+    static void OnDragBegin(GtkWidget*, GdkDragContext* context, gpointer self);
+    static void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint info, guint, gpointer self);
+    static void OnDragEnd(GtkWidget*, GdkDragContext* context, gpointer self);
+    static gboolean DragMotionTick(gpointer self);
+    void stopDragWatch();
+    std::vector<int> pressedRows;  // the rows a drag from the last press carries
+    bool bDragsEnabled = false;
+    std::vector<gulong> dragHandlers;
+    guint dragMotionSource = 0;
+    int lastDragX = 0, lastDragY = 0;
     static gboolean QueuedReload(gpointer self);
     std::vector<NSTreeNode*> queuedNodes;  // referenced
     bool hasQueuedNodes = false;

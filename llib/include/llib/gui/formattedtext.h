@@ -22,6 +22,19 @@ enum : int32_t {
     LTextFormatTypeCount = 7
 };
 
+// The formats only the multi-line edit view's rich text holds, read and written by the RTF calls
+// of its extended dialect (rtf.h); the texts of diagrams never carry them. Paragraph formats
+// stand at the start of a paragraph and hold for it.
+enum : int32_t {
+    LTextFormatStrikeOut = 7,    // 1 on, 0 off
+    LTextFormatBackColor = 8,    // index into the colour table, 0 none
+    LTextFormatAlignment = 9,    // 0 left, 1 centre, 2 right, 3 justified
+    LTextFormatFirstIndent = 10, // first-line indent, twips
+    LTextFormatSpaceBefore = 11, // twips
+    LTextFormatSpaceAfter = 12,  // twips
+    LTextFormatExtendedTypeCount = 13
+};
+
 struct LTextFormatCommand {
     LTextFormatCommand* next = nullptr;
     int32_t type = 0;

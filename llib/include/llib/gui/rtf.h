@@ -16,6 +16,13 @@ void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& 
 // as HYPERLINK fields and no hyperlink table. LRTFToFormattedText reads the links back.
 void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<char>& out);
 
+// The extended dialect of the multi-line edit view: the same RTF plus strike-out ("\strike"),
+// background colours ("\chcbpat", colour 0 none) and paragraph settings ("\ql" "\qc" "\qr"
+// "\qj", "\fi", "\sb", "\sa"). The reader also takes "\cb", "\highlight", "\pard" and
+// "\plain" from other programs. A text without those formats writes as the plain dialect.
+[[nodiscard]] bool LRTFToFormattedTextExtended(const char* rtf, LFormattedText& text);
+void LFormattedTextToExtendedRTF(const LFormattedText& text, LStringLongTemplate<char>& out, bool publicForm);
+
 // The Windows code page of an RTF character set number; 0 for an unknown one.
 int LMapCharsetToCodePage(int charset);
 
@@ -27,7 +34,7 @@ void RtfWriteChar(LStringLongTemplate<char>& out, const char* bytes, bool isAsci
 struct LRtfParserSavedState {
     LRtfParserSavedState* next = nullptr;
     int32_t destination = 0;
-    int32_t format[LTextFormatTypeCount] = {0};
+    int32_t format[LTextFormatExtendedTypeCount] = {0};
     bool skip = false;
     int32_t unicodeSkip = 1;
 };
@@ -44,7 +51,8 @@ public:
     };
     enum : uint64_t { kMaxDepth = 256, kMaxFontNumber = 32767, kURLLimit = 8193 };
 
-    LRtfControlStreamParser(const char* input, LFormattedText& output);
+    // extended: the edit view's dialect (LRTFToFormattedTextExtended).
+    LRtfControlStreamParser(const char* input, LFormattedText& output, bool extended = false);
     ~LRtfControlStreamParser();
     LRtfControlStreamParser(const LRtfControlStreamParser&) = delete;
     LRtfControlStreamParser& operator=(const LRtfControlStreamParser&) = delete;
@@ -64,7 +72,9 @@ private:
     LList<LRtfParserSavedState> stack;
     uint64_t depth = 0;
     int32_t destination = kDestinationText;
-    int32_t format[LTextFormatTypeCount] = {0, 10, 0, 0, 0, 0, 0};
+    int32_t format[LTextFormatExtendedTypeCount] = {0, 10, 0, 0, 0, 0, 0};
+    bool extended = false;
+    int32_t typeCount = LTextFormatTypeCount;  // the formats this dialect knows
     bool skip = false;
     int32_t hexMode = 0;
     int32_t hexDigits = 0;
@@ -104,6 +114,7 @@ private:
     [[nodiscard]] bool EndFontName();
     bool NextIsHexEscape() const;
     void StartFieldResult();
+    void SetProperty(int32_t type, int32_t value);
 };
 
 class LRtfControlStreamWriter {
@@ -113,6 +124,7 @@ public:
     bool pendingDelimiter = false;
     char lineBreak = 0;
     bool publicForm = false;  // links as fields, for other programs
+    bool extended = false;    // the edit view's dialect: its formats are written too
 
     LRtfControlStreamWriter(const LFormattedText& source_, LStringLongTemplate<char>& output_, bool publicForm_ = false)
         : source(source_), output(output_), publicForm(publicForm_)
@@ -131,4 +143,9 @@ private:
     bool unicodeSkip = false;         // "\uc0" is in force
     bool unicodeSkipInField = false;  // and ends with the open field
     void WriteLinkChange(int32_t link, const int32_t* state, bool* written);
+    void WriteWord(int32_t type, int32_t value);
+    int32_t TypeCount() const
+    {
+        return extended ? int32_t(LTextFormatExtendedTypeCount) : int32_t(LTextFormatTypeCount);
+    }
 };
