@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/inotify.h>
@@ -378,10 +379,12 @@ public:
         if (fd >= 0) close(fd);
     }
 
+    LSettingsFolderWatch() { (void)pthread_atfork(nullptr, nullptr, [] { sForked = true; }); }
+
     // True when the folder is the one last watched and nothing in it has changed since.
     bool Quiet()
     {
-        if (fd < 0 || wd < 0 || owner != getpid() || !SameEnvironment()) return false;
+        if (fd < 0 || wd < 0 || sForked || !SameEnvironment()) return false;
         alignas(struct inotify_event) char events[4096];
         bool changed = false;
         for (;;) {
@@ -400,15 +403,13 @@ public:
     // the file it names may change elsewhere.
     void Watch(const std::string& folder, bool linked)
     {
-        if (owner != getpid() && fd >= 0) {
+        if (sForked && fd >= 0) {
             // A forked child shares the parent's queue: it takes one of its own.
             close(fd);
             fd = -1;
         }
-        if (fd < 0) {
-            fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            owner = getpid();
-        }
+        sForked = false;
+        if (fd < 0) fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         wd = -1;
         if (fd < 0 || folder.empty() || linked) return;
         wd = inotify_add_watch(fd, folder.c_str(),
@@ -423,7 +424,12 @@ private:
         const char* v = getenv(name);
         return v ? std::string(1, '=') + v : std::string();
     }
-    bool SameEnvironment() const { return Variable("XDG_CONFIG_HOME") == configHome && Variable("HOME") == home; }
+    static bool Same(const char* name, const std::string& saved)
+    {
+        const char* v = getenv(name);
+        return v ? !saved.empty() && strcmp(saved.c_str() + 1, v) == 0 : saved.empty();
+    }
+    bool SameEnvironment() const { return Same("XDG_CONFIG_HOME", configHome) && Same("HOME", home); }
     void SaveEnvironment()
     {
         configHome = Variable("XDG_CONFIG_HOME");
@@ -431,7 +437,7 @@ private:
     }
 
     int fd = -1, wd = -1;
-    pid_t owner = 0;
+    static inline bool sForked = false;  // set in a child of fork
     std::string configHome, home;  // "=" and the value, empty when unset
 };
 
