@@ -676,19 +676,6 @@ void LVectorImageTextSegmentsToSVG(LStringLongTemplate<char>& out, const LVector
     }
 }
 
-namespace {
-
-// At least 16 KB free past the end, the capacity doubled when it has to grow.
-void KeepRoom(LStringLongTemplate<char>& text)
-{
-    constexpr uint64_t kRoom = 16384;
-    if (text.GetCapacity() >= text.GetLength() + kRoom + 1) return;
-    const uint64_t doubled = text.GetCapacity() * 2;
-    (void)text.GrowToSize(doubled > text.GetLength() + kRoom + 1 ? doubled : text.GetLength() + kRoom + 1);
-}
-
-}  // namespace
-
 LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<char>& out, const LVectorImage& image)
 {
     if (out.GetCapacity() < 4096) (void)out.GrowToSize(4096);
@@ -721,10 +708,6 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
             out.GetBufferWritable()[bodyStart] = 0;
             return LProcessResultStopped;
         }
-        // Room ahead grown by doubling: an append grows the text by what it needs only, which
-        // copies the whole text again and again.
-        KeepRoom(out);
-        KeepRoom(definitions);
         // Groups faded as a whole.
         for (uint64_t i = 0; i < e->groupOpacities.size; ++i) {
             out.Append("<g opacity='");
