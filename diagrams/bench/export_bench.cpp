@@ -343,6 +343,10 @@ void LoadExport(benchmark::State& state, bool vector)
         state.SetIterationTime(ProcessorSeconds(RUSAGE_SELF) - start);
     }
     state.counters["peakMB"] = PeakMegabytes();
+    // The last export kept where VG_BENCH_EXPORTS names a folder, to compare two builds' output.
+    const char* keep = getenv("VG_BENCH_EXPORTS");
+    if (keep && *keep)
+        VGRunTool({"cp", path, std::string(keep) + "/" + std::to_string(state.range(0)) + (vector ? ".svg" : ".png")});
 }
 
 void BM_LoadExportPNG(benchmark::State& state) { LoadExport(state, false); }

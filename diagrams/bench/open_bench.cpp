@@ -1,5 +1,6 @@
 // Opening a flowchart of 1,000 and 10,000 labelled process boxes in process: the reader, then the
-// editor's first update (nodes, bounds, label layouts), beside the reader alone on the same file.
+// editor's first update (nodes, bounds, label layouts), beside the reader alone on the same file;
+// and the 10,000 boxes joined one to the next by 9,999 orthogonal connectors.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "benchsymbol.h"
+#include "connector.h"
 #include "documentfile.h"
 #include "documentmanager.h"
 #include "documentview.h"
@@ -31,13 +34,14 @@ public:
 
 // Process boxes of the Flowchart catalogue in rows of 100, each with its own label.
 struct FlowchartFile {
-    explicit FlowchartFile(int count)
+    explicit FlowchartFile(int count, bool connected = false)
     {
         char folder[] = "/tmp/vgopenbenchXXXXXX";
         const char* made = mkdtemp(folder);
         path = std::string(made ? made : "/tmp") + "/flowchart.vgd";
         KDSymbolLibrary::Init();
         KDDocumentManager doc;
+        KDSymbol* previous = nullptr;
         for (int i = 0; i < count; ++i) {
             KDSymbol* s = KDSymbolLibrary::GetFactory(1, 0)->CreateSymbol();
             s->vPosition = Vec2<float>(float(i % 100) * 30, float(i / 100) * 20);
@@ -48,6 +52,8 @@ struct FlowchartFile {
             s->pText->AlterText(0, s->pText->GetStringLength(), label);
             KDObject* o = s;
             doc.Append(&o, 1, nullptr);
+            if (connected && previous) VGBenchConnect(doc, previous, s)->SetConnectorType(kKDConnectorOrthogonal);
+            previous = s;
         }
         ok = KDSaveDocumentFile(path.c_str(), &doc, nullptr);
     }
@@ -58,7 +64,7 @@ struct FlowchartFile {
 
 void BM_OpenFlowchart(benchmark::State& state)
 {
-    FlowchartFile file(int(state.range(0)));
+    FlowchartFile file(int(state.range(0)), state.range(1) != 0);
     if (!file.ok) state.SkipWithError("the file was not written");
     for (auto _ : state) {
         {
@@ -74,7 +80,8 @@ void BM_OpenFlowchart(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenFlowchart)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Arguments: boxes, connectors (0 none, 1 each box to the next).
+BENCHMARK(BM_OpenFlowchart)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_OpenFlowchartReaderAlone(benchmark::State& state)
 {

@@ -11,7 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -103,15 +103,12 @@ Scene& SharedScene(int count, int connectors)
     return *s;
 }
 
-// Times each frame of a benchmark loop and reports the median and the 99th percentile of them.
+// Times each frame of a benchmark loop in the thread's CPU time (others' work on a shared machine
+// does not count) and reports the median and the 99th percentile of them.
 class FrameTimes {
 public:
-    void Start() { started = std::chrono::steady_clock::now(); }
-    void Stop()
-    {
-        const auto d = std::chrono::steady_clock::now() - started;
-        frames.push_back(std::chrono::duration<double, std::milli>(d).count());
-    }
+    void Start() { started = Now(); }
+    void Stop() { frames.push_back(Now() - started); }
     void Report(benchmark::State& state)
     {
         if (frames.empty()) return;
@@ -122,7 +119,13 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point started;
+    static double Now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    double started = 0;
     std::vector<double> frames;
 };
 

@@ -298,13 +298,25 @@ static void KDPlacedPath(LGraphicsPath& placed, const LGraphicsPath& path, const
     placed.Transform(frame);
 }
 
+// The paths a measure places into scene coordinates, kept by the thread: a copy into a kept path
+// fills the segments it already has instead of making new ones.
+struct KDPlacedScratch {
+    LGraphicsPath first, placed, pass;
+};
+
+static KDPlacedScratch& KDPlacedPaths()
+{
+    static thread_local KDPlacedScratch scratch;
+    return scratch;
+}
+
 // What a pass paints, in scene coordinates: the fill path where its brush is there (the line's,
 // else the fill's, for a line-colour pass), the stroke path stroked where the symbol has a line.
 static LBoundingBox2T<float> KDPassBounds(const KDPathPass& pass, const KDSymbol* s, const LGraphicsPath& solid,
                                           const LGraphicsPath& stroked, const LMatrix<float>& frame)
 {
     LBoundingBox2T<float> box;
-    LGraphicsPath placed;
+    LGraphicsPath& placed = KDPlacedPaths().pass;
     if (pass.lineColour ? KDLineColourBrush(s) != nullptr : s->pFillBrush != nullptr) {
         KDPlacedPath(placed, solid, frame);
         box = placed.GetBounds();
@@ -325,7 +337,8 @@ LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNod
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
     const KDPathKindPaths& paths = built.paths;
     const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
-    LGraphicsPath first, placed;
+    LGraphicsPath& first = KDPlacedPaths().first;
+    LGraphicsPath& placed = KDPlacedPaths().placed;
     KDPlacedPath(first, built.first, frame);
     LBoundingBox2T<float> box;
     if (!kind.pair && !kind.black) {

@@ -139,6 +139,28 @@ TEST(LabelLayout, TenPercentMatchesItsReferenceAtBothScales)
     }
 }
 
+// Labels too small to read are drawn from kept glyph pictures; zoomed in, the same labels are
+// drawn through cairo again, and zoomed out once more from the pictures.
+TEST(LabelLayout, SmallLabelsSwitchBackWhenZoomedIn)
+{
+    TenPercentScene scene;
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    LImageBuffer picture(LImageFormat(B8G8R8A8, 200, 100, false), true);
+    const double zooms[] = {1, 10, 1};
+    for (double zoom : zooms) {
+        SCOPED_TRACE(zoom);
+        scene.Show(1);
+        scene.view.zoom *= float(zoom);
+        const uint64_t small = manager.smallTextsDrawn();
+        PaintAtScale(scene.view, picture, 1);
+        if (zoom == 1) {
+            EXPECT_GE(manager.smallTextsDrawn(), small + 500);
+        } else {
+            EXPECT_EQ(manager.smallTextsDrawn(), small);
+        }
+    }
+}
+
 TEST(LabelLayout, EachChangeRepaintsAsAFirstPaint)
 {
     struct Step {

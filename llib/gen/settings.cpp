@@ -8,8 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,6 +330,10 @@ public:
         return ok;
     }
 
+    // With trusted set, the values are taken as they are, the file not looked at again until
+    // the store is told otherwise.
+    void Trust(bool trusted_) { trusted = trusted_; }
+
     template <class F>
     void ForEachKey(F visit)
     {
@@ -342,6 +348,7 @@ private:
             values.clear();
             return;
         }
+        if (loaded && trusted) return;
         struct stat st;
         LSettingsStamp now;
         if (stat(path.c_str(), &st) == 0) now = LSettingsStampOf(st);
@@ -359,6 +366,79 @@ private:
     LSettingsValues values;
     LSettingsStamp stamp;
     bool loaded = false;
+    bool trusted = false;
+};
+
+// Tells whether the settings folder may have changed since it was last found: the environment
+// that names it, and an inotify watch on it for every change of a file in it (the settings file
+// is replaced by a rename). Without a watch every call says it may have.
+class LSettingsFolderWatch {
+public:
+    ~LSettingsFolderWatch()
+    {
+        if (fd >= 0) close(fd);
+    }
+
+    LSettingsFolderWatch() { (void)pthread_atfork(nullptr, nullptr, [] { sForked = true; }); }
+
+    // True when the folder is the one last watched and nothing in it has changed since.
+    bool Quiet()
+    {
+        if (fd < 0 || wd < 0 || sForked || !SameEnvironment()) return false;
+        alignas(struct inotify_event) char events[4096];
+        bool changed = false;
+        for (;;) {
+            const ssize_t r = read(fd, events, sizeof events);
+            if (r > 0) {
+                changed = true;
+                continue;
+            }
+            if (r < 0 && errno == EINTR) continue;
+            break;
+        }
+        return !changed;
+    }
+
+    // Watches folder from now on; settings that hold a link are never taken as quiet, since
+    // the file it names may change elsewhere.
+    void Watch(const std::string& folder, bool linked)
+    {
+        if (sForked && fd >= 0) {
+            // A forked child shares the parent's queue: it takes one of its own.
+            close(fd);
+            fd = -1;
+        }
+        sForked = false;
+        if (fd < 0) fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        wd = -1;
+        if (fd < 0 || folder.empty() || linked) return;
+        wd = inotify_add_watch(fd, folder.c_str(),
+                               IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                   IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        SaveEnvironment();
+    }
+
+private:
+    static std::string Variable(const char* name)
+    {
+        const char* v = getenv(name);
+        return v ? std::string(1, '=') + v : std::string();
+    }
+    static bool Same(const char* name, const std::string& saved)
+    {
+        const char* v = getenv(name);
+        return v ? !saved.empty() && strcmp(saved.c_str() + 1, v) == 0 : saved.empty();
+    }
+    bool SameEnvironment() const { return Same("XDG_CONFIG_HOME", configHome) && Same("HOME", home); }
+    void SaveEnvironment()
+    {
+        configHome = Variable("XDG_CONFIG_HOME");
+        home = Variable("HOME");
+    }
+
+    int fd = -1, wd = -1;
+    static inline bool sForked = false;  // set in a child of fork
+    std::string configHome, home;  // "=" and the value, empty when unset
 };
 
 static std::mutex& LSettingsMutex()
@@ -368,15 +448,28 @@ static std::mutex& LSettingsMutex()
 }
 
 // The store of this program's user settings, at the settings folder's current place. Called
-// with the mutex held.
+// with the mutex held. The folder is found and the file looked at again only when the folder's
+// watch says something may have changed: a setting read in a paint costs one read of the watch.
 static LSettingsStore& LSettingsOwnStore()
 {
     static LSettingsStore store;
+    static LSettingsFolderWatch watch;
+    if (watch.Quiet()) {
+        store.Trust(true);
+        return store;
+    }
+    store.Trust(false);
     char folder[kLFilePathSize];
-    if (LFile::GetUserSettingsFolder(folder))
-        store.SetPath(std::string(folder) + "/" + kLSettingsFileName);
-    else
+    if (LFile::GetUserSettingsFolder(folder)) {
+        const std::string path = std::string(folder) + "/" + kLSettingsFileName;
+        store.SetPath(path);
+        // Watched before the file is read: a change from now on is seen at the next call.
+        struct stat st;
+        watch.Watch(folder, lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    } else {
         store.SetPath(std::string());
+        watch.Watch(std::string(), false);
+    }
     return store;
 }
 

@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 #include "llib/gen/stream.h"
 #include "llib/graphics/imagecodec.h"
+#include "llib/gui/linedashes.h"
 #include "llib/net/base64.h"
 
 namespace {
@@ -202,12 +204,23 @@ void AppendPointList(LStringLongTemplate<char>& out, const LList<LPointListableT
     }
 }
 
+// A font family, then a generic one for readers that do not have it; a generic name alone stays.
+void AppendFontFamily(LStringLongTemplate<char>& out, const char* family, size_t size)
+{
+    const size_t n = strnlen(family, size);
+    LVectorImageAppendEscapedXML(out, family, n);
+    static const char* const kGeneric[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
+    for (const char* g : kGeneric)
+        if (n == strlen(g) && strncasecmp(family, g, n) == 0) return;
+    Put(out, n ? ", sans-serif" : "sans-serif");
+}
+
 void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>& definitions, uint64_t& counter,
                       const LVectorImageText& text)
 {
     const LFontAttributes& font = text.font;
     body.Append("<text font-family='");
-    LVectorImageAppendEscapedXML(body, font.name, strnlen(font.name, sizeof font.name));
+    AppendFontFamily(body, font.name, sizeof font.name);
     const char* anchor = text.anchor == 0 ? "start" : text.anchor == 1 ? "middle" : text.anchor == 2 ? "end" : "";
     Put(body, "' font-size='");
     PutFixed(body, double(float(double(font.size) / 96.0 * 25.4)));
@@ -401,29 +414,32 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
     Put(out, "' stroke-miterlimit='");
     PutFixed(out, double(stroke.miterLimit));
     out.Append('\'');
-    // 3. Dashes.
-    switch (stroke.dashStyle) {
-    case 1: out.Append(" stroke-dasharray='18,6'"); break;
-    case 2: out.Append(" stroke-dasharray='3,3'"); break;
-    case 3: out.Append(" stroke-dasharray='9,6,3,6'"); break;
-    case 4: out.Append(" stroke-dasharray='9,3,3,3,3,3'"); break;
-    case 5:
-        if (stroke.dashArray.data && stroke.dashArray.size > 0) {
-            out.Append(" stroke-dasharray='");
-            for (uint64_t i = 0; i + 1 < stroke.dashArray.size; ++i) {
-                PutFixed(out, double(stroke.dashArray[i]));
-                out.Append(',');
-            }
-            PutFixed(out, double(stroke.dashArray[stroke.dashArray.size - 1]));
-            Put(out, "' ");
+    // 3. Dashes, as the paint surface draws them: in line widths, with the caps taken off.
+    {
+        const bool percent = stroke.widthIsPercentage;
+        const double w = percent ? double(stroke.width) * 100.0 : double(stroke.width * scale);
+        float pattern[kLLineStyleDashesMax];
+        uint64_t count = 0;
+        if (stroke.dashStyle == 5 && stroke.dashArray.data)
+            for (; count < stroke.dashArray.size && count < uint64_t(kLLineStyleDashesMax); ++count)
+                pattern[count] = stroke.width != 0 ? stroke.dashArray[count] / stroke.width : stroke.dashArray[count];
+        double dashes[kLLineStyleDashesMax];
+        double phase = 0;
+        const int n = LLineStyleDashes(int32_t(stroke.dashStyle), w, stroke.lineCap != 0,
+                                       double(stroke.dashOffset) * (percent ? 1.0 : double(scale)), pattern, count,
+                                       dashes, phase);
+        for (int i = 0; i < n; ++i) {
+            out.Append(i ? "," : " stroke-dasharray='");
+            PutFixed(out, dashes[i]);
+            if (percent) out.Append('%');
         }
-        break;
-    default: break;
-    }
-    if (stroke.dashStyle != 0 && std::fabs(stroke.dashOffset) > kEpsilon) {
-        out.Append(" stroke-dashoffset='");
-        PutFixed(out, double(stroke.dashOffset));
-        out.Append('\'');
+        if (n) out.Append('\'');
+        if (n && phase > kEpsilon) {
+            out.Append(" stroke-dashoffset='");
+            PutFixed(out, phase);
+            if (percent) out.Append('%');
+            out.Append('\'');
+        }
     }
     // 4. Stroke opacity, 5. transform.
     Put(out, " stroke-opacity='");
@@ -586,7 +602,7 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
             Put(out, "' font-size='");
             PutFixed(out, double(size));
             Put(out, "' font-family='");
-            LVectorImageAppendEscapedXML(out, family, strnlen(family, sizeof s->font->name));
+            AppendFontFamily(out, family, sizeof s->font->name);
             out.Append("'>");
             LVectorImageAppendEscapedXML(out, s->text.GetBuffer(), s->text.GetLength());
             out.Append("</text>");

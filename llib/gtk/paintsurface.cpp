@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "llib/gtk/imagebridge.h"
+#include "llib/gui/linedashes.h"
 
 namespace {
 
@@ -438,48 +439,11 @@ void LPaintSurface::ApplyLineStyle(const LPaintContext& ctx, float w, const LLin
     cairo_set_line_cap(ctx.cg, cap);
     bool capped = cap != CAIRO_LINE_CAP_BUTT;
 
-    std::vector<double> dashes;
-    double p = style->dashOffset;
-    double phase = capped ? p - 0.5 * w : p;
-    switch (style->dashStyle) {
-    case 1: dashes = capped ? std::vector<double>{2.0 * w, 2.0 * w} : std::vector<double>{3.0 * w, 1.0 * w}; break;
-    case 2: dashes = capped ? std::vector<double>{0, 2.0 * w} : std::vector<double>{1.0 * w, 1.0 * w}; break;
-    case 3:
-        dashes = capped ? std::vector<double>{2.0 * w, 2.0 * w, 0, 2.0 * w}
-                        : std::vector<double>{3.0 * w, 1.0 * w, 1.0 * w, 1.0 * w};
-        break;
-    case 4:
-        dashes = capped ? std::vector<double>{2.0 * w, 2.0 * w, 0, 2.0 * w, 0, 2.0 * w}
-                        : std::vector<double>{3.0 * w, 1.0 * w, 1.0 * w, 1.0 * w, 1.0 * w, 1.0 * w};
-        break;
-    case 5: {
-        phase = p;
-        uint64_t n = style->customDashPattern ? std::min<uint64_t>(style->customDashCount, 20) : 0;
-        for (uint64_t i = 0; i < n; ++i) {
-            double v = double(style->customDashPattern[i]) * w;
-            if (capped) v = (i % 2 == 0) ? std::max(0.0, v - w) : v + w;
-            dashes.push_back(std::max(0.0, v));
-        }
-        break;
-    }
-    default: phase = p; break;
-    }
-    // cairo drops a zero-length dash that follows a gap, so capped dots get a length too small
-    // to see.
-    if (capped)
-        for (double& d : dashes)
-            if (d == 0) d = 0.001;
-    double period = 0;
-    for (double d : dashes) period += d;
-    if (!dashes.empty() && period > 0) {
-        // An odd count repeats as dash and gap swapped; the full period is twice as long.
-        double full = dashes.size() % 2 ? 2 * period : period;
-        double normalised = std::fmod(phase, full);
-        if (normalised < 0) normalised += full;
-        cairo_set_dash(ctx.cg, dashes.data(), int(dashes.size()), normalised);
-    } else {
-        cairo_set_dash(ctx.cg, nullptr, 0, 0);
-    }
+    double dashes[kLLineStyleDashesMax];
+    double phase = 0;
+    const int n = LLineStyleDashes(style->dashStyle, w, capped, style->dashOffset, style->customDashPattern,
+                                   style->customDashCount, dashes, phase);
+    cairo_set_dash(ctx.cg, n ? dashes : nullptr, n, phase);
 
     if (style->lineJoin == 2) {
         cairo_set_line_join(ctx.cg, CAIRO_LINE_JOIN_ROUND);

@@ -140,7 +140,9 @@ void LVectorImageWriter::SetLineStyle(LVectorImageShape& shape, const LLineStyle
         if (!style->customDashPattern) lengths.size = 0;
         s.SetDashArray(lengths);
     }
-    s.lineCap = uint32_t(style->endCap);
+    // Round dashes are drawn with round caps, and from the style's phase.
+    s.lineCap = uint32_t(style->dashStyle != 0 && style->dashCap == 1 ? 2 : style->endCap);
+    s.dashOffset = style->dashOffset;
     s.lineJoin = uint32_t(style->lineJoin);
     s.miterLimit = style->miterLimit;
 }

@@ -42,6 +42,22 @@ struct LCocoaTextLineOrigin {
     double x, baseline;
 };
 
+// The glyphs of one run of one line, as Pango would draw them: x from the run's start, y from
+// the line's baseline.
+struct LCocoaTextGlyphRun {
+    cairo_scaled_font_t* font;  // not owned: the layout's font's
+    size_t line;                // of the drawing's origins
+    double runX;                // of the run, from the line's start
+    std::vector<cairo_glyph_t> glyphs;
+};
+
+// What drawing a kept layout needs: its fitting lines, and their glyphs once drawn.
+struct LCocoaTextDrawing {
+    std::vector<LCocoaTextLineOrigin> origins;
+    std::vector<LCocoaTextGlyphRun> runs;
+    int runsState = 0;  // 0 not yet read, 1 read, -1 drawn through Pango (attributes, unknown glyphs)
+};
+
 namespace {
 
 // What a layout depends on. Colours, outline and shadow are applied when drawing and are not part
@@ -114,7 +130,7 @@ struct LCocoaTextManagerImpl::LayoutCache {
         PangoLayout* layout = nullptr;  // owned
         int lines = 0;                  // the lines that fit the box
         double width = 0, height = 0;   // measured
-        std::vector<LCocoaTextLineOrigin> origins;  // of the fitting lines
+        LCocoaTextDrawing drawing;      // of the fitting lines
     };
     std::list<Entry> order;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
@@ -140,6 +156,212 @@ struct LCocoaTextManagerImpl::LayoutCache {
     }
 };
 
+namespace {
+
+// The glyphs of a kept layout's lines, placed as Pango places them; false where Pango has to
+// draw them itself (attributes such as underline or rise, shaped or unknown glyphs).
+bool LCocoaTextReadGlyphs(LCocoaTextDrawing& d)
+{
+    d.runs.clear();
+    for (size_t line = 0; line < d.origins.size(); ++line) {
+        const LCocoaTextLineOrigin& o = d.origins[line];
+        int runX = 0;
+        for (GSList* l = o.line->runs; l; l = l->next) {
+            const PangoGlyphItem* run = static_cast<const PangoGlyphItem*>(l->data);
+            const PangoAnalysis& a = run->item->analysis;
+            if (a.extra_attrs || run->y_offset || run->start_x_offset || run->end_x_offset ||
+                (a.flags & PANGO_ANALYSIS_FLAG_CENTERED_BASELINE) || !PANGO_IS_CAIRO_FONT(a.font))
+                return false;
+            cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(a.font));
+            if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
+            LCocoaTextGlyphRun r{font, line, runX / double(PANGO_SCALE), {}};
+            int position = 0;
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& g = run->glyphs->glyphs[i];
+                if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+                if (g.glyph != PANGO_GLYPH_EMPTY)
+                    r.glyphs.push_back({g.glyph, double(position + g.geometry.x_offset) / PANGO_SCALE,
+                                        double(g.geometry.y_offset) / PANGO_SCALE});
+                position += g.geometry.width;
+            }
+            runX += position;
+            if (!r.glyphs.empty()) d.runs.push_back(std::move(r));
+        }
+    }
+    return true;
+}
+
+// Where a glyph of a run lands in user space from its line's start, in Pango's order of sums.
+inline void LCocoaTextGlyphAt(const LCocoaTextGlyphRun& r, const cairo_glyph_t& g, const double* lineStart,
+                              double& gx, double& gy)
+{
+    gx = (lineStart[0] + r.runX) + g.x;
+    gy = lineStart[1] + g.y;
+}
+
+// Pixman's rounded product of two 8-bit values.
+inline uint32_t LCocoaTextMul(uint32_t a, uint32_t b)
+{
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// cairo's rounding of a glyph position to a whole pixel.
+inline long LCocoaTextRound(double v)
+{
+    return long(std::floor(v + 0.5));
+}
+
+}  // namespace
+
+// Each glyph's coverage as cairo draws it on an image for one font and one device transform
+// (translation aside), so a small text can be drawn without cairo.
+struct LCocoaTextManagerImpl::GlyphCache {
+    struct Picture {
+        int x = 0, y = 0;  // its top left from the glyph's pixel origin
+        int w = 0, h = 0;
+        size_t offset = 0;  // into the set's pixels
+        bool usable = false;
+        long ink[4] = {0, 0, 0, 0};  // its ink box from the glyph's origin, 1/256 pixel
+    };
+    struct Set {
+        cairo_scaled_font_t* font = nullptr;  // referenced
+        double xx = 0, yx = 0, xy = 0, yy = 0;
+        std::unordered_map<unsigned long, Picture> pictures;
+        std::vector<uint8_t> pixels;
+        uint64_t used = 0;
+    };
+    static constexpr size_t kSets = 8;
+    static constexpr int kLargest = 128;  // pixels a side of a glyph kept
+    std::vector<Set> sets;
+    Set* last = nullptr;
+    uint64_t clock = 0;
+    // Scratch of one text: its glyphs placed for cairo, or on pixels with their coverage.
+    struct Placed {
+        const Set* set;
+        const Picture* picture;
+        long x, y;
+    };
+    std::vector<cairo_glyph_t> placed;
+    std::vector<Placed> placedSmall;
+    std::vector<uint8_t> coverage;
+    std::vector<long> clipBoxes;  // left, top, right, bottom
+    std::vector<double> lineStarts;  // x, y of each line of the text drawn
+
+
+    GlyphCache() { sets.reserve(kSets); }
+    ~GlyphCache()
+    {
+        for (Set& s : sets) cairo_scaled_font_destroy(s.font);
+    }
+
+    Set& Find(cairo_scaled_font_t* font, const cairo_matrix_t& m)
+    {
+        auto same = [&](const Set& s) {
+            return s.font == font && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy && s.yy == m.yy;
+        };
+        ++clock;
+        if (last && same(*last)) {
+            last->used = clock;
+            return *last;
+        }
+        Set* found = nullptr;
+        for (Set& s : sets)
+            if (same(s)) found = &s;
+        if (!found) {
+            if (sets.size() < kSets) {
+                sets.emplace_back();
+                found = &sets.back();
+            } else {
+                found = &sets[0];
+                for (Set& s : sets)
+                    if (s.used < found->used) found = &s;
+                cairo_scaled_font_destroy(found->font);
+                *found = Set();
+            }
+            found->font = cairo_scaled_font_reference(font);
+            found->xx = m.xx;
+            found->yx = m.yx;
+            found->xy = m.xy;
+            found->yy = m.yy;
+        }
+        found->used = clock;
+        last = found;
+        return *found;
+    }
+
+    // The glyph drawn by cairo at a whole pixel onto a clear image: its alpha is the coverage.
+    // A glyph of colours (or too large) is not usable.
+    static Picture Draw(Set& set, unsigned long glyph)
+    {
+        Picture p;
+        cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(probe);
+        cairo_matrix_t m = {set.xx, set.yx, set.xy, set.yy, 0, 0};
+        cairo_set_matrix(cr, &m);
+        cairo_set_scaled_font(cr, set.font);
+        cairo_glyph_t g = {glyph, 0, 0};
+        cairo_text_extents_t e;
+        cairo_glyph_extents(cr, &g, 1, &e);
+        cairo_destroy(cr);
+        cairo_surface_destroy(probe);
+        if (!(e.width > 0) || !(e.height > 0)) {
+            p.usable = true;  // nothing to draw
+            return p;
+        }
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int corner = 0; corner < 4; ++corner) {
+            double cx = e.x_bearing + (corner & 1 ? e.width : 0), cy = e.y_bearing + (corner & 2 ? e.height : 0);
+            cairo_matrix_transform_point(&m, &cx, &cy);
+            x0 = std::min(x0, cx);
+            y0 = std::min(y0, cy);
+            x1 = std::max(x1, cx);
+            y1 = std::max(y1, cy);
+        }
+        if (!(x1 - x0 < kLargest) || !(y1 - y0 < kLargest)) return p;
+        p.ink[0] = std::lround(x0 * 256);
+        p.ink[1] = std::lround(y0 * 256);
+        p.ink[2] = std::lround(x1 * 256);
+        p.ink[3] = std::lround(y1 * 256);
+        p.x = int(std::floor(x0)) - 2;
+        p.y = int(std::floor(y0)) - 2;
+        p.w = int(std::ceil(x1)) + 2 - p.x;
+        p.h = int(std::ceil(y1)) + 2 - p.y;
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
+        cr = cairo_create(image);
+        m.x0 = -p.x;
+        m.y0 = -p.y;
+        cairo_set_matrix(cr, &m);
+        cairo_set_scaled_font(cr, set.font);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_show_glyphs(cr, &g, 1);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        p.usable = data != nullptr;
+        p.offset = set.pixels.size();
+        set.pixels.resize(p.offset + size_t(p.w) * size_t(p.h));
+        for (int row = 0; data && row < p.h; ++row) {
+            const uint32_t* line = reinterpret_cast<const uint32_t*>(data + size_t(row) * size_t(stride));
+            for (int col = 0; col < p.w; ++col) {
+                if (line[col] & 0x00FFFFFFu) p.usable = false;
+                set.pixels[p.offset + size_t(row) * size_t(p.w) + size_t(col)] = uint8_t(line[col] >> 24);
+            }
+        }
+        cairo_surface_destroy(image);
+        if (!p.usable) set.pixels.resize(p.offset);
+        return p;
+    }
+
+    const Picture& Get(Set& set, unsigned long glyph)
+    {
+        auto found = set.pictures.find(glyph);
+        if (found != set.pictures.end()) return found->second;
+        return set.pictures.emplace(glyph, Draw(set, glyph)).first->second;
+    }
+};
+
 LCocoaTextManagerImpl& LCocoaTextManagerImpl::sharedTextManager()
 {
     static thread_local LCocoaTextManagerImpl manager;
@@ -156,10 +378,12 @@ LCocoaTextManagerImpl::LCocoaTextManagerImpl(const LPaintContext* paintContext) 
     own = pango_layout_new(context);
     layout = own;
     cache = new LayoutCache;
+    glyphs = new GlyphCache;
 }
 
 LCocoaTextManagerImpl::~LCocoaTextManagerImpl()
 {
+    delete glyphs;
     delete cache;
     g_object_unref(own);
     g_object_unref(context);
@@ -173,7 +397,7 @@ size_t LCocoaTextManagerImpl::layoutsKept() const
 void LCocoaTextManagerImpl::clearLayouts()
 {
     layout = own;
-    origins = nullptr;
+    drawing = nullptr;
     fittingLines = -1;
     cache->Clear();
 }
@@ -182,7 +406,7 @@ void LCocoaTextManagerImpl::useOwnLayout()
 {
     if (layout == own) return;
     layout = own;
-    origins = nullptr;
+    drawing = nullptr;
     fittingLines = -1;
 }
 
@@ -333,7 +557,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
             cache->order.splice(cache->order.begin(), cache->order, found->second);
             key.font = nullptr;
             layout = e.layout;
-            origins = &e.origins;
+            drawing = &e.drawing;
             fittingLines = e.lines;
             measuredWidth = e.width;
             measuredHeight = e.height;
@@ -369,10 +593,10 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     entry.lines = fittingLines;
     entry.width = w;
     entry.height = h;
-    LCocoaTextLineOrigins(made, fittingLines, entry.origins);
+    LCocoaTextLineOrigins(made, fittingLines, entry.drawing.origins);
     cache->order.push_front(std::move(entry));
     cache->index[hash] = cache->order.begin();
-    origins = &cache->order.front().origins;
+    drawing = &cache->order.front().drawing;
     while (cache->order.size() > kLayoutCacheSize) cache->Remove(std::prev(cache->order.end()));
 }
 
@@ -425,6 +649,7 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     // Plain text changes only the antialiasing and the source, which are put back by hand: a
     // whole saved state per label costs more than drawing a short one.
     const bool plain = !ppd || (!ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0);
+    if (plain && drawing && drawGlyphs(cr, originX, originY + dOriginPointOffset)) return;
     const cairo_antialias_t antialias = cairo_get_antialias(cr);
     cairo_pattern_t* source = nullptr;
     if (plain)
@@ -436,8 +661,8 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     // Pango aligns within the layout width; an unlimited width aligns within the widest line.
     // A kept layout keeps its line origins; the manager's own layout has them found now.
     std::vector<LCocoaTextLineOrigin> found;
-    if (!origins) LCocoaTextLineOrigins(layout, lines, found);
-    const std::vector<LCocoaTextLineOrigin>& drawn = origins ? *origins : found;
+    if (!drawing) LCocoaTextLineOrigins(layout, lines, found);
+    const std::vector<LCocoaTextLineOrigin>& drawn = drawing ? drawing->origins : found;
     auto drawLines = [&](double dx, double dy, int mode) {
         for (const LCocoaTextLineOrigin& o : drawn) {
             cairo_move_to(cr, x + dx + o.x, y + dy + o.baseline);
@@ -472,6 +697,204 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     } else {
         cairo_restore(cr);
     }
+}
+
+bool LCocoaTextManagerImpl::drawGlyphs(cairo_t* cr, double x, double y)
+{
+    if (drawing->runsState == 0) drawing->runsState = LCocoaTextReadGlyphs(*drawing) ? 1 : -1;
+    if (drawing->runsState < 0) return false;
+    if (drawing->runs.empty()) return true;
+    // Pango starts each line at the current point, which cairo keeps in 1/256 of a device
+    // pixel: the glyphs are placed from the same rounded point.
+    std::vector<double>& starts = glyphs->lineStarts;
+    starts.resize(2 * drawing->origins.size());
+    for (size_t i = 0; i < drawing->origins.size(); ++i) {
+        const LCocoaTextLineOrigin& o = drawing->origins[i];
+        cairo_move_to(cr, x + o.x, y + o.baseline);
+        cairo_get_current_point(cr, &starts[2 * i], &starts[2 * i + 1]);
+    }
+    if (drawSmall(cr)) {
+        ++nSmallDrawn;
+        return true;
+    }
+    // As Pango draws each run: its font set on the context, its glyphs shown.
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    SetColour(cr, ppd ? ppd->textColour : LGuiColorAlpha());
+    std::vector<cairo_glyph_t>& placed = glyphs->placed;
+    for (const LCocoaTextGlyphRun& r : drawing->runs) {
+        placed.resize(r.glyphs.size());
+        for (size_t i = 0; i < r.glyphs.size(); ++i) {
+            placed[i].index = r.glyphs[i].index;
+            LCocoaTextGlyphAt(r, r.glyphs[i], &starts[2 * r.line], placed[i].x, placed[i].y);
+        }
+        cairo_set_scaled_font(cr, r.font);
+        cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+    }
+    cairo_restore(cr);
+    return true;
+}
+
+// Straight onto an image of 32-bit pixels drawn over: each glyph's kept coverage added up at the
+// pixels cairo would put it on, then the text colour laid over the image within the clip, with
+// pixman's arithmetic.
+bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
+{
+    // Translucent text is left to cairo, which lays overlapping glyphs over one another.
+    if (ppd && ppd->textColour.alpha != 255) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    cairo_matrix_t ctm, device, m;
+    cairo_get_matrix(cr, &ctm);
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_matrix_init(&device, sx, 0, 0, sy, ox, oy);
+    cairo_matrix_multiply(&m, &ctm, &device);
+    // The clip is turned into pixels by the same transform: only one without turn or slant.
+    if (m.xy != 0 || m.yx != 0) return false;
+    const double scale = std::sqrt(std::fabs(m.xx * m.yy));
+    for (const LCocoaTextGlyphRun& r : drawing->runs) {
+        cairo_matrix_t fm;
+        cairo_scaled_font_get_font_matrix(r.font, &fm);
+        if (!(std::sqrt(std::fabs(fm.xx * fm.yy - fm.xy * fm.yx)) * scale < kSmallTextPixels)) return false;
+    }
+
+    // Where each glyph lands, and the box of them all.
+    using Placed = GlyphCache::Placed;
+    std::vector<Placed>& placed = glyphs->placedSmall;
+    placed.clear();
+    struct Run {
+        size_t first, end;
+        bool overlap;  // cairo adds the glyphs up before laying them over the image
+    };
+    Run runs[64];
+    size_t runCount = 0;
+    if (drawing->runs.size() > 64) return false;
+    for (const LCocoaTextGlyphRun& r : drawing->runs) {
+        GlyphCache::Set& set = glyphs->Find(r.font, m);
+        Run run{placed.size(), placed.size(), false};
+        // cairo's test: a glyph's ink box meets the box of the glyphs before it.
+        long box[4] = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+        for (const cairo_glyph_t& g : r.glyphs) {
+            const GlyphCache::Picture& p = glyphs->Get(set, g.index);
+            if (!p.usable) return false;
+            double gx = 0, gy = 0;
+            LCocoaTextGlyphAt(r, g, &glyphs->lineStarts[2 * r.line], gx, gy);
+            cairo_matrix_transform_point(&m, &gx, &gy);
+            if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
+            if (p.w == 0) continue;
+            const long fx = LCocoaTextRound(gx) * 256, fy = LCocoaTextRound(gy) * 256;
+            const long ink[4] = {fx + p.ink[0], fy + p.ink[1], fx + p.ink[2], fy + p.ink[3]};
+            if (ink[0] != ink[2] && ink[1] != ink[3] && ink[2] > box[0] && ink[0] < box[2] && ink[3] > box[1] &&
+                ink[1] < box[3])
+                run.overlap = true;
+            box[0] = std::min(box[0], ink[0]);
+            box[1] = std::min(box[1], ink[1]);
+            box[2] = std::max(box[2], ink[2]);
+            box[3] = std::max(box[3], ink[3]);
+            placed.push_back({&set, &p, LCocoaTextRound(gx) + p.x, LCocoaTextRound(gy) + p.y});
+        }
+        run.end = placed.size();
+        if (run.end > run.first) runs[runCount++] = run;
+    }
+    if (placed.empty()) return true;
+
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    if (clip->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    // The clip in pixels, within the image.
+    const long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    std::vector<long>& boxes = glyphs->clipBoxes;
+    boxes.clear();
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clip->rectangles[i];
+        double cx0 = c.x, cy0 = c.y, cx1 = c.x + c.width, cy1 = c.y + c.height;
+        cairo_matrix_transform_point(&m, &cx0, &cy0);
+        cairo_matrix_transform_point(&m, &cx1, &cy1);
+        const long x0 = std::max(long(std::lround(std::min(cx0, cx1))), 0L);
+        const long y0 = std::max(long(std::lround(std::min(cy0, cy1))), 0L);
+        const long x1 = std::min(long(std::lround(std::max(cx0, cx1))), width);
+        const long y1 = std::min(long(std::lround(std::max(cy0, cy1))), height);
+        if (x0 < x1 && y0 < y1) boxes.insert(boxes.end(), {x0, y0, x1, y1});
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (boxes.empty()) return true;
+
+    // The colour as cairo hands it to pixman: premultiplied 16 bits, then the top 8.
+    const LGuiColorAlpha colour = ppd ? ppd->textColour : LGuiColorAlpha();
+    auto channel = [](double v) { return uint32_t(uint16_t(v * 65535.0 + 0.5)) >> 8; };
+    const uint32_t solid = 0xFF000000u | channel(LGuiColorComponent(colour.red)) << 16 |
+                           channel(LGuiColorComponent(colour.green)) << 8 | channel(LGuiColorComponent(colour.blue));
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    cairo_surface_flush(target);
+    // Lays the colour over the image through a coverage of w pixels a row placed at (left, top).
+    auto over = [&](const uint8_t* cover, long left, long top, long w, long h) {
+        for (size_t b = 0; b < boxes.size(); b += 4) {
+            const long x0 = std::max(left, boxes[b]), y0 = std::max(top, boxes[b + 1]);
+            const long x1 = std::min(left + w, boxes[b + 2]), y1 = std::min(top + h, boxes[b + 3]);
+            for (long row = y0; row < y1; ++row) {
+                uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+                const uint8_t* k = cover + size_t(row - top) * size_t(w);
+                for (long col = x0; col < x1; ++col) {
+                    const uint32_t a = k[col - left];
+                    if (!a) continue;
+                    if (a == 255) {
+                        pixels[col] = solid;
+                        continue;
+                    }
+                    const uint32_t d = pixels[col], keep = 255 - a;
+                    uint32_t out = 0;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const uint32_t v = LCocoaTextMul((d >> shift) & 0xFF, keep) + LCocoaTextMul((solid >> shift) & 0xFF, a);
+                        out |= (v > 255 ? 255 : v) << shift;
+                    }
+                    pixels[col] = out;
+                }
+            }
+        }
+    };
+    long left = LONG_MAX, top = LONG_MAX, right = LONG_MIN, bottom = LONG_MIN;
+    for (size_t ri = 0; ri < runCount; ++ri) {
+        const Run& run = runs[ri];
+        long l = LONG_MAX, t = LONG_MAX, rr = LONG_MIN, bb = LONG_MIN;
+        for (size_t i = run.first; i < run.end; ++i) {
+            const Placed& p = placed[i];
+            l = std::min(l, p.x);
+            t = std::min(t, p.y);
+            rr = std::max(rr, p.x + p.picture->w);
+            bb = std::max(bb, p.y + p.picture->h);
+            if (!run.overlap) over(p.set->pixels.data() + p.picture->offset, p.x, p.y, p.picture->w, p.picture->h);
+        }
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, rr);
+        bottom = std::max(bottom, bb);
+        if (!run.overlap) continue;
+        // The glyphs' coverage added up as pixman adds them, saturating, then laid over once.
+        const long w = rr - l, h = bb - t;
+        std::vector<uint8_t>& coverage = glyphs->coverage;
+        coverage.assign(size_t(w) * size_t(h), 0);
+        for (size_t i = run.first; i < run.end; ++i) {
+            const Placed& p = placed[i];
+            const uint8_t* from = p.set->pixels.data() + p.picture->offset;
+            for (int row = 0; row < p.picture->h; ++row) {
+                uint8_t* to = coverage.data() + size_t(p.y - t + row) * size_t(w) + size_t(p.x - l);
+                for (int col = 0; col < p.picture->w; ++col) {
+                    const uint32_t sum = uint32_t(to[col]) + from[size_t(row) * size_t(p.picture->w) + size_t(col)];
+                    to[col] = uint8_t(sum > 255 ? 255 : sum);
+                }
+            }
+        }
+        over(coverage.data(), l, t, w, h);
+    }
+    cairo_surface_mark_dirty_rectangle(target, int(left - ox), int(top - oy), int(right - left), int(bottom - top));
+    return true;
 }
 
 void LCocoaTextManagerImpl::measureText(const char* text, const LPaintContext* paintContext,

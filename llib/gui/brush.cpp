@@ -1,9 +1,54 @@
 // Brushes, gradient stops and matrices.
 #include "llib/gui/brush.h"
 
+#include "llib/gui/linedashes.h"
+
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+
+int LLineStyleDashes(int32_t dashStyle, double w, bool capped, double offset, const float* pattern,
+                     uint64_t patternCount, double (&dashes)[kLLineStyleDashesMax], double& phase)
+{
+    // Preset lengths in line widths: flat caps, then round or square ones, whose dots are made
+    // by the caps alone.
+    static const double kFlat[4][6] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static const double kCapped[4][6] = {{2, 2}, {0, 2}, {2, 2, 0, 2}, {2, 2, 0, 2, 0, 2}};
+    static const int kCounts[4] = {2, 2, 4, 6};
+    int n = 0;
+    phase = capped ? offset - 0.5 * w : offset;
+    if (dashStyle >= 1 && dashStyle <= 4) {
+        n = kCounts[dashStyle - 1];
+        for (int i = 0; i < n; ++i) dashes[i] = (capped ? kCapped : kFlat)[dashStyle - 1][i] * w;
+    } else if (dashStyle == 5) {
+        phase = offset;
+        n = pattern ? int(patternCount < uint64_t(kLLineStyleDashesMax) ? patternCount : kLLineStyleDashesMax) : 0;
+        for (int i = 0; i < n; ++i) {
+            double v = double(pattern[i]) * w;
+            if (capped) v = (i % 2 == 0) ? std::max(0.0, v - w) : v + w;
+            dashes[i] = std::max(0.0, v);
+        }
+    } else {
+        phase = offset;
+    }
+    // A zero-length dash after a gap is dropped by cairo: capped dots get a length too small to
+    // see.
+    double period = 0;
+    for (int i = 0; i < n; ++i) {
+        if (capped && dashes[i] == 0) dashes[i] = 0.001;
+        period += dashes[i];
+    }
+    if (n == 0 || !(period > 0)) {
+        phase = 0;
+        return 0;
+    }
+    // An odd count repeats as dash and gap swapped; the full period is twice as long.
+    const double full = n % 2 ? 2 * period : period;
+    phase = std::fmod(phase, full);
+    if (phase < 0) phase += full;
+    return n;
+}
 
 void LGuiBrush::Apply(cairo_t* context) const
 {

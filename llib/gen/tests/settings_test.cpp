@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -319,6 +320,59 @@ TEST_F(Settings, WritersInSeveralProcessesLoseNothing)
             snprintf(name, sizeof name, "w%dk%d", w, k);
             EXPECT_TRUE(LUserSettingTestExists("Parallel", name)) << name;
         }
+}
+
+// The store keeps what it read until the folder's watch reports a change: every way another
+// program may change the file is seen by the next read.
+TEST_F(Settings, ChangesMadeBesideTheStoreAreSeenByTheNextRead)
+{
+    const std::string folder = root + "/config/Vellumgraph";
+    auto writeFile = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& text)> change;
+    } cases[] = {
+        {"renamed over", [&](const std::string& text) {
+             writeFile(folder + "/next", text);
+             ASSERT_EQ(rename((folder + "/next").c_str(), StorePath().c_str()), 0);
+         }},
+        {"written in place", [&](const std::string& text) { writeFile(StorePath(), text); }},
+        {"folder made again", [&](const std::string& text) {
+             ASSERT_TRUE(LFile::DeleteFolderTree(folder.c_str()));
+             ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+             writeFile(StorePath(), text);
+         }},
+        {"folder moved away and another put in its place", [&](const std::string& text) {
+             ASSERT_EQ(rename(folder.c_str(), (folder + ".old").c_str()), 0);
+             ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+             writeFile(StorePath(), text);
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LUserSettingSetString("Watch", "value", "before"));
+        EXPECT_EQ(Get("Watch", "value"), "before");
+        EXPECT_EQ(Get("Watch", "value"), "before");  // kept
+        const std::string next = "after" + std::to_string(round++);
+        c.change("Watch/value=" + next + "\n");
+        EXPECT_EQ(Get("Watch", "value"), next);
+        (void)LFile::DeleteFolderTree((folder + ".old").c_str());
+    }
+}
+
+// A folder named by the environment anew is read at once.
+TEST_F(Settings, AnotherSettingsFolderIsReadAtOnce)
+{
+    ASSERT_TRUE(LUserSettingSetString("Where", "value", "first"));
+    EXPECT_EQ(Get("Where", "value"), "first");
+    setenv("XDG_CONFIG_HOME", (root + "/other").c_str(), 1);
+    EXPECT_EQ(Get("Where", "value"), "<none>");
+    ASSERT_TRUE(LUserSettingSetString("Where", "value", "second"));
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    EXPECT_EQ(Get("Where", "value"), "first");
 }
 
 // --- Passwords ---

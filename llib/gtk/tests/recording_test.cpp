@@ -2,6 +2,7 @@
 // text areas laid out into lines, and saving (SVG only; failures reach the caller).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../gen/tests/toolrun.h"
+#include "llib/graphics/image.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/recordingsurface.h"
@@ -147,6 +150,106 @@ TEST(RecordingSurface, DashesInLineWidthsBecomeUserUnits)
     EXPECT_EQ(plain.stroke.dashStyle, 0u);
     EXPECT_EQ(plain.stroke.lineCap, 0u);
     EXPECT_FLOAT_EQ(plain.stroke.miterLimit, 4);
+}
+
+// The dark runs along row y of a picture: start and length of each.
+std::vector<std::pair<int, int>> DarkRuns(const LImageBuffer& image, int y)
+{
+    std::vector<std::pair<int, int>> runs;
+    const uint8_t* row = image.GetData() + uint64_t(y) * image.rowBytes;
+    const int bytes = image.pixelFormat == B8G8R8A8 ? 4 : 3;
+    for (int x = 0; x < image.widthPixels; ++x) {
+        const uint8_t* p = row + x * bytes;
+        // Dark: black drawn over white, or black at least half covering on transparency.
+        const bool dark = bytes == 4 && p[3] < 255 ? p[3] >= 128 && p[1] < 128 : p[1] < 128;
+        if (!dark) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == x)
+            ++runs.back().second;
+        else
+            runs.push_back({x, 1});
+    }
+    return runs;
+}
+
+// A dashed line written to SVG and drawn by rsvg-convert shows the dashes the paint surface
+// draws: the same lengths, also under a scaled transform and with round dashes.
+TEST(RecordingSurface, SvgDashesAreThoseThePaintSurfaceDraws)
+{
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert missing";
+    struct Case {
+        const char* name;
+        int dashStyle;
+        float width, scale;
+        int dashCap;
+        float offset;
+    } cases[] = {
+        {"chart's dotted line: dash-dot at 0.1 under 40 times", 3, 0.1f, 40, 0, 0},
+        {"dash", 1, 4, 1, 0, 0},
+        {"round dots", 2, 4, 1, 1, 0},
+        {"dash-dot-dot with a phase", 4, 3, 1, 0, 5},
+    };
+    const std::string dir = TempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LMatrix<float> m;
+        m.m00 = m.m11 = c.scale;
+        LGraphicsPath line;
+        line.AddLine(10 / c.scale, 20 / c.scale, 390 / c.scale, 20 / c.scale);
+        LLineStyle style;
+        style.dashStyle = c.dashStyle;
+        style.dashCap = c.dashCap;
+        style.dashOffset = c.offset;
+        LBrushInfo black = Solid(0, 0, 0);
+
+        LImageBuffer painted(LImageFormat(B8G8R8A8, 400, 40, false), true);
+        {
+            LImageBufferPainter painter(painted);
+            LPaintSurface::FillRect(painter.GetPaintContext(), LGuiSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00)), 0,
+                                    0, 400, 40);
+            LPaintSurface::TransformReset(painter.GetPaintContext(), m);
+            LPaintSurface::DrawPath(painter.GetPaintContext(), LGuiSolidBrush(LGuiColorAlpha(0, 0, 0)), line, c.width,
+                                    &style);
+        }
+
+        LProcessInterfaceVoid job;
+        LVectorImageWriter writer(job, "", 400, 40, 72);
+        writer.TransformReset(m);
+        writer.DrawPath(black, line, c.width, &style);
+        const std::string svg = dir + "/dashes.svg", png = dir + "/dashes.png";
+        ASSERT_EQ(LVectorImageSaveSVG(job, svg.c_str(), writer), LProcessResultSuccess);
+        ASSERT_EQ(VGRunTool({"rsvg-convert", "-w", "400", "-h", "40", "-o", png, svg}), 0);
+        LImageBuffer drawn;
+        ASSERT_GT(LImage::Load(job, drawn, png.c_str(), 0), 0);
+
+        const auto ours = DarkRuns(painted, 20), theirs = DarkRuns(drawn, 20);
+        ASSERT_GT(ours.size(), 10u) << "a dashed line has many dashes";
+        ASSERT_EQ(theirs.size(), ours.size()) << ReadFile(svg);
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_NEAR(theirs[i].first, ours[i].first, 1) << "dash " << i;
+            EXPECT_NEAR(theirs[i].second, ours[i].second, 1) << "dash " << i;
+        }
+    }
+}
+
+// The family of a text is followed by a generic one, so that a reader without the font
+// draws a sans-serif one, not its own default.
+TEST(RecordingSurface, SvgTextNamesAGenericFamilyAfterItsFont)
+{
+    const std::string dir = TempDir();
+    const std::string path = dir + "/text.svg";
+    LProcessInterfaceVoid job;
+    LVectorImageWriter writer(job, "", 200, 100, 72);
+    writer.currentFont = Sans(12);
+    strcpy(writer.currentFont.name, "Lucida Grande");
+    writer.DrawTextGenericTypographic("Label", 5, LPointTemplate<float>(10, 10), Solid(0, 0, 0));
+    strcpy(writer.currentFont.name, "monospace");
+    writer.DrawTextGenericTypographic("Code", 4, LPointTemplate<float>(10, 40), Solid(0, 0, 0));
+    ASSERT_EQ(LVectorImageSaveSVG(job, path.c_str(), writer), LProcessResultSuccess);
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint missing";
+    std::string families;
+    ASSERT_EQ(VGRunTool({"xmllint", "--nonet", "--xpath", "//*[local-name()='text']/@font-family", path}, &families),
+              0);
+    EXPECT_EQ(families, " font-family=\"Lucida Grande, sans-serif\"\n font-family=\"monospace\"\n");
 }
 
 TEST(RecordingSurface, TextSegmentSitsOnTheBaseline)

@@ -3,7 +3,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +56,16 @@ public:
 
 const LGuiSolidBrush kInk(LGuiColorAlpha(0, 0, 0));
 const LBoundingBox2T<float> kWide(0, 0, 4000, 4000);
+
+LFontAttributes DejaVu(float points, int style = 0)
+{
+    LFontAttributes f;
+    snprintf(f.name, sizeof f.name, "%s", "DejaVu Sans");
+    f.size = points;
+    f.unitKind = LFontUnitPoints;
+    f.style = style;
+    return f;
+}
 
 }  // namespace
 
@@ -278,10 +290,7 @@ TEST(TextLayoutCache, TheSameTextDrawnAndMeasuredAgainIsLaidOutOnce)
     // Measuring the same box uses the layout drawing made; setting the same font again (a new
     // font object of the same description) keeps it too.
     TextCanvas canvas(10, 10);
-    LFontAttributes f;
-    snprintf(f.name, sizeof f.name, "%s", "DejaVu Sans");
-    f.size = c.fontSize;
-    f.unitKind = LFontUnitPoints;
+    const LFontAttributes f = DejaVu(c.fontSize);
     canvas.ctx().SetFont(f);
     canvas.ctx().SetFont(f);
     float w = 0, h = 0;
@@ -391,4 +400,124 @@ TEST(TextLayoutCache, AFontMapChangeLaysOutAnew)
     manager.measureText(text, &ctx, format, box, w3, h3);
     EXPECT_EQ(w3, w1);
     EXPECT_EQ(h3, h1);
+}
+
+namespace {
+
+// A text drawn under a transform and clip, from a kept layout (its glyphs kept) or, as Pango
+// draws it, through the manager's own layout.
+struct GlyphCase {
+    const char* what;
+    const char* text;
+    float size;       // points
+    double zoom;      // the transform's scale
+    double dx, dy;    // and its shift, in pixels
+    LGuiColorAlpha colour;
+    bool clipped;     // to two rectangles
+    bool small;       // drawn from glyph pictures
+};
+
+std::vector<uint8_t> DrawGlyphCase(const GlyphCase& c, bool kept)
+{
+    TextCanvas canvas(200, 80);
+    canvas.ctx().SetFont(DejaVu(c.size));
+    canvas.ctx().textColour = c.colour;
+    cairo_t* cr = canvas.ctx().cg;
+    if (c.clipped) {
+        cairo_rectangle(cr, 0, 0, 60, 80);
+        cairo_rectangle(cr, 90, 0, 110, 30);
+        cairo_clip(cr);
+    }
+    cairo_translate(cr, c.dx, c.dy);
+    cairo_scale(cr, c.zoom, c.zoom);
+    const LDrawTextFormat format(LAlignmentXCentre, LAlignmentYTop, LTextWrappingWrap);
+    const float w = float(190 / c.zoom), h = float(70 / c.zoom);
+    if (kept) {
+        LCocoaTextManagerImpl::sharedTextManager().drawText(c.text, &canvas.ctx(), format,
+                                                            LBoundingBox2T<float>(2, 2, 2 + w, 2 + h), true);
+    } else {
+        LCocoaTextManagerImpl own(&canvas.ctx());
+        own.setText(c.text);
+        own.setBoundingRect(2, 2, w, h);
+        own.setFormat(format);
+        own.draw(cr);
+    }
+    cairo_surface_flush(cairo_get_target(cr));
+    const uint8_t* p = canvas.buffer.GetData();
+    return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+}
+
+}  // namespace
+
+TEST(TextGlyphs, KeptGlyphsDrawPangosPixels)
+{
+    const LGuiColorAlpha black(0, 0, 0), red(0xFF00, 0x2000, 0x1000, 160);
+    const GlyphCase cases[] = {
+        {"small, at 10 %", "R1234 Small label", 12, 0.1, 0.3, 0.7, black, false, true},
+        {"small, two lines, clipped", "Two\nlines of text here", 40, 0.12, 3.55, 1.25, black, true, true},
+        {"small, translucent colour", "Colour", 50, 0.1, 0.5, 0.5, red, false, false},
+        {"just below the limit", "Five pixels", 5.5, 1, 0.25, 0, black, true, true},
+        {"readable", "Readable label", 14, 1, 0.4, 0.6, black, true, false},
+        {"readable, scaled", "Zoomed", 12, 2.5, 0.1, 0.9, red, false, false},
+    };
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    for (const GlyphCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> pango = DrawGlyphCase(c, false);
+        // The first draw reads the glyphs, the second draws from them as kept.
+        for (int draw = 0; draw < 2; ++draw) {
+            const uint64_t small = manager.smallTextsDrawn();
+            const std::vector<uint8_t> drawn = DrawGlyphCase(c, true);
+            EXPECT_EQ(manager.smallTextsDrawn(), small + (c.small ? 1 : 0));
+            ASSERT_EQ(drawn.size(), pango.size());
+            int worst = 0, inked = 0;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                worst = std::max(worst, std::abs(int(drawn[i]) - int(pango[i])));
+                if (pango[i] != 0xFF) ++inked;
+            }
+            EXPECT_LE(worst, 1);
+            EXPECT_GT(inked, 0);
+        }
+    }
+}
+
+// Pango starts a line at cairo's current point, kept in 1/256 of a device pixel: glyphs that
+// land next to a pixel's half are rounded to the pixel Pango's own drawing puts them on, at
+// every shift of the text, readable or small.
+TEST(TextGlyphs, KeptGlyphsLandOnPangosPixelsAtEveryShift)
+{
+    const LGuiColorAlpha black(0, 0, 0);
+    int shifts = 0;
+    for (int i = 0; i < 150; ++i) {
+        const double dx = i / 151.0, dy = (i % 7) / 7.0;
+        for (const GlyphCase& c : {GlyphCase{"readable", "return value", 10.3f, 1, dx, dy, black, false, false},
+                                   GlyphCase{"small", "return R1234", 30, 0.13, dx, dy, black, false, true}}) {
+            const std::vector<uint8_t> pango = DrawGlyphCase(c, false);
+            const std::vector<uint8_t> drawn = DrawGlyphCase(c, true);
+            ASSERT_EQ(drawn.size(), pango.size());
+            int worst = 0;
+            for (size_t k = 0; k < drawn.size(); ++k) worst = std::max(worst, std::abs(int(drawn[k]) - int(pango[k])));
+            EXPECT_LE(worst, 1) << c.what << " shifted by " << dx << ", " << dy;
+            if (worst > 1 && ++shifts > 3) return;
+        }
+    }
+}
+
+// Underlined, outlined (and translucent) text is not drawn from glyph pictures.
+TEST(TextGlyphs, UnderlinedAndOutlinedTextIsDrawnByPango)
+{
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    TextCanvas canvas(200, 80);
+    canvas.ctx().SetFont(DejaVu(20, LFontStyleUnderline));
+    cairo_scale(canvas.ctx().cg, 0.1, 0.1);
+    const uint64_t small = manager.smallTextsDrawn();
+    LPaintSurface::DrawText(canvas.ctx(), "Underlined", LBoundingBox2T<float>(0, 0, 1000, 500), LDrawTextFormat(),
+                            kInk);
+    canvas.ctx().SetFont(DejaVu(20));
+    LPaintSurface::DrawTextGenericTypographicOutline(canvas.ctx(), "Outlined", LBoundingBox2T<float>(0, 0, 1000, 500),
+                                                     LDrawTextFormat(), kInk, kInk, 2);
+    EXPECT_EQ(manager.smallTextsDrawn(), small);
+    canvas.ctx().outline = false;
+    LPaintSurface::DrawText(canvas.ctx(), "Plain", LBoundingBox2T<float>(0, 0, 1000, 500), LDrawTextFormat(), kInk);
+    EXPECT_EQ(manager.smallTextsDrawn(), small + 1);
 }

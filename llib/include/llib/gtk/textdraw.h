@@ -11,7 +11,7 @@
 #include "llib/gtk/paintsurface.h"
 
 struct _PangoLayout;
-struct LCocoaTextLineOrigin;
+struct LCocoaTextDrawing;
 typedef struct _PangoLayout PangoLayout;
 struct _PangoContext;
 typedef struct _PangoContext PangoContext;
@@ -29,6 +29,9 @@ public:
 
     // Layouts kept at most; the least recently used goes first.
     static constexpr size_t kLayoutCacheSize = 16384;
+    // Text whose font is drawn smaller than this many device pixels on an image is drawn from
+    // glyph pictures kept per font and transform, straight onto the image.
+    static constexpr double kSmallTextPixels = 6;
 
     void measureText(const char* text, const LPaintContext* paintContext, const LDrawTextFormat& format,
                      const LBoundingBox2T<float>& box, float& width, float& height);
@@ -50,9 +53,12 @@ public:
     uint64_t layoutsMade() const { return nLayoutsMade; }
     size_t layoutsKept() const;
     void clearLayouts();
+    // Texts drawn from kept glyph pictures since the manager was made.
+    uint64_t smallTextsDrawn() const { return nSmallDrawn; }
 
 private:
     struct LayoutCache;
+    struct GlyphCache;
 
     int FittingLines();
     // The step-by-step calls set up the manager's own layout, never a kept one.
@@ -63,12 +69,18 @@ private:
     // Points the manager at the kept layout for text in this box and format, making it first
     // when there is none.
     void selectLayout(const char* text, const LBoundingBox2T<float>& box, const LDrawTextFormat& format);
+    // The kept layout's glyphs drawn with its origin at (x, y): straight onto an image where the
+    // text is small, else through cairo. False where Pango has to draw them.
+    bool drawGlyphs(cairo_t* cr, double x, double y);
+    bool drawSmall(cairo_t* cr);
 
     PangoContext* context = nullptr;  // owned
     PangoLayout* own = nullptr;       // owned: the layout of the step-by-step calls
     PangoLayout* layout = nullptr;    // not owned: own or a kept one
     LayoutCache* cache = nullptr;     // owned
+    GlyphCache* glyphs = nullptr;     // owned
     uint64_t nLayoutsMade = 0;
+    uint64_t nSmallDrawn = 0;
     unsigned contextSerial = 0;  // of the context the kept layouts were made in
     double originX = 0, originY = 0;
     double dOriginPointOffset = 0;
@@ -77,7 +89,7 @@ private:
     bool bIsTransparent = false;
     bool ellipsize = false;
     int fittingLines = -1;  // of the current layout; -1 until counted
-    // The kept line origins of the current layout; null for the manager's own.
-    const std::vector<LCocoaTextLineOrigin>* origins = nullptr;
+    // The kept lines (and glyphs) of the current layout; null for the manager's own.
+    LCocoaTextDrawing* drawing = nullptr;
     double measuredWidth = 0, measuredHeight = 0;
 };
