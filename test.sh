@@ -29,6 +29,4 @@ parallel=$((jobs * 2 > 8 ? 8 : jobs * 2))
 # The catalogue user paths drive a whole window through every kind: on a loaded 2-core machine one
 # can pass the 240 s that a hung case is otherwise given.
 export VG_TEST_CASE_TIMEOUT="${VG_TEST_CASE_TIMEOUT:-480}"
-# A shard that fails is run once more: the catalogue user paths still lose a screenshot now and
-# then on a loaded display. Each failure of a first run stays in the log.
-xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$parallel" --repeat until-pass:2 "$@"
+xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$parallel" "$@"
