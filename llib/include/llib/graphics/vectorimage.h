@@ -111,6 +111,14 @@ enum LVectorImageTextAnchorType : uint32_t {
     LVectorImageTextAnchorEnd = 2,
 };
 
+// One shape of a clip, filled by its own rule.
+struct LVectorImageClipShape {
+    LVectorImageClipShape* next = nullptr;
+    LGraphicsPath path;
+    bool startsCut = false;  // the first shape of a cut; those after it up to the next first join it
+    LList<LVectorImageClipShape> within;  // the shape counts only inside each of these paths
+};
+
 // Consumers tell kinds apart by type and cast; the destructor is the only virtual operation.
 class LVectorImageElement {
 public:
@@ -124,6 +132,10 @@ public:
 
     LVectorImageElement* next = nullptr;  // the following element of the list that owns this one
     LGraphicsPath clipPath;               // in the element's own coordinates; empty: unclipped
+    // The whole clip where one path cannot hold it (clipPath then keeps its main cut alone): the
+    // element shows where every cut lets it through, a cut letting through the union of its
+    // shapes. In the element's own coordinates; empty: clipPath is the whole clip.
+    LList<LVectorImageClipShape> clipShapes;
     LVectorImageElementType type;
     char id[260] = {};
     LMatrix<float> transform;  // applied inside the image transform
@@ -316,6 +328,11 @@ void LVectorImageRadialGradientToUser(const LMatrix<float>& m, float cx, float c
                                                LSizedArray<LPointTemplate<float> >& array);
 
 // Appends a, b and c to s with one growth step (null texts count as empty).
+// Appends the outline of the rectangle (x, y, w, h) with elliptic corners of radii rx and ry,
+// each at most half its side (square corners for a radius of 0); the outline starts where the
+// top edge leaves the first corner.
+void LVectorImageAddRectOutline(LGraphicsPath& path, float x, float y, float w, float h, float rx, float ry);
+
 void LVectorImageAppendStrings(LStringLongTemplate<char>& s, const char* a, const char* b, const char* c);
 
 // --- Loading ---
