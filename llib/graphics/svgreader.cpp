@@ -280,13 +280,33 @@ bool LSVGReadEntities(const char* subset, const char* end, std::vector<std::pair
     return true;
 }
 
+// Where the prolog ends: the first "<" that opens an element, past processing instructions and
+// comments (end when there is none). A document type lies before it.
+const char* LSVGPrologEnd(const char* p, const char* end)
+{
+    auto past = [&](const char* from, const char* closing, size_t n) {
+        const char* at = static_cast<const char*>(memmem(from, size_t(end - from), closing, n));
+        return at ? at + n : end;
+    };
+    while ((p = static_cast<const char*>(memchr(p, '<', size_t(end - p))))) {
+        if (end - p >= 4 && memcmp(p, "<!--", 4) == 0)
+            p = past(p + 4, "-->", 3);
+        else if (end - p >= 2 && (p[1] == '?' || p[1] == '!'))
+            p = p[1] == '?' ? past(p + 2, "?>", 2) : p + 2;
+        else
+            return p;
+    }
+    return end;
+}
+
 // The document with its internal entities replaced where they are used, in content and in
 // attribute values (where quotes and "<" are escaped). False when the text would grow past
 // limit. A document without such entities is left as it is (out stays empty).
 bool LSVGExpandEntities(const char* text, uint64_t length, std::string& out, uint64_t limit)
 {
     const char* end = text + length;
-    const char* doctype = static_cast<const char*>(memmem(text, size_t(length), "<!DOCTYPE", 9));
+    const char* prolog = LSVGPrologEnd(text, end);
+    const char* doctype = static_cast<const char*>(memmem(text, size_t(prolog - text), "<!DOCTYPE", 9));
     if (!doctype) return true;
     const char* open = static_cast<const char*>(memchr(doctype, '[', size_t(end - doctype)));
     const char* first = static_cast<const char*>(memchr(doctype + 1, '<', size_t(end - doctype - 1)));

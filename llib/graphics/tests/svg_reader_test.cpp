@@ -814,6 +814,12 @@ TEST(SVGReader, EntitiesAndNamespaces)
         {"entity with a quote in an attribute",
          doctype + kHead + " width=\"9\" height=\"9\"><rect id=\"&q;\" width=\"1\" height=\"1\"/></svg>", 1, 0},
         {"entity of entities", doctype + kHead + " width=\"9\" height=\"9\">&two;</svg>", 2, 0},
+        {"document type after a comment that holds an element",
+         "<!-- <svg> --><?pi <svg> ?>" + doctype.substr(21) + kHead + " width=\"9\" height=\"9\">&box;</svg>", 1, 0},
+        {"a document type only in the text after the root",
+         std::string(kHead) + " width=\"9\" height=\"9\"><desc><![CDATA[" + doctype.substr(21) +
+             "]]></desc><rect width=\"1\" height=\"1\" fill=\"&red;\"/></svg>",
+         1, 0},
         {"prefixed SVG elements",
          "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><s:rect width=\"1\" height=\"1\" "
          "fill=\"red\"/></s:svg>",
