@@ -20,6 +20,7 @@
 
 #include "llib/gen/file.h"
 #include "llib/gen/map.h"
+#include "llib/gen/memory.h"
 #include "llib/gen/xml.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imagebuffer.h"
@@ -589,6 +590,13 @@ public:
         bool viewport;
     };
     std::vector<Cut> cuts;
+    // The commands of the path being read, gathered to be stored in one block; reused.
+    struct PathCommands {
+        std::vector<LVectorImagePathCommandType> types;
+        std::vector<uint8_t> sizes;
+        std::vector<float> values;
+    } pathCommands;
+    LVectorImagePathStore pathStore;  // the paths' commands
     int imageAlign = 5;  // the preserveAspectRatio of the image element being decoded
     bool imageMeet = true;
 };
@@ -1490,31 +1498,36 @@ private:
 // set, finds the path's box as well.
 class LSVGElementSink : public LSVGPathSink {
 public:
-    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_, bool measure_)
-        : reader(reader_), path(path_), measure(measure_)
+    LSVGElementSink(LSVGReaderCore& reader_, LSVGReaderCore::PathCommands& commands_, bool measure_)
+        : reader(reader_), commands(commands_), measure(measure_)
     {
+        commands.types.clear();
+        commands.sizes.clear();
+        commands.values.clear();
     }
 
     void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>& from) override
     {
         if (measure) box.Command(type, parameters, count, from);
-        if (!path) return;
-        LVectorImagePathCommand* command = new LVectorImagePathCommand;
-        command->type = LVectorImagePathCommandType(type);
-        if (count > 0) {
-            command->parameters.SetArrayCapacity(uint64_t(count));
-            for (int i = 0; i < count; ++i) command->parameters[uint64_t(i)] = parameters[i];
-            command->parameters.size = uint64_t(count);
-        }
-        path->Append(command);
+        commands.types.push_back(LVectorImagePathCommandType(type));
+        const int kept = std::clamp(count, 0, 255);
+        commands.sizes.push_back(uint8_t(kept));
+        commands.values.insert(commands.values.end(), parameters, parameters + kept);
     }
     void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
+
+    // Hands what was gathered to path, held in store.
+    void Store(LVectorImagePath& path, LVectorImagePathStore& store)
+    {
+        path.AppendCommands(commands.types.data(), commands.sizes.data(), commands.types.size(), commands.values.data(),
+                            &store);
+    }
 
     LSVGBoxSink box;
 
 private:
     LSVGReaderCore& reader;
-    LVectorImagePath* path; // not owned; null: extent only
+    LSVGReaderCore::PathCommands& commands;  // not owned
     bool measure;
 };
 
@@ -1587,8 +1600,9 @@ void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
         // The element keeps what was stored before an error, and the state's attributes as they
         // are once the brushes are built.
         LVectorImagePath* path = new LVectorImagePath;
-        LSVGElementSink sink(*this, path, brushes);
+        LSVGElementSink sink(*this, pathCommands, brushes);
         ok = LSVGDecodePathData(data, current, baking, sink);
+        sink.Store(*path, pathStore);
         if (brushes) {
             sink.box.SetObjectBox(s);
             CreateFillStrokeBrushInfo();
@@ -2933,6 +2947,7 @@ template <class S> LProcessResult LSVGReader<S>::Open(LProcessInterface& job)
     if (length > kMaxDocumentBytes) return LProcessResultFailure;
     char* text = static_cast<char*>(malloc(size_t(length) + 1));
     if (!text) return LProcessResultFailure;
+    LMemoryAdviseHugePages(text, length + 1);
     const uint64_t got = length ? stream.Read(text, length) : 0;
     if (got != length) { // a read error or a file that shrank
         free(text);

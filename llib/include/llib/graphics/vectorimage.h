@@ -193,15 +193,47 @@ public:
     LList<LPointListableTemplate<float> > points;  // owned
 };
 
+// Memory for the commands of many paths, in slabs that grow as they are filled; each slab goes
+// when the store and the last path in it have gone. One thread at a time takes from a store.
+class LVectorImagePathStore {
+public:
+    LVectorImagePathStore() = default;
+    ~LVectorImagePathStore();
+    LVectorImagePathStore(const LVectorImagePathStore&) = delete;
+    LVectorImagePathStore& operator=(const LVectorImagePathStore&) = delete;
+
+private:
+    friend class LVectorImagePath;
+    struct Slab;
+    // bytes (a multiple of 8) with a hold on the slab they lie in; null when memory runs out.
+    void* Take(uint64_t bytes, Slab*& held);
+    static void Release(Slab* slab);
+
+    Slab* slab = nullptr;  // being filled, held by the store
+    uint64_t used = 0;     // bytes of it taken, its head included
+    uint64_t size = 0;
+};
+
 class LVectorImagePath : public LVectorImageShape {
 public:
     LVectorImagePath() : LVectorImageShape(LVectorImageElementTypePath, "") {}
+    ~LVectorImagePath() override;
 
     // Takes ownership of command and appends it with its link cleared.
     void Append(LVectorImagePathCommand* command);
+    // Appends count commands, the i-th of type types[i] with the next sizes[i] values of
+    // parameters, all held with their parameters in one block, not a heap block each: from store
+    // when one is given, else of the path's own. They stay in commands, in that order, until the
+    // path goes.
+    void AppendCommands(const LVectorImagePathCommandType* types, const uint8_t* sizes, uint64_t count,
+                        const float* parameters, LVectorImagePathStore* store = nullptr);
 
     LList<LVectorImagePathCommand> commands;  // owned
     LVectorImagePathCommand* last = nullptr;  // not owned; the tail of commands
+
+private:
+    struct Block;
+    Block* blocks = nullptr;  // owned: the commands appended together
 };
 
 class LVectorImageTextSegment : public LVectorImageShape {
