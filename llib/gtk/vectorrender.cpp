@@ -3,6 +3,7 @@
 #include "llib/gtk/vectorrender.h"
 
 #include <cairo.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -264,6 +265,41 @@ void ClipWith(LPaintContext& ctx, const LGraphicsPath& path)
     AppendPath(ctx.cg, path);
     cairo_set_fill_rule(ctx.cg, path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(ctx.cg);
+}
+
+// Premultiplied B, G, R, A pixels to straight alpha, those nothing covered to transparent
+// white. Four pixels at a time where each is uncovered or opaque, the most of a picture.
+void StraightenPixel(uint8_t* p)
+{
+    uint32_t word;
+    memcpy(&word, p, 4);
+    if (word == 0) {
+        p[0] = p[1] = p[2] = 0xFF;
+        return;
+    }
+    const uint8_t a = p[3];
+    if (a == 255) return;
+    p[0] = LUnpremultiplyChannel(p[0], a);
+    p[1] = LUnpremultiplyChannel(p[1], a);
+    p[2] = LUnpremultiplyChannel(p[2], a);
+}
+
+void StraightenRow(uint8_t* p, int width)
+{
+    const __m128i zero = _mm_setzero_si128(), white = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4, p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i empty = _mm_cmpeq_epi32(v, zero);
+        const __m128i full = _mm_cmpeq_epi32(_mm_and_si128(v, opaque), opaque);
+        if (_mm_movemask_epi8(_mm_or_si128(empty, full)) != 0xFFFF) {
+            for (int i = 0; i < 4; ++i) StraightenPixel(p + 4 * i);
+        } else if (_mm_movemask_epi8(empty)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(v, _mm_and_si128(empty, white)));
+        }
+    }
+    for (; x < width; ++x, p += 4) StraightenPixel(p);
 }
 
 }  // namespace
@@ -1060,22 +1096,8 @@ LProcessResult LVectorImageSaveImageBuffer(LProcessInterface& job, LImageBuffer&
             LVectorImageRender<LPaintContext> render(image, painter.GetPaintContext(), width, height, dpi);
             result = render.Execute(job);
         }
-        for (int y = 0; y < out.heightPixels; ++y) {
-            uint8_t* p = out.GetData() + uint64_t(y) * out.rowBytes;
-            for (int x = 0; x < out.widthPixels; ++x, p += 4) {
-                uint32_t word;
-                memcpy(&word, p, 4);
-                if (word == 0) {
-                    p[0] = p[1] = p[2] = 0xFF;  // nothing covered it: transparent white
-                    continue;
-                }
-                const uint8_t a = p[3];
-                if (a == 255) continue;
-                p[0] = LUnpremultiplyChannel(p[0], a);
-                p[1] = LUnpremultiplyChannel(p[1], a);
-                p[2] = LUnpremultiplyChannel(p[2], a);
-            }
-        }
+        for (int y = 0; y < out.heightPixels; ++y)
+            StraightenRow(out.GetData() + uint64_t(y) * out.rowBytes, out.widthPixels);
     } else {
         NoStop noStop;
         if (out.Clear(noStop, LPixelColour(0x00FFFFFFu)) != LProcessResultSuccess) return LProcessResultFailure;

@@ -210,6 +210,32 @@ TEST(VectorRaster, UncoveredPixelsStayTransparentWhite)
     EXPECT_EQ(At(out, 30, 10), kTransparentWhite);
 }
 
+// Every pixel of rows whose width is no multiple of four, with opaque, faded and uncovered
+// stretches starting and ending anywhere: uncovered ones transparent white, faded ones back in
+// straight alpha, opaque ones as painted.
+TEST(VectorRaster, EveryPixelComesBackInStraightAlpha)
+{
+    const LPixelColour fadedBlue(0x800000FFu), fadedRed(0x80FF0000u);
+    const LGuiColorAlpha red(0xFF00, 0, 0);
+    LVectorImage image;
+    PixelSized(image, 13, 2);
+    image.Append(FilledRect(4, 0, 2, 2, red));
+    image.Append(FilledRect(8, 0, 1, 2, LGuiColorAlpha(0, 0, 0xFF00, 128)));
+    image.Append(FilledRect(10, 0, 1, 2, LGuiColorAlpha(0xFF00, 0, 0, 128)));
+    image.Append(FilledRect(11, 0, 1, 1, red));
+    image.Append(FilledRect(0, 1, 4, 1, red));
+    image.Append(FilledRect(12, 1, 1, 1, red));
+    LImageBuffer out;
+    Rasterise(image, out);
+    ASSERT_EQ(out.widthPixels, 13);
+    ASSERT_EQ(out.heightPixels, 2);
+    const LPixelColour W = kTransparentWhite, R = kRed, b = fadedBlue, r = fadedRed;
+    const LPixelColour want[2][13] = {{W, W, W, W, R, R, W, W, b, W, r, R, W},
+                                      {R, R, R, R, R, R, W, W, b, W, r, W, R}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 13; ++x) EXPECT_EQ(At(out, x, y), want[y][x]) << x << ", " << y;
+}
+
 TEST(VectorRaster, UnequalCornerRadiiGiveEllipticCorners)
 {
     struct Case {
