@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the benchmarks compare against, apart from the setup the build
-# and the tests need: Dia for the export rows, librsvg for the SVG rows, ImageMagick for the
-# codec rows. Idempotent: apt-get runs only when one of them is missing.
+# and the tests need: Dia for the export rows, librsvg for the SVG rows (rsvg-convert, and the
+# library's headers for the rows that run it in process), ImageMagick for the codec rows.
+# Idempotent: apt-get runs only when one of them is missing.
 set -euo pipefail
 
 need=()
-for p in dia librsvg2-bin imagemagick; do
+for p in dia librsvg2-bin librsvg2-dev imagemagick; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

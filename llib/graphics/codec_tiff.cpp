@@ -199,42 +199,18 @@ bool Orient(LImageBuffer& picture, uint16_t orientation)
 
 // --- CIE L*a*b* ---
 
-// L*a*b* relative to the file's white point to 8-bit sRGB (D65, white adapted by Bradford).
+// L*a*b* to 8-bit sRGB. As ImageMagick reads them, the values are taken as relative to D65
+// (sRGB's own white, with ImageMagick's tristimulus values) whatever white point the file names.
+// Negative a* and b* are taken as stored (ImageMagick reads them one higher).
 class LabToSRGB {
 public:
-    explicit LabToSRGB(const float* whiteChromaticity)
+    LabToSRGB()
     {
-        double wx = 0.3127, wy = 0.3290;  // D65 when the file names none
-        if (whiteChromaticity && whiteChromaticity[1] > 0.01f && whiteChromaticity[0] > 0.0f &&
-            whiteChromaticity[0] + whiteChromaticity[1] < 1.0f) {
-            wx = whiteChromaticity[0];
-            wy = whiteChromaticity[1];
-        }
-        white[0] = wx / wy, white[1] = 1.0, white[2] = (1.0 - wx - wy) / wy;
-        static const double kBradford[3][3] = {
-            {0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
-        static const double kBradfordInverse[3][3] = {
-            {0.9869929, -0.1470543, 0.1599627}, {0.4323053, 0.5183603, 0.0492912}, {-0.0085287, 0.0400428, 0.9684867}};
+        white[0] = 0.950456, white[1] = 1.0, white[2] = 1.088754;
         static const double kXYZToSRGB[3][3] = {
             {3.2404542, -1.5371385, -0.4985314}, {-0.9692660, 1.8760108, 0.0415560}, {0.0556434, -0.2040259, 1.0572252}};
-        const double d65[3] = {0.3127 / 0.3290, 1.0, (1.0 - 0.3127 - 0.3290) / 0.3290};
-        double gain[3];
-        for (int i = 0; i < 3; ++i) {
-            double from = 0, to = 0;
-            for (int j = 0; j < 3; ++j) from += kBradford[i][j] * white[j], to += kBradford[i][j] * d65[j];
-            gain[i] = to / from;
-        }
-        double adapt[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                adapt[i][j] = 0;
-                for (int k = 0; k < 3; ++k) adapt[i][j] += kBradfordInverse[i][k] * gain[k] * kBradford[k][j];
-            }
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                toRGB[i][j] = 0;
-                for (int k = 0; k < 3; ++k) toRGB[i][j] += kXYZToSRGB[i][k] * adapt[k][j];
-            }
+            for (int j = 0; j < 3; ++j) toRGB[i][j] = kXYZToSRGB[i][j];
     }
 
     void Convert(double L, double a, double b, uint8_t rgb[3]) const
@@ -245,7 +221,8 @@ public:
         for (int i = 0; i < 3; ++i) {
             double v = toRGB[i][0] * xyz[0] + toRGB[i][1] * xyz[1] + toRGB[i][2] * xyz[2];
             v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
-            v = v * 255.0 + 0.5;
+            // Cut down to the level below, as ImageMagick does.
+            v = v * 255.0;
             rgb[i] = uint8_t(v <= 0 ? 0 : (v >= 255 ? 255 : int(v)));
         }
     }
@@ -293,7 +270,6 @@ LProcessResult Process(LProcessInterface& job, LProcessTIFFLoad<T>& record)
     if (!TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &resolutionY)) resolutionY = 0.0f;
 
     uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
-    float* whitePoint = nullptr;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
@@ -335,8 +311,7 @@ LProcessResult Process(LProcessInterface& job, LProcessTIFFLoad<T>& record)
         // Lab samples are converted here; any layout that cannot be is refused rather than shown
         // in false colours.
         if (lab && rows && (bitsPerSample == 8 || bitsPerSample == 16)) {
-            TIFFGetField(tiff, TIFFTAG_WHITEPOINT, &whitePoint);
-            const LabToSRGB toSRGB(whitePoint);
+            const LabToSRGB toSRGB;
             const bool wide = bitsPerSample == 16;
             result = readRows(size_t(width) * samples * (wide ? 2 : 1), [&](const uint8_t* in, uint8_t* out) {
                 const uint16_t* in16 = reinterpret_cast<const uint16_t*>(in);

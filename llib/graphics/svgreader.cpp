@@ -20,6 +20,7 @@
 
 #include "llib/gen/file.h"
 #include "llib/gen/map.h"
+#include "llib/gen/memory.h"
 #include "llib/gen/xml.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imagebuffer.h"
@@ -87,6 +88,19 @@ void LSVGFit(float bw, float bh, float x, float y, float w, float h, int align, 
         tx += (w - bw * sx) * float((align - 1) % 3) / 2;
         ty += (h - bh * sy) * float((align - 1) / 3) / 2;
     }
+}
+
+// The inverse of the 2-D affine part of m; false when m flattens the plane.
+bool LSVGInvert(const LMatrix<float>& m, LMatrix<float>& inverse)
+{
+    const double det = double(m.m00) * m.m11 - double(m.m01) * m.m10;
+    if (!(std::fabs(det) > 1e-12)) return false;
+    inverse = LMatrix<float>();
+    inverse.m00 = float(m.m11 / det), inverse.m01 = float(-m.m01 / det);
+    inverse.m10 = float(-m.m10 / det), inverse.m11 = float(m.m00 / det);
+    inverse.m30 = -(m.m30 * inverse.m00 + m.m31 * inverse.m10);
+    inverse.m31 = -(m.m30 * inverse.m01 + m.m31 * inverse.m11);
+    return true;
 }
 
 // The view box mapped onto the viewport (x, y, w, h), as a matrix that acts before the
@@ -267,13 +281,33 @@ bool LSVGReadEntities(const char* subset, const char* end, std::vector<std::pair
     return true;
 }
 
+// Where the prolog ends: the first "<" that opens an element, past processing instructions and
+// comments (end when there is none). A document type lies before it.
+const char* LSVGPrologEnd(const char* p, const char* end)
+{
+    auto past = [&](const char* from, const char* closing, size_t n) {
+        const char* at = static_cast<const char*>(memmem(from, size_t(end - from), closing, n));
+        return at ? at + n : end;
+    };
+    while ((p = static_cast<const char*>(memchr(p, '<', size_t(end - p))))) {
+        if (end - p >= 4 && memcmp(p, "<!--", 4) == 0)
+            p = past(p + 4, "-->", 3);
+        else if (end - p >= 2 && (p[1] == '?' || p[1] == '!'))
+            p = p[1] == '?' ? past(p + 2, "?>", 2) : p + 2;
+        else
+            return p;
+    }
+    return end;
+}
+
 // The document with its internal entities replaced where they are used, in content and in
 // attribute values (where quotes and "<" are escaped). False when the text would grow past
 // limit. A document without such entities is left as it is (out stays empty).
 bool LSVGExpandEntities(const char* text, uint64_t length, std::string& out, uint64_t limit)
 {
     const char* end = text + length;
-    const char* doctype = static_cast<const char*>(memmem(text, size_t(length), "<!DOCTYPE", 9));
+    const char* prolog = LSVGPrologEnd(text, end);
+    const char* doctype = static_cast<const char*>(memmem(text, size_t(prolog - text), "<!DOCTYPE", 9));
     if (!doctype) return true;
     const char* open = static_cast<const char*>(memchr(doctype, '[', size_t(end - doctype)));
     const char* first = static_cast<const char*>(memchr(doctype + 1, '<', size_t(end - doctype - 1)));
@@ -400,7 +434,6 @@ public:
     void DecodeSVGElementImage(const LXMLElement& e);
     LProcessResult DecodeSVGElementGradient(const LXMLElement& e, bool radial);
     // The radial brush's centre, radii and focal point from the state's gradient geometry.
-    void RadialBrushGeometry(const LMatrix<float>& toUser, LBrushInfo& brush) const;
     LProcessResult DecodeSVGElementLinearGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, false); }
     LProcessResult DecodeSVGElementRadialGradient(const LXMLElement& e) { return DecodeSVGElementGradient(e, true); }
     void DecodeSVGElementStop(const LXMLElement& e);
@@ -414,7 +447,14 @@ public:
     void DecodeSVGElementTextPath(const LXMLElement& e);
     void DecodeSVGText();
     void HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool keep);
-    void ProcessTextAttributes(LSVGAttribute& s, float& height, LVectorImageText** text) const;
+    void ProcessTextAttributes(LSVGAttribute& s, float& height, LVectorImageText** text);
+    // Text chunks: the pieces placed from one absolute position on move together by the anchor
+    // of the first one once the chunk ends.
+    void StartChunk(float start, int32_t anchor);
+    void FinishChunk();
+    // Ends the text being laid out: its last chunk, and its gradients in bounding-box units laid
+    // over the box of all its pieces.
+    void EndText();
     void DecodeSVGTextPath();
     void AddTextPath();
     void DecodeSVGPositionList(const char* value, int list);
@@ -427,11 +467,14 @@ public:
     void DecodeSVGD(const char* data, bool brushes);
     void DecodeSVGPoly(const char* text, bool closed);
     void DecodeSVGImage();
-    void SetClip();
     // The box of a path's outline, for gradients in bounding-box units.
     void PathObjectBox(const char* data);
-    // The clip rule of the shape whose geometry goes into the collecting path.
-    void NoteClipRule() { collectingEvenOdd = collectingEvenOdd || State().clipRule == 1; }
+    // Where a shape decoded in mode 1 puts its geometry: inside a clip path a path of its own,
+    // filled by the shape's clip rule; otherwise the collecting path.
+    LGraphicsPath& CollectTarget();
+    // A new shape of the clip path being collected, cut by the clip paths of the shapes that
+    // hold it inside the clip path.
+    LGraphicsPath& NewClipShape(uint8_t fillMode);
     void UpdateSVGBoundingBox(float x, float y);
     void FinalizeSVG();
 
@@ -449,9 +492,12 @@ public:
     void CreateFillStrokeFromURL();
     void DecodeFillStrokeFromURL(bool fill);
     void CreateGradientBrushInfo(int which);
+    // The brush's geometry for a gradient whose own space maps to user space through toUser.
+    static void GradientGeometry(const LSVGGradientShape& g, const LMatrix<float>& toUser, LBrushInfo& brush);
     void CopyGeneralAttributes(LVectorImageShape* shape) const;
     // Appends element to the image: it opens the groups of the faded sets around it that are
-    // not open yet, and takes the clip of the viewport it lies in unless it has a clip of its own.
+    // not open yet, and takes every cut in force (its clip path, those around it and the
+    // viewports it lies in) in its own coordinates.
     void AppendElement(LVectorImageElement* element);
 
     // References.
@@ -473,13 +519,52 @@ public:
     LMap<LMapStringKeyTemplate<char>, LMapPtrValue<LStringLongTemplate<char>>> classes;
     LVectorImage* image = nullptr;
     LGraphicsPath collecting;
-    bool collectingEvenOdd = false;  // a shape of the clip path asked for the even-odd rule
+    // One path per shape of the clip path being collected, each with its own fill rule; their
+    // union is the clip.
+    struct ClipPart {
+        LGraphicsPath path;
+        // The clip paths of a shape inside a clip path, each with its shapes together: the
+        // shape counts only inside all of them.
+        std::vector<LGraphicsPath> within;
+    };
+    std::vector<ClipPart> clipShapes;
+    size_t clipCutBase = 0;  // the cuts from here on are those of shapes inside the clip path
+    int clipNesting = 0;  // clip paths being collected, one inside the other
+    int clipOwnerDepth = 0;  // the depth of the element whose clip path is being collected
+    bool clipElementAttributes = false;  // the attributes of a clip path element are decoding
     LStringLongTemplate<char> collectedText;
     // Within one text: whether a piece was placed, and whether the last one ended in white space.
     bool textStarted = false;
     bool textSpacePending = false;
+    bool gatheringText = false;  // a tref collects the text it refers to
+    struct ChunkPiece {
+        LVectorImageTextSegment* segment = nullptr;  // not owned; null for a clip path's text
+        float x = 0, y = 0, width = 0, height = 0, ascent = 0, descent = 0;
+        // A clip path's text: the piece's outline goes into clip shape clipShape.
+        size_t clipShape = 0;
+        std::string text;
+        LFontAttributes font;
+        float rotation = 0;
+        float strokeWidth = 0;
+        LMatrix<float> transform;
+    };
+    struct Chunk {
+        bool open = false;
+        float start = 0, end = 0;
+        int32_t anchor = 0;
+        std::vector<ChunkPiece> pieces;
+    } chunk;
+    // The text being laid out: the box of its pieces so far (in its own coordinates) and the
+    // brushes in bounding-box units that wait for it.
+    float textBox[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    bool textBoxSet = false;
+    struct TextPaint {
+        LVectorImageText* text;  // not owned
+        int which;               // LVectorImageBrushTypeFill or LVectorImageBrushTypeStroke
+        LSVGGradientShape gradient;
+    };
+    std::vector<TextPaint> textPaints;
     LImageBuffer picture;
-    LGraphicsPath activeClip;
     LImageBuffer maskPicture;
     float extent[4] = {0, 0, 0, 0};
     float viewBox[4] = {0, 0, 0, 0};
@@ -494,14 +579,24 @@ public:
     std::vector<const LXMLElement*> expanding;
     int nesting = 0;
     int styleNesting = 0;
-    struct SavedClip {
+    // What cuts the elements being decoded: the clip paths and the viewports of nested svg
+    // elements in force, outermost first, each the union of its shapes in the picture's user
+    // space (in fractions of the object box for a clip path in bounding-box units). depth is
+    // that of the set that brought it; it ends with that set.
+    struct Cut {
         int depth;
-        LGraphicsPath clip;
+        std::vector<ClipPart> shapes;
+        bool boxUnits;
+        bool viewport;
     };
-    std::vector<SavedClip> savedClips;
-    // The viewports of nested svg elements, innermost last, each as its rectangle in the
-    // picture's user space.
-    std::vector<SavedClip> viewports;
+    std::vector<Cut> cuts;
+    // The commands of the path being read, gathered to be stored in one block; reused.
+    struct PathCommands {
+        std::vector<LVectorImagePathCommandType> types;
+        std::vector<uint8_t> sizes;
+        std::vector<float> values;
+    } pathCommands;
+    LVectorImagePathStore pathStore;  // the paths' commands
     int imageAlign = 5;  // the preserveAspectRatio of the image element being decoded
     bool imageMeet = true;
 };
@@ -580,6 +675,7 @@ const LSVGDocumentInfo& LSVGReaderCore::GetSVGInfo()
         if (strcmp(node->name, "svg") == 0) DecodeSVGElementSvg(*node);
         if (strcmp(node->name, "title") == 0) DecodeSVGElementTitle(*node);
         stack.Pop();
+        cuts.clear();  // the walk decodes the svg element again
     }
     job = saved;
     return info;
@@ -631,10 +727,11 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
         const bool ownWidth = LSVGHasOwn(e, "width"), ownHeight = LSVGHasOwn(e, "height");
         const float w = ownWidth ? s.width.value : outerWidth, h = ownHeight ? s.height.value : outerHeight;
         if (!visible && s.mode == 2 && (ownWidth || w > 0) && (ownHeight || h > 0)) {
-            SavedClip viewport{stack.Depth(), LGraphicsPath()};
-            viewport.clip.AddRectangle(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
-            viewport.clip.Transform(s.transform);
-            viewports.push_back(viewport);
+            Cut viewport{stack.Depth(), std::vector<ClipPart>(1), false, true};
+            viewport.shapes[0].path.SetFillMode(1);
+            viewport.shapes[0].path.AddRectangle(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
+            viewport.shapes[0].path.Transform(s.transform);
+            cuts.push_back(std::move(viewport));
         }
         LMatrix<float> place;
         if (ownBox && LSVGHasOwn(e, "width") && LSVGHasOwn(e, "height")) {
@@ -649,6 +746,9 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
         CreateFillStrokeFromURL();
         return;
     }
+    // Where the picture's own clip path lies: on the viewport, outside the view box. A point of
+    // the viewport is where the drawing's scale and origin take the point v / r + origin.
+    LMatrix<float> viewportToUser;
     if (s.hasViewBox) {
         for (int i = 0; i < 4; ++i) viewBox[i] = s.viewBox[i];
         if (LSVGNearZero(s.width.value)) s.width.value = s.viewBox[2];
@@ -658,6 +758,9 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
         const float w = s.width.value, h = s.height.value, vw = s.viewBox[2], vh = s.viewBox[3];
         if (ownBox && w > 0 && h > 0 && vw > 0 && vh > 0) {
             const float r = std::fmin(w / vw, h / vh);
+            viewportToUser.m00 = viewportToUser.m11 = 1 / r;
+            viewportToUser.m30 = s.viewBox[0];
+            viewportToUser.m31 = s.viewBox[1];
             float sx, sy, tx, ty;
             LSVGFit(vw, vh, 0, 0, w, h, align, meet, sx, sy, tx, ty);
             if (std::fabs(sx / r - 1) > 1e-6f || std::fabs(sy / r - 1) > 1e-6f || std::fabs(tx) > 1e-4f ||
@@ -670,6 +773,11 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
             }
         }
     }
+    if (!cuts.empty() && cuts.back().depth == stack.Depth() && !cuts.back().boxUnits)
+        for (ClipPart& shape : cuts.back().shapes) {
+            shape.path.Transform(viewportToUser);
+            for (LGraphicsPath& path : shape.within) path.Transform(viewportToUser);
+        }
     CreateFillStrokeFromURL();
     if (info.valid || sizeTaken) return;
     sizeTaken = true;
@@ -756,20 +864,18 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
         uint64_t copied = parentSet.id.GetLength() + parentSet.href.GetLength() +
                           parentSet.lastReference.GetLength() + parentSet.fillReference.GetLength() +
                           parentSet.strokeReference.GetLength();
-        // Inside text the child also copies the text positions still pending.
+        // Inside text the child also copies the text positions not used yet.
         if (parentSet.textMode)
             for (int i = 0; i < kLSVGListCount; ++i)
-                for (const LSVGFloat* v = parentSet.pendingLists[i].head; v; v = v->next) ++copied;
+                for (const LList<LSVGFloat>* list : {&parentSet.ownLists[i], &parentSet.inheritedLists[i]})
+                    for (const LSVGFloat* v = list->head; v; v = v->next) ++copied;
         if (!Charge(kElementWork + copied)) break;
         stack.Push();
         LSVGAttribute& s = State();
         const auto descend = [&] {
             if (result == LProcessResultSuccess) result = DecodeSVGElement(*child);
         };
-        if (strcmp(name, "svg") == 0) {
-            DecodeSVGElementSvg(*child);
-            descend();
-        } else if (strcmp(name, "title") == 0 || strcmp(name, "metadata") == 0) {
+        if (strcmp(name, "title") == 0 || strcmp(name, "metadata") == 0) {
             descend();
         } else if (strcmp(name, "defs") == 0) {
             s.mode = 0;
@@ -800,13 +906,24 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
         } else if (strcmp(name, "polygon") == 0) {
             DecodeSVGElementPolygon(*child);
             descend();
-        } else if (strcmp(name, "g") == 0) {
-            result = DecodeSVGElementG(*child);
+        } else if (strcmp(name, "g") == 0 || strcmp(name, "image") == 0 || strcmp(name, "svg") == 0) {
+            // A clip path holds shapes, text and uses only.
+            if (s.mode == 1 && clipNesting > 0) {
+            } else if (*name == 'g') {
+                result = DecodeSVGElementG(*child);
+            } else if (*name == 'i') {
+                DecodeSVGElementImage(*child);
+                descend();
+            } else {
+                DecodeSVGElementSvg(*child);
+                descend();
+            }
         } else if (strcmp(name, "text") == 0) {
             s.textMode = true;
             s.tspanSeen = false;
             DecodeSVGElementText(*child);
             descend();
+            EndText();
         } else if (strcmp(name, "tspan") == 0) {
             s.textMode = true;
             s.tspanSeen = false;
@@ -831,9 +948,9 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
                 DecodeSVGElementAttribute(*child, false);
                 s.mode = 0;
                 descend();
-            } else {
-                result = DecodeSVGElementClipPath(*child);
-                if (mode == 0) descend();
+            } else if (mode == 0) {
+                // Only its ids are registered; a clip path inside another is no part of it.
+                descend();
             }
         } else if (strcmp(name, "linearGradient") == 0) {
             result = DecodeSVGElementLinearGradient(*child);
@@ -841,9 +958,6 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
             result = DecodeSVGElementRadialGradient(*child);
         } else if (strcmp(name, "stop") == 0) {
             DecodeSVGElementStop(*child);
-            descend();
-        } else if (strcmp(name, "image") == 0) {
-            DecodeSVGElementImage(*child);
             descend();
         } else if (strcmp(name, "symbol") == 0) {
             // A symbol is drawn only where a use refers to it; its ids are registered as in defs.
@@ -855,27 +969,16 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
         } else {
             descend();
         }
-        const bool childClip = State().clipActive;
         const bool childMask = State().masked;
         const int childDepth = stack.Depth();
         // The child's faded group ends with the last element drawn inside it.
         if (State().groupOpen && image->last) ++image->last->groupsClosed;
-        if (!viewports.empty() && viewports.back().depth == childDepth) viewports.pop_back();
+        // Its clip paths and viewport cut nothing after it.
+        while (!cuts.empty() && cuts.back().depth >= childDepth) cuts.pop_back();
         stack.Pop();
         LSVGAttribute& parent = State();
         if (strcmp(name, "tspan") == 0 && parent.textMode) parent.tspanSeen = true;
-        // Inside a clip path the collecting path holds the clip: a text path there places nothing.
         if (strcmp(name, "textPath") == 0 && parent.mode != 1) collecting = LGraphicsPath();
-        if (strcmp(name, "text") == 0 && parent.clipActive) parent.textUnderClip = true;
-        if (!savedClips.empty() && savedClips.back().depth == childDepth) {
-            // The element's clip replaced its parent's: the parent's comes back.
-            while (!savedClips.empty() && savedClips.back().depth == childDepth) {
-                activeClip = savedClips.back().clip;
-                savedClips.pop_back();
-            }
-        } else if (childClip && !parent.clipActive) {
-            activeClip = LGraphicsPath();
-        }
         if (childMask && !parent.masked) maskPicture.Destroy();
         if (stopped || exhausted) break;
     }
@@ -942,6 +1045,11 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
     LProcessResult result = LProcessResultSuccess;
     const char* name = target->name ? target->name : "";
     const bool group = strcmp(name, "g") == 0 || strcmp(name, "symbol") == 0;
+    // In a clip path a use draws a shape or a text, never a group.
+    if (group && s.mode == 1 && clipNesting > 0) {
+        LeaveReference();
+        return LProcessResultSuccess;
+    }
     if (strcmp(name, "path") == 0)
         DecodeSVGElementPath(*target);
     else if (strcmp(name, "line") == 0)
@@ -969,35 +1077,60 @@ LProcessResult LSVGReaderCore::DecodeSVGElementUse(const LXMLElement& e)
         DecodeSVGElementTextPath(*target);
     }
     if (result == LProcessResultSuccess && !group) result = DecodeSVGElement(*target);
+    if (strcmp(name, "text") == 0) EndText();
     LeaveReference();
     return result;
 }
 
 LProcessResult LSVGReaderCore::DecodeSVGElementClipPath(const LXMLElement& e)
 {
+    // The clip path's own clip-path cuts the element that refers to it (DecodeSVGClipPath); those
+    // of the shapes inside it cut those shapes.
+    clipElementAttributes = true;
     DecodeSVGElementAttribute(e, false);
+    clipElementAttributes = false;
+    clipCutBase = cuts.size();
     LSVGAttribute& s = State();
     if (s.units == -1) s.units = 0;
     if (s.mode != 1 && s.mode != 2) return LProcessResultSuccess;
     LSVGConvertPercentToReal(s);
     CreateFillStrokeFromURL();
-    return DecodeSVGElement(e);
+    const LProcessResult result = DecodeSVGElement(e);
+    // The cuts of the shapes inside it end with them.
+    while (cuts.size() > clipCutBase) cuts.pop_back();
+    return result;
 }
 
-void LSVGReaderCore::SetClip()
+LGraphicsPath& LSVGReaderCore::CollectTarget()
 {
-    LSVGAttribute& s = State();
-    if (!s.clipActive) return;
-    activeClip = collecting;
-    // A clip path without any geometry lets nothing through: an empty path would clip nothing.
-    if (activeClip.IsEmpty()) activeClip.AddRectangle(0, 0, 0, 0);
-    activeClip.SetFillMode(collectingEvenOdd ? 0 : 1);
-    collecting = LGraphicsPath();
-    collectingEvenOdd = false;
-    if (s.textUnderClip) {
-        collectedText = "";
-        s.textUnderClip = false;
+    if (clipNesting == 0) {
+        collecting.figureOpen = 0;
+        return collecting;
     }
+    return NewClipShape(State().clipRule == 1 ? 0 : 1);
+}
+
+LGraphicsPath& LSVGReaderCore::NewClipShape(uint8_t fillMode)
+{
+    const LSVGAttribute& s = State();
+    clipShapes.emplace_back();
+    ClipPart& part = clipShapes.back();
+    part.path.SetFillMode(fillMode);
+    LMatrix<float> onto;
+    onto.m00 = s.objectBox[2], onto.m11 = s.objectBox[3];
+    onto.m30 = s.objectBox[0], onto.m31 = s.objectBox[1];
+    for (size_t i = clipCutBase; i < cuts.size(); ++i) {
+        part.within.emplace_back();
+        LGraphicsPath& within = part.within.back();
+        bool evenOdd = false;
+        for (const ClipPart& shape : cuts[i].shapes) {
+            within.AddPath(shape.path, false);
+            evenOdd = evenOdd || shape.path.fillMode == 0;
+        }
+        within.SetFillMode(evenOdd ? 0 : 1);
+        if (cuts[i].boxUnits) within.Transform(onto);
+    }
+    return part.path;
 }
 
 // --- Gradients and stops ---
@@ -1126,9 +1259,7 @@ void LSVGReaderCore::DecodeSVGElementLine(const LXMLElement& e)
     s.objectBox[2] = std::fabs(x2 - x1), s.objectBox[3] = std::fabs(y2 - y1);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
-        NoteClipRule();
-        collecting.figureOpen = 0;
-        collecting.AddLine(x1, y1, x2, y2);
+        CollectTarget().AddLine(x1, y1, x2, y2);
         return;
     }
     LVectorImageLine* line = new LVectorImageLine;
@@ -1169,8 +1300,7 @@ void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
     UpdateSVGBoundingBox(x + w, y + h);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
-        NoteClipRule();
-        collecting.AddRectangle(x, y, w, h);
+        LVectorImageAddRectOutline(CollectTarget(), x, y, w, h, rx, ry);
         return;
     }
     LVectorImageRect* rect = new LVectorImageRect;
@@ -1204,8 +1334,7 @@ void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
     UpdateSVGBoundingBox(cx + r, cy + r);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
-        NoteClipRule();
-        collecting.AddEllipse(cx, cy, r, r);
+        CollectTarget().AddEllipse(cx, cy, r, r);
         return;
     }
     LVectorImageCircle* circle = new LVectorImageCircle;
@@ -1242,8 +1371,7 @@ void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
     UpdateSVGBoundingBox(cx + rx, cy + ry);
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
-        NoteClipRule();
-        collecting.AddEllipse(cx, cy, rx, ry);
+        CollectTarget().AddEllipse(cx, cy, rx, ry);
         return;
     }
     LVectorImageEllipse* ellipse = new LVectorImageEllipse;
@@ -1370,31 +1498,36 @@ private:
 // set, finds the path's box as well.
 class LSVGElementSink : public LSVGPathSink {
 public:
-    LSVGElementSink(LSVGReaderCore& reader_, LVectorImagePath* path_, bool measure_)
-        : reader(reader_), path(path_), measure(measure_)
+    LSVGElementSink(LSVGReaderCore& reader_, LSVGReaderCore::PathCommands& commands_, bool measure_)
+        : reader(reader_), commands(commands_), measure(measure_)
     {
+        commands.types.clear();
+        commands.sizes.clear();
+        commands.values.clear();
     }
 
     void Command(int32_t type, const float* parameters, int count, const LPointTemplate<float>& from) override
     {
         if (measure) box.Command(type, parameters, count, from);
-        if (!path) return;
-        LVectorImagePathCommand* command = new LVectorImagePathCommand;
-        command->type = LVectorImagePathCommandType(type);
-        if (count > 0) {
-            command->parameters.SetArrayCapacity(uint64_t(count));
-            for (int i = 0; i < count; ++i) command->parameters[uint64_t(i)] = parameters[i];
-            command->parameters.size = uint64_t(count);
-        }
-        path->Append(command);
+        commands.types.push_back(LVectorImagePathCommandType(type));
+        const int kept = std::clamp(count, 0, 255);
+        commands.sizes.push_back(uint8_t(kept));
+        commands.values.insert(commands.values.end(), parameters, parameters + kept);
     }
     void Point(float x, float y) override { reader.UpdateSVGBoundingBox(x, y); }
+
+    // Hands what was gathered to path, held in store.
+    void Store(LVectorImagePath& path, LVectorImagePathStore& store)
+    {
+        path.AppendCommands(commands.types.data(), commands.sizes.data(), commands.types.size(), commands.values.data(),
+                            &store);
+    }
 
     LSVGBoxSink box;
 
 private:
     LSVGReaderCore& reader;
-    LVectorImagePath* path; // not owned; null: extent only
+    LSVGReaderCore::PathCommands& commands;  // not owned
     bool measure;
 };
 
@@ -1462,17 +1595,14 @@ void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
         LSVGGeometrySink sink(this);
         ok = LSVGDecodePathData(data, current, baking, sink);
         // Each shape of a clip path is a figure of its own, never joined to the previous one.
-        if (ok) {
-            NoteClipRule();
-            collecting.figureOpen = 0;
-            collecting.AddPath(sink.path, false);
-        }
+        if (ok) CollectTarget().AddPath(sink.path, false);
     } else {
         // The element keeps what was stored before an error, and the state's attributes as they
         // are once the brushes are built.
         LVectorImagePath* path = new LVectorImagePath;
-        LSVGElementSink sink(*this, path, brushes);
+        LSVGElementSink sink(*this, pathCommands, brushes);
         ok = LSVGDecodePathData(data, current, baking, sink);
+        sink.Store(*path, pathStore);
         if (brushes) {
             sink.box.SetObjectBox(s);
             CreateFillStrokeBrushInfo();
@@ -1517,9 +1647,7 @@ void LSVGReaderCore::DecodeSVGPoly(const char* text, bool closed)
     s.objectBox[0] = minX, s.objectBox[1] = minY, s.objectBox[2] = maxX - minX, s.objectBox[3] = maxY - minY;
     CreateFillStrokeBrushInfo();
     if (s.mode == 1) {
-        NoteClipRule();
-        collecting.figureOpen = 0;
-        collecting.AddLines(points.data, (unsigned long)points.size);
+        CollectTarget().AddLines(points.data, (unsigned long)points.size);
         return;
     }
     LList<LPointListableTemplate<float>> list;
@@ -1539,10 +1667,6 @@ void LSVGReaderCore::DecodeSVGElementImage(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
-    if (s.clipActive) {
-        LSVGMapPoint(s.transform, s.x.value, s.y.value);
-        s.transform = LMatrix<float>();
-    }
     if (s.mode == 0) return;
     LSVGConvertPercentToReal(s);
     LSVGOwnAspect(e, imageAlign, imageMeet);
@@ -1610,7 +1734,7 @@ void LSVGReaderCore::DecodeSVGImage()
     element->x = LSVGElementLength(px), element->y = LSVGElementLength(py), element->width = LSVGElementLength(width),
     element->height = LSVGElementLength(height);
     element->transform = s.transform;
-    if (s.clipActive) element->clipPath = activeClip;
+    s.objectBox[0] = px, s.objectBox[1] = py, s.objectBox[2] = width, s.objectBox[3] = height;
     AppendElement(element);
 }
 
@@ -1625,6 +1749,8 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const LXMLElement& e, bool stop)
             if (!name) name = "";
             const bool isTransform = strcmp(name, "transform") == 0;
             if (isTransform != (pass == 0)) continue;
+            // A plain href wins over the older xlink:href.
+            if (strcmp(name, "xlink:href") == 0 && e.attributes.GetString("href", nullptr)) continue;
             const char* value = node->value && node->value->GetBuffer() ? node->value->GetBuffer() : "";
             if (!Charge(kAttributeWork + (node->value ? node->value->GetLength() : 0))) return;
             if (strcmp(name, "id") == 0 && !ids.count(value)) ids.emplace(value, &e);
@@ -1712,6 +1838,19 @@ void LSVGReaderCore::DecodeSVGPaint(const char* value, bool fill)
         if (DecodeSVGUrl(value)) {
             (fill ? s.fillReference : s.strokeReference) = s.lastReference;
             fromReference = true;
+            // What paints where the reference cannot.
+            LSVGPaintFallback& fallback = fill ? s.fillFallback : s.strokeFallback;
+            fallback = LSVGPaintFallback();
+            const char* close = strchr(value, ')');
+            const char* rest = close ? close + 1 : "";
+            while (LSVGIsSpace(*rest)) ++rest;
+            size_t n = strlen(rest);
+            while (n && LSVGIsSpace(rest[n - 1])) --n;
+            const std::string text(rest, n);
+            if (text == "none")
+                fallback.given = true;
+            else if (!text.empty() && DecodeSVGColor(text.c_str(), fallback.colour))
+                fallback.given = fallback.on = true;
         } else if (const char* close = strchr(value, ')')) {
             if (close[1]) plain(close + 1);
         }
@@ -1731,22 +1870,50 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
         target = later == clipPaths.end() ? target : later->second;
     }
     if (!target || !EnterReference(target)) return;
-    if (s.clipActive) savedClips.push_back({stack.Depth(), activeClip});
-    s.clipActive = true;
-    const int mode = s.mode;
-    s.mode = 1;
-    // In bounding-box units the geometry is kept in fractions of the box; each shape maps it
-    // onto its own box (CopyGeneralAttributes).
+    // In bounding-box units the geometry is kept in fractions of the box; each element maps it
+    // onto its own box (AppendElement).
     const char* units = target->attributes.GetString("clipPathUnits", nullptr);
     while (units && LSVGIsSpace(*units)) ++units;
     const bool box = units && strncmp(units, "objectBoundingBox", 17) == 0;
-    const LMatrix<float> placed = s.transform;
-    if (box) s.transform = LMatrix<float>();
+    // The element and what it holds keep their geometry in user space, where the cut lies.
+    s.clipActive = true;
+    s.clipBoxUnits = s.clipBoxUnits || box;
+    // A clip path's own clip path cuts the element that refers to the first one; that of a shape
+    // inside a clip path cuts the shape.
+    const int outerOwner = clipOwnerDepth;
+    const size_t outerBase = clipCutBase;
+    if (clipNesting == 0 || !clipElementAttributes) clipOwnerDepth = stack.Depth();
+    const int depth = clipOwnerDepth;
+    std::vector<ClipPart> outer;
+    outer.swap(clipShapes);
+    const bool outerAttributes = clipElementAttributes;
+    clipElementAttributes = false;
+    ++clipNesting;
+    // The clip path decodes in a set of its own: none of its attributes reach the element.
+    stack.Push();
+    LSVGAttribute& inside = State();
+    inside.mode = 1;
+    inside.textMode = false;
+    if (box) inside.transform = LMatrix<float>();
     (void)DecodeSVGElementClipPath(*target);
-    SetClip();
-    State().mode = mode;
-    if (box) State().transform = placed;
-    State().clipBoxUnits = box;
+    stack.Pop();
+    collectedText = "";
+    --clipNesting;
+    clipElementAttributes = outerAttributes;
+    clipOwnerDepth = outerOwner;
+    clipCutBase = outerBase;
+    Cut cut{depth, {}, box, false};
+    cut.shapes.swap(clipShapes);
+    clipShapes.swap(outer);
+    cut.shapes.erase(std::remove_if(cut.shapes.begin(), cut.shapes.end(),
+                                    [](const ClipPart& shape) { return shape.path.IsEmpty(); }),
+                     cut.shapes.end());
+    // A clip path without any geometry lets nothing through.
+    if (cut.shapes.empty()) {
+        cut.shapes.emplace_back();
+        cut.shapes[0].path.AddRectangle(0, 0, 0, 0);
+    }
+    cuts.push_back(std::move(cut));
     LeaveReference();
 }
 
@@ -1799,6 +1966,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         return;
     case 'h':
         if (strcmp(name, "height") == 0) return DecodeSVGLength(value, s.height);
+        if (strcmp(name, "href") == 0) return DecodeSVGXlinkHref(value, s);
         return;
     case 'i':
         if (strcmp(name, "id") == 0) LSVGSetId(s, value);
@@ -1921,15 +2089,6 @@ bool LSVGTakeFirst(LList<LSVGFloat>& list, float& value)
     return true;
 }
 
-// Moves every element of source to the end of destination.
-void LSVGAppendList(LList<LSVGFloat>& destination, LList<LSVGFloat>& source)
-{
-    LSVGFloat** tail = &destination.head;
-    while (*tail) tail = &(*tail)->next;
-    *tail = source.head;
-    source.head = nullptr;
-}
-
 void LSVGCopyFloats(LList<LSVGFloat>& destination, const LList<LSVGFloat>& source)
 {
     destination.Clear();
@@ -2028,7 +2187,11 @@ void LSVGReaderCore::DecodeSVGPositionList(const char* value, int list)
     const float first = own.head->value;
     if (list == kLSVGListX) s.x = LSVGLength{first, false};
     if (list == kLSVGListY) s.y = LSVGLength{first, false};
-    if (list == kLSVGListRotate) s.rotate = first;
+    if (list == kLSVGListRotate) {
+        s.rotate = first;
+        s.ownRotate = true;
+        for (const LSVGFloat* v = own.head; v; v = v->next) s.ownRotateLast = v->value;
+    }
 }
 
 LFontAttributes LSVGReaderCore::MakeTextFont(const LSVGAttribute& s, int boldAbove) const
@@ -2095,34 +2258,36 @@ void LSVGReaderCore::DecodeSVGElementTref(const LXMLElement& e)
     if (!target) return;
     if (!EnterReference(target)) return;
     LSVGConvertPercentToReal(s);
-    // Gathering the referenced text must neither move the tref's own text nor leave its outline
-    // behind for a later clip path.
+    // Gathering the referenced text must not move the tref's own text.
     const LSVGLength x = s.x, y = s.y;
     const float rotate = s.rotate;
-    LList<LSVGFloat> lists[3][kLSVGListCount];
+    const bool ownRotate = s.ownRotate;
+    const float ownRotateLast = s.ownRotateLast;
+    LList<LSVGFloat> lists[2][kLSVGListCount];
     for (int i = 0; i < kLSVGListCount; ++i) {
         LSVGCopyFloats(lists[0][i], s.ownLists[i]);
-        LSVGCopyFloats(lists[1][i], s.pendingLists[i]);
-        LSVGCopyFloats(lists[2][i], s.inheritedLists[i]);
+        LSVGCopyFloats(lists[1][i], s.inheritedLists[i]);
     }
-    const LGraphicsPath kept = collecting;
     const int mode = s.mode;
+    const bool gathering = gatheringText;
     s.mode = 1;
     s.textMode = true;
+    gatheringText = true;
     DecodeSVGElementText(*target);
+    gatheringText = gathering;
     LSVGAttribute& after = State();
     after.mode = mode;
     after.x = x;
     after.y = y;
     after.rotate = rotate;
+    after.ownRotate = ownRotate;
+    after.ownRotateLast = ownRotateLast;
     for (int i = 0; i < kLSVGListCount; ++i) {
         LSVGCopyFloats(after.ownLists[i], lists[0][i]);
-        LSVGCopyFloats(after.pendingLists[i], lists[1][i]);
-        LSVGCopyFloats(after.inheritedLists[i], lists[2][i]);
+        LSVGCopyFloats(after.inheritedLists[i], lists[1][i]);
     }
-    if (mode != 1) collecting = kept;
     LeaveReference();
-    if (!collectedText.IsEmpty()) {
+    if (!collectedText.IsEmpty() && !gathering) {
         DecodeSVGText();
         if (State().mode == 2) collectedText = "";
     }
@@ -2168,6 +2333,8 @@ void LSVGReaderCore::DecodeSVGText()
     const bool spaceBefore = textSpacePending || (rawLength && LSVGIsSpace(raw[0]));
     const bool spaceAfter = rawLength && LSVGIsSpace(raw[rawLength - 1]);
     HandleSVGWhiteSpace(collectedText, false);
+    // A tref gathering the text it refers to places nothing yet.
+    if (gatheringText) return;
     if (s.mode == 2) {
         if (!collectedText.IsEmpty() && spaceBefore && textStarted && !s.ownLists[kLSVGListX].head &&
             !s.inheritedLists[kLSVGListX].head) {
@@ -2177,127 +2344,185 @@ void LSVGReaderCore::DecodeSVGText()
         textSpacePending = spaceAfter || (collectedText.IsEmpty() && spaceBefore);
         if (!collectedText.IsEmpty()) textStarted = true;
     }
-    if (collectedText.IsEmpty() || (s.mode != 1 && s.mode != 2)) return;
-    float sx = s.x.value, sy = s.y.value;
+    // Text in mode 1 is a clip path's: its outlines join the clip.
+    if (collectedText.IsEmpty() || !(s.mode == 2 || (s.mode == 1 && clipNesting > 0))) return;
     float height = 0;
-    if (s.mode == 2) {
-        LVectorImageText* text = nullptr;
-        if (s.textAnchor != 1 && s.textAnchor != 2) {
-            ProcessTextAttributes(s, height, &text);
-        } else {
-            LSVGAttribute copy;
-            copy = s;
-            ProcessTextAttributes(s, height, nullptr);
-            const float d = s.textAnchor == 1 ? 2.0f : 1.0f;
-            sx -= (s.x.value - sx) / d;
-            sy -= (s.y.value - sy) / d;
-            copy.x.value = sx;
-            copy.y.value = sy;
-            ProcessTextAttributes(copy, height, &text);
-            // The state continues from the placing pass; its brushes stay.
-            s.x = copy.x;
-            s.y = copy.y;
-            s.rotate = copy.rotate;
-            for (int i = 0; i < kLSVGListCount; ++i) {
-                s.ownLists[i].Clear();
-                s.pendingLists[i].Clear();
-                s.inheritedLists[i].Clear();
-                LSVGAppendList(s.inheritedLists[i], copy.pendingLists[i]);
-            }
-        }
-        if (text) AppendElement(text);
-    } else {
-        const LFontAttributes font = MakeTextFont(s, 699);
-        // The outline is placed by its top; the text stands on its baseline.
-        float ascent = 0, descent = 0;
-        LSVGTextMetrics(font, ascent, descent);
-        collecting.AddString(collectedText.GetBuffer(), font, LDrawTextFormat(), LPointTemplate<float>(sx, sy - ascent));
-        ProcessTextAttributes(s, height, nullptr);
-    }
-    const float ex = s.x.value, ey = s.y.value;
-    UpdateSVGBoundingBox(sx, sy);
-    UpdateSVGBoundingBox(ex, sy);
-    UpdateSVGBoundingBox(ex, ey + height / 2);
-    UpdateSVGBoundingBox(sx, ey + height / 2);
+    LVectorImageText* text = nullptr;
+    ProcessTextAttributes(s, height, s.mode == 2 ? &text : nullptr);
+    if (text) AppendElement(text);
 }
 
-void LSVGReaderCore::ProcessTextAttributes(LSVGAttribute& s, float& height, LVectorImageText** handOut) const
+void LSVGReaderCore::ProcessTextAttributes(LSVGAttribute& s, float& height, LVectorImageText** handOut)
 {
     height = 0;
-    if (s.ownLists[kLSVGListRotate].head && s.inheritedLists[kLSVGListRotate].head) {
-        float dropped;
-        (void)LSVGTakeFirst(s.inheritedLists[kLSVGListRotate], dropped);
-    }
-    const bool ownRotateWasEmpty = s.ownLists[kLSVGListRotate].head == nullptr;
     const LFontAttributes font = MakeTextFont(s, 500);
     LVectorImageText* text = nullptr;
+    size_t clipShape = 0;
     if (handOut) {
         text = new LVectorImageText(font, LVectorImageTextAnchorStart);
         CopyGeneralAttributes(text);
+        // Gradients in bounding-box units wait for the box of the whole text.
+        for (int i = 0; i < 2; ++i)
+            if (s.boxGradients[i].set && (i == 0 ? s.fillFromReference : s.strokeFromReference))
+                textPaints.push_back({text, i, s.boxGradients[i]});
+    } else {
+        (void)NewClipShape(1);
+        clipShape = clipShapes.size() - 1;
     }
-    const auto take = [&](int list, float fallback) {
-        float v;
-        if (LSVGTakeFirst(s.ownLists[list], v) || LSVGTakeFirst(s.inheritedLists[list], v)) return v;
-        return fallback;
+    // Every character takes one value off each list in force: the element's own where it has
+    // one left, else the nearest value of those around it.
+    const auto take = [&](int list, float& value) {
+        LList<LSVGFloat>& own = s.ownLists[list];
+        LList<LSVGFloat>& inherited = s.inheritedLists[list];
+        const bool found = own.head || inherited.head;
+        if (found) value = own.head ? own.head->value : inherited.head->value;
+        float dropped;
+        (void)LSVGTakeFirst(own, dropped);
+        (void)LSVGTakeFirst(inherited, dropped);
+        return found;
     };
-    // Each value of a list belongs to one character, and every character of a turned text turns
-    // about its own place: while a list holds values for the next character too, or the text is
-    // turned, the pieces are single characters.
-    const auto more = [&](int list) {
-        const LSVGFloat* own = s.ownLists[list].head;
-        const LSVGFloat* inherited = s.inheritedLists[list].head;
-        return (own && own->next) || (inherited && inherited->next) || (own && inherited);
-    };
-    const auto nextRotation = [&]() {
+    // A rotate list turns the characters past its end by its last value.
+    const auto rotation = [&]() {
         if (const LSVGFloat* own = s.ownLists[kLSVGListRotate].head) return own->value;
-        if (ownRotateWasEmpty && s.inheritedLists[kLSVGListRotate].head)
-            return s.inheritedLists[kLSVGListRotate].head->value;
-        return s.rotate;
+        if (s.ownRotate) return s.ownRotateLast;
+        if (const LSVGFloat* inherited = s.inheritedLists[kLSVGListRotate].head) return inherited->value;
+        if (s.inheritedRotate) return s.inheritedRotateLast;
+        return 0.0f;
     };
+    const auto valuesLeft = [&]() {
+        for (int list = 0; list < kLSVGListCount; ++list)
+            if (s.ownLists[list].head || s.inheritedLists[list].head) return true;
+        return false;
+    };
+    float ascent = 0, descent = 0;
+    LSVGTextMetrics(font, ascent, descent);
     const char* all = collectedText.GetBuffer();
     const uint64_t length = collectedText.GetLength();
     uint64_t at = 0;
     while (all && at < length) {
-        const bool single = more(kLSVGListX) || more(kLSVGListY) || more(kLSVGListDx) || more(kLSVGListDy) ||
-                            more(kLSVGListRotate) || nextRotation() != 0;
-        uint64_t n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
-        if (single && n > 1) {
-            n = 1;
-            while (at + n < length && ((unsigned char)all[at + n] & 0xC0) == 0x80) ++n;
-        }
+        float x = s.x.value, y = s.y.value, dx = 0, dy = 0;
+        const float angle = rotation();
+        const bool placedX = take(kLSVGListX, x), placedY = take(kLSVGListY, y);
+        (void)take(kLSVGListDx, dx);
+        (void)take(kLSVGListDy, dy);
+        float dropped;
+        (void)LSVGTakeFirst(s.ownLists[kLSVGListRotate], dropped);
+        (void)LSVGTakeFirst(s.inheritedLists[kLSVGListRotate], dropped);
+        // A piece runs on while no list places its characters and none of them is turned (each
+        // turns about its own place).
+        uint64_t n = 1;
+        while (at + n < length && ((unsigned char)all[at + n] & 0xC0) == 0x80) ++n;
+        if (angle == 0 && !valuesLeft() && rotation() == 0) n = LSVGTextPieceLength(all + at, length - at, kMaxTextPiece);
         if (!n) break;
-        char piece[kMaxTextPiece + 1];
         const uint64_t kept = n < kMaxTextPiece ? n : kMaxTextPiece;
-        memcpy(piece, all + at, size_t(kept));
-        piece[kept] = 0;
+        ChunkPiece piece;
+        piece.text.assign(all + at, size_t(kept));
         at += n;
+        s.charactersLaidOut += LSVGCountCharacters(piece.text.data(), kept);
         float w = 0, h = 0;
-        LSVGMeasureText(font, piece, kept, w, h);
-        const float x = take(kLSVGListX, s.x.value);
-        const float y = take(kLSVGListY, s.y.value);
-        const float dx = take(kLSVGListDx, 0);
-        const float dy = take(kLSVGListDy, 0);
-        float rotation;
-        if (!LSVGTakeFirst(s.ownLists[kLSVGListRotate], rotation) &&
-            !(ownRotateWasEmpty && LSVGTakeFirst(s.inheritedLists[kLSVGListRotate], rotation)))
-            rotation = s.rotate;
-        if (text) text->Append(new LVectorImageTextSegment(piece, x + dx, y + dy, rotation));
+        LSVGMeasureText(font, piece.text.data(), kept, w, h);
+        // A character placed by an absolute position starts a chunk of its own.
+        if (placedX || placedY || !chunk.open) {
+            FinishChunk();
+            StartChunk(x + dx, s.textAnchor);
+        }
+        piece.x = x + dx, piece.y = y + dy, piece.width = w, piece.height = h;
+        piece.ascent = ascent, piece.descent = descent;
+        piece.rotation = angle;
+        piece.strokeWidth = s.strokeWidth.value;
+        piece.transform = s.transform;
+        if (text) {
+            piece.segment = new LVectorImageTextSegment(piece.text.c_str(), piece.x, piece.y, angle);
+            text->Append(piece.segment);
+        } else {
+            piece.clipShape = clipShape;
+            piece.font = MakeTextFont(s, 699);
+        }
+        chunk.end = piece.x + w;
+        chunk.pieces.push_back(std::move(piece));
         s.x = LSVGLength{x + dx + w, false};
         s.y = LSVGLength{y + dy, false};
-        s.rotate = rotation;
         if (h > height) height = h;
     }
-    if (handOut)
-        *handOut = text;
-    for (int list : {kLSVGListX, kLSVGListY, kLSVGListDx, kLSVGListDy}) {
-        LSVGAppendList(s.pendingLists[list], s.ownLists[list]);
-        LSVGAppendList(s.pendingLists[list], s.inheritedLists[list]);
+    if (handOut) *handOut = text;
+}
+
+void LSVGReaderCore::StartChunk(float start, int32_t anchor)
+{
+    chunk.open = true;
+    chunk.start = chunk.end = start;
+    chunk.anchor = anchor;
+    chunk.pieces.clear();
+}
+
+void LSVGReaderCore::FinishChunk()
+{
+    if (!chunk.open) return;
+    chunk.open = false;
+    const float shift = chunk.anchor == 1 ? -(chunk.end - chunk.start) / 2
+                        : chunk.anchor == 2 ? -(chunk.end - chunk.start)
+                                            : 0;
+    LSVGAttribute& s = State();
+    const LMatrix<float> transform = s.transform;
+    const float strokeWidth = s.strokeWidth.value;
+    for (ChunkPiece& piece : chunk.pieces) {
+        const float x = piece.x + shift, y = piece.y;
+        // The picture's extent and the text's box take the piece where it lands.
+        s.transform = piece.transform;
+        s.strokeWidth.value = piece.strokeWidth;
+        UpdateSVGBoundingBox(x, y);
+        UpdateSVGBoundingBox(x + piece.width, y);
+        UpdateSVGBoundingBox(x + piece.width, y + piece.height / 2);
+        UpdateSVGBoundingBox(x, y + piece.height / 2);
+        const float box[4] = {x, y - piece.ascent, x + piece.width, y + piece.descent};
+        for (int i = 0; i < 4; ++i)
+            textBox[i] = !textBoxSet ? box[i] : i < 2 ? std::fmin(textBox[i], box[i]) : std::fmax(textBox[i], box[i]);
+        textBoxSet = true;
+        if (piece.segment) {
+            piece.segment->x = x;
+            continue;
+        }
+        if (piece.clipShape >= clipShapes.size()) continue;
+        // The outline stands on the baseline, turned about its place, in the clip's space.
+        // Blanks before it are not drawn: the outline starts past them.
+        size_t blanks = 0;
+        while (blanks < piece.text.size() && (unsigned char)piece.text[blanks] <= 32) ++blanks;
+        if (blanks == piece.text.size()) continue;
+        float skipped = 0, unused = 0;
+        if (blanks) LSVGMeasureText(piece.font, piece.text.data(), blanks, skipped, unused);
+        LMatrix<float> place;
+        if (piece.rotation != 0) {
+            const double a = double(piece.rotation) * M_PI / 180;
+            const float c = float(std::cos(a)), sn = float(std::sin(a));
+            place.m00 = c, place.m01 = sn, place.m10 = -sn, place.m11 = c;
+            place.m30 = x - x * c + y * sn;
+            place.m31 = y - x * sn - y * c;
+        }
+        LGraphicsPathAddTextOutline(clipShapes[piece.clipShape].path, piece.text.c_str() + blanks, piece.font,
+                                    LPointTemplate<float>(x + skipped, y - piece.ascent),
+                                    LMatrixMultiply(place, piece.transform));
     }
-    LSVGAppendList(s.pendingLists[kLSVGListRotate], s.ownLists[kLSVGListRotate]);
-    if (ownRotateWasEmpty)
-        LSVGAppendList(s.pendingLists[kLSVGListRotate], s.inheritedLists[kLSVGListRotate]);
-    else
-        s.inheritedLists[kLSVGListRotate].Clear();
+    s.transform = transform;
+    s.strokeWidth.value = strokeWidth;
+    chunk.pieces.clear();
+}
+
+void LSVGReaderCore::EndText()
+{
+    FinishChunk();
+    if (textBoxSet) {
+        LMatrix<float> space;
+        space.m00 = textBox[2] - textBox[0], space.m11 = textBox[3] - textBox[1];
+        space.m30 = textBox[0], space.m31 = textBox[1];
+        if (!LSVGNearZero(space.m00) && !LSVGNearZero(space.m11))
+            for (const TextPaint& paint : textPaints) {
+                LBrushInfo& brush = paint.which == 0 ? paint.text->fill.brush : paint.text->stroke.brush;
+                if (brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial)
+                    GradientGeometry(paint.gradient, LMatrixMultiply(paint.gradient.transform, space), brush);
+            }
+    }
+    textPaints.clear();
+    textBoxSet = false;
 }
 
 void LSVGReaderCore::DecodeSVGTextPath()
@@ -2324,10 +2549,15 @@ void LSVGReaderCore::AddTextPath()
     float accumulatedDx = LSVGLoadFloat(s.textPathProgress[0]);
     float accumulatedDy = LSVGLoadFloat(s.textPathProgress[1]);
     float distance = LSVGLoadFloat(s.textPathProgress[2]);
+    // Every character takes one value off each list in force, its own element's winning.
     const auto take = [&](int list) {
-        float v;
-        if (LSVGTakeFirst(s.ownLists[list], v) || LSVGTakeFirst(s.inheritedLists[list], v)) return v;
-        return 0.0f;
+        LList<LSVGFloat>& own = s.ownLists[list];
+        LList<LSVGFloat>& inherited = s.inheritedLists[list];
+        const float v = own.head ? own.head->value : inherited.head ? inherited.head->value : 0.0f;
+        float dropped;
+        (void)LSVGTakeFirst(own, dropped);
+        (void)LSVGTakeFirst(inherited, dropped);
+        return v;
     };
     const char* all = collectedText.GetBuffer();
     const uint64_t length = collectedText.GetLength();
@@ -2339,6 +2569,12 @@ void LSVGReaderCore::AddTextPath()
         char glyph[8] = {};
         memcpy(glyph, all + at, size_t(n));
         at += n;
+        ++s.charactersLaidOut;
+        for (int list : {kLSVGListX, kLSVGListY, kLSVGListRotate}) {
+            float dropped;
+            (void)LSVGTakeFirst(s.ownLists[list], dropped);
+            (void)LSVGTakeFirst(s.inheritedLists[list], dropped);
+        }
         float w = 0, h = 0;
         LSVGMeasureText(font, glyph, n, w, h);
         // Each look-up walks the path from its start.
@@ -2368,10 +2604,6 @@ void LSVGReaderCore::AddTextPath()
     s.textPathProgress[0] = LSVGStoreFloat(accumulatedDx);
     s.textPathProgress[1] = LSVGStoreFloat(accumulatedDy);
     s.textPathProgress[2] = LSVGStoreFloat(distance);
-    for (int list : {kLSVGListDx, kLSVGListDy}) {
-        LSVGAppendList(s.pendingLists[list], s.ownLists[list]);
-        LSVGAppendList(s.pendingLists[list], s.inheritedLists[list]);
-    }
 }
 
 // --- Styles ---
@@ -2493,22 +2725,24 @@ void LSVGReaderCore::CreateFillStrokeFromURL()
     }
 }
 
-void LSVGReaderCore::RadialBrushGeometry(const LMatrix<float>& toUser, LBrushInfo& brush) const
+void LSVGReaderCore::GradientGeometry(const LSVGGradientShape& g, const LMatrix<float>& toUser, LBrushInfo& brush)
 {
-    const LSVGAttribute& s = *stack.Top();
-    LVectorImageRadialGradientToUser(toUser, s.cx.value, s.cy.value, s.r.value, brush.geometry,
-                                     brush.gradientTransform);
+    if (g.kind == 2) {
+        LVectorImageLinearGradientToUser(toUser, g.x1, g.y1, g.x2, g.y2, brush.geometry);
+        return;
+    }
+    LVectorImageRadialGradientToUser(toUser, g.cx, g.cy, g.r, brush.geometry, brush.gradientTransform);
     brush.hasFocal = false;
-    float fx = s.fx.value, fy = s.fy.value;
-    if (fx == s.cx.value && fy == s.cy.value) return;
+    float fx = g.fx, fy = g.fy;
+    if (fx == g.cx && fy == g.cy) return;
     // A focal point outside the circle is moved in onto its rim.
-    const float dx = fx - s.cx.value, dy = fy - s.cy.value, d = std::sqrt(dx * dx + dy * dy);
-    const float rim = std::fabs(s.r.value) * 0.999f;
-    if (d > rim && d > 0) fx = s.cx.value + dx * rim / d, fy = s.cy.value + dy * rim / d;
+    const float dx = fx - g.cx, dy = fy - g.cy, d = std::sqrt(dx * dx + dy * dy);
+    const float rim = std::fabs(g.r) * 0.999f;
+    if (d > rim && d > 0) fx = g.cx + dx * rim / d, fy = g.cy + dy * rim / d;
     // The focal point maps as the centre does.
     float focal[4];
     LMatrix<float> unused;
-    LVectorImageRadialGradientToUser(toUser, fx, fy, s.r.value, focal, unused);
+    LVectorImageRadialGradientToUser(toUser, fx, fy, g.r, focal, unused);
     brush.hasFocal = true;
     brush.focal[0] = focal[0];
     brush.focal[1] = focal[1];
@@ -2549,10 +2783,12 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
             w = s.width.value;
             h = s.height.value;
         }
-        // A box without width or height (a level line) has no bounding-box space: nothing is
-        // painted.
+        // A box without width or height (a level line) has no bounding-box space: the paint's
+        // fallback colour paints, else nothing.
         if (LSVGNearZero(w) || LSVGNearZero(h)) {
-            brush.type = kLBrushInfoNone;
+            const LSVGPaintFallback& fallback = which == LVectorImageBrushTypeFill ? s.fillFallback : s.strokeFallback;
+            brush.type = fallback.on ? kLBrushInfoSolid : kLBrushInfoNone;
+            if (fallback.on) brush.colour = LSVGPaintColour(fallback.colour, fade);
             s.stops.Clear();
             s.gradientTransform = LMatrix<float>();
             return;
@@ -2562,15 +2798,22 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         space.m30 = s.objectBox[0];
         space.m31 = s.objectBox[1];
     }
-    const LMatrix<float> toUser = LMatrixMultiply(s.gradientTransform, space);
-    if (s.gradientKind == 2)
-        LVectorImageLinearGradientToUser(toUser, s.x1.value, s.y1.value, s.x2.value, s.y2.value, brush.geometry);
-    else
-        RadialBrushGeometry(toUser, brush);
+    LSVGGradientShape shape;
+    shape.set = true;
+    shape.kind = s.gradientKind;
+    shape.x1 = s.x1.value, shape.y1 = s.y1.value, shape.x2 = s.x2.value, shape.y2 = s.y2.value;
+    shape.cx = s.cx.value, shape.cy = s.cy.value, shape.r = s.r.value, shape.fx = s.fx.value, shape.fy = s.fy.value;
+    shape.transform = s.gradientTransform;
+    GradientGeometry(shape, LMatrixMultiply(s.gradientTransform, space), brush);
+    // A text lays a gradient in bounding-box units over its whole box once it is laid out.
+    if (s.units != 0) s.boxGradients[which == LVectorImageBrushTypeFill ? 0 : 1] = shape;
     uint32_t n = 0;
+    float previous = 0;
     for (const LSVGStopSpecificAttributes* stop = s.stops.head; stop && n < kLBrushInfoMaxStops;
          stop = stop->next, ++n) {
-        brush.stopOffsets[n] = stop->offset;
+        // Offsets lie between 0 and 1, none below the one before it.
+        previous = std::fmin(1.0f, std::fmax(previous, stop->offset));
+        brush.stopOffsets[n] = previous;
         brush.stopColours[n].red = stop->colour.red;
         brush.stopColours[n].green = stop->colour.green;
         brush.stopColours[n].blue = stop->colour.blue;
@@ -2609,26 +2852,6 @@ void LSVGReaderCore::CopyGeneralAttributes(LVectorImageShape* shape) const
     shape->fill.spreadMethod = LVectorImageGradientSpreadMethodType(s.spreadMethod);
     shape->fill.fillRule = uint32_t(s.fillRule);
     shape->fill.opacity = float(LSVGPaintColour(s.fillColour, s.fillOpacity).alpha) / 255;
-    if (!s.clipActive) return;
-    shape->clipPath = activeClip;
-    if (s.clipBoxUnits) {
-        LMatrix<float> onto;
-        onto.m00 = s.objectBox[2], onto.m11 = s.objectBox[3];
-        onto.m30 = s.objectBox[0], onto.m31 = s.objectBox[1];
-        shape->clipPath.Transform(onto);
-    }
-}
-
-static bool LSVGInvert(const LMatrix<float>& m, LMatrix<float>& inverse)
-{
-    const double det = double(m.m00) * m.m11 - double(m.m01) * m.m10;
-    if (!(std::fabs(det) > 1e-12)) return false;
-    inverse = LMatrix<float>();
-    inverse.m00 = float(m.m11 / det), inverse.m01 = float(-m.m01 / det);
-    inverse.m10 = float(-m.m10 / det), inverse.m11 = float(m.m00 / det);
-    inverse.m30 = -(m.m30 * inverse.m00 + m.m31 * inverse.m10);
-    inverse.m31 = -(m.m30 * inverse.m01 + m.m31 * inverse.m11);
-    return true;
 }
 
 void LSVGReaderCore::AppendElement(LVectorImageElement* element)
@@ -2646,13 +2869,58 @@ void LSVGReaderCore::AppendElement(LVectorImageElement* element)
             s->groupOpen = true;
         }
     }
-    if (!viewports.empty() && element->clipPath.IsEmpty()) {
+    if (!cuts.empty()) {
+        const LSVGAttribute& s = State();
         LMatrix<float> toElement;
-        if (LSVGInvert(element->transform, toElement)) {
-            element->clipPath = viewports.back().clip;
-            element->clipPath.Transform(toElement);
-        } else {
-            element->clipPath.AddRectangle(0, 0, 0, 0);  // nothing shows through a flat transform
+        const bool invertible = LSVGInvert(element->transform, toElement);
+        LMatrix<float> onto;
+        onto.m00 = s.objectBox[2], onto.m11 = s.objectBox[3];
+        onto.m30 = s.objectBox[0], onto.m31 = s.objectBox[1];
+        // A path of a cut in the element's coordinates.
+        const auto mapped = [&](const Cut& cut, const LGraphicsPath& path, LGraphicsPath& out) {
+            out = path;
+            if (cut.boxUnits) {
+                out.Transform(onto);
+            } else if (invertible) {
+                out.Transform(toElement);
+            } else {
+                out = LGraphicsPath();
+                out.AddRectangle(0, 0, 0, 0);  // nothing shows through a flat transform
+            }
+        };
+        // The element's one clip path (all that a writer of one path keeps): the innermost clip
+        // path's shapes together, else the innermost viewport.
+        size_t main = cuts.size() - 1;
+        for (size_t i = cuts.size(); i-- > 0;)
+            if (!cuts[i].viewport) {
+                main = i;
+                break;
+            }
+        const Cut& kept = cuts[main];
+        LGraphicsPath shape;
+        bool evenOdd = false;
+        for (const ClipPart& part : kept.shapes) {
+            mapped(kept, part.path, shape);
+            element->clipPath.AddPath(shape, false);
+            evenOdd = evenOdd || part.path.fillMode == 0;
+        }
+        element->clipPath.SetFillMode(evenOdd ? 0 : 1);
+        // Where that path is not the whole clip, every cut comes apart.
+        if (cuts.size() > 1 || kept.shapes.size() > 1 || !kept.shapes[0].within.empty()) {
+            LVectorImageClipShape** tail = &element->clipShapes.head;
+            for (const Cut& cut : cuts)
+                for (size_t i = 0; i < cut.shapes.size(); ++i) {
+                    LVectorImageClipShape* part = *tail = new LVectorImageClipShape;
+                    mapped(cut, cut.shapes[i].path, part->path);
+                    part->startsCut = i == 0;
+                    LVectorImageClipShape** inner = &part->within.head;
+                    for (const LGraphicsPath& path : cut.shapes[i].within) {
+                        *inner = new LVectorImageClipShape;
+                        mapped(cut, path, (*inner)->path);
+                        inner = &(*inner)->next;
+                    }
+                    tail = &part->next;
+                }
         }
     }
     image->Append(element);
@@ -2679,6 +2947,7 @@ template <class S> LProcessResult LSVGReader<S>::Open(LProcessInterface& job)
     if (length > kMaxDocumentBytes) return LProcessResultFailure;
     char* text = static_cast<char*>(malloc(size_t(length) + 1));
     if (!text) return LProcessResultFailure;
+    LMemoryAdviseHugePages(text, length + 1);
     const uint64_t got = length ? stream.Read(text, length) : 0;
     if (got != length) { // a read error or a file that shrank
         free(text);

@@ -16,6 +16,30 @@ static void LSVGCopyList(LList<LSVGFloat>& destination, const LList<LSVGFloat>& 
     LListCopy(destination, source);
 }
 
+// destination := first's values, then second's beyond the length of first.
+static void LSVGMergeLists(LList<LSVGFloat>& destination, const LList<LSVGFloat>& first,
+                           const LList<LSVGFloat>& second)
+{
+    destination.Clear();
+    LSVGFloat** tail = &destination.head;
+    const LSVGFloat* a = first.head;
+    const LSVGFloat* b = second.head;
+    for (; a || b; a = a ? a->next : nullptr, b = b ? b->next : nullptr) {
+        *tail = new LSVGFloat(a ? *a : *b);
+        tail = &(*tail)->next;
+    }
+}
+
+static void LSVGDropFirst(LList<LSVGFloat>& list, uint64_t count)
+{
+    for (; count && list.head; --count) {
+        LSVGFloat* first = list.head;
+        list.head = first->next;
+        first->next = nullptr;
+        delete first;
+    }
+}
+
 LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
 {
     if (this == &other) return *this;
@@ -33,7 +57,6 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     strokeReference = other.strokeReference;
     clipActive = other.clipActive;
     clipBoxUnits = other.clipBoxUnits;
-    textUnderClip = other.textUnderClip;
     fillOn = other.fillOn;
     fillFromReference = other.fillFromReference;
     strokeOn = other.strokeOn;
@@ -72,15 +95,24 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     for (int i = 0; i < 3; ++i) textPathProgress[i] = other.textPathProgress[i];
     for (int i = 0; i < kLSVGListCount; ++i) {
         ownLists[i].Clear();
-        pendingLists[i].Clear();
-        if (textMode)
-            LSVGCopyList(inheritedLists[i], other.pendingLists[i]);
-        else
+        if (!textMode)
             inheritedLists[i].Clear();
+        else if (i != kLSVGListRotate)
+            LSVGMergeLists(inheritedLists[i], other.ownLists[i], other.inheritedLists[i]);
+        else
+            LSVGCopyList(inheritedLists[i], other.ownRotate ? other.ownLists[i] : other.inheritedLists[i]);
     }
+    ownRotate = false;
+    ownRotateLast = 0;
+    inheritedRotate = textMode && (other.ownRotate || other.inheritedRotate);
+    inheritedRotateLast = !inheritedRotate ? 0 : other.ownRotate ? other.ownRotateLast : other.inheritedRotateLast;
+    charactersLaidOut = 0;
     LListCopy(stops, other.stops);
     fillBrush = LBrushInfo();
     strokeBrush = LBrushInfo();
+    boxGradients[0] = boxGradients[1] = LSVGGradientShape();
+    fillFallback = other.fillFallback;
+    strokeFallback = other.strokeFallback;
     gradientKind = other.gradientKind;
     spreadMethod = other.spreadMethod;
     gradientTransform = other.gradientTransform;
@@ -135,7 +167,12 @@ void LSVGAttributeStack::Pop()
     LSVGAttribute* parent = child->link;
     if (parent) {
         if (parent->textMode) {
-            for (int i = 0; i < kLSVGListCount; ++i) LSVGTakeList(parent->pendingLists[i], child->inheritedLists[i]);
+            // The values the child's characters took are used up for the parent too.
+            for (int i = 0; i < kLSVGListCount; ++i) {
+                LSVGDropFirst(parent->ownLists[i], child->charactersLaidOut);
+                LSVGDropFirst(parent->inheritedLists[i], child->charactersLaidOut);
+            }
+            parent->charactersLaidOut += child->charactersLaidOut;
             parent->x = child->x;
             parent->y = child->y;
         }
@@ -181,8 +218,33 @@ void DecodeSVGOpacity(const char* value, float& opacity)
 
 void DecodeSVGStrokeMiterlimit(const char* value, LSVGAttribute& state)
 {
+    // A plain number: one with a unit or anything after it is no miter limit, and the one in
+    // force stays.
+    if (!value) return;
+    // [blanks] [sign] digits [. digits] [e [sign] digits] [blanks], with a digit before or after the point.
+    const char* p = value;
+    const auto digits = [&p] {
+        const char* start = p;
+        while (*p >= '0' && *p <= '9') ++p;
+        return p > start;
+    };
+    while (isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    bool number = digits();
+    if (*p == '.') {
+        ++p;
+        number = digits() || number;
+    }
+    if (!number) return;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!digits()) return;
+    }
+    while (isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p) return;
     float v = 0;
-    if (!LSVGReadNumber(value, v)) return;
+    if (!LSVGReadNumber(value, v) || !std::isfinite(v)) return;
     state.miterLimit = v < 1 ? 1 : v;
 }
 

@@ -1,7 +1,13 @@
 // The vector image and its elements. The clip path of an element is a drawing-layer path.
 #include "llib/graphics/vectorimage.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "llib/gen/memory.h"
 
 // Copies at most 259 characters and terminates.
 static void LVectorImageCopyBounded(char* destination, const char* source)
@@ -55,6 +61,118 @@ LVectorImagePolyline::LVectorImagePolyline(const LList<LPointListableTemplate<fl
     : LVectorImageShape(LVectorImageElementTypePolyline, "")
 {
     LVectorImageCopyPoints(points, source);
+}
+
+struct LVectorImagePathStore::Slab {
+    std::atomic<uint64_t> holds;
+};
+
+LVectorImagePathStore::~LVectorImagePathStore()
+{
+    if (slab) Release(slab);
+}
+
+void LVectorImagePathStore::Release(Slab* slab)
+{
+    if (slab->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        slab->~Slab();
+        free(slab);
+    }
+}
+
+void* LVectorImagePathStore::Take(uint64_t bytes, Slab*& held)
+{
+    constexpr uint64_t kHead = (sizeof(Slab) + 7) & ~uint64_t(7);
+    constexpr uint64_t kFirst = uint64_t(16) << 10, kLargest = uint64_t(16) << 20;
+    if (!slab || bytes > size - used) {
+        // Each slab four times the one before, up to 16 MB, which take huge pages.
+        uint64_t grown = slab ? std::min(size * 4, kLargest) : kFirst;
+        if (bytes > grown - kHead) grown = kHead + bytes;
+        void* memory = malloc(size_t(grown));
+        if (!memory) return nullptr;
+        LMemoryAdviseHugePages(memory, grown);
+        if (slab) Release(slab);
+        slab = new (memory) Slab{{1}};
+        used = kHead;
+        size = grown;
+    }
+    slab->holds.fetch_add(1, std::memory_order_relaxed);
+    held = slab;
+    void* taken = reinterpret_cast<uint8_t*>(slab) + used;
+    used += bytes;
+    return taken;
+}
+
+struct LVectorImagePath::Block {
+    Block* next;
+    uint64_t count;
+    LVectorImagePathStore::Slab* slab;  // held; null: the block is a heap block of its own
+    LVectorImagePathCommand* Commands() { return reinterpret_cast<LVectorImagePathCommand*>(this + 1); }
+    bool Holds(const LVectorImagePathCommand* c)
+    {
+        return c >= Commands() && c < Commands() + count;
+    }
+};
+
+LVectorImagePath::~LVectorImagePath()
+{
+    LVectorImagePathCommand* c = commands.head;
+    commands.head = nullptr;
+    while (c) {
+        LVectorImagePathCommand* next = c->next;
+        bool held = false;
+        for (Block* b = blocks; b && !held; b = b->next) held = b->Holds(c);
+        if (!held) {
+            c->next = nullptr;
+            delete c;
+        }
+        c = next;
+    }
+    while (blocks) {
+        Block* b = blocks;
+        blocks = b->next;
+        LVectorImagePathCommand* held = b->Commands();
+        for (uint64_t i = 0; i < b->count; ++i) {
+            held[i].parameters.data = nullptr;  // in the block
+            held[i].~LVectorImagePathCommand();
+        }
+        LVectorImagePathStore::Slab* slab = b->slab;
+        b->~Block();
+        if (slab)
+            LVectorImagePathStore::Release(slab);
+        else
+            ::operator delete(b);
+    }
+}
+
+void LVectorImagePath::AppendCommands(const LVectorImagePathCommandType* types, const uint8_t* sizes, uint64_t count,
+                                      const float* parameters, LVectorImagePathStore* store)
+{
+    if (count == 0) return;
+    uint64_t values = 0;
+    for (uint64_t i = 0; i < count; ++i) values += sizes[i];
+    static_assert(sizeof(Block) % alignof(LVectorImagePathCommand) == 0, "commands follow the block's head");
+    static_assert(sizeof(LVectorImagePathCommand) % alignof(float) == 0, "values follow the commands");
+    const uint64_t bytes =
+        (sizeof(Block) + count * sizeof(LVectorImagePathCommand) + values * sizeof(float) + 7) & ~uint64_t(7);
+    LVectorImagePathStore::Slab* slab = nullptr;
+    void* memory = store ? store->Take(bytes, slab) : nullptr;
+    if (!memory) memory = ::operator new(size_t(bytes));
+    Block* block = new (memory) Block{blocks, count, slab};
+    blocks = block;
+    LVectorImagePathCommand* held = block->Commands();
+    float* value = reinterpret_cast<float*>(held + count);
+    if (values) memcpy(value, parameters, values * sizeof(float));
+    for (uint64_t i = 0; i < count; ++i) {
+        LVectorImagePathCommand* c = new (held + i) LVectorImagePathCommand;
+        c->type = types[i];
+        if (sizes[i]) {
+            c->parameters.data = value;
+            c->parameters.size = sizes[i];
+            value += sizes[i];
+        }
+        Append(c);
+    }
 }
 
 void LVectorImagePath::Append(LVectorImagePathCommand* command)

@@ -237,3 +237,24 @@ void LVectorImageAppendStrings(LStringLongTemplate<char>& s, const char* a, cons
     if (lb) s.Append(b, lb);
     if (lc) s.Append(c, lc);
 }
+
+void LVectorImageAddRectOutline(LGraphicsPath& path, float x, float y, float w, float h, float rx, float ry)
+{
+    rx = std::min(std::fabs(rx), std::fabs(w) / 2), ry = std::min(std::fabs(ry), std::fabs(h) / 2);
+    if (!(rx > 1.1920929e-7f) || !(ry > 1.1920929e-7f)) {
+        path.AddRectangle(x, y, w, h);
+        return;
+    }
+    const float dx = 2 * rx, dy = 2 * ry;
+    const float right = x + w, bottom = y + h;
+    path.figureOpen = 0;
+    path.AddLine(x + rx, y, right - rx, y);
+    path.AddArc(right - dx, y, dx, dy, 270, 90);
+    path.AddLine(right, y + ry, right, bottom - ry);
+    path.AddArc(right - dx, bottom - dy, dx, dy, 0, 90);
+    path.AddLine(right - rx, bottom, x + rx, bottom);
+    path.AddArc(x, bottom - dy, dx, dy, 90, 90);
+    path.AddLine(x, bottom - ry, x, y + ry);
+    path.AddArc(x, y, dx, dy, 180, 90);
+    path.CloseFigure();
+}

@@ -3,6 +3,7 @@
 #include "llib/gtk/vectorrender.h"
 
 #include <cairo.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -266,6 +267,41 @@ void ClipWith(LPaintContext& ctx, const LGraphicsPath& path)
     cairo_clip(ctx.cg);
 }
 
+// Premultiplied B, G, R, A pixels to straight alpha, those nothing covered to transparent
+// white. Four pixels at a time where each is uncovered or opaque, the most of a picture.
+void StraightenPixel(uint8_t* p)
+{
+    uint32_t word;
+    memcpy(&word, p, 4);
+    if (word == 0) {
+        p[0] = p[1] = p[2] = 0xFF;
+        return;
+    }
+    const uint8_t a = p[3];
+    if (a == 255) return;
+    p[0] = LUnpremultiplyChannel(p[0], a);
+    p[1] = LUnpremultiplyChannel(p[1], a);
+    p[2] = LUnpremultiplyChannel(p[2], a);
+}
+
+void StraightenRow(uint8_t* p, int width)
+{
+    const __m128i zero = _mm_setzero_si128(), white = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4, p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i empty = _mm_cmpeq_epi32(v, zero);
+        const __m128i full = _mm_cmpeq_epi32(_mm_and_si128(v, opaque), opaque);
+        if (_mm_movemask_epi8(_mm_or_si128(empty, full)) != 0xFFFF) {
+            for (int i = 0; i < 4; ++i) StraightenPixel(p + 4 * i);
+        } else if (_mm_movemask_epi8(empty)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(v, _mm_and_si128(empty, white)));
+        }
+    }
+    for (; x < width; ++x, p += 4) StraightenPixel(p);
+}
+
 }  // namespace
 
 // --- Path conversions ---
@@ -466,15 +502,64 @@ void LVectorImageRender<Surface>::RestoreTransform()
 template <class Surface>
 bool LVectorImageRender<Surface>::SetClip(const LVectorImageElement& element)
 {
-    if (element.clipPath.IsEmpty()) return false;
+    if (element.clipPath.IsEmpty() && !element.clipShapes.head) return false;
     if constexpr (std::is_same_v<Surface, LVectorImageWriter>) {
         // Recorded with each element drawn until the clip is reset, in the element's coordinates.
         surface.currentClip.Copy(element.clipPath);
     } else {
+        LPaintContext& ctx = CairoContext(surface);
+        clipElement = &element;
+        clipLevels = 0;
+        unitedCuts.clear();
         SaveTransform();
         Concatenate(element.transform);
-        ClipWith(CairoContext(surface), element.clipPath);
+        if (!element.clipShapes.head) {
+            ClipWith(ctx, element.clipPath);
+            ++clipLevels;
+        }
+        for (const LVectorImageClipShape* cut = element.clipShapes.head; cut && ctx.cg;) {
+            const LVectorImageClipShape* end = cut->next;
+            while (end && !end->startsCut) end = end->next;
+            ++clipLevels;
+            if (cut->next == end) {
+                ClipWith(ctx, cut->path);
+                for (const LVectorImageClipShape* w = cut->within.head; w; w = w->next, ++clipLevels)
+                    ClipWith(ctx, w->path);
+            } else {
+                // A union of shapes cuts through a mask once the element is drawn apart; until
+                // then the whole pixels around the shapes bound what is drawn.
+                LPaintSurface::ClipStackPush(ctx);
+                double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+                for (const LVectorImageClipShape* s = cut; s != end; s = s->next) {
+                    if (s->path.IsEmpty()) continue;
+                    const LBoundingBox2T<float> b = s->path.GetBounds();
+                    for (double x : {double(b.left), double(b.right)})
+                        for (double y : {double(b.top), double(b.bottom)}) {
+                            double dx = x, dy = y;
+                            cairo_user_to_device(ctx.cg, &dx, &dy);
+                            left = std::min(left, dx), right = std::max(right, dx);
+                            top = std::min(top, dy), bottom = std::max(bottom, dy);
+                        }
+                }
+                cairo_matrix_t ctm;
+                cairo_get_matrix(ctx.cg, &ctm);
+                cairo_identity_matrix(ctx.cg);
+                cairo_new_path(ctx.cg);
+                if (left <= right && top <= bottom && std::isfinite(left) && std::isfinite(right) &&
+                    std::isfinite(top) && std::isfinite(bottom)) {
+                    left = std::max(std::floor(left), -1e7), top = std::max(std::floor(top), -1e7);
+                    right = std::min(std::ceil(right), 1e7), bottom = std::min(std::ceil(bottom), 1e7);
+                    cairo_rectangle(ctx.cg, left, top, right - left, bottom - top);
+                }
+                cairo_clip(ctx.cg);
+                cairo_set_matrix(ctx.cg, &ctm);
+                unitedCuts.push_back(cut);
+            }
+            cut = end;
+        }
         RestoreTransform();
+        if (ctx.cg)
+            for (size_t i = 0; i < unitedCuts.size(); ++i) cairo_push_group(ctx.cg);
     }
     return true;
 }
@@ -483,10 +568,41 @@ template <class Surface>
 void LVectorImageRender<Surface>::ResetClip(bool set)
 {
     if (!set) return;
-    if constexpr (std::is_same_v<Surface, LVectorImageWriter>)
+    if constexpr (std::is_same_v<Surface, LVectorImageWriter>) {
         surface.currentClip = LGraphicsPath();
-    else
-        LPaintSurface::ClipStackPop(CairoContext(surface));
+    } else {
+        LPaintContext& ctx = CairoContext(surface);
+        cairo_t* cr = ctx.cg;
+        for (size_t i = unitedCuts.size(); i-- > 0 && cr;) {
+            // What the element drew, laid down through the union of the cut's shapes.
+            cairo_pattern_t* drawn = cairo_pop_group(cr);
+            cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+            SaveTransform();
+            Concatenate(clipElement->transform);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            for (const LVectorImageClipShape* s = unitedCuts[i]; s && (s == unitedCuts[i] || !s->startsCut);
+                 s = s->next) {
+                cairo_save(cr);
+                for (const LVectorImageClipShape* w = s->within.head; w; w = w->next) {
+                    AppendPath(cr, w->path);
+                    cairo_set_fill_rule(cr, w->path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+                    cairo_clip(cr);
+                }
+                AppendPath(cr, s->path);
+                cairo_set_fill_rule(cr, s->path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+            RestoreTransform();
+            cairo_pattern_t* mask = cairo_pop_group(cr);
+            cairo_set_source(cr, drawn);
+            cairo_mask(cr, mask);
+            cairo_pattern_destroy(mask);
+            cairo_pattern_destroy(drawn);
+        }
+        unitedCuts.clear();
+        for (; clipLevels > 0; --clipLevels) LPaintSurface::ClipStackPop(ctx);
+    }
 }
 
 template <class Surface>
@@ -499,17 +615,42 @@ void LVectorImageRender<Surface>::BeginGroups(const LVectorImageElement& e)
     for (uint64_t i = 0; i < opens; ++i) {
         const float opacity = e.groupOpacities[i];
         bool apart = false;
+        double pixels = 0;
         if constexpr (kCairo) {
-            // Each group drawn apart holds a surface of the whole drawing: deeper ones fold.
-            constexpr int kMaxApart = 4;
-            int depth = 0;
-            for (const Group& open : groups) depth += open.drawnApart ? 1 : 0;
+            // Each group drawn apart holds a surface as large as the clip, and laying it down
+            // costs as many pixels. Past a depth, a size held at once or a count of pixels laid
+            // down that drawings do not reach (hostile input does), deeper groups fold into the
+            // paints.
+            constexpr int kMaxApart = 32;
+            constexpr double kMaxOpenPixels = double(1 << 27);
             cairo_t* cr = CairoContext(surface).cg;
-            apart = cr && i < opens - folded && depth < kMaxApart;
-            if (apart) cairo_push_group(cr);
+            int depth = 0;
+            double open = 0;
+            for (const Group& g : groups) {
+                depth += g.drawnApart ? 1 : 0;
+                open += g.pixels;
+            }
+            if (cr && i < opens - folded && depth < kMaxApart) {
+                cairo_matrix_t ctm;
+                cairo_get_matrix(cr, &ctm);
+                cairo_identity_matrix(cr);
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+                cairo_set_matrix(cr, &ctm);
+                pixels = std::max(0.0, x2 - x1) * std::max(0.0, y2 - y1);
+                // Laying down the whole picture a thousand times, however small it is.
+                if (apartBudget < 0) apartBudget = std::max(1024 * pixels, double(1 << 22));
+                apart = open + pixels <= kMaxOpenPixels && apartPixels + pixels <= apartBudget;
+            }
+            if (apart) {
+                apartPixels += pixels;
+                cairo_push_group(cr);
+            } else {
+                pixels = 0;
+            }
         }
         if (!apart) fade *= opacity;
-        groups.push_back({opacity, apart});
+        groups.push_back({opacity, apart, pixels});
     }
 }
 
@@ -674,26 +815,7 @@ template <class Surface>
 void LVectorImageRender<Surface>::DrawRect(const LVectorImageRect& e)
 {
     LGraphicsPath path;
-    const float x = e.x.value, y = e.y.value, w = e.width.value, h = e.height.value;
-    // Elliptic corners, each radius at most half its side; the outline starts where the top
-    // edge leaves the first corner, so that dashes start there.
-    const float rx = std::min(std::fabs(e.rx.value), std::fabs(w) / 2), ry = std::min(std::fabs(e.ry.value), std::fabs(h) / 2);
-    if (NearZero(rx) || NearZero(ry)) {
-        path.AddRectangle(x, y, w, h);
-    } else {
-        const float dx = 2 * rx, dy = 2 * ry;
-        const float right = x + w, bottom = y + h;
-        path.figureOpen = 0;
-        path.AddLine(x + rx, y, right - rx, y);
-        path.AddArc(right - dx, y, dx, dy, 270, 90);
-        path.AddLine(right, y + ry, right, bottom - ry);
-        path.AddArc(right - dx, bottom - dy, dx, dy, 0, 90);
-        path.AddLine(right - rx, bottom, x + rx, bottom);
-        path.AddArc(x, bottom - dy, dx, dy, 90, 90);
-        path.AddLine(x, bottom - ry, x, y + ry);
-        path.AddArc(x, y, dx, dy, 180, 90);
-        path.CloseFigure();
-    }
+    LVectorImageAddRectOutline(path, e.x.value, e.y.value, e.width.value, e.height.value, e.rx.value, e.ry.value);
     DrawGraphicsPath(path, e);
 }
 
@@ -974,22 +1096,8 @@ LProcessResult LVectorImageSaveImageBuffer(LProcessInterface& job, LImageBuffer&
             LVectorImageRender<LPaintContext> render(image, painter.GetPaintContext(), width, height, dpi);
             result = render.Execute(job);
         }
-        for (int y = 0; y < out.heightPixels; ++y) {
-            uint8_t* p = out.GetData() + uint64_t(y) * out.rowBytes;
-            for (int x = 0; x < out.widthPixels; ++x, p += 4) {
-                uint32_t word;
-                memcpy(&word, p, 4);
-                if (word == 0) {
-                    p[0] = p[1] = p[2] = 0xFF;  // nothing covered it: transparent white
-                    continue;
-                }
-                const uint8_t a = p[3];
-                if (a == 255) continue;
-                p[0] = LUnpremultiplyChannel(p[0], a);
-                p[1] = LUnpremultiplyChannel(p[1], a);
-                p[2] = LUnpremultiplyChannel(p[2], a);
-            }
-        }
+        for (int y = 0; y < out.heightPixels; ++y)
+            StraightenRow(out.GetData() + uint64_t(y) * out.rowBytes, out.widthPixels);
     } else {
         NoStop noStop;
         if (out.Clear(noStop, LPixelColour(0x00FFFFFFu)) != LProcessResultSuccess) return LProcessResultFailure;

@@ -324,3 +324,48 @@ LBoundingBox2T<float> LGraphicsPath::GetBounds(float width, const LLineStyle* st
     if (!found) return LBoundingBox2T<float>(0, 0, 0, 0);
     return LBoundingBox2T<float>(float(l), float(t), float(r), float(b));
 }
+
+void LGraphicsPathAddTextOutline(LGraphicsPath& path, const char* text, const LFontAttributes& font,
+                                 const LPointTemplate<float>& origin, const LMatrix<float>& m)
+{
+    LGraphicsPathSegment segment(LGraphicsPathSegmentText);
+    segment.SetText(text, font, LDrawTextFormat());
+    if (!segment.SetPoints(&origin, 1)) return;
+    cairo_path_t* outlines[2] = {nullptr, nullptr};
+    segment.CreateTextPaths(outlines[0], outlines[1]);
+    const auto mapped = [&](const cairo_path_data_t& d) {
+        const float x = float(d.point.x), y = float(d.point.y);
+        return LPointTemplate<float>(x * m.m00 + y * m.m10 + m.m30, x * m.m01 + y * m.m11 + m.m31);
+    };
+    for (cairo_path_t* outline : outlines) {
+        if (!outline) continue;
+        LPointTemplate<float> current;
+        for (int i = 0; i < outline->num_data; i += outline->data[i].header.length) {
+            const cairo_path_data_t* d = &outline->data[i];
+            switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                path.CloseFigure();
+                current = mapped(d[1]);
+                path.AppendSegment(LGraphicsPathSegmentStart, &current, 1);
+                path.figureOpen = 1;
+                break;
+            case CAIRO_PATH_LINE_TO: {
+                const LPointTemplate<float> p = mapped(d[1]);
+                path.AppendSegment(LGraphicsPathSegmentLine, &p, 1);
+                current = p;
+                break;
+            }
+            case CAIRO_PATH_CURVE_TO: {
+                const LPointTemplate<float> p[3] = {mapped(d[1]), mapped(d[2]), mapped(d[3])};
+                path.AppendSegment(LGraphicsPathSegmentBezier, p, 3);
+                current = p[2];
+                break;
+            }
+            case CAIRO_PATH_CLOSE_PATH: path.CloseFigure(); break;
+            }
+        }
+        path.CloseFigure();
+        cairo_path_destroy(outline);
+    }
+}
+

@@ -3,6 +3,7 @@
 // Orientation is unknown are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -98,11 +99,11 @@ class TIFFWritten : public ScratchFolderTest {};
 }  // namespace
 
 // An L-shaped mark, 6 wide and 4 high, stored under each Orientation value in RGB (read row by
-// row) and in grey (read through libtiff's RGBA interface).
+// row), in grey and bilevel in CCITT Group 4 (both read through libtiff's RGBA interface).
 TEST(TIFFCodec, OrientationTurnsThePictureUpright)
 {
     for (int orientation = 1; orientation <= 8; ++orientation)
-        for (const char* kind : {"rgb", "grey"}) {
+        for (const char* kind : {"rgb", "grey", "g4"}) {
             const std::string name = "orient-" + std::to_string(orientation) + "-" + kind + ".tif";
             SCOPED_TRACE(name);
             LImageBuffer picture;
@@ -188,6 +189,37 @@ TEST(TIFFCodec, LabPicturesShowTheirSRGBColour)
         ASSERT_EQ(picture.heightPixels, 2);
         // #3366cc written as L*a*b*.
         EXPECT_TRUE(ColourNear(ColourAt(picture, 3, 1), 0x33, 0x66, 0xcc, 2));
+    }
+}
+
+// 8-bit Lab that names D50 as its white point reads as ImageMagick reads it, in D65: red and
+// green exactly; a photograph within a few levels where its a* or b* is negative (ImageMagick
+// reads those one higher than stored).
+TEST(TIFFCodec, LabPicturesReadAsImageMagickDoes)
+{
+    const struct {
+        const char* name;
+        int worst;      // levels apart in any channel
+        double share;   // of the pixels that may differ at all
+    } cases[] = {{"lab-red-green", 0, 0}, {"lab-photo", 4, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LImageBuffer ours, reference;
+        ASSERT_GT(LoadFile(std::string(c.name) + ".tif", ours), 0);
+        ASSERT_GT(LoadFile(std::string(c.name) + ".ppm", reference), 0);
+        ASSERT_EQ(ours.widthPixels, reference.widthPixels);
+        ASSERT_EQ(ours.heightPixels, reference.heightPixels);
+        int off = 0, worst = 0;
+        for (int y = 0; y < ours.heightPixels; ++y)
+            for (int x = 0; x < ours.widthPixels; ++x) {
+                const LPixelColour p = ColourAt(ours, x, y), q = ColourAt(reference, x, y);
+                const int d = std::max({std::abs(p.GetRed() - q.GetRed()), std::abs(p.GetGreen() - q.GetGreen()),
+                                        std::abs(p.GetBlue() - q.GetBlue())});
+                worst = std::max(worst, d);
+                off += d > 0;
+            }
+        EXPECT_LE(worst, c.worst);
+        EXPECT_LE(off, int(c.share * ours.widthPixels * ours.heightPixels));
     }
 }
 

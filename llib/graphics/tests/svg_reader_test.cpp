@@ -814,6 +814,12 @@ TEST(SVGReader, EntitiesAndNamespaces)
         {"entity with a quote in an attribute",
          doctype + kHead + " width=\"9\" height=\"9\"><rect id=\"&q;\" width=\"1\" height=\"1\"/></svg>", 1, 0},
         {"entity of entities", doctype + kHead + " width=\"9\" height=\"9\">&two;</svg>", 2, 0},
+        {"document type after a comment that holds an element",
+         "<!-- <svg> --><?pi <svg> ?>" + doctype.substr(21) + kHead + " width=\"9\" height=\"9\">&box;</svg>", 1, 0},
+        {"a document type only in the text after the root",
+         std::string(kHead) + " width=\"9\" height=\"9\"><desc><![CDATA[" + doctype.substr(21) +
+             "]]></desc><rect width=\"1\" height=\"1\" fill=\"&red;\"/></svg>",
+         1, 0},
         {"prefixed SVG elements",
          "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"><s:rect width=\"1\" height=\"1\" "
          "fill=\"red\"/></s:svg>",
@@ -939,3 +945,133 @@ TEST(SVGReader, NestedSvgClipsToItsViewport)
         EXPECT_NEAR(b.bottom, c.bottom, 1e-4);
     }
 }
+
+namespace {
+
+std::string Bounds(const LGraphicsPath& path)
+{
+    const LBoundingBox2T<float> b = path.GetBounds();
+    return Num(b.left) + "," + Num(b.top) + "," + Num(b.right) + "," + Num(b.bottom) + (path.fillMode == 0 ? " eo" : "");
+}
+
+// The element's clip: "one" and its clip path when that is the whole of it; else its cuts apart
+// ("&"), each the union of its shapes ("|"), a shape with the paths that cut it ("within").
+std::string Clip(const LVectorImageElement& e)
+{
+    if (!e.clipShapes.head) return e.clipPath.IsEmpty() ? "none" : "one " + Bounds(e.clipPath);
+    std::string out;
+    for (const LVectorImageClipShape* s = e.clipShapes.head; s; s = s->next) {
+        if (s != e.clipShapes.head) out += s->startsCut ? " & " : " | ";
+        out += Bounds(s->path);
+        for (const LVectorImageClipShape* w = s->within.head; w; w = w->next) out += " within " + Bounds(w->path);
+    }
+    return out;
+}
+
+}  // namespace
+
+// An element is cut by every clip in force: its own, those of the groups around it and the
+// viewports it lies in. A clip path lets through the union of its shapes, each by its own rule,
+// cut by its own clip path and each shape by its own; groups and pictures in it count for nothing.
+TEST(SVGReader, ClipsJoinEveryCutInForce)
+{
+    const struct {
+        const char* what;
+        const char* content;
+        const char* clip;  // of the first element
+    } cases[] = {
+        {"group and element",
+         "<defs><clipPath id=\"a\"><rect x=\"10\" y=\"10\" width=\"20\" height=\"20\"/></clipPath>"
+         "<clipPath id=\"b\"><circle cx=\"30\" cy=\"20\" r=\"10\"/></clipPath></defs>"
+         "<g clip-path=\"url(#a)\"><rect width=\"50\" height=\"50\" clip-path=\"url(#b)\"/></g>",
+         "10,10,30,30 & 20,10,40,30"},
+        {"a group's clip alone", "<defs><clipPath id=\"a\"><rect width=\"20\" height=\"20\"/></clipPath></defs>"
+         "<g clip-path=\"url(#a)\" transform=\"translate(5 0)\"><rect width=\"50\" height=\"50\"/></g>",
+         "one 5,0,25,20"},  // the rect takes its geometry in the picture's space
+        {"a rule per shape",
+         "<defs><clipPath id=\"c\"><path clip-rule=\"evenodd\" d=\"M0 0H20V20H0Z\"/>"
+         "<rect x=\"5\" y=\"5\" width=\"30\" height=\"3\"/></clipPath></defs>"
+         "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>",
+         "0,0,20,20 eo | 5,5,35,8"},
+        {"the clip path's own clip path",
+         "<defs><clipPath id=\"l\"><rect width=\"30\" height=\"50\"/></clipPath>"
+         "<clipPath id=\"c\" clip-path=\"url(#l)\"><circle cx=\"30\" cy=\"25\" r=\"10\"/></clipPath></defs>"
+         "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>",
+         "0,0,30,50 & 20,15,40,35"},
+        {"a shape's own clip path",
+         "<defs><clipPath id=\"t\"><rect width=\"50\" height=\"20\"/></clipPath>"
+         "<clipPath id=\"c\"><circle cx=\"30\" cy=\"25\" r=\"10\" clip-path=\"url(#t)\"/>"
+         "<rect x=\"40\" width=\"5\" height=\"5\"/></clipPath></defs>"
+         "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>",
+         "20,15,40,35 within 0,0,50,20 | 40,0,45,5"},
+        {"groups and pictures count for nothing, uses do",
+         "<defs><path id=\"p\" d=\"M1 1H9V9H1Z\"/><path id=\"q\" d=\"M0 0H2V2Z\"/>"
+         "<clipPath id=\"c\"><g><rect width=\"40\" height=\"40\"/></g><image width=\"40\" height=\"40\" "
+         "href=\"data:image/png;base64,\"/><use href=\"#p\" xlink:href=\"#q\"/></clipPath></defs>"
+         "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>",
+         "one 1,1,9,9"},
+        {"nested viewports and an own clip",
+         "<defs><clipPath id=\"c\"><rect width=\"20\" height=\"20\"/></clipPath></defs>"
+         "<svg x=\"10\" y=\"10\" width=\"30\" height=\"30\"><svg x=\"5\" y=\"5\" width=\"40\" height=\"40\">"
+         "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/></svg></svg>",
+         "10,10,40,40 & 15,15,55,55 & 15,15,35,35"},
+        {"a clip path's attributes stay its own",
+         "<defs><clipPath id=\"c\" transform=\"translate(30 0)\" clip-rule=\"evenodd\"><rect width=\"10\" height=\"10\"/>"
+         "</clipPath></defs><rect width=\"20\" height=\"20\" clip-path=\"url(#c)\"/><rect width=\"5\" height=\"5\"/>",
+         "one 30,0,40,10 eo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LVectorImage image;
+        ASSERT_EQ(LoadBody(c.content, image), LProcessResultSuccess);
+        ASSERT_NE(image.first, nullptr);
+        EXPECT_EQ(Clip(*image.first), c.clip);
+    }
+    // The clip path's transform and id move and name its content, not the element that uses it.
+    LVectorImage image;
+    ASSERT_EQ(LoadBody("<defs><clipPath id=\"c\" transform=\"translate(30 0)\"><rect width=\"10\" height=\"10\"/>"
+                       "</clipPath></defs><rect width=\"20\" height=\"20\" clip-path=\"url(#c)\"/>",
+                       image),
+              LProcessResultSuccess);
+    ASSERT_EQ(Count(image), 1);
+    const auto* rect = static_cast<const LVectorImageRect*>(image.first);
+    EXPECT_EQ(rect->x.value, 0);
+    EXPECT_EQ(rect->transform.m30, 0);
+    EXPECT_STREQ(rect->id, "");
+}
+
+// A rect with rounded corners clips with its corners.
+TEST(SVGReader, RoundedRectsClipWithTheirCorners)
+{
+    LVectorImage image;
+    ASSERT_EQ(LoadBody("<defs><clipPath id=\"c\"><rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" rx=\"6\"/>"
+                       "</clipPath></defs><rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>",
+                       image),
+              LProcessResultSuccess);
+    ASSERT_NE(image.first, nullptr);
+    const LGraphicsPath& clip = image.first->clipPath;
+    EXPECT_TRUE(clip.IsPointInside(20, 20));
+    EXPECT_TRUE(clip.IsPointInside(20, 10.5f));  // the middle of an edge
+    EXPECT_FALSE(clip.IsPointInside(10.5f, 10.5f));  // the corner is cut off
+    EXPECT_FALSE(clip.IsPointInside(29.5f, 29.5f));
+}
+
+// The picture's own clip path lies on its viewport: a view box that scales and centres the
+// drawing leaves the clip where it is on the page.
+TEST(SVGReader, PictureClipLiesOnTheViewport)
+{
+    LVectorImage image;
+    ASSERT_EQ(LoadText(std::string(kHead) +
+                           " width=\"300\" height=\"120\" viewBox=\"0 0 120 60\" clip-path=\"url(#r)\"><defs>"
+                           "<clipPath id=\"r\"><rect x=\"40\" y=\"20\" width=\"100\" height=\"40\"/></clipPath></defs>"
+                           "<rect width=\"120\" height=\"60\"/></svg>",
+                       image),
+              LProcessResultSuccess);
+    ASSERT_EQ(Count(image), 1);
+    // Scale 2, centred 15 units in: page point p is user point p / 2, seen through the centring.
+    const LVectorImageElement& rect = *image.first;
+    LGraphicsPath page = rect.clipPath;
+    page.Transform(rect.transform);
+    EXPECT_EQ(Bounds(page), "20,10,70,30");
+}
+

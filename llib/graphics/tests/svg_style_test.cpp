@@ -55,22 +55,39 @@ TEST(SVGStyle, PushCopiesParentButNotBrushesOrOwnLists)
     EXPECT_EQ(stack.Depth(), 2);
 }
 
+namespace {
+
+std::vector<float> Values(const LList<LSVGFloat>& list)
+{
+    std::vector<float> values;
+    for (const LSVGFloat* v = list.head; v; v = v->next) values.push_back(v->value);
+    return values;
+}
+
+}  // namespace
+
 TEST(SVGStyle, PopHandsBackStopsAndTextPosition)
 {
     LSVGAttributeStack stack;
     stack.Push();
     LSVGAttribute& parent = *stack.Top();
     parent.textMode = true;
-    AddValue(parent.pendingLists[kLSVGListX], 5);
-    AddValue(parent.pendingLists[kLSVGListX], 6);
+    for (float v : {5.0f, 6.0f, 7.0f}) AddValue(parent.ownLists[kLSVGListX], v);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f}) AddValue(parent.inheritedLists[kLSVGListX], v);
+    AddValue(parent.ownLists[kLSVGListRotate], 30);
+    parent.ownRotate = true;
+    parent.ownRotateLast = 30;
+    parent.charactersLaidOut = 1;
     stack.Push();
     LSVGAttribute& child = *stack.Top();
-    ASSERT_NE(child.inheritedLists[kLSVGListX].head, nullptr);
-    EXPECT_EQ(child.inheritedLists[kLSVGListX].head->value, 5);
-    // The child consumes the first value, moves the pen and adds a stop.
-    LSVGFloat* used = child.inheritedLists[kLSVGListX].head;
-    child.inheritedLists[kLSVGListX].head = used->next;
-    delete used;
+    // The parent's own values win over those around it; the rest follow.
+    EXPECT_EQ(Values(child.inheritedLists[kLSVGListX]), (std::vector<float>{5, 6, 7, 4}));
+    EXPECT_TRUE(child.inheritedRotate);
+    EXPECT_EQ(child.inheritedRotateLast, 30);
+    EXPECT_FALSE(child.ownRotate);
+    EXPECT_EQ(child.charactersLaidOut, 0u);
+    // The child lays out two characters, moves the pen and adds a stop.
+    child.charactersLaidOut = 2;
     child.x.value = 42;
     child.fillColour.red = 0x1200;
     AddStop(child, 1);
@@ -78,9 +95,11 @@ TEST(SVGStyle, PopHandsBackStopsAndTextPosition)
     EXPECT_EQ(stack.Top(), &parent);
     EXPECT_EQ(parent.x.value, 42);
     EXPECT_EQ(parent.fillColour.red, 0);  // other changes are lost
-    ASSERT_NE(parent.pendingLists[kLSVGListX].head, nullptr);
-    EXPECT_EQ(parent.pendingLists[kLSVGListX].head->value, 6);
-    EXPECT_EQ(parent.pendingLists[kLSVGListX].head->next, nullptr);
+    // The values of the child's characters are used up for the parent too.
+    EXPECT_EQ(Values(parent.ownLists[kLSVGListX]), (std::vector<float>{7}));
+    EXPECT_EQ(Values(parent.inheritedLists[kLSVGListX]), (std::vector<float>{3, 4}));
+    EXPECT_EQ(Values(parent.ownLists[kLSVGListRotate]), (std::vector<float>{}));
+    EXPECT_EQ(parent.charactersLaidOut, 3u);
     ASSERT_NE(parent.stops.head, nullptr);
     EXPECT_EQ(parent.stops.head->offset, 1);
     stack.Pop();
@@ -194,6 +213,14 @@ TEST(SVGStyle, LineKeywordsAndLimits)
     EXPECT_EQ(state.miterLimit, 10);
     DecodeSVGStrokeMiterlimit("big", state);
     EXPECT_EQ(state.miterLimit, 10);
+    // A miter limit is a plain number: with a unit or anything after it, the one in force stays.
+    for (const char* invalid : {"3px", "1cm", "2 3", "4%", "0x10", "nan", "inf", ""}) {
+        SCOPED_TRACE(invalid);
+        DecodeSVGStrokeMiterlimit(invalid, state);
+        EXPECT_EQ(state.miterLimit, 10);
+    }
+    DecodeSVGStrokeMiterlimit(" 2.5e1 ", state);
+    EXPECT_EQ(state.miterLimit, 25);
     DecodeSVGStrokeLinecap("square", state);
     DecodeSVGStrokeLinecap("pointy", state);
     EXPECT_EQ(state.lineCap, 1);

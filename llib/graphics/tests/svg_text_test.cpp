@@ -120,6 +120,34 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {"A", "B", "C", "E"},
          {10, 30, 50, 60},
          {0, 0, 0, 0}},
+        // A value belongs to one character among all those of the element that gives it: a
+        // tspan's own value wins for its characters and uses up the text's value for them too.
+        {"own x uses up the text's value",
+         "<text x=\"10 30 50 70\"" + f + ">A<tspan x=\"100\">B</tspan>CD</text>",
+         {"A", "B", "C", "D"},
+         {10, 100, 50, 70},
+         {0, 0, 0, 0}},
+        {"nearest list wins in nested tspans",
+         "<text x=\"10 30 50 70 90\"" + f + ">A<tspan x=\"100 120\">B<tspan>CD</tspan></tspan>E</text>",
+         {"A", "B", "C", "D", "E"},
+         {10, 100, 120, 70, 90},
+         {0, 0, 0, 0, 0}},
+        {"dy list across a tspan", "<text dy=\"1 2 3\"" + f + ">A<tspan dy=\"10\">B</tspan>CD</text>",
+         {"A", "B", "CD"},
+         {0, 10, 20},
+         {1, 11, 14}},
+        // The anchor moves a whole text chunk: the characters from one absolute position to the
+        // next, across tspans.
+        {"anchor moves the whole chunk",
+         "<text x=\"100\" text-anchor=\"middle\"" + f + ">AB<tspan>CD</tspan></text>",
+         {"AB", "CD"},
+         {80, 100},
+         {0, 0}},
+        {"an absolute position starts a chunk",
+         "<text x=\"100\" text-anchor=\"end\"" + f + ">AB<tspan x=\"50\">C</tspan>D</text>",
+         {"AB", "C", "D"},
+         {80, 30, 40},
+         {0, 0, 0}},
         {"tspans continue", "<text x=\"5\" y=\"7\"" + f + ">AB<tspan>CD</tspan><tspan dy=\"3\">EF</tspan></text>",
          {"AB", "CD", "EF"},
          {5, 25, 45},
@@ -271,12 +299,26 @@ TEST_F(SVGText, RotateListsGiveEachCharacterItsAngle)
     }
     image = std::make_unique<LVectorImage>();
 
-    Load("<text rotate=\"30 45\">A<tspan>B</tspan><tspan>C</tspan></text>");
-    const auto segments = Segments();
-    ASSERT_EQ(segments.size(), 3u);
-    EXPECT_FLOAT_EQ(segments[0]->rotation, 30);
-    EXPECT_FLOAT_EQ(segments[1]->rotation, 45);
-    EXPECT_FLOAT_EQ(segments[2]->rotation, 30);  // the text's own last rotation
+    // Characters past the end of the list, in tspans too, take its last value; a tspan's own
+    // list wins for its characters, and its last value ends with it.
+    const struct {
+        const char* body;
+        std::vector<float> angles;
+    } cases[] = {
+        {"<text rotate=\"30 45\">A<tspan>B</tspan><tspan>C</tspan></text>", {30, 45, 45}},
+        {"<text rotate=\"10\">A<tspan rotate=\"20 30\">BCD</tspan>E</text>", {10, 20, 30, 30, 10}},
+        {"<text rotate=\"10 20 30 40\">A<tspan rotate=\"5\">B</tspan>CD</text>", {10, 5, 30, 40}},
+        {"<text>A<tspan rotate=\"0 15\">BC</tspan>D</text>", {0, 0, 15, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        image = std::make_unique<LVectorImage>();
+        Load(c.body);
+        const auto segments = Segments();
+        std::vector<float> angles;
+        for (const LVectorImageTextSegment* s : segments) angles.push_back(s->rotation);
+        EXPECT_EQ(angles, c.angles);
+    }
 }
 
 TEST_F(SVGText, TextOnAPathFollowsThePath)
@@ -356,29 +398,76 @@ TEST_F(SVGText, GradientsSpanTheTextBox)
         EXPECT_FLOAT_EQ(texts[1]->fill.brush.geometry[1], 14);  // 30 less the ascent of 16
         EXPECT_FLOAT_EQ(texts[1]->fill.brush.geometry[3], 34);  // and the descent of 4
     }
+    // Over the box of the whole text, its tspans and later chunks included, in every piece.
+    image = std::make_unique<LVectorImage>();
+    Load("<defs><linearGradient id=\"h\"><stop offset=\"0\"/><stop offset=\"1\"/></linearGradient></defs>"
+         "<text x=\"10\" y=\"30\" font-size=\"20\" fill=\"url(#h)\">AB<tspan font-size=\"40\">C</tspan>"
+         "<tspan x=\"100\">D</tspan></text>");
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (const LVectorImageText* text : texts) {
+        EXPECT_EQ(text->fill.brush.type, kLBrushInfoLinear);
+        EXPECT_FLOAT_EQ(text->fill.brush.geometry[0], 10);
+        EXPECT_FLOAT_EQ(text->fill.brush.geometry[2], 110);
+    }
 }
 
-// The outline of a clip path's text stands on the baseline: it is placed by its top, one ascent
-// above.
+// A clip path's text joins the clip as glyph outlines, laid out as drawn text is: moved by its
+// positions, anchor and transform.
 TEST_F(SVGText, TextInAClipPathJoinsTheClipOutline)
 {
-    Load("<defs><clipPath id=\"c\"><text x=\"2\" y=\"7\" font-family=\"DejaVu Sans\">AB</text></clipPath></defs>"
-         "<rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/>");
-    EXPECT_TRUE(Texts().empty());
-    ASSERT_NE(image->first, nullptr);
-    ASSERT_EQ(image->first->type, LVectorImageElementTypeRect);
-    const LGraphicsPath& clip = static_cast<const LVectorImageShape*>(image->first)->clipPath;
-    int textSegments = 0;
-    for (const LGraphicsPathSegment* s = clip.first; s; s = s->next)
-        if (s->type == LGraphicsPathSegmentText) {
-            ++textSegments;
-            EXPECT_STREQ(s->text.GetBuffer(), "AB");
-            ASSERT_NE(s->font, nullptr);
-            EXPECT_STREQ(s->font->name, "DejaVu Sans");
-            ASSERT_EQ(s->pointCount, 1u);
-            EXPECT_FLOAT_EQ(s->points[0].y, 7 - 16 * 0.8f);
+    const auto clipOf = [&](const std::string& text, LBoundingBox2T<float>& box) {
+        image = std::make_unique<LVectorImage>();
+        Load("<defs><clipPath id=\"c\">" + text + "</clipPath></defs><rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/>");
+        EXPECT_TRUE(Texts().empty());
+        ASSERT_NE(image->first, nullptr);
+        ASSERT_EQ(image->first->type, LVectorImageElementTypeRect);
+        const LGraphicsPath& clip = image->first->clipPath;
+        ASSERT_FALSE(clip.IsEmpty());
+        for (const LGraphicsPathSegment* s = clip.first; s; s = s->next)
+            EXPECT_NE(s->type, LGraphicsPathSegmentText);  // outlines, not text to lay out later
+        box = clip.GetBounds();
+    };
+    const std::string font = " font-family=\"DejaVu Sans\" font-size=\"16\"";
+    LBoundingBox2T<float> plain;
+    clipOf("<text x=\"20\" y=\"30\"" + font + ">AB</text>", plain);
+    // The glyphs start near x.
+    EXPECT_GT(plain.left, 19);
+    EXPECT_LT(plain.left, 22);
+    const struct {
+        const char* what;
+        std::string text;
+        float dx, dy;  // from the plain outline
+    } cases[] = {
+        {"transform", "<text x=\"20\" y=\"30\" transform=\"translate(40 5)\"" + font + ">AB</text>", 40, 5},
+        {"dy", "<text x=\"20\" y=\"30\" dy=\"7\"" + font + ">AB</text>", 0, 7},
+        {"anchor end", "<text x=\"20\" y=\"30\" text-anchor=\"end\"" + font + ">AB</text>", -16, 0},
+        {"tspan", "<text x=\"20\" y=\"30\"" + font + "><tspan dx=\"3\" dy=\"-2\">AB</tspan></text>", 3, -2},
+        {"leading blank", "<text x=\"12\" y=\"30\"" + font + ">X<tspan fill=\"red\"> AB</tspan></text>", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LBoundingBox2T<float> box;
+        clipOf(c.text, box);
+        if (strcmp(c.what, "leading blank") == 0) {
+            // X and the blank are 16 wide: AB's outline lands where the plain one does.
+            EXPECT_NEAR(box.right, plain.right, 0.01);
+            continue;
         }
-    EXPECT_EQ(textSegments, 1);
+        EXPECT_NEAR(box.left, plain.left + c.dx, 0.01);
+        EXPECT_NEAR(box.right, plain.right + c.dx, 0.01);
+        EXPECT_NEAR(box.top, plain.top + c.dy, 0.01);
+        EXPECT_NEAR(box.bottom, plain.bottom + c.dy, 0.01);
+    }
+    // A turned character turns about its place: a quarter turn lays it on its back, below and
+    // to the right of (x, y).
+    LBoundingBox2T<float> upright, turned;
+    clipOf("<text x=\"20\" y=\"30\"" + font + ">A</text>", upright);
+    clipOf("<text x=\"20\" y=\"30\" rotate=\"90\"" + font + ">A</text>", turned);
+    EXPECT_NEAR(turned.bottom - turned.top, upright.right - upright.left, 0.01);
+    EXPECT_NEAR(turned.right - turned.left, upright.bottom - upright.top, 0.01);
+    EXPECT_NEAR(turned.top - 30, upright.left - 20, 0.01);
+    EXPECT_NEAR(turned.right - 20, 30 - upright.top, 0.01);
 }
 
 TEST_F(SVGText, TextPathInAClipPathKeepsTheClipGeometry)

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "llib/graphics/brushinfo.h"
 #include "llib/graphics/vectorimage.h"
@@ -214,6 +216,102 @@ TEST(VectorModel, ImageOwnsItsElementsAndTheirParts)
     EXPECT_EQ(n, 5);
     EXPECT_EQ(image.last->type, LVectorImageElementTypeTextArea);
     EXPECT_EQ(image.last->next, nullptr);
+}
+
+// A mix of commands appended one by one and together (from store, when given), and what the
+// path then holds.
+void AppendMixedCommands(LVectorImagePath& path, LVectorImagePathStore* store)
+{
+    path.AppendCommands(nullptr, nullptr, 0, nullptr, store);  // nothing
+    EXPECT_EQ(path.commands.head, nullptr);
+    LVectorImagePathCommand* single = new LVectorImagePathCommand;
+    single->type = LVectorImagePathCommandLineTo;
+    single->parameters.SetArrayCapacity(2);
+    single->parameters.size = 2;
+    single->parameters[0] = 7, single->parameters[1] = 8;
+    path.Append(single);
+    const LVectorImagePathCommandType types[] = {LVectorImagePathCommandMoveTo, LVectorImagePathCommandArc,
+                                                 LVectorImagePathCommandClose};
+    const uint8_t sizes[] = {2, 7, 0};
+    const float values[] = {1, 2, 10, 11, 12, 13, 14, 15, 16};
+    path.AppendCommands(types, sizes, 3, values, store);
+    path.Append(new LVectorImagePathCommand);
+    const float more[] = {20, 21};
+    path.AppendCommands(types, sizes, 1, more, store);
+}
+
+void ExpectMixedCommands(const LVectorImagePath& path)
+{
+    struct Want {
+        LVectorImagePathCommandType type;
+        std::vector<float> values;
+    };
+    const std::vector<Want> want = {{LVectorImagePathCommandLineTo, {7, 8}},
+                                    {LVectorImagePathCommandMoveTo, {1, 2}},
+                                    {LVectorImagePathCommandArc, {10, 11, 12, 13, 14, 15, 16}},
+                                    {LVectorImagePathCommandClose, {}},
+                                    {LVectorImagePathCommandMoveTo, {}},
+                                    {LVectorImagePathCommandMoveTo, {20, 21}}};
+    size_t i = 0;
+    for (const LVectorImagePathCommand* c = path.commands.head; c; c = c->next, ++i) {
+        ASSERT_LT(i, want.size());
+        EXPECT_EQ(c->type, want[i].type) << i;
+        EXPECT_EQ(std::vector<float>(c->parameters.data, c->parameters.data + c->parameters.size), want[i].values)
+            << i;
+        EXPECT_EQ(c->next == nullptr, c == path.last) << i;
+    }
+    EXPECT_EQ(i, want.size());
+}
+
+// Commands appended together and one by one, in any mix, with a store or without, come in the
+// order appended with their own parameters, and go with the path (under the leak checker).
+TEST(VectorModel, PathCommandsAppendedTogetherKeepTheirOrder)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "in a store" : "own blocks");
+        LVectorImagePathStore store;
+        LVectorImagePath path;
+        AppendMixedCommands(path, stored ? &store : nullptr);
+        ExpectMixedCommands(path);
+    }
+}
+
+// Paths outlive the store that holds their commands, whatever their sizes against its slabs;
+// a slab goes with the last path in it (under the leak and address checkers).
+TEST(VectorModel, StoredPathCommandsOutliveTheirStore)
+{
+    std::vector<LVectorImagePathCommandType> types(70000, LVectorImagePathCommandLineTo);
+    std::vector<uint8_t> sizes(types.size(), 2);
+    std::vector<float> values(2 * types.size());
+    for (size_t i = 0; i < values.size(); ++i) values[i] = float(i);
+    std::vector<std::unique_ptr<LVectorImagePath>> paths;
+    {
+        LVectorImagePathStore store;
+        // The first larger than the first slab; then many small ones over several slabs, and one
+        // larger than what is left of a slab.
+        std::vector<uint64_t> counts = {2000};
+        for (int k = 0; k < 20; ++k) counts.insert(counts.end(), {1, 3, 500, 2000});
+        counts.push_back(70000);
+        counts.push_back(2);
+        for (uint64_t count : counts) {
+            paths.push_back(std::make_unique<LVectorImagePath>());
+            paths.back()->AppendCommands(types.data(), sizes.data(), count, values.data(), &store);
+        }
+        paths.push_back(std::make_unique<LVectorImagePath>());
+        AppendMixedCommands(*paths.back(), &store);
+    }
+    for (size_t i = 0; i + 1 < paths.size(); i += 2) paths[i].reset();
+    for (size_t p = 0; p + 1 < paths.size(); ++p) {
+        if (!paths[p]) continue;
+        float i = 0;
+        for (const LVectorImagePathCommand* c = paths[p]->commands.head; c; c = c->next, i += 2) {
+            ASSERT_EQ(c->parameters.size, 2u) << p;
+            ASSERT_EQ(c->parameters[0], i) << p;
+            ASSERT_EQ(c->parameters[1], i + 1) << p;
+        }
+        EXPECT_GT(i, 0) << p;
+    }
+    ExpectMixedCommands(*paths.back());
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // A 5,000-element vector image rendered to a 4096 by 4096 raster, to a PDF page and to SVG text;
-// 2,000 small icons loaded and rasterised at 256 by 256, beside rsvg-convert on the same files.
+// the generated 10 MB SVG document to a PNG file, in process and as a process of its own; 2,000
+// small icons loaded and rasterised at 256 by 256; these last two beside rsvg-convert and, where
+// its headers are installed, librsvg in process on the same files.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,12 +14,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../graphics/bench/svgbenchdocument.h"
 #include "llib/gen/process.h"
+#include "llib/gen/stream.h"
+#include "llib/graphics/codec_png.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/pdf.h"
 #include "llib/gtk/vectorrender.h"
 
-extern char** environ;
+#ifdef VG_BENCH_LIBRSVG
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#endif
 
 namespace {
 
@@ -157,6 +163,114 @@ void BM_WriteSvg(benchmark::State& state)
 }
 BENCHMARK(BM_WriteSvg)->Unit(benchmark::kMillisecond);
 
+// --- The generated 10 MB SVG document to a PNG file ---
+
+#ifdef VG_BENCH_LIBRSVG
+// The file drawn by librsvg on a fresh picture, size by size pixels (0: the document's own size,
+// as rsvg-convert takes it); null when it fails.
+cairo_surface_t* LibrsvgRender(const std::string& path, int size)
+{
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), nullptr);
+    if (!handle) return nullptr;
+    double w = size, h = size;
+    if (size <= 0 && !rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) w = h = 0;
+    cairo_surface_t* surface = nullptr;
+    if (w >= 1 && h >= 1) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+        cairo_t* cr = cairo_create(surface);
+        const RsvgRectangle viewport = {0, 0, w, h};
+        if (!rsvg_handle_render_document(handle, cr, &viewport, nullptr)) {
+            cairo_surface_destroy(surface);
+            surface = nullptr;
+        }
+        cairo_destroy(cr);
+    }
+    g_object_unref(handle);
+    return surface;
+}
+#endif
+
+// What rsvg-convert does with the file: loads it, rasterises it at its own size (1,000 by 1,000
+// pixels) and writes a PNG file.
+bool ConvertToPng(const std::string& in, const std::string& out)
+{
+    LProcessInterfaceVoid job;
+    LVectorImage image;
+    if (LVectorImageFileLoad(job, in.c_str(), image) != LProcessResultSuccess) return false;
+    LImageBuffer raster;
+    if (LVectorImageSaveImageBuffer(job, raster, image, LVectorImageImageBufferSaveData()) != LProcessResultSuccess)
+        return false;
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    LOutputStreamFile stream;
+    stream.Attach(fd);
+    LProcessPNGSave<LOutputStreamFile> save;
+    save.source = &raster;
+    save.stream = &stream;
+    return Process(job, save) == LProcessResultSuccess && stream.Close();
+}
+
+void BM_SVGToPngInProcess(benchmark::State& state)
+{
+    const std::string& path = svgbench::DocumentFile();
+    const std::string out = path + ".ours.png";
+    for (auto _ : state)
+        if (!ConvertToPng(path, out)) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+    unlink(out.c_str());
+}
+BENCHMARK(BM_SVGToPngInProcess)->Unit(benchmark::kMillisecond);
+
+// The same as a process of its own, start to exit: this program run for the row above alone,
+// once, on the file already written.
+void BM_SVGToPngWholeProcess(benchmark::State& state)
+{
+    const std::string& path = svgbench::DocumentFile();
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        state.SkipWithError("no path to this program");
+        return;
+    }
+    self[n] = 0;
+    setenv(svgbench::kDocumentVariable, path.c_str(), 1);
+    svgbench::TimeChild(state, {self, "--benchmark_filter=^BM_SVGToPngInProcess$", "--benchmark_min_time=1e-9"});
+    unsetenv(svgbench::kDocumentVariable);
+}
+BENCHMARK(BM_SVGToPngWholeProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// rsvg-convert on the same file, for comparison.
+void BM_RsvgConvertSVGToPng(benchmark::State& state)
+{
+    const std::string& path = svgbench::DocumentFile();
+    const std::string out = path + ".rsvg.png";
+    svgbench::TimeChild(state, {"rsvg-convert", "-o", out, path});
+    unlink(out.c_str());
+}
+BENCHMARK(BM_RsvgConvertSVGToPng)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef VG_BENCH_LIBRSVG
+// librsvg in process on the same file: what rsvg-convert does without starting.
+void BM_LibrsvgSVGToPng(benchmark::State& state)
+{
+    const std::string& path = svgbench::DocumentFile();
+    const std::string out = path + ".librsvg.png";
+    for (auto _ : state) {
+        cairo_surface_t* surface = LibrsvgRender(path, 0);
+        if (!surface || cairo_surface_write_to_png(surface, out.c_str()) != CAIRO_STATUS_SUCCESS) {
+            if (surface) cairo_surface_destroy(surface);
+            state.SkipWithError("librsvg failed");
+            break;
+        }
+        cairo_surface_destroy(surface);
+    }
+    unlink(out.c_str());
+}
+BENCHMARK(BM_LibrsvgSVGToPng)->Unit(benchmark::kMillisecond);
+#endif
+
 // --- Small icons ---
 
 // Icon i of a set of 16-unit pictures: a rounded frame (subpaths that start with an arc right
@@ -212,11 +326,21 @@ const std::vector<std::string>& IconFiles()
     return folder.files;
 }
 
+// Minor page faults of this process so far.
+long MinorFaults()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// With the counter faults: the pages the process took fresh per icon.
 void BM_RasteriseSmallIcons256(benchmark::State& state)
 {
     const std::vector<std::string>& files = IconFiles();
     LVectorImageImageBufferSaveData data;
     data.width = data.height = 256;
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         for (const std::string& file : files) {
             LProcessInterfaceVoid job;
@@ -230,16 +354,40 @@ void BM_RasteriseSmallIcons256(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kIconCount);
+    state.counters["faults"] = double(MinorFaults() - faultsBefore) / double(state.iterations() * kIconCount);
 }
 BENCHMARK(BM_RasteriseSmallIcons256)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Runs the program once per icon; the time runs from the first spawn to the last exit.
+#ifdef VG_BENCH_LIBRSVG
+// librsvg in process on the same icons, each on a picture of its own.
+void BM_LibrsvgSmallIcons256(benchmark::State& state)
+{
+    const std::vector<std::string>& files = IconFiles();
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            cairo_surface_t* surface = LibrsvgRender(file, 256);
+            if (!surface) {
+                state.SkipWithError("librsvg failed");
+                return;
+            }
+            benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+            cairo_surface_destroy(surface);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kIconCount);
+}
+BENCHMARK(BM_LibrsvgSmallIcons256)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+// Runs the program once per icon; the time is that of the runs from spawn to exit, and the
+// counter cpu the children's processor time (seconds per pass over the icons).
 void RunPerIcon(benchmark::State& state, const std::vector<std::string>& extra, bool withFile)
 {
     const std::vector<std::string>& files = IconFiles();
     const std::string out = files.front() + ".png";
+    double cpu = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        double wall = 0;
         for (const std::string& file : files) {
             std::vector<std::string> args = {"rsvg-convert"};
             args.insert(args.end(), extra.begin(), extra.end());
@@ -248,30 +396,19 @@ void RunPerIcon(benchmark::State& state, const std::vector<std::string>& extra, 
                 args.push_back(out);
                 args.push_back(file);
             }
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t quiet;
-            posix_spawn_file_actions_init(&quiet);
-            posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-            pid_t pid = 0;
-            const int spawned = posix_spawnp(&pid, "rsvg-convert", &quiet, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&quiet);
-            if (spawned != 0) {
-                state.SkipWithError("rsvg-convert is not installed");
+            const svgbench::ChildRun run = svgbench::RunChild(args);
+            if (run.status != 0) {
+                state.SkipWithError(run.status < 0 ? "rsvg-convert is not installed" : "rsvg-convert failed");
                 return;
             }
-            int status = 0;
-            waitpid(pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                state.SkipWithError("rsvg-convert failed");
-                return;
-            }
+            wall += run.wall;
+            cpu += run.cpu;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(wall);
     }
     unlink(out.c_str());
     state.SetItemsProcessed(int64_t(state.iterations()) * kIconCount);
+    state.counters["cpu"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 // rsvg-convert rendering every icon to a 256 by 256 PNG file, one process per icon.

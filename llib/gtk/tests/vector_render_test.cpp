@@ -210,6 +210,32 @@ TEST(VectorRaster, UncoveredPixelsStayTransparentWhite)
     EXPECT_EQ(At(out, 30, 10), kTransparentWhite);
 }
 
+// Every pixel of rows whose width is no multiple of four, with opaque, faded and uncovered
+// stretches starting and ending anywhere: uncovered ones transparent white, faded ones back in
+// straight alpha, opaque ones as painted.
+TEST(VectorRaster, EveryPixelComesBackInStraightAlpha)
+{
+    const LPixelColour fadedBlue(0x800000FFu), fadedRed(0x80FF0000u);
+    const LGuiColorAlpha red(0xFF00, 0, 0);
+    LVectorImage image;
+    PixelSized(image, 13, 2);
+    image.Append(FilledRect(4, 0, 2, 2, red));
+    image.Append(FilledRect(8, 0, 1, 2, LGuiColorAlpha(0, 0, 0xFF00, 128)));
+    image.Append(FilledRect(10, 0, 1, 2, LGuiColorAlpha(0xFF00, 0, 0, 128)));
+    image.Append(FilledRect(11, 0, 1, 1, red));
+    image.Append(FilledRect(0, 1, 4, 1, red));
+    image.Append(FilledRect(12, 1, 1, 1, red));
+    LImageBuffer out;
+    Rasterise(image, out);
+    ASSERT_EQ(out.widthPixels, 13);
+    ASSERT_EQ(out.heightPixels, 2);
+    const LPixelColour W = kTransparentWhite, R = kRed, b = fadedBlue, r = fadedRed;
+    const LPixelColour want[2][13] = {{W, W, W, W, R, R, W, W, b, W, r, R, W},
+                                      {R, R, R, R, R, R, W, W, b, W, r, W, R}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 13; ++x) EXPECT_EQ(At(out, x, y), want[y][x]) << x << ", " << y;
+}
+
 TEST(VectorRaster, UnequalCornerRadiiGiveEllipticCorners)
 {
     struct Case {
@@ -713,20 +739,22 @@ TEST(VectorRasteriser, ImageFrontEndLoadsSvgFiles)
 
 }  // namespace
 
-// Groups fade what they hold as a whole; nested deeper than a few groups drawn apart, or left
-// open by a model, they still fade and the drawing ends balanced.
+// Groups fade what they hold as a whole, nested as deep as drawings go; past a depth that only
+// hostile input reaches the innermost fold into the paints, and groups left open by a model
+// still fade. The drawing ends balanced.
 TEST(VectorRaster, FadedGroupsNestDeeplyAndEndBalanced)
 {
     struct Case {
         const char* what;
-        int depth;      // nested groups of 0.5 opened by the first rect
+        int depth;      // nested groups opened by the first rect
+        float inner;    // the innermost one's opacity, the others' being 1
         bool closed;    // the second rect ends them all
         int alpha;      // of the overlap of the two rects
     } cases[] = {
-        {"one group", 1, true, 128},        // the overlap shows one layer, not two
-        {"two groups", 2, true, 64},
-        {"deeper than drawn apart", 10, true, 0},
-        {"left open", 3, false, 32},
+        {"one group", 1, 0.5f, true, 128},  // the overlap shows one layer, not two
+        {"thirty-two deep", 32, 0.5f, true, 128},
+        {"deeper folds into the paints", 33, 0.5f, true, 191},  // two layers of 0.5
+        {"left open", 3, 0.5f, false, 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -735,7 +763,7 @@ TEST(VectorRaster, FadedGroupsNestDeeplyAndEndBalanced)
         LVectorImageRect* first = FilledRect(0, 0, 20, 20, LGuiColorAlpha(0xFF00, 0, 0));
         first->groupOpacities.SetArrayCapacity(uint64_t(c.depth));
         first->groupOpacities.size = uint64_t(c.depth);
-        for (int i = 0; i < c.depth; ++i) first->groupOpacities[uint64_t(i)] = 0.5f;
+        for (int i = 0; i < c.depth; ++i) first->groupOpacities[uint64_t(i)] = i + 1 == c.depth ? c.inner : 1;
         image.Append(first);
         LVectorImageRect* second = FilledRect(10, 0, 20, 20, LGuiColorAlpha(0xFF00, 0, 0));
         if (c.closed) second->groupsClosed = uint32_t(c.depth);
@@ -743,6 +771,44 @@ TEST(VectorRaster, FadedGroupsNestDeeplyAndEndBalanced)
         LImageBuffer out;
         Rasterise(image, out);
         EXPECT_NEAR(At(out, 15, 10).GetAlpha(), c.alpha, 2);
-        EXPECT_NEAR(At(out, 5, 10).GetAlpha(), c.alpha, 2);
+        EXPECT_NEAR(At(out, 5, 10).GetAlpha(), 128, 2);
     }
+    // Nested groups of 0.5 multiply.
+    LVectorImage image;
+    PixelSized(image, 30, 20);
+    LVectorImageRect* rect = FilledRect(0, 0, 20, 20, LGuiColorAlpha(0xFF00, 0, 0));
+    rect->groupOpacities.SetArrayCapacity(3);
+    rect->groupOpacities.size = 3;
+    for (uint64_t i = 0; i < 3; ++i) rect->groupOpacities[i] = 0.5f;
+    rect->groupsClosed = 3;
+    image.Append(rect);
+    LImageBuffer out;
+    Rasterise(image, out);
+    EXPECT_NEAR(At(out, 5, 10).GetAlpha(), 32, 2);
+}
+
+// Each group drawn apart costs pixels: past a budget of many whole pictures, later groups fold
+// into their paints instead of being drawn apart.
+TEST(VectorRaster, FadedGroupsStopBeingDrawnApartPastAPixelBudget)
+{
+    // 64 by 64 pixels: the budget of 1024 pictures is spent after 1024 groups.
+    LVectorImage image;
+    PixelSized(image, 64, 64);
+    constexpr int kGroups = 1100;
+    for (int i = 0; i < kGroups; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            LVectorImageRect* rect = FilledRect(float(k * 10), 0, 20, 20, LGuiColorAlpha(0xFF00, 0, 0));
+            if (k == 0) {
+                rect->groupOpacities.SetArrayCapacity(1);
+                rect->groupOpacities.size = 1;
+                rect->groupOpacities[0] = i + 1 == kGroups ? 0.5f : 0.0f;
+            } else {
+                rect->groupsClosed = 1;
+            }
+            image.Append(rect);
+        }
+    }
+    LImageBuffer out;
+    Rasterise(image, out);
+    EXPECT_NEAR(At(out, 15, 10).GetAlpha(), 191, 2);  // the last group folded: two layers of 0.5
 }

@@ -36,6 +36,21 @@ struct LSVGStopSpecificAttributes {
     LSVGStopSpecificAttributes& operator=(const LSVGStopSpecificAttributes&) = delete;
 };
 
+// What a paint falls back to: nothing given, "none", or a colour.
+struct LSVGPaintFallback {
+    bool given = false;
+    bool on = false;
+    LGuiColorAlpha colour;
+};
+
+// A gradient's geometry as decoded, before it is mapped into user space.
+struct LSVGGradientShape {
+    bool set = false;
+    int32_t kind = 0;  // 2 linear, 3 radial
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, cx = 0, cy = 0, r = 0, fx = 0, fy = 0;
+    LMatrix<float> transform;  // gradientTransform
+};
+
 // A length with its percent companion: set while the value still has to be scaled.
 struct LSVGLength {
     float value = 0;
@@ -56,8 +71,9 @@ public:
     LSVGAttribute() = default;
     ~LSVGAttribute() = default;
     LSVGAttribute(const LSVGAttribute&) = delete;
-    // Copies every field except the link, the own and pending lists and the two brushes; the
-    // inherited lists become copies of other's pending lists when the copy is in text mode.
+    // Copies every field except the link, the own lists, the characters laid out and the two
+    // brushes; in text mode the inherited lists become other's own and inherited values merged
+    // (its own winning), the rotate list its own when it has one.
     LSVGAttribute& operator=(const LSVGAttribute& other);
 
     LSVGAttribute* link = nullptr;  // not owned here; the entry below on the stack
@@ -73,12 +89,14 @@ public:
     LStringLongTemplate<char> fillReference, strokeReference;
     bool clipActive = false;
     bool clipBoxUnits = false;  // the active clip is in fractions of the object box
-    bool textUnderClip = false;
     bool fillOn = true;
     bool fillFromReference = false;
     bool strokeOn = false;
     bool strokeFromReference = false;
     LGuiColorAlpha fillColour;  // its alpha is the colour's own and the opacity's
+    // The colour or "none" given after a paint reference, used where the gradient cannot paint
+    // (bounding-box units on a shape without width or height).
+    LSVGPaintFallback fillFallback, strokeFallback;
     float fillOpacity = 1;       // fill-opacity, kept apart so that a colour set below keeps it
     float opacity = 1;           // the element's own opacity: what it draws is faded as a whole
     float useOpacity = 1;        // a use's own, kept while the element it refers to decodes here
@@ -107,11 +125,20 @@ public:
     float fontSize = 16.0f;
     bool underline = false, italic = false, lineThrough = false;
     uint32_t textPathProgress[3] = {0, 0, 0};
-    LList<LSVGFloat> ownLists[kLSVGListCount];
-    LList<LSVGFloat> pendingLists[kLSVGListCount];
-    LList<LSVGFloat> inheritedLists[kLSVGListCount];
+    // Position lists of text. A value belongs to one character by its place among the characters
+    // of the element that gives it, those of the elements inside it included: every character
+    // laid out takes one value off each list in force, the nearest element's value winning.
+    LList<LSVGFloat> ownLists[kLSVGListCount];        // this element's own values not used yet
+    LList<LSVGFloat> inheritedLists[kLSVGListCount];  // those of the elements around it, merged
+    // A rotate list turns the characters past its end by its last value.
+    bool ownRotate = false, inheritedRotate = false;
+    float ownRotateLast = 0, inheritedRotateLast = 0;
+    uint64_t charactersLaidOut = 0;  // by this element and those inside it; not copied
     LList<LSVGStopSpecificAttributes> stops;
     LBrushInfo fillBrush, strokeBrush;
+    // The gradients of the two brushes in bounding-box units (fill, stroke), kept so that a text
+    // can lay them over its whole box once all of it is laid out; like the brushes, not copied.
+    LSVGGradientShape boxGradients[2];
     int32_t gradientKind = 0;  // 2 linear, 3 radial
     int32_t spreadMethod = 0;
     LMatrix<float> gradientTransform;
@@ -134,8 +161,9 @@ public:
 
     // A new top that copies the current one (a default set on an empty stack).
     void Push();
-    // Hands the text position, lists, text-path progress and stops back to the entry below,
-    // then discards the top. Nothing on an empty stack.
+    // Hands the text position and the count of characters laid out (whose list values the entry
+    // below then drops), the text-path progress and the stops back to the entry below, then
+    // discards the top. Nothing on an empty stack.
     void Pop();
     LSVGAttribute* Top() const { return top; }
     int Depth() const { return depth; }

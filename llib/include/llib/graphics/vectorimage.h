@@ -111,6 +111,14 @@ enum LVectorImageTextAnchorType : uint32_t {
     LVectorImageTextAnchorEnd = 2,
 };
 
+// One shape of a clip, filled by its own rule.
+struct LVectorImageClipShape {
+    LVectorImageClipShape* next = nullptr;
+    LGraphicsPath path;
+    bool startsCut = false;  // the first shape of a cut; those after it up to the next first join it
+    LList<LVectorImageClipShape> within;  // the shape counts only inside each of these paths
+};
+
 // Consumers tell kinds apart by type and cast; the destructor is the only virtual operation.
 class LVectorImageElement {
 public:
@@ -124,6 +132,10 @@ public:
 
     LVectorImageElement* next = nullptr;  // the following element of the list that owns this one
     LGraphicsPath clipPath;               // in the element's own coordinates; empty: unclipped
+    // The whole clip where one path cannot hold it (clipPath then keeps its main cut alone): the
+    // element shows where every cut lets it through, a cut letting through the union of its
+    // shapes. In the element's own coordinates; empty: clipPath is the whole clip.
+    LList<LVectorImageClipShape> clipShapes;
     LVectorImageElementType type;
     char id[260] = {};
     LMatrix<float> transform;  // applied inside the image transform
@@ -181,15 +193,47 @@ public:
     LList<LPointListableTemplate<float> > points;  // owned
 };
 
+// Memory for the commands of many paths, in slabs that grow as they are filled; each slab goes
+// when the store and the last path in it have gone. One thread at a time takes from a store.
+class LVectorImagePathStore {
+public:
+    LVectorImagePathStore() = default;
+    ~LVectorImagePathStore();
+    LVectorImagePathStore(const LVectorImagePathStore&) = delete;
+    LVectorImagePathStore& operator=(const LVectorImagePathStore&) = delete;
+
+private:
+    friend class LVectorImagePath;
+    struct Slab;
+    // bytes (a multiple of 8) with a hold on the slab they lie in; null when memory runs out.
+    void* Take(uint64_t bytes, Slab*& held);
+    static void Release(Slab* slab);
+
+    Slab* slab = nullptr;  // being filled, held by the store
+    uint64_t used = 0;     // bytes of it taken, its head included
+    uint64_t size = 0;
+};
+
 class LVectorImagePath : public LVectorImageShape {
 public:
     LVectorImagePath() : LVectorImageShape(LVectorImageElementTypePath, "") {}
+    ~LVectorImagePath() override;
 
     // Takes ownership of command and appends it with its link cleared.
     void Append(LVectorImagePathCommand* command);
+    // Appends count commands, the i-th of type types[i] with the next sizes[i] values of
+    // parameters, all held with their parameters in one block, not a heap block each: from store
+    // when one is given, else of the path's own. They stay in commands, in that order, until the
+    // path goes.
+    void AppendCommands(const LVectorImagePathCommandType* types, const uint8_t* sizes, uint64_t count,
+                        const float* parameters, LVectorImagePathStore* store = nullptr);
 
     LList<LVectorImagePathCommand> commands;  // owned
     LVectorImagePathCommand* last = nullptr;  // not owned; the tail of commands
+
+private:
+    struct Block;
+    Block* blocks = nullptr;  // owned: the commands appended together
 };
 
 class LVectorImageTextSegment : public LVectorImageShape {
@@ -316,6 +360,11 @@ void LVectorImageRadialGradientToUser(const LMatrix<float>& m, float cx, float c
                                                LSizedArray<LPointTemplate<float> >& array);
 
 // Appends a, b and c to s with one growth step (null texts count as empty).
+// Appends the outline of the rectangle (x, y, w, h) with elliptic corners of radii rx and ry,
+// each at most half its side (square corners for a radius of 0); the outline starts where the
+// top edge leaves the first corner.
+void LVectorImageAddRectOutline(LGraphicsPath& path, float x, float y, float w, float h, float rx, float ry);
+
 void LVectorImageAppendStrings(LStringLongTemplate<char>& s, const char* a, const char* b, const char* c);
 
 // --- Loading ---

@@ -99,8 +99,16 @@ private:
     struct Group {
         float opacity;
         bool drawnApart;
+        double pixels;  // of its surface when drawn apart
     };
     std::vector<Group> groups;  // open, innermost last
+    double apartPixels = 0;     // the pixels of the groups drawn apart so far
+    double apartBudget = -1;    // how many may be; set with the first group
+    // The clip of the element being drawn: the clip levels set, and the cuts that are unions of
+    // shapes, whose masks lay the element down once it is drawn apart.
+    const LVectorImageElement* clipElement = nullptr;  // not owned
+    int clipLevels = 0;
+    std::vector<const LVectorImageClipShape*> unitedCuts;  // not owned; each a cut's first shape
     float fade = 1;             // the product of the open groups' opacities that fold into paints
     Surface& surface;
     LImageBuffer* measuringImage = nullptr;           // owned, 1 by 1; made with the first text

@@ -125,6 +125,11 @@ private:
     bool HasTextSegment() const;
 };
 
+// Appends the glyph outlines (and underline or strike-through bars) of text in font, its top left
+// at origin, as plain figures mapped by m. Blanks at the ends of text are not drawn: origin is
+// that of the first character that is not one.
+void LGraphicsPathAddTextOutline(LGraphicsPath& path, const char* text, const LFontAttributes& font,
+                                 const LPointTemplate<float>& origin, const LMatrix<float>& m);
 void LGraphicsPathAddQuadraticBezier(LGraphicsPath& path, const LPointTemplate<float>& p0,
                                      const LPointTemplate<float>& c, const LPointTemplate<float>& p1);
 void LGraphicsPathQuadraticBezierTo(LGraphicsPath& path, const LPointTemplate<float>& c,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Writes the TIFF fixtures: an L-shaped mark (6 x 4, black on white, the foot to the right)
-# stored in each of the eight orientations, in RGB and in grey, and Lab patches of #3366cc.
+# stored in each of the eight orientations, in RGB, in grey and bilevel in CCITT Group 4, Lab
+# patches of #3366cc, and 8-bit Lab pictures that name D50 as their white point (red beside
+# green, and a photograph) with ImageMagick's reading of them.
 set -euo pipefail
 cd "$(dirname "$0")"
 convert -size 6x4 xc:white -fill black -draw "rectangle 0,0 0,3" -draw "rectangle 0,3 5,3" \
@@ -12,8 +14,11 @@ for i in 0 1 2 3 4 5 6 7; do
   o=$((i + 1))
   convert upright.png ${undo[$i]} -orient "${names[$i]}" -type TrueColor -compress none "orient-$o-rgb.tif"
   convert upright.png ${undo[$i]} -orient "${names[$i]}" -type Grayscale -compress none "orient-$o-grey.tif"
-  # ImageMagick's own reading agrees with the upright mark.
-  for kind in rgb grey; do
+  convert upright.png ${undo[$i]} -orient "${names[$i]}" -monochrome -compress Group4 "orient-$o-g4.tif"
+  tiffinfo "orient-$o-g4.tif" 2>/dev/null | grep -q "CCITT Group 4" || { echo "orient-$o-g4.tif is not Group 4" >&2; exit 1; }
+  # ImageMagick's own reading, turned by the Orientation (its plain reading is as stored),
+  # agrees with the upright mark.
+  for kind in rgb grey g4; do
     convert "orient-$o-$kind.tif" -auto-orient -type TrueColor check.png
     test "$(compare -metric AE check.png upright.png null: 2>&1 || true)" = 0 ||
       { echo "orient-$o-$kind.tif is not the mark" >&2; exit 1; }
@@ -27,4 +32,12 @@ for i in 1 2 3 4 5 6 7 8; do printf '\x73\x13\xc6'; done | dd of=lab-8.tif bs=1 
 convert -size 4x2 xc:'#3366cc' -colorspace Lab -depth 16 -compress none lab-16.tif
 # Planes apart: a layout the reader refuses.
 tiffcp -p separate lab-8.tif lab-planar.tif
+# White point D50: ImageMagick takes the values as relative to D65 all the same. Its reading
+# (convert to PNG, as the comparisons do) is kept beside each file as plain samples.
+convert -size 10x10 xc:red -size 10x10 xc:lime +append -colorspace Lab -depth 8 -compress none lab-red-green.tif
+convert rose: -resize 32x32! -colorspace Lab -depth 8 -compress none lab-photo.tif
+for f in lab-red-green lab-photo; do
+  tiffset -s 318 0.3457 0.3585 "$f.tif"
+  convert "$f.tif" png:- | convert - -depth 8 "$f.ppm"
+done
 rm upright.png check.png
