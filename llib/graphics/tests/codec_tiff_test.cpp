@@ -99,11 +99,13 @@ class TIFFWritten : public ScratchFolderTest {};
 }  // namespace
 
 // An L-shaped mark, 6 wide and 4 high, stored under each Orientation value in RGB (read row by
-// row), in grey and bilevel in CCITT Group 4 (both read through libtiff's RGBA interface).
+// row), in grey and bilevel (read through libtiff's RGBA interface): Group 4 in one strip and in
+// tiles, Group 3 2-D with the low bit first and a row to a strip. Values 5 to 8 are stored
+// 4 wide and 6 high.
 TEST(TIFFCodec, OrientationTurnsThePictureUpright)
 {
     for (int orientation = 1; orientation <= 8; ++orientation)
-        for (const char* kind : {"rgb", "grey", "g4"}) {
+        for (const char* kind : {"rgb", "grey", "g4", "g4-tiled", "g3"}) {
             const std::string name = "orient-" + std::to_string(orientation) + "-" + kind + ".tif";
             SCOPED_TRACE(name);
             LImageBuffer picture;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the TIFF fixtures: an L-shaped mark (6 x 4, black on white, the foot to the right)
-# stored in each of the eight orientations, in RGB, in grey and bilevel in CCITT Group 4, Lab
+# stored in each of the eight orientations, in RGB, in grey and bilevel (CCITT Group 4 in one
+# strip and in tiles, Group 3 2-D with the low bit first, a row to a strip), Lab
 # patches of #3366cc, and 8-bit Lab pictures that name D50 as their white point (red beside
 # green, and a photograph) with ImageMagick's reading of them.
 set -euo pipefail
@@ -16,10 +17,17 @@ for i in 0 1 2 3 4 5 6 7; do
   convert upright.png ${undo[$i]} -orient "${names[$i]}" -type Grayscale -compress none "orient-$o-grey.tif"
   convert upright.png ${undo[$i]} -orient "${names[$i]}" -monochrome -compress Group4 "orient-$o-g4.tif"
   tiffinfo "orient-$o-g4.tif" 2>/dev/null | grep -q "CCITT Group 4" || { echo "orient-$o-g4.tif is not Group 4" >&2; exit 1; }
+  tiffcp -t -w 16 -l 16 "orient-$o-g4.tif" "orient-$o-g4-tiled.tif"
+  tiffcp -c g3:2d -f lsb2msb -r 1 "orient-$o-g4.tif" "orient-$o-g3.tif"
   # ImageMagick's own reading, turned by the Orientation (its plain reading is as stored),
   # agrees with the upright mark.
-  for kind in rgb grey g4; do
-    convert "orient-$o-$kind.tif" -auto-orient -type TrueColor check.png
+  # It turns Group 3 twice (libtiff's RGBA reading already flips it): its copy without
+  # compression is checked instead.
+  tiffcp -c none "orient-$o-g3.tif" g3-plain.tif
+  for kind in rgb grey g4 g4-tiled g3; do
+    from="orient-$o-$kind.tif"
+    test "$kind" = g3 && from=g3-plain.tif
+    convert "$from" -auto-orient -type TrueColor check.png
     test "$(compare -metric AE check.png upright.png null: 2>&1 || true)" = 0 ||
       { echo "orient-$o-$kind.tif is not the mark" >&2; exit 1; }
   done
@@ -40,4 +48,4 @@ for f in lab-red-green lab-photo; do
   tiffset -s 318 0.3457 0.3585 "$f.tif"
   convert "$f.tif" png:- | convert - -depth 8 "$f.ppm"
 done
-rm upright.png check.png
+rm upright.png check.png g3-plain.tif
