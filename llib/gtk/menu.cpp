@@ -1227,6 +1227,10 @@ void LPopupMenu::ShowPopupMenu(LWindow* window, GtkWidget* view, LCocoaPoint poi
     GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
     event->button.window = GDK_WINDOW(g_object_ref(gdkWindow));
     event->button.send_event = TRUE;
+    // Opened from a posted command: the time of the press or key that led to it. The server's
+    // time now could be later than a release still queued, which would then close the menu.
+    if (openedAt == GDK_CURRENT_TIME && GDK_IS_X11_DISPLAY(gdk_window_get_display(gdkWindow)))
+        openedAt = gdk_x11_display_get_user_time(gdk_window_get_display(gdkWindow));
     if (openedAt == GDK_CURRENT_TIME && GDK_IS_X11_WINDOW(gdkWindow)) openedAt = gdk_x11_get_server_time(gdkWindow);
     event->button.time = openedAt;
     event->button.x = point.x - wx;
