@@ -13,13 +13,6 @@ static Vec2<float> KDRotationOf(const KDFigure* figure)
     return Vec2<float>(figure->rRotation.c, figure->rRotation.s);
 }
 
-static void KDApplyPosition(KDFigure* figure, const Vec2<float>& position)
-{
-    figure->vPosition = position;
-    figure->nStates |= kKDStateChanged;
-    figure->nFigureStates |= kKDFigureStateMoved;
-}
-
 static void KDApplyHalfSize(KDFigure* figure, const Vec2<float>& halfSize)
 {
     figure->vHalfSize = Vec2<float>(halfSize.x < kKDMinHalfSize ? kKDMinHalfSize : halfSize.x,
@@ -61,7 +54,7 @@ void EditFigureCommand::Execute()
     const Vec2<float> position = pFigure->vPosition;
     const Vec2<float> halfSize = pFigure->vHalfSize;
     const Vec2<float> rotation = KDRotationOf(pFigure);
-    KDApplyPosition(pFigure, vPosition);
+    pFigure->SetPosition(vPosition);
     KDApplyHalfSize(pFigure, vHalfSize);
     KDApplyRotation(pFigure, vRotation);
     pManager->bSaved = false;
@@ -119,7 +112,7 @@ void EditGroupTransformationCommand::Execute()
         figures[i].vPosition = f->vPosition;
         figures[i].vHalfSize = f->vHalfSize;
         figures[i].vRotation = KDRotationOf(f);
-        KDApplyPosition(f, stored.vPosition);
+        f->SetPosition(stored.vPosition);
         KDApplyRotation(f, stored.vRotation);
         KDApplyHalfSize(f, stored.vHalfSize);
         pManager->bSaved = false;

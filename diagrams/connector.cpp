@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "documentmanager.h"
@@ -212,6 +213,151 @@ Vec2<float> KDConnector::ComputeArrowTailB(const Vec2<float>& direction) const
         return arPoints[n - 1];
     const float e = KDGetArrowheadEnding(nArrowB, fArrowSizeB + 2 * GetLineWidth());
     return arPoints[n - 1] - direction * e;
+}
+
+// --- The drawn route ---
+
+namespace {
+
+// The shape at an end attached to its centre site.
+struct KDCentreEnd {
+    LGraphicsPath outline;  // in the shape's frame
+    Mat2<float> frame;
+
+    bool Inside(const Vec2<float>& p) const
+    {
+        const Vec2<float> q = frame.InverseTransform(p);
+        return outline.IsPointInside(q.x, q.y);
+    }
+    // Between in (inside) and out (outside): the first point outside, to 1/65536 of the span.
+    Vec2<float> Leaving(Vec2<float> in, Vec2<float> out) const
+    {
+        for (int i = 0; i < 16; ++i) {
+            const Vec2<float> mid = (in + out) * 0.5f;
+            if (Inside(mid)) in = mid;
+            else out = mid;
+        }
+        return out;
+    }
+};
+
+bool KDTakeCentreEnd(const KDSymbol* symbol, uint32_t anchor, const Vec2<float>& at, KDCentreEnd& end)
+{
+    if (!symbol || anchor >= symbol->GetAnchorCount() || symbol->GetAnchorDirection(anchor) != kKDAnchorAny)
+        return false;
+    symbol->GetOutline(end.outline);
+    end.frame = symbol->GetFigureMatrix();
+    return end.Inside(at);
+}
+
+Vec2<float> KDBezierAt(const Vec2<float> p[4], float t)
+{
+    const float u = 1 - t;
+    return p[0] * (u * u * u) + p[1] * (3 * u * u * t) + p[2] * (3 * u * t * t) + p[3] * (t * t * t);
+}
+
+// The part of the curve from t0 to t1 (de Casteljau).
+void KDBezierPart(const Vec2<float> p[4], float t0, float t1, Vec2<float> out[4])
+{
+    const auto split = [](const Vec2<float> q[4], float t, Vec2<float> left[4], Vec2<float> right[4]) {
+        const Vec2<float> a = q[0] + (q[1] - q[0]) * t, b = q[1] + (q[2] - q[1]) * t, c = q[2] + (q[3] - q[2]) * t;
+        const Vec2<float> d = a + (b - a) * t, e = b + (c - b) * t;
+        const Vec2<float> m = d + (e - d) * t;
+        left[0] = q[0], left[1] = a, left[2] = d, left[3] = m;
+        right[0] = m, right[1] = e, right[2] = c, right[3] = q[3];
+    };
+    Vec2<float> head[4], tail[4], unused[4];
+    split(p, t1, head, unused);
+    split(head, t1 > 0 ? t0 / t1 : 0, unused, tail);
+    for (int i = 0; i < 4; ++i) out[i] = tail[i];
+}
+
+// The parameter where the curve leaves the shape, walking from one end; false when it never does.
+bool KDCurveLeaving(const KDCentreEnd& end, const Vec2<float> p[4], bool fromStart, float& t)
+{
+    const int steps = 32;
+    for (int k = 1; k <= steps; ++k) {
+        float out = float(k) / steps, in = float(k - 1) / steps;
+        if (!fromStart) out = 1 - out, in = 1 - in;
+        if (end.Inside(KDBezierAt(p, out))) continue;
+        for (int i = 0; i < 16; ++i) {
+            const float mid = (in + out) / 2;
+            if (end.Inside(KDBezierAt(p, mid))) in = mid;
+            else out = mid;
+        }
+        t = out;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool KDConnector::ComputeDrawnRoute(LVector<Vec2<float>>& route) const
+{
+    const uint64_t n = arPoints.size;
+    if (n < 2) return false;
+    KDCentreEnd a, b;
+    const bool clipA = KDTakeCentreEnd(pSymbolA, nAnchorA, arPoints[0], a);
+    const bool clipB = KDTakeCentreEnd(pSymbolB, nAnchorB, arPoints[n - 1], b);
+    if (!clipA && !clipB) return false;
+
+    if (nConnectorType == kKDConnectorCurve && n >= 4) {
+        // Drawn from its ends and the points next to them.
+        const Vec2<float> curve[4] = {arPoints[0], arPoints[1], arPoints[n - 2], arPoints[n - 1]};
+        float t0 = 0, t1 = 1;
+        if (clipA && !KDCurveLeaving(a, curve, true, t0)) return false;
+        if (clipB && !KDCurveLeaving(b, curve, false, t1)) return false;
+        if (t0 >= t1) return false;
+        Vec2<float> part[4];
+        KDBezierPart(curve, t0, t1, part);
+        route = arPoints;
+        route[0] = part[0];
+        route[1] = part[1];
+        route[n - 2] = part[2];
+        route[n - 1] = part[3];
+        return true;
+    }
+
+    // The route leaves the first shape on segment sa (points sa, sa + 1) and the last on sb.
+    uint64_t sa = 0, sb = n - 2;
+    Vec2<float> start = arPoints[0], end = arPoints[n - 1];
+    if (clipA) {
+        while (sa + 1 < n && a.Inside(arPoints[sa + 1])) ++sa;
+        if (sa + 1 == n) return false;
+        start = a.Leaving(arPoints[sa], arPoints[sa + 1]);
+    }
+    if (clipB) {
+        uint64_t j = n - 1;
+        while (j > 0 && b.Inside(arPoints[j - 1])) --j;
+        if (j == 0) return false;
+        sb = j - 1;
+        end = b.Leaving(arPoints[j], arPoints[j - 1]);
+    }
+    // Overlapping shapes: the two cuts must keep their order along the route.
+    if (sa > sb) return false;
+    if (sa == sb) {
+        const Vec2<float> along = arPoints[sa + 1] - arPoints[sa], gap = end - start;
+        if (along.x * gap.x + along.y * gap.y <= 0) return false;
+    }
+    route.SetSize(0);
+    route.SetSize(sb - sa + 2);
+    route[0] = start;
+    for (uint64_t i = sa + 1; i <= sb; ++i) route[i - sa] = arPoints[i];
+    route[sb - sa + 1] = end;
+    return true;
+}
+
+KDDrawnRouteScope::KDDrawnRouteScope(KDConnector* connector)
+{
+    if (!connector || !connector->ComputeDrawnRoute(kept)) return;
+    std::swap(connector->arPoints, kept);
+    swapped = connector;
+}
+
+KDDrawnRouteScope::~KDDrawnRouteScope()
+{
+    if (swapped) std::swap(swapped->arPoints, kept);
 }
 
 static bool KDIsArrowBoxValid(const LBoundingBox2T<float>& b)

@@ -99,6 +99,10 @@ public:
     Vec2<float> ComputeArrowTailB(const Vec2<float>& direction) const;
     // The stroke's width, 0 without a stroke.
     float GetLineWidth() const;
+    // The route as drawn: an end attached to a shape's centre site (an any-direction anchor
+    // inside the shape) starts where the route leaves the shape's outline. False, route left
+    // alone, when the route is drawn as it stands or never leaves the shapes.
+    bool ComputeDrawnRoute(LVector<Vec2<float>>& route) const;
 
     KDConnectorType nConnectorType = 0;
     KDSymbol* pSymbolA = nullptr;  // not owned; null for a free end
@@ -116,6 +120,20 @@ public:
     // Stubs inserted at the start and at the end by segment drags.
     uint32_t nStartStubs = 0;
     uint32_t nEndStubs = 0;
+};
+
+// While alive, the connector's points are its drawn route (ComputeDrawnRoute): its painting,
+// bounds and hit tests reach the outlines of the shapes it joins at their centres.
+class KDDrawnRouteScope {
+public:
+    explicit KDDrawnRouteScope(KDConnector* connector);
+    ~KDDrawnRouteScope();
+    KDDrawnRouteScope(const KDDrawnRouteScope&) = delete;
+    KDDrawnRouteScope& operator=(const KDDrawnRouteScope&) = delete;
+
+private:
+    KDConnector* swapped = nullptr;  // not owned; null when the route is drawn as it stands
+    LVector<Vec2<float>> kept;
 };
 
 // A connector's route and ends, kept for undo.

@@ -671,11 +671,21 @@ void EditTextOperation::ShowFontDialog()
         const int height = int(3.36f * u + 0.5f) + 2 * int(0.412f * u + 0.5f) + 3 * int(1.23f * u + 0.5f);
         Vec2<float> anchor;
         if (KDFigure* f = Figure()) anchor = f->GetFigureMatrix().Transform(f->GetTextBoxPosition());
-        const Vec2<float> s = editor->view->GetViewTransform().Transform(anchor);
+        int ox = 0, oy = 0;
+        KDDocumentView* view = editor->view;
+        if (view->pWindow && view->hView) view->pWindow->_GetControlAbsoluteScreenPositionPixels(view->GetPaintView(), ox, oy);
+        const Vec2<float> s = editor->view->GetViewTransform().Transform(anchor) + Vec2<float>(float(ox), float(oy));
         const float half = Figure() ? Figure()->vHalfSize.y : 0;
-        const int left = int(s.x - 0.5f * width);
-        const int top = int(s.y - 1.15f * height - half * editor->view->zoom);
-        ownPage->Show(std::max(left, 0), std::max(top, 0), width, height);
+        int left = int(s.x - 0.5f * width);
+        int top = int(s.y - 1.15f * height - half * editor->view->zoom);
+        // Kept inside the main window: its top, its left edge, its right edge.
+        if (LMacWindow* main = dynamic_cast<LMacWindow*>(editor->mainWindow); main && main->hView) {
+            RECT frame{};
+            main->GetWindowRect(frame);
+            top = std::max(top, int(frame.top));
+            left = left < frame.left ? int(frame.left) : std::min(left, int(frame.right) - width);
+        }
+        ownPage->Show(left, top, width, height);
     }
     LFormattedTextStateIndependent font = textEditor->GetSelectionFont();
     if (LSVariantApp("VELLUMGRAPHDefaultfontsettingson", "VELLUMGRAPHDefaultfontsettingsoff") && !formerText) {

@@ -612,6 +612,7 @@ LBoundingBox2T<float> KDConnectorNode::ComputeSceneBounds()
 {
     const KDConnector* k = Connector();
     if (!k) return LBoundingBox2T<float>();
+    const KDDrawnRouteScope drawn(Connector());
     LBoundingBox2T<float> box = k->ComputeBounds();
     if (!KDIsUnlabelledConnectorType(k->nConnectorType) || !KDHasText(k) || k->arPoints.size < 2) return box;
     const Vec2<float>& p0 = k->arPoints[0];
@@ -637,6 +638,7 @@ void KDConnectorNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
 {
     const KDConnector* k = Connector();
     if (!k || k->arPoints.size < 2) return;
+    const KDDrawnRouteScope drawn(Connector());
     const LBoundingBox2T<float> bounds = k->ComputeBounds();
     const Vec2<float> c = KDBoundsCentre(bounds);
     painter.TransformReset(Mat2<float>::FromScaleTranslation(1, 1, c.x, c.y).Multiply(view).ToLMatrix());
@@ -735,6 +737,7 @@ bool KDConnectorNode::GetLabelBox(LBoundingBox2T<float>& box) const
 {
     const KDConnector* k = Connector();
     if (!k || !textVisible || !KDHasText(k) || k->arPoints.size < 2 || KDLabelsMoveToTexts()) return false;
+    const KDDrawnRouteScope drawn(Connector());
     if (KDIsOrthogonalLabelType(k->nConnectorType)) {
         Vec2<float> at;
         if (!KDOrthogonalLabelAt(k, at)) return false;
@@ -755,6 +758,7 @@ bool KDConnectorNode::TestOverlapPoint(const Vec2<float>& point, const Mat2<floa
 {
     const KDConnector* k = Connector();
     if (!k || k->arPoints.size < 2) return false;
+    const KDDrawnRouteScope drawn(Connector());
     const uint64_t n = k->arPoints.size;
     const KDConnectorType type = k->nConnectorType;
     const Vec2<float> a = view.Transform(k->ComputeArrowTailA(k->ComputeArrowDirectionA()));

@@ -227,6 +227,13 @@ void KDFigure::SetHalfSize(const Vec2<float>& halfSize)
     bTextBoundsStale = true;
 }
 
+void KDFigure::SetPosition(const Vec2<float>& position)
+{
+    vPosition = position;
+    nStates |= kKDStateChanged;
+    nFigureStates |= kKDFigureStateMoved;
+}
+
 bool KDFigure::SetRotation(const Rot2<float>& rotation)
 {
     if (!rotation.IsValid()) return false;

@@ -158,6 +158,8 @@ public:
 
     // Both axes are held at the minimum half-size.
     void SetHalfSize(const Vec2<float>& halfSize);
+    // Marks the figure moved and changed, so that the scene measures it again.
+    void SetPosition(const Vec2<float>& position);
     // False, and nothing changed, for a rotation that is not a unit rotation.
     [[nodiscard]] bool SetRotation(const Rot2<float>& rotation);
 

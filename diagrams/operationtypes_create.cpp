@@ -177,11 +177,10 @@ bool CreateSymbolOperation::MakeSymbol(KDEditor* editor, const Vec2<float>& poin
     if (symbol->IsGraphSymbol()) {
         if (!editor->view) return false;
         const LBoundingBox2T<float> area = editor->view->GetPrintAreaBounds();
-        symbol->vPosition = Vec2<float>((area.right - area.left) * 0.5f - 10, (area.bottom - area.top) * 0.5f - 10);
+        symbol->SetPosition(Vec2<float>((area.right - area.left) * 0.5f - 10, (area.bottom - area.top) * 0.5f - 10));
     } else {
-        symbol->vPosition = editor->view->GetViewTransform().InverseTransform(point);
+        symbol->SetPosition(editor->view->GetViewTransform().InverseTransform(point));
     }
-    symbol->nFigureStates |= kKDFigureStateMoved;
     KDMarkUnsaved(document);
     editor->UpdateDocument();
 
@@ -236,10 +235,7 @@ KDOperationState CreateSymbolOperation::Moving(KDEditor* editor, const Vec2<floa
     Vec2<float> p = raw;
     editor->SmartSnap(p, raw, symbol->vHalfSize, FLT_MAX, snap.snapped, snap.snapPoints, snap.targets);
     KDApplySnapCorrection(snap, p, raw);
-    if (!symbol->IsGraphSymbol()) {
-        symbol->vPosition = p;
-        symbol->nFigureStates |= kKDFigureStateMoved;
-    }
+    if (!symbol->IsGraphSymbol()) symbol->SetPosition(p);
     KDMarkUnsaved(editor->document);
     editor->UpdateDocument();
     return kKDOperationKeep;
@@ -391,8 +387,7 @@ KDOperationState PlaceSymbolOperation::BeginMove(KDEditor* editor, const Vec2<fl
     KDFigure* f = static_cast<KDFigure*>(object);
     const Vec2<float> raw = p;
     editor->SmartSnap(p, raw, f->vHalfSize, FLT_MAX, nullptr, nullptr, nullptr);
-    f->vPosition = p;
-    f->nFigureStates |= kKDFigureStateMoved;
+    f->SetPosition(p);
     KDMarkUnsaved(editor->document);
     editor->UpdateDocument();
     return kKDOperationKeep;
@@ -411,8 +406,7 @@ KDOperationState PlaceSymbolOperation::Moving(KDEditor* editor, const Vec2<float
     } else {
         snap.snapped[0] = snap.snapped[1] = false;
     }
-    f->vPosition = p;
-    f->nFigureStates |= kKDFigureStateMoved;
+    f->SetPosition(p);
     KDMarkUnsaved(editor->document);
     editor->UpdateDocument();
     return kKDOperationKeep;

@@ -644,8 +644,9 @@ void EditGroupOperation::Draw(KDEditor* editor, LPaintContext& context, const Ma
             path.CloseFigure();
             LPaintSurface::DrawPath(context, yellow, path, 2 / scale);
         } else if (KDIsConnectorMember(o)) {
-            const auto* k = static_cast<const KDConnector*>(o);
+            KDConnector* k = static_cast<KDConnector*>(nodes[i]->object);
             if (k->arPoints.size < 2) continue;
+            const KDDrawnRouteScope drawn(k);
             const Vec2<float> tailA = k->ComputeArrowTailA(k->ComputeArrowDirectionA());
             const Vec2<float> tailB = k->ComputeArrowTailB(k->ComputeArrowDirectionB());
             LGraphicsPath path;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "llib/gui/graphicspath.h"
+
 const KDAnchor kKDAnchorSet8[8] = {
     {-1, -1, kKDAnchorLeft | kKDAnchorTop}, {-1, 1, kKDAnchorLeft | kKDAnchorBottom},
     {1, -1, kKDAnchorRight | kKDAnchorTop}, {1, 1, kKDAnchorRight | kKDAnchorBottom},
@@ -20,6 +22,11 @@ const KDAnchor kKDAnchorSet9[9] = {
 Vec2<float> KDSymbol::GetSceneAnchor(unsigned index)
 {
     return MapToDocument(GetAnchorPosition(index));
+}
+
+void KDSymbol::GetOutline(LGraphicsPath& path) const
+{
+    path.AddRectangle(-vHalfSize.x, -vHalfSize.y, 2 * vHalfSize.x, 2 * vHalfSize.y);
 }
 
 unsigned KDSymbol::GetAnchorIndex(Vec2<float> position) const

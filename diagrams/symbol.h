@@ -16,6 +16,7 @@ struct GraphData;
 class LPaintContext;
 class LOutputStreamByteArray;
 class LImageBuffer;
+class LGraphicsPath;
 template <class Stream>
 class LSDFWriter;
 
@@ -98,6 +99,9 @@ public:
     // Neither checks the index.
     virtual Vec2<float> GetAnchorPosition(unsigned index) const { return arAnchors[index].position; }
     virtual uint32_t GetAnchorDirection(unsigned index) const { return arAnchors[index].direction; }
+    // Appends the shape's outline in its own frame (centred, at its half-size, unrotated): the
+    // half-size box unless the kind draws another area.
+    virtual void GetOutline(LGraphicsPath& path) const;
     // Kinds with data of their own write it into the symbol's nested stream.
     virtual void Save(LSDFWriter<LOutputStreamByteArray>&) const {}
     virtual void SetDefaultFill() {}

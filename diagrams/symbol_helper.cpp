@@ -361,6 +361,11 @@ public:
                                         g->vHalfSize.y + grow);
             TransformBounds(g->GetFigureMatrix(), box.left, box.top, box.right, box.bottom);
         }
+        // The members' nodes are measured before their group's.
+        for (KDSceneNode* child = firstChild; child; child = child->next) {
+            child->ComputeHierarchyBounds();
+            box = KDUniteBoxes(box, child->hierarchyBounds);
+        }
         return box;
     }
     void Paint(KDPainter& painter, const Mat2<float>& view, void*) override

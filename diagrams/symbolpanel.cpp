@@ -2,6 +2,7 @@
 // menu, arming the editor, and the palette pictures of the bitmap kinds.
 #include "symbolpanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -336,6 +337,21 @@ void KDPanelGrid::EvLButtonDown(int, int)
     Arm();
 }
 
+void KDPanelGrid::EvMouseWheel(int x, int y, int delta)
+{
+    const int h = CellHeight();
+    const int rows = int((entryCount + columnCount - 1) / columnCount);
+    const int most = std::max(0, rows * h - GetHeight());
+    // The wheel turned down gives a negative delta.
+    const int offset = std::clamp(scrollOffset - delta * h / 8, 0, most);
+    if (offset == scrollOffset) return;
+    scrollOffset = offset;
+    // The grid's scroll bar is the next control.
+    owner.SBSetPosition(nControlId + 1, offset);
+    Update();
+    EvMouseMove(x, y);
+}
+
 void KDSymbolList::Arm()
 {
     panel.MakeCatalogueObject(nControlId);
@@ -379,6 +395,28 @@ void KDSymbolList::EvLButtonDown(int x, int y)
     int before = 0;
     for (unsigned c = 0; c < catalogue; ++c) before += int(KDSymbolLibrary::GetFactoryCount(c));
     LAppUsageStatsChoice("symbolId", selected + before);
+}
+
+void KDSymbolList::EvLButtonUp(int x, int y)
+{
+    if (x >= 0 && y >= 0 && x < GetWidth() && y < GetHeight()) return;
+    KDDocumentWindow* document = panel.pMainDialog ? panel.pMainDialog->CurrentDocument() : nullptr;
+    if (!document || !document->editor.view || !dynamic_cast<CreateSymbolOperation*>(document->editor.operation))
+        return;
+    GtkWidget* canvas = document->editor.view->GetPaintView();
+    GtkWidget* grid = GetPaintView();
+    if (!canvas || !grid || !gtk_widget_get_mapped(canvas)) return;
+    const double scale = owner.GetBackingScaleFactor();
+    int cx = 0, cy = 0;
+    if (!gtk_widget_translate_coordinates(grid, canvas, int(x / scale), int(y / scale), &cx, &cy)) return;
+    if (cx < 0 || cy < 0 || cx >= gtk_widget_get_allocated_width(canvas) || cy >= gtk_widget_get_allocated_height(canvas))
+        return;
+    // The click on the page that the drag stands for, where the pointer let go.
+    const Vec2<float> at(float(cx * scale), float(cy * scale));
+    KDEditor& editor = document->editor;
+    editor.Moving(at);
+    editor.BeginMove(at);
+    editor.EndMove(at);
 }
 
 unsigned KDConnectorList::SlotCount() const

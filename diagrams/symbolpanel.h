@@ -99,6 +99,8 @@ public:
     void EvMouseHover(int x, int y) override;
     void EvMouseOut() override;
     void EvLButtonDown(int x, int y) override;
+    // A notch of the wheel scrolls one row, moving the grid's scroll bar with it.
+    void EvMouseWheel(int x, int y, int delta) override;
 
     // Reloads the entries of a catalogue; the scroll offset stays.
     void SetCatalogue(int index);
@@ -134,6 +136,8 @@ class KDSymbolList : public KDPanelGrid {
 public:
     explicit KDSymbolList(KDSymbolPanel& panel_);
     void EvLButtonDown(int x, int y) override;
+    // A press on a cell released over the page places the symbol there.
+    void EvLButtonUp(int x, int y) override;
     void Arm() override;
     unsigned SlotCount() const override;
     bool HasEntry(unsigned slot) const override;

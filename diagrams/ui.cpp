@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "connectorlib.h"
+#include "dialogs/fontdialog.h"
 #include "documentwindow.h"
 #include "editor.h"
 #include "llib/gen/darktheme.h"
@@ -183,6 +184,8 @@ void MainDialog::InitDialog()
     // 11. Every symbol and connector factory exists from here on.
     KDSymbolLibrary::Init();
     KDConnectorLibrary::Init();
+    // In-place text edits show the font pop-up as their own font window.
+    gKDMakeFontPage = KDMakeEditFontWindow;
     // 12. The side panel, then the anchor of the bubble tips that point at the catalogue.
     InitSidePanel();
     InitChartPanel();

@@ -297,6 +297,7 @@ public:
     LHelpOverlayWindow* pHelpOverlay = nullptr;  // owned
     bool bWelcomeShownByTimer = false;  // the welcome timer has run its dialog
     bool bWindowReady = false;          // the start-up arguments have been handled
+    bool bKeyTakenByEditor = false;     // the editor consumed the key whose character follows
 
     // Test seams: the quit question, the welcome dialog and the save of the quit sequence.
     // Null: the alert, the choice dialog and SaveDocument.

@@ -117,10 +117,14 @@ bool MainDialog::IsKeyWindow() const
 // quitting) never repeat, so a held key, or a press whose release went to another window,
 // does not run the quit.
 static bool MainDialogRouteKey(MainDialog& main, LKey key, const LKeyToCommandMap* table, unsigned long count,
-                               bool standingKeys)
+                               bool standingKeys, bool* editorTook)
 {
     if (KDEditor* editor = main.CurrentEditor()) {
-        if (editor->Input(key)) return true;
+        if (editor->Input(key)) {
+            // The key handler hands the key's character on as well: a text edit has typed it.
+            if (editorTook) *editorTook = true;
+            return true;
+        }
         // Text editing takes the character through EvChar.
         if (editor->operation && editor->operation->IsCapturingKeys()) return false;
     }
@@ -137,13 +141,15 @@ static bool MainDialogRouteKey(MainDialog& main, LKey key, const LKeyToCommandMa
 
 bool MainDialog::EvKeyDown(LKey key)
 {
+    bKeyTakenByEditor = false;
     if (!IsKeyWindow()) return false;
-    return MainDialogRouteKey(*this, key, keyMap, kKeyMapCount, true);
+    return MainDialogRouteKey(*this, key, keyMap, kKeyMapCount, true, &bKeyTakenByEditor);
 }
 
 bool MainDialog::EvKeyRepeat(LKey key)
 {
-    return MainDialogRouteKey(*this, key, repeatKeyMap, kRepeatKeyMapCount, false);
+    bKeyTakenByEditor = false;
+    return MainDialogRouteKey(*this, key, repeatKeyMap, kRepeatKeyMapCount, false, &bKeyTakenByEditor);
 }
 
 bool MainDialog::EvKeyUp(LKey key)
@@ -155,6 +161,10 @@ bool MainDialog::EvKeyUp(LKey key)
 
 bool MainDialog::EvChar(const char* text)
 {
+    if (bKeyTakenByEditor) {
+        bKeyTakenByEditor = false;
+        return true;
+    }
     if (!IsKeyWindow() || IsStylePopupOpen()) return false;
     KDEditor* editor = CurrentEditor();
     if (!editor || !editor->operation || !editor->operation->IsCapturingKeys()) return false;

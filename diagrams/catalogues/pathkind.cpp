@@ -166,6 +166,18 @@ LBoundingBox2T<float> KDPathKindTextBox(const KDPathKind& kind, const KDSymbol& 
     return kind.textBox ? kind.textBox(symbol.vHalfSize) : symbol.KDFigure::GetTextBox();
 }
 
+void KDPathKindOutline(const KDPathKind& kind, const KDSymbol& symbol, LGraphicsPath& path)
+{
+    if ((kind.flags & (kKDPathKindBaseHit | kKDPathKindLineHit)) || !(kind.outline || kind.pair || kind.black)) {
+        symbol.KDSymbol::GetOutline(path);
+        return;
+    }
+    // Every builder puts the area into the first path.
+    LGraphicsPath area, second, third;
+    KDBuildPathKind(kind, symbol.vHalfSize, area, second, third);
+    path.AddPath(area, false);
+}
+
 KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,
                                 LGraphicsPath& second)
 {

@@ -146,6 +146,9 @@ void KDInstallTopDownGradient(KDSymbol& symbol);
 
 void KDPathKindConstruct(const KDPathKind& kind, KDSymbol& symbol);
 LBoundingBox2T<float> KDPathKindTextBox(const KDPathKind& kind, const KDSymbol& symbol);
+// The area a click inside hits, as the symbol's outline; the half-size box for a kind hit there
+// or on its lines alone.
+void KDPathKindOutline(const KDPathKind& kind, const KDSymbol& symbol, LGraphicsPath& path);
 LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNode& node);
 void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter& painter, const Mat2<float>& view);
 bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>& point, const Mat2<float>& view);
@@ -202,6 +205,7 @@ public:
     bool IsDimensionLocked() const override { return (Table[Index].flags & kKDPathKindDimensionLocked) != 0; }
     bool IsFillEditable() const override { return (Table[Index].flags & kKDPathKindFillNotEditable) == 0; }
     bool IsAutoAnchorEnabled() override { return (Table[Index].flags & kKDPathKindNoAutoAnchor) == 0; }
+    void GetOutline(LGraphicsPath& path) const override { KDPathKindOutline(Table[Index], *this, path); }
 };
 
 template <const KDPathKind* Table, unsigned Index>

@@ -426,3 +426,60 @@ void KDFontDialog::MoveDialogOffset(int dx, int dy)
     GetWindowPosition(x, y);
     MoveWindowPixels(x + dx, y + dy);
 }
+
+// --- The own font window of in-place text editing ---
+
+namespace {
+
+class KDEditFontWindow : public KDFontPage {
+public:
+    explicit KDEditFontWindow(KDEditor* editor_) : editor(editor_), popup(new KDFontDialog(false, 0))
+    {
+        popup->Page()->SetTextEditing(true);
+    }
+    ~KDEditFontWindow() override
+    {
+        // Editing over, the pop-up may close.
+        popup->Page()->SetTextEditing(false);
+        delete popup;
+    }
+    KDEditFontWindow(const KDEditFontWindow&) = delete;
+    KDEditFontWindow& operator=(const KDEditFontWindow&) = delete;
+
+    void SetState(const LFormattedTextStateIndependent& s) override { popup->Page()->SetState(s); }
+    void TakeChange(LFormattedTextStateIndependent& s, LFormattedTextStateChange& c) override
+    {
+        popup->Page()->TakeChange(s, c);
+    }
+    void ToggleStyle(int command) override { popup->Page()->ToggleStyle(command); }
+    float GetLayoutUnit() const override { return float(KDPageUnits(KDMainWindowScale()).H); }
+    void Show(int x, int y, int, int) override
+    {
+        if (!popup->hView) {
+            LMacWindow* main = dynamic_cast<LMacWindow*>(editor->mainWindow);
+            if (!main || !main->hView || !popup->OpenAt(main->hView, editor, x, y, false)) return;
+            // Shows the format the edit handed over before the window existed.
+            popup->Page()->UpdateControlValues();
+        } else {
+            popup->MoveWindowPixels(x, y);
+            popup->ShowWindow(true);
+        }
+        // The typing goes on in the view.
+        if (editor->view && editor->view->GetPaintView()) LMacWindow::SetWindowFocusNoTop(editor->view->GetPaintView());
+    }
+    void Hide() override
+    {
+        if (popup->hView && popup->IsWindowValid()) popup->ShowWindow(false);
+    }
+
+private:
+    KDEditor* editor;     // not owned
+    KDFontDialog* popup;  // owned
+};
+
+}  // namespace
+
+KDFontPage* KDMakeEditFontWindow(KDEditor* editor)
+{
+    return editor && editor->mainWindow ? new KDEditFontWindow(editor) : nullptr;
+}

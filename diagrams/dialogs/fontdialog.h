@@ -98,5 +98,9 @@ public:
     uint8_t fromToolbar = 0;
 };
 
+// The own font window of an in-place text edit: the font pop-up over the main window, its page
+// serving the edit. The main window installs it as the edits' font page maker.
+KDFontPage* KDMakeEditFontWindow(KDEditor* editor);
+
 // The state of a rich text's start, as the page shows it.
 void KDFontStateOfText(const LRichTextArea& text, LFormattedTextStateIndependent& state);

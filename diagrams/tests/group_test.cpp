@@ -289,14 +289,21 @@ TEST(GroupNode, WithoutFillIsHitOnlyThroughItsChildren)
     EXPECT_TRUE(node->TestOverlapPoint(Vec2<float>(10, 0), view, nullptr));
     EXPECT_FALSE(node->TestOverlapPoint(Vec2<float>(5, 0), view, nullptr));
     EXPECT_FALSE(node->IsTextEditable());
-    // Without fill or stroke the group adds nothing of its own to the bounds.
-    const LBoundingBox2T<float> own = node->ComputeSceneBounds();
-    EXPECT_EQ(own.right - own.left, 0);
+    // Without fill or stroke the group's bounds are its members': measured first, as the
+    // synchronisation does, they are what a parent that unites its children's bounds sees.
     for (KDSceneNode* c = node->firstChild; c; c = c->next) c->bounds = c->ComputeSceneBounds();
-    node->ComputeHierarchyBounds();
+    node->bounds = node->ComputeSceneBounds();
+    EXPECT_NEAR(node->bounds.left, -1, 1e-4);
+    EXPECT_NEAR(node->bounds.right, 11, 1e-4);
+    KDSceneNode root;
+    root.InsertChild(node, nullptr);
+    root.ComputeHierarchyBounds();
+    EXPECT_NEAR(root.hierarchyBounds.left, -1, 1e-4) << "the scene covers the group: it is painted and hit";
+    EXPECT_NEAR(root.hierarchyBounds.right, 11, 1e-4);
     const LBoundingBox2T<float> all = node->hierarchyBounds;
     EXPECT_NEAR(all.left, -1, 1e-4);
     EXPECT_NEAR(all.right, 11, 1e-4);
+    root.firstChild = nullptr;
 
     g->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0, 0, 0));
     EXPECT_TRUE(node->TestOverlapPoint(Vec2<float>(5, 0), view, nullptr));

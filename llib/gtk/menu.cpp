@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "llib/gen/charsets.h"
@@ -1195,6 +1196,12 @@ void LPopupMenu::ShowPopupMenu(LWindow* window, GtkWidget* view, LCocoaPoint poi
     GtkWidget* native = window && window->hView ? LMacWindow::GetCocoaWindow(window->hView) : nullptr;
     if (!native) return;
     GdkEvent* current = gtk_get_current_event();
+    // The menu tells a click that opened it from a press, hold and release by the time since the
+    // opening event: it takes the time and the button of the event being handled.
+    guint32 openedAt = current ? gdk_event_get_time(current) : GDK_CURRENT_TIME;
+    guint openedBy = 3;
+    if (current && (current->type == GDK_BUTTON_PRESS || current->type == GDK_BUTTON_RELEASE))
+        openedBy = current->button.button;
     bool otherWindow = false;
     if (current && current->type == GDK_BUTTON_RELEASE && current->button.button == 3 && current->button.window) {
         gpointer user = nullptr;
@@ -1231,12 +1238,17 @@ void LPopupMenu::ShowPopupMenu(LWindow* window, GtkWidget* view, LCocoaPoint poi
     GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
     event->button.window = GDK_WINDOW(g_object_ref(gdkWindow));
     event->button.send_event = TRUE;
-    event->button.time = 0;
+    // Opened from a posted command: the time of the press or key that led to it. The server's
+    // time now could be later than a release still queued, which would then close the menu.
+    if (openedAt == GDK_CURRENT_TIME && GDK_IS_X11_DISPLAY(gdk_window_get_display(gdkWindow)))
+        openedAt = gdk_x11_display_get_user_time(gdk_window_get_display(gdkWindow));
+    if (openedAt == GDK_CURRENT_TIME && GDK_IS_X11_WINDOW(gdkWindow)) openedAt = gdk_x11_get_server_time(gdkWindow);
+    event->button.time = openedAt;
     event->button.x = point.x - wx;
     event->button.y = point.y - wy;
     event->button.x_root = point.x;
     event->button.y_root = point.y;
-    event->button.button = 3;
+    event->button.button = openedBy;
     event->button.state = 0;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdkWindow));
     if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) gdk_event_set_device(event, pointer);
@@ -1245,9 +1257,10 @@ void LPopupMenu::ShowPopupMenu(LWindow* window, GtkWidget* view, LCocoaPoint poi
     GtkWidget* menu = GTK_WIDGET(g_object_ref(hMenu));
     bool done = false;
     gulong handler = g_signal_connect(menu, "deactivate", G_CALLBACK(LMenuOnDeactivate), &done);
-    // Placed here already: GTK may only shrink it to fit. Once up, the menu's window (which may
-    // be larger than the menu) is placed again by the same rule.
-    g_object_set(menu, "anchor-hints", GDK_ANCHOR_RESIZE, "rect-anchor-dx", 0, "rect-anchor-dy", 0, nullptr);
+    // A hidden menu measures 0 x 0, so GTK slides it onto the screen (shrinking it only when it
+    // is taller than the screen). Once up, its window is placed again by the same rule.
+    g_object_set(menu, "anchor-hints", GdkAnchorHints(GDK_ANCHOR_SLIDE | GDK_ANCHOR_RESIZE), "rect-anchor-dx", 0,
+                 "rect-anchor-dy", 0, nullptr);
     LMenuPlacement placement{requested, screen, wx, wy};
     gulong popped = g_signal_connect(menu, "popped-up", G_CALLBACK(LMenuOnPoppedUp), &placement);
     GdkRectangle rect = {int(point.x) - wx, int(point.y) - wy, 1, 1};

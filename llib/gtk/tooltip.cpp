@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "llib/gtk/window.h"
+
 // --- Places and arrow sides ---
 
 int LTooltipArrowSideForPlace(int place)
@@ -271,7 +273,13 @@ static bool LTooltipControlToScreen(GtkWidget* control, double px, double py, do
     GtkWidget* top = gtk_widget_get_toplevel(control);
     if (!top || !gtk_widget_get_realized(top) || !gtk_widget_is_toplevel(top)) return false;
     int tx = 0, ty = 0, ox = 0, oy = 0;
-    if (!gtk_widget_translate_coordinates(control, top, 0, 0, &tx, &ty)) return false;
+    if (!gtk_widget_translate_coordinates(control, top, 0, 0, &tx, &ty)) {
+        // A hidden control (an anchor that is never shown) keeps its frame in its parent.
+        GtkWidget* parent = gtk_widget_get_parent(control);
+        double fx = 0, fy = 0, fw = 0, fh = 0;
+        if (!parent || gtk_widget_get_visible(control) || !LViewGetFrame(control, fx, fy, fw, fh)) return false;
+        return LTooltipControlToScreen(parent, fx + px, fy + py, x, y);
+    }
     gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
     x = ox + tx + px;
     y = oy + ty + py;
@@ -294,8 +302,10 @@ void LCocoaTooltipImpl::moveToControl(GtkWidget* control)
     // The control's rectangle on the screen.
     GtkAllocation allocation;
     gtk_widget_get_allocation(control, &allocation);
-    const double w = allocation.width > 1 ? allocation.width : 0;
-    const double h = allocation.height > 1 ? allocation.height : 0;
+    double w = allocation.width > 1 ? allocation.width : 0;
+    double h = allocation.height > 1 ? allocation.height : 0;
+    double fx = 0, fy = 0;
+    if (!gtk_widget_get_visible(control)) (void)LViewGetFrame(control, fx, fy, w, h);
     double x = 0, y = 0;
     (void)LTooltipControlToScreen(control, 0, 0, x, y);
     struct Try {

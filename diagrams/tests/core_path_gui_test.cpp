@@ -1,0 +1,711 @@
+// A new user's first minutes in the started main window, with the display's own pointer and
+// keys at a hand's pace: a new blank diagram, a shape placed with one click on the side panel
+// and one on the page, its label typed with spaces, a second shape joined to it, both grouped
+// (and drawn), the group taken by a click on a member and ungrouped, a copy pasted, the
+// catalogue menu and two ribbon drop-downs used with plain clicks, a connector drawn from
+// centre to centre, the diagram saved, closed and opened again. Runs in a display of its own.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "../../llib/gtk/tabbedtoolbarimpl.h"
+#include "connector.h"
+#include "documentwindow.h"
+#include "llib/graphics/imageiterator.h"
+#include "llib/gui/richtextarea.h"
+#include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/menu.h"
+#include "llib/gtk/tooltip.h"
+#include "operationtypes.h"
+#include "painter.h"
+#include "pointer_testing.h"
+#include "symbolpanel.h"
+#include "ui_documents_testing.h"
+#include "uitest.h"
+
+namespace {
+
+// --- A hand on the pointer and the keys ---
+
+bool Hold(unsigned ms)
+{
+    return VGTestPassTimerDue(ms);
+}
+
+// A press and a release about 100 ms apart, the pointer resting on the point first.
+bool UserClick(int sx, int sy)
+{
+    return VGPointerTo(sx, sy) && Hold(50) && Xdo({"mousedown", "1"}) && Hold(100) && Xdo({"mouseup", "1"}) &&
+           Hold(100);
+}
+
+// Two quick clicks. The program tells them apart by the server's times, so the pauses are kept
+// while nothing runs: a busy program handles them late, as it would a hand's.
+bool UserDoubleClick(int sx, int sy)
+{
+    if (!VGPointerTo(sx, sy) || !Hold(50)) return false;
+    for (int n = 0; n < 2; ++n) {
+        if (n > 0) g_usleep(80000);
+        if (!Xdo({"mousedown", "1"})) return false;
+        g_usleep(80000);
+        if (!Xdo({"mouseup", "1"})) return false;
+    }
+    return Hold(100);
+}
+
+// Press, a move in steps, release.
+bool UserDrag(int ax, int ay, int bx, int by)
+{
+    if (!VGPointerTo(ax - 4, ay - 4) || !Hold(50) || !VGPointerTo(ax, ay) || !Hold(50)) return false;
+    if (!Xdo({"mousedown", "1"}) || !Hold(100)) return false;
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        if (!VGPointerTo(ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps) || !Hold(30)) return false;
+    return Hold(100) && Xdo({"mouseup", "1"}) && Hold(100);
+}
+
+// Each key (a combination such as "ctrl+c") pressed and let go, about 100 ms after the last.
+bool UserKeys(std::initializer_list<const char*> keys)
+{
+    for (const char* k : keys)
+        if (!Xdo({"key", k}) || !Hold(100)) return false;
+    return true;
+}
+
+bool UserType(const std::string& text)
+{
+    for (char c : text)
+        if (!Xdo({"type", std::string(1, c)}) || !Hold(100)) return false;
+    return true;
+}
+
+// --- Menus ---
+
+// The menu up on the screen, or null.
+GtkWidget* ShownMenu()
+{
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next) {
+        GtkWidget* top = GTK_WIDGET(t->data);
+        if (!gtk_widget_get_mapped(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP) continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
+    }
+    g_list_free(tops);
+    return found;
+}
+
+// A menu opened by a plain click at a screen point and left up a while; then an item of it
+// clicked, or, without one, the menu looked at and closed with Escape. With drag, the button
+// is held from the opening press onto the item and let go there. The menu runs a loop of
+// its own until it closes, so the hand is driven from a timer.
+struct MenuPick {
+    int sx = 0, sy = 0;  // the click that opens the menu
+    int button = 1;
+    int command = 0;                          // the item to choose; 0 for none
+    bool drag = false;  // held from the press, moved onto the item and let go there
+    std::function<void(GtkWidget*)> inspect;  // called with the menu once it has stayed up
+    bool shown = false;   // a menu came up
+    bool stayed = false;  // and was still up well after the release
+    bool ended = false;   // the item was clicked, or Escape given, and the menu went
+    bool done = false;
+    int stage = 0, ticks = 0;
+    gint64 since = 0;
+
+    bool Passed(int ms) const { return g_get_monotonic_time() - since >= gint64(ms) * 1000; }
+    void Next(int to)
+    {
+        stage = to;
+        since = g_get_monotonic_time();
+        ticks = 0;
+    }
+    void Finish()
+    {
+        if (GtkWidget* menu = ShownMenu()) gtk_menu_popdown(GTK_MENU(menu));
+        done = true;
+    }
+    // The pointer moved from the opening click onto the middle of the item.
+    bool MoveOntoItem(GtkWidget* menu) const
+    {
+        GtkWidget* item = LCocoaMenuImpl::findFirstItem(menu, command);
+        int ix = 0, iy = 0;
+        if (!item || !VGControlScreenPoint(item, gtk_widget_get_allocated_width(item) / 2,
+                                           gtk_widget_get_allocated_height(item) / 2, ix, iy))
+            return false;
+        return VGPointerTo((sx + ix) / 2, (sy + iy) / 2) && VGPointerTo(ix, iy);
+    }
+    bool Button(bool down) const { return Xdo({down ? "mousedown" : "mouseup", std::to_string(button)}); }
+    // The next stage, or -1 to give up.
+    int Step(GtkWidget* menu)
+    {
+        switch (stage) {
+        case 0: return Button(true) ? (drag ? 7 : 1) : -1;
+        case 1:
+            if (!Passed(100)) return stage;
+            return Button(false) ? 2 : -1;
+        case 7:
+            if (!menu) return Passed(10000) ? -1 : stage;
+            shown = true;
+            if (!Passed(200)) return stage;
+            return MoveOntoItem(menu) ? 8 : -1;
+        case 8:
+            // Let go well after the press, over the item.
+            if (!menu) return -1;
+            if (!Passed(600)) return stage;
+            stayed = true;
+            return Button(false) ? 5 : -1;
+        case 2: {
+            if (menu) shown = true;
+            if (shown && !menu) return -1;  // closed by the release
+            if (!shown) return Passed(10000) ? -1 : stage;
+            // Well after the release, which has been handled by then.
+            if (!Passed(400) || ticks < 20) return stage;
+            stayed = true;
+            if (inspect) inspect(menu);
+            if (command == 0) return Xdo({"key", "Escape"}) ? 5 : -1;
+            return MoveOntoItem(menu) ? 3 : -1;
+        }
+        case 3:
+            if (!Passed(150)) return stage;
+            return Xdo({"mousedown", "1"}) ? 4 : -1;
+        case 4:
+            if (!Passed(100)) return stage;
+            return Xdo({"mouseup", "1"}) ? 5 : -1;
+        case 5:
+            if (!menu) {
+                ended = true;
+                return 6;
+            }
+            return Passed(10000) ? -1 : stage;
+        }
+        return -1;
+    }
+    static gboolean Tick(gpointer data)
+    {
+        MenuPick& p = *static_cast<MenuPick*>(data);
+        if (p.done) return G_SOURCE_REMOVE;
+        ++p.ticks;
+        const int next = p.Step(ShownMenu());
+        if (next == 6) {
+            p.done = true;
+            return G_SOURCE_REMOVE;
+        }
+        if (next < 0) {
+            p.Finish();
+            return G_SOURCE_REMOVE;
+        }
+        if (next != p.stage) p.Next(next);
+        return G_SOURCE_CONTINUE;
+    }
+    // Runs the hand from the pointer's rest at the point to the menu's end.
+    ::testing::AssertionResult Run()
+    {
+        if (!VGPointerTo(sx, sy) || !Hold(50)) return ::testing::AssertionFailure() << "pointer";
+        g_timeout_add(10, &MenuPick::Tick, this);
+        if (!VGTestWaitFor([&] { return done; }, 30000)) {
+            Finish();
+            // The timer still holds the record: let it end before it goes.
+            (void)VGTestWaitFor([] { return false; }, 100);
+            return ::testing::AssertionFailure() << "the hand got no further than stage " << stage;
+        }
+        if (!shown) return ::testing::AssertionFailure() << "no menu came up";
+        if (!stayed) return ::testing::AssertionFailure() << "the menu closed with the click's release";
+        if (!ended) return ::testing::AssertionFailure() << "the menu stayed after stage " << stage;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// The click at the point opens a menu that stays up; the item of command is then clicked.
+::testing::AssertionResult PickFromMenu(int sx, int sy, int command)
+{
+    MenuPick pick;
+    pick.sx = sx;
+    pick.sy = sy;
+    pick.command = command;
+    return pick.Run();
+}
+
+// --- The drawing ---
+
+// The scene drawn off the screen at the view's own transform, on white.
+struct Picture {
+    int width = 0, height = 0;
+    Mat2<float> transform;
+    std::vector<LPixelColour> pixels;
+
+    explicit Picture(KDDocumentView& view)
+    {
+        GtkWidget* paint = view.GetPaintView();
+        const int scale = gtk_widget_get_scale_factor(paint);
+        width = gtk_widget_get_allocated_width(paint) * scale;
+        height = gtk_widget_get_allocated_height(paint) * scale;
+        transform = view.GetViewTransform();
+        LImageBuffer image(LImageFormat(B8G8R8A8, width, height, false), true);
+        if (image.Clear(LPixelColour(0xFFFFFFFFu)) != LProcessResultSuccess) return;
+        {
+            LImageBufferPainter surface(image);
+            KDSurfacePainter painter(surface.GetPaintContext());
+            view.Draw(view.GetRootNode(), painter, LBoundingBox2T<float>(0, 0, float(width), float(height)), transform,
+                      nullptr);
+        }
+        for (LImageConstIterator p(image, LImageScanOrder0); p.IsValid(); p.Next()) pixels.push_back(p.Read());
+    }
+    // The view pixels of a document box, shrunk by inset pixels on every side.
+    void Pixels(const KDSymbol* s, int inset, int& left, int& top, int& right, int& bottom) const
+    {
+        const Vec2<float> a = transform.Transform(s->vPosition - s->vHalfSize);
+        const Vec2<float> b = transform.Transform(s->vPosition + s->vHalfSize);
+        left = std::max(0, int(std::min(a.x, b.x)) + inset);
+        right = std::min(width - 1, int(std::max(a.x, b.x)) - inset);
+        top = std::max(0, int(std::min(a.y, b.y)) + inset);
+        bottom = std::min(height - 1, int(std::max(a.y, b.y)) - inset);
+    }
+    bool Ink(int x, int y) const
+    {
+        const LPixelColour c = pixels[size_t(y) * size_t(width) + size_t(x)];
+        return c.GetRed() < 235 || c.GetGreen() < 235 || c.GetBlue() < 235;
+    }
+    // Parts of the shape's left and right edges (rows of its middle half) drawn in some colour.
+    double OutlineDrawn(const KDSymbol* s) const
+    {
+        int l = 0, t = 0, r = 0, b = 0;
+        Pixels(s, 0, l, t, r, b);
+        int rows = 0, drawn = 0;
+        for (int y = t + (b - t) / 4; y <= b - (b - t) / 4; ++y, ++rows)
+            for (int edge : {l, r}) {
+                bool any = false;
+                for (int x = std::max(0, edge - 2); x <= std::min(width - 1, edge + 2); ++x) any = any || Ink(x, y);
+                drawn += any;
+            }
+        return rows ? drawn / (2.0 * rows) : 0;
+    }
+};
+
+// Pixels that differ between two drawings, inside the box or, with outside, everywhere but
+// the boxes.
+int Changed(const Picture& before, const Picture& after, const std::vector<const KDSymbol*>& shapes, int inset,
+            bool outside)
+{
+    if (before.pixels.size() != after.pixels.size()) return -1;
+    std::vector<char> inShape(before.pixels.size(), 0);
+    for (const KDSymbol* s : shapes) {
+        int l = 0, t = 0, r = 0, b = 0;
+        after.Pixels(s, outside ? -inset : inset, l, t, r, b);
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) inShape[size_t(y) * size_t(after.width) + size_t(x)] = 1;
+    }
+    int n = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i)
+        if (bool(inShape[i]) != outside && !(before.pixels[i] == after.pixels[i])) ++n;
+    return n;
+}
+
+std::string TextOf(const KDObject* o)
+{
+    if (!o || !o->pText) return "<none>";
+    const char* s = o->pText->text.text.GetBuffer();
+    return s ? std::string(s, o->pText->GetStringLength()) : std::string();
+}
+
+class CorePathTest : public PanelPointerTest {
+protected:
+    KDEditor& Editor() const { return window->currentDocumentWindow->editor; }
+
+    // The started window, active, and a new blank diagram made with Ctrl+B, laid out and placed
+    // on the screen with the side panel on the flowchart shapes; null (the failure noted) when
+    // it did not come up so.
+    KDSymbolPanel* StartNewBlank()
+    {
+        // A fresh user's catalogue; placing joins the shape made last whatever was selected.
+        (void)LUserSettingDeleteItem("Settings", "CurrentCatalogType");
+        MainDialog* w = Start({"VELLUMGRAPHAutoconnectwhenselectedoff"});
+        if (!w || !VGTestWaitMainActive(*w)) return nullptr;
+        // Away first: a move to where the pointer already is sends no motion.
+        (void)Xdo({"mousemove", "--sync", "1", "1"});
+        EXPECT_EQ(w->currentDocumentWindow, nullptr);
+        if (!UserKeys({"ctrl+b"}) || !VGTestWaitFor([&] { return w->currentDocumentWindow != nullptr; })) return nullptr;
+        KDSymbolPanel* panel = w->SidePanel();
+        if (!panel) return nullptr;
+        EXPECT_EQ(panel->GetCatalogue(), 1) << "a new diagram starts on the flowchart shapes";
+        GtkWidget* canvas = Editor().view->GetPaintView();
+        const bool shown = VGTestWaitFor([&] {
+            return gtk_widget_get_mapped(panel->symbols.GetPaintView()) && gtk_widget_get_mapped(canvas) &&
+                   gtk_widget_get_allocated_width(canvas) > 200 && !w->currentDocumentWindow->zoomToFitPending;
+        });
+        EXPECT_TRUE(shown);
+        return shown && VGTestWaitPlaced(w->pNativeWindow) ? panel : nullptr;
+    }
+
+    std::vector<KDObject*> TopLevel(int type) const
+    {
+        std::vector<KDObject*> out;
+        for (KDObject* o = Editor().document->pFirstChild; o; o = o->pNextSibling)
+            if (o->GetObjectType() == type) out.push_back(o);
+        return out;
+    }
+    // The screen point over a document point, which the canvas shows.
+    bool ScreenPoint(const Vec2<float>& at, int& sx, int& sy) const
+    {
+        GtkWidget* canvas = Editor().view->GetPaintView();
+        int cx = 0, cy = 0;
+        if (!VGDocumentScreenPoint(*Editor().view, at, sx, sy) || !VGControlScreenPoint(canvas, 0, 0, cx, cy)) return false;
+        const int scale = gtk_widget_get_scale_factor(canvas);
+        return sx >= cx && sy >= cy && sx < cx + gtk_widget_get_allocated_width(canvas) * scale &&
+               sy < cy + gtk_widget_get_allocated_height(canvas) * scale;
+    }
+    bool ClickOn(const Vec2<float>& at)
+    {
+        int sx = 0, sy = 0;
+        return ScreenPoint(at, sx, sy) && UserClick(sx, sy);
+    }
+    bool DragOn(const Vec2<float>& from, const Vec2<float>& to)
+    {
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        return ScreenPoint(from, ax, ay) && ScreenPoint(to, bx, by) && UserDrag(ax, ay, bx, by);
+    }
+    static Vec2<float> Inside(const KDSymbol* s, float fx, float fy)
+    {
+        return s->vPosition + Vec2<float>(s->vHalfSize.x * fx, s->vHalfSize.y * fy);
+    }
+    // The Process entry clicked on the panel, then the page at the point: the one new shape.
+    KDSymbol* Place(KDSymbolPanel& panel, const Vec2<float>& at)
+    {
+        int sx = 0, sy = 0;
+        if (!CellPoint(panel.symbols, 2, sx, sy) || !UserClick(sx, sy)) return nullptr;
+        if (!VGTestWaitFor([&] { return dynamic_cast<CreateSymbolOperation*>(Editor().operation) != nullptr; }))
+            return nullptr;
+        const size_t before = TopLevel(kKDObjectTypeSymbol).size();
+        if (!ClickOn(at)) return nullptr;
+        if (!VGTestWaitFor([&] {
+                return TopLevel(kKDObjectTypeSymbol).size() >= before + 1 &&
+                       dynamic_cast<CreateSymbolOperation*>(Editor().operation) == nullptr;
+            }))
+            return nullptr;
+        // Nothing more comes of the click.
+        if (!VGTestSettle() || TopLevel(kKDObjectTypeSymbol).size() != before + 1) return nullptr;
+        return static_cast<KDSymbol*>(TopLevel(kKDObjectTypeSymbol).back());
+    }
+    // The screen point of a ribbon item of the current tab: its middle, or its arrow part.
+    bool RibbonPoint(int command, bool arrow, int& sx, int& sy) const
+    {
+        LTabbedToolBarPrivate* ribbon = window->pImpl;
+        LTabbedToolBarTabInternal* tab = ribbon ? ribbon->CurrentTab() : nullptr;
+        LToolBarItemInternal* item = nullptr;
+        for (int i = 0; tab && i < tab->itemCount && !item; ++i)
+            if (tab->items[i].command == command && tab->items[i].drawn) item = &tab->items[i];
+        GtkWidget* control = LMacWindow::GetControlHandle(window->hView, kMainRibbon);
+        if (!item || !control || item->width <= 0) return false;
+        const int x = arrow ? item->x + item->width - 6 : item->x + item->width / 2;
+        if (arrow && !ribbon->IsSplitArrowPart(*item, x)) return false;
+        const double scale = window->GetBackingScaleFactor();
+        return VGControlScreenPoint(control, int(x / scale), int((item->y + item->height / 2) / scale), sx, sy);
+    }
+};
+
+}  // namespace
+
+TEST_F(CorePathTest, AFirstDiagramFromNewToReopened)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    // Scale one only: at twice the size the private display leaves the panel's grid no room.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    MainDialog* w = window;
+    KDEditor& editor = Editor();
+    ASSERT_EQ(editor.document->pFirstChild, nullptr);
+
+    // The first shape: one click on the panel, one on the page; it stays where it was put.
+    const Vec2<float> atA(50, 50), atB(160, 120);
+    KDSymbol* a = Place(*panel, atA);
+    ASSERT_NE(a, nullptr) << "the first shape of a new diagram is placed and stays";
+    EXPECT_NEAR(a->vPosition.x, atA.x, 1.0f);
+    EXPECT_NEAR(a->vPosition.y, atA.y, 1.0f);
+
+    // Its label typed after a double click, spaces and all, each character once.
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(ScreenPoint(a->vPosition, sx, sy));
+    ASSERT_TRUE(UserDoubleClick(sx, sy));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation != nullptr; })) << "the double click edits the label";
+    ASSERT_TRUE(UserType("a b x"));
+    ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation == nullptr; }));
+    EXPECT_EQ(TextOf(a), "a b x");
+
+    // A second shape, joined to the first by Auto Connect.
+    KDSymbol* b = Place(*panel, atB);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(TopLevel(kKDObjectTypeConnector).size(), 1u);
+    const KDConnector* joined = static_cast<KDConnector*>(TopLevel(kKDObjectTypeConnector)[0]);
+    EXPECT_EQ(joined->pSymbolA, a);
+    EXPECT_EQ(joined->pSymbolB, b);
+
+    // Both framed with a drag from the empty page, then G: one group, drawn, not selected.
+    ASSERT_TRUE(DragOn(Vec2<float>(10, 15), Vec2<float>(215, 165)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size >= 2 && !editor.autoScroll; }));
+    ASSERT_TRUE(UserKeys({"g"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeGroup).size() == 1; }));
+    KDObject* group = TopLevel(kKDObjectTypeGroup)[0];
+    EXPECT_EQ(a->pParent, group);
+    EXPECT_EQ(b->pParent, group);
+    ASSERT_TRUE(VGTestSettle());
+    {
+        const Picture grouped(*editor.view);
+        EXPECT_GT(grouped.OutlineDrawn(a), 0.9) << "the grouped shapes are drawn";
+        EXPECT_GT(grouped.OutlineDrawn(b), 0.9);
+    }
+    // One member clicked: the group is taken whole. Shift+G ungroups it.
+    ASSERT_TRUE(ClickOn(Inside(b, -0.5f, 0.5f)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == group; }))
+        << "a click on a member selects its group";
+    ASSERT_TRUE(UserKeys({"shift+g"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeGroup).empty(); }));
+    const std::vector<KDObject*> freed = TopLevel(kKDObjectTypeSymbol);
+    EXPECT_EQ(freed, (std::vector<KDObject*>{a, b}));
+
+    // The first shape copied, the pointer moved to free space, pasted: one shape more, joined by
+    // Auto Connect to the shape created last, as a new shape would be.
+    ASSERT_TRUE(ClickOn(Inside(a, -0.5f, -0.5f)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == a; }));
+    ASSERT_TRUE(UserKeys({"ctrl+c"}));
+    ASSERT_TRUE(ScreenPoint(Vec2<float>(50, 170), sx, sy) && VGPointerTo(sx - 20, sy) && Hold(30) &&
+                VGPointerTo(sx, sy) && Hold(50));
+    const size_t connectors = TopLevel(kKDObjectTypeConnector).size();
+    ASSERT_TRUE(UserKeys({"ctrl+v"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeSymbol).size() == 3; }));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(TopLevel(kKDObjectTypeSymbol).size(), 3u) << "one copy";
+    const KDSymbol* copy = static_cast<KDSymbol*>(TopLevel(kKDObjectTypeSymbol).back());
+    EXPECT_EQ(TextOf(copy), "a b x");
+    ASSERT_EQ(TopLevel(kKDObjectTypeConnector).size(), connectors + 1);
+    EXPECT_EQ(static_cast<KDConnector*>(TopLevel(kKDObjectTypeConnector).back())->pSymbolB, copy);
+
+    // The catalogue menu from a plain click on the panel's title; another catalogue chosen.
+    GtkWidget* title = panel->title.GetPaintView();
+    ASSERT_TRUE(VGControlScreenPoint(title, gtk_widget_get_allocated_width(title) / 2,
+                                     gtk_widget_get_allocated_height(title) / 2, sx, sy));
+    EXPECT_TRUE(PickFromMenu(sx, sy, kKDCommandCatalogueFirst + 0));
+    EXPECT_TRUE(VGTestWaitFor([&] { return panel->GetCatalogue() == 0; }));
+
+    // The arrow of the ribbon's Connector: Straight, and the connector tool with it.
+    ASSERT_TRUE(RibbonPoint(2001, true, sx, sy));
+    EXPECT_TRUE(PickFromMenu(sx, sy, 2101));
+    ASSERT_TRUE(VGTestWaitFor([&] { return w->defaultConnectorType == 1 && editor.tool == kKDToolConnector; }));
+
+    // A connector drawn from the first shape's middle to the second's: attached at both
+    // centres, drawn only between the outlines.
+    ASSERT_TRUE(VGTestSettle());
+    const Picture unjoined(*editor.view);
+    const size_t before = TopLevel(kKDObjectTypeConnector).size();
+    ASSERT_TRUE(DragOn(a->vPosition, b->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeConnector).size() == before + 1 && !editor.autoScroll; }));
+    const KDConnector* k = static_cast<KDConnector*>(TopLevel(kKDObjectTypeConnector).back());
+    EXPECT_EQ(k->nConnectorType, 1);
+    EXPECT_EQ(k->pSymbolA, a);
+    EXPECT_EQ(k->pSymbolB, b);
+    const Vec2<float> start = k->arPoints[0], end = k->arPoints[k->arPoints.size - 1];
+    EXPECT_NEAR(start.x, a->vPosition.x, 1e-3) << "attached at the centres";
+    EXPECT_NEAR(start.y, a->vPosition.y, 1e-3);
+    EXPECT_NEAR(end.x, b->vPosition.x, 1e-3);
+    EXPECT_NEAR(end.y, b->vPosition.y, 1e-3);
+    ASSERT_TRUE(VGTestSettle());
+    const Picture drawn(*editor.view);
+    EXPECT_EQ(Changed(unjoined, drawn, {a, b}, 4, false), 0) << "nothing drawn inside the shapes";
+    const Vec2<float> ta = drawn.transform.Transform(a->vPosition), tb = drawn.transform.Transform(b->vPosition);
+    const double length = std::hypot(double(tb.x - ta.x), double(tb.y - ta.y));
+    EXPECT_GT(Changed(unjoined, drawn, {a, b}, 0, true), int(length / 4)) << "the line between them";
+
+    // Saved under a name, closed, opened again: the zoom and the texts as they were.
+    ASSERT_TRUE(UserKeys({"Escape"}));
+    const std::string path = documentsFolder + "/First diagram.vgd";
+    const float zoom = editor.view->zoom;
+    {
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(documentsFolder, "First diagram.vgd"));
+        // The arrow of the ribbon's Save: Save As...
+        ASSERT_TRUE(RibbonPoint(1005, true, sx, sy));
+        EXPECT_TRUE(PickFromMenu(sx, sy, 1006));
+        ASSERT_TRUE(VGTestWaitFor([&] { return panels.seen.size() == 1 && std::filesystem::exists(path); }));
+        ASSERT_TRUE(VGTestSettle());
+    }
+    ASSERT_TRUE(UserKeys({"ctrl+w"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return w->currentDocumentWindow == nullptr; }));
+    {
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::OpenStep(path));
+        ASSERT_TRUE(UserKeys({"ctrl+o"}));
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            return panels.seen.size() == 1 && w->currentDocumentWindow &&
+                   !w->currentDocumentWindow->zoomToFitPending;
+        }));
+    }
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_FLOAT_EQ(Editor().view->zoom, zoom);
+    std::vector<std::string> texts;
+    for (KDObject* o : TopLevel(kKDObjectTypeSymbol)) texts.push_back(TextOf(o));
+    EXPECT_EQ(texts, (std::vector<std::string>{"a b x", "<none>", "a b x"}));
+    EXPECT_EQ(TopLevel(kKDObjectTypeConnector).size(), 3u);
+    const std::string bytes = uidoc::ReadFile(path);
+    EXPECT_NE(bytes.find("a b x"), std::string::npos);
+    EXPECT_EQ(bytes.find("a  b"), std::string::npos) << "each space stored once";
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// One notch of the wheel over the panel's shapes scrolls them a row and back; a shape dragged
+// from the panel onto the page is placed where it is let go.
+TEST_F(CorePathTest, ThePanelScrollsWithTheWheelAndPlacesADroppedShape)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDPanelGrid& grid = panel->symbols;
+    const int row = grid.CellHeight();
+    const int rows = int((grid.entryCount + grid.columnCount - 1) / grid.columnCount);
+    ASSERT_GT(rows * row, grid.GetHeight() + row) << "the flowchart shapes need scrolling in this display";
+    ASSERT_EQ(grid.scrollOffset, 0);
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(CellPoint(grid, 4, sx, sy) && VGPointerTo(sx, sy) && Hold(50));
+    ASSERT_TRUE(Xdo({"click", "5"}));
+    EXPECT_TRUE(VGTestWaitFor([&] { return grid.scrollOffset == row; })) << "down a row, at " << grid.scrollOffset;
+    ASSERT_TRUE(Hold(100) && Xdo({"click", "4"}));
+    EXPECT_TRUE(VGTestWaitFor([&] { return grid.scrollOffset == 0; })) << "back up, at " << grid.scrollOffset;
+    ASSERT_TRUE(Xdo({"click", "4"}) && VGTestSettle());
+    EXPECT_EQ(grid.scrollOffset, 0) << "not above the first row";
+
+    // The Process entry dragged onto the page.
+    const Vec2<float> at(100, 80);
+    int cx = 0, cy = 0, px = 0, py = 0;
+    ASSERT_TRUE(CellPoint(grid, 2, cx, cy) && ScreenPoint(at, px, py));
+    ASSERT_TRUE(UserDrag(cx, cy, px, py));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeSymbol).size() == 1; })) << "the drop places the shape";
+    ASSERT_TRUE(VGTestSettle());
+    ASSERT_EQ(TopLevel(kKDObjectTypeSymbol).size(), 1u);
+    const KDSymbol* s = static_cast<KDSymbol*>(TopLevel(kKDObjectTypeSymbol)[0]);
+    // Where it fell, snapped to the grid.
+    const float step = window->gridDistance;
+    EXPECT_NEAR(s->vPosition.x, at.x, step);
+    EXPECT_NEAR(s->vPosition.y, at.y, step);
+    EXPECT_EQ(dynamic_cast<CreateSymbolOperation*>(Editor().operation), nullptr) << "the shape tool is spent";
+}
+
+// The item of the main window's menu bar that opens the menu with the title.
+GtkWidget* MenuBarItem(const char* title)
+{
+    GtkWidget* bar = LMainMenu::GetMenuBar();
+    GtkWidget* menu = bar ? LCocoaMenuImpl::getSubmenu(bar, title) : nullptr;
+    GtkWidget* found = nullptr;
+    GList* items = menu ? gtk_container_get_children(GTK_CONTAINER(bar)) : nullptr;
+    for (GList* i = items; i && !found; i = i->next)
+        if (GTK_IS_MENU_ITEM(i->data) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(i->data)) == menu) found = GTK_WIDGET(i->data);
+    g_list_free(items);
+    return found;
+}
+
+// Select All in an empty diagram shows its tip; the first click on Edit in the menu bar then
+// opens the Edit menu.
+TEST_F(CorePathTest, TheMenuBarOpensAtTheFirstClickAfterSelectAllInAnEmptyDiagram)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    ASSERT_NE(StartNewBlank(), nullptr);
+    MainDialog* w = window;
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(ClickOn(Vec2<float>(100, 100)));
+    ASSERT_TRUE(UserKeys({"ctrl+a"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return w->catalogueTip.pTooltip && w->catalogueTip.pTooltip->isShown(); }))
+        << "the tip of an empty diagram";
+    GtkWidget* edit = MenuBarItem("Edit");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(VGControlScreenPoint(edit, gtk_widget_get_allocated_width(edit) / 2,
+                                     gtk_widget_get_allocated_height(edit) / 2, sx, sy));
+    ASSERT_TRUE(UserClick(sx, sy));
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(menu); })) << "the first click opens Edit";
+    ASSERT_TRUE(UserKeys({"Escape"}));
+    EXPECT_TRUE(VGTestWaitFor([&] { return !gtk_widget_get_mapped(menu); }));
+}
+
+// A right click on a shape low on the screen: the whole context menu shows, above the click,
+// without scroll arrows, Properties... on the screen.
+TEST_F(CorePathTest, AContextMenuLowOnTheScreenOpensUpwardWhole)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDDocumentView& view = *Editor().view;
+    GtkWidget* canvas = view.GetPaintView();
+    const float scale = float(gtk_widget_get_scale_factor(canvas));
+    const Vec2<float> low = view.GetViewTransform().InverseTransform(
+        Vec2<float>(gtk_widget_get_allocated_width(canvas) * scale * 0.4f, (gtk_widget_get_allocated_height(canvas) - 40) * scale));
+    KDSymbol* s = Place(*panel, low);
+    ASSERT_NE(s, nullptr);
+
+    MenuPick pick;
+    ASSERT_TRUE(ScreenPoint(s->vPosition, pick.sx, pick.sy));
+    pick.button = 3;
+    GdkRectangle frame{}, screen{}, properties{};
+    int natural = 0;
+    pick.inspect = [&](GtkWidget* menu) {
+        GtkWidget* top = gtk_widget_get_toplevel(menu);
+        GdkWindow* window = gtk_widget_get_window(top);
+        gdk_window_get_origin(window, &frame.x, &frame.y);
+        frame.width = gtk_widget_get_allocated_width(top);
+        frame.height = gtk_widget_get_allocated_height(top);
+        gtk_widget_get_preferred_height(menu, nullptr, &natural);
+        gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(window), window), &screen);
+        if (GtkWidget* item = LCocoaMenuImpl::findFirstItem(menu, 3011)) {
+            (void)VGControlScreenPoint(item, 0, 0, properties.x, properties.y);
+            properties.height = gtk_widget_get_allocated_height(item);
+        }
+    };
+    ASSERT_TRUE(pick.Run());
+    ASSERT_GT(natural, 0);
+    EXPECT_LT(frame.y, pick.sy) << "opened upward";
+    EXPECT_LE(frame.y + frame.height, screen.y + screen.height) << "inside the screen";
+    EXPECT_GE(frame.y, screen.y);
+    EXPECT_GE(frame.height, natural) << "the whole menu, no scroll arrows";
+    ASSERT_GT(properties.height, 0) << "Properties... is in the menu";
+    EXPECT_GE(properties.y, frame.y);
+    EXPECT_LE(properties.y + properties.height, std::min(frame.y + frame.height, screen.y + screen.height))
+        << "Properties... shows";
+}
+
+// The catalogue menu also takes a press on the title held, moved onto an entry and let go.
+TEST_F(CorePathTest, ACatalogueIsChosenWithPressDragAndRelease)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    GtkWidget* title = panel->title.GetPaintView();
+    MenuPick pick;
+    ASSERT_TRUE(VGControlScreenPoint(title, gtk_widget_get_allocated_width(title) / 2,
+                                     gtk_widget_get_allocated_height(title) / 2, pick.sx, pick.sy));
+    pick.drag = true;
+    pick.command = kKDCommandCatalogueFirst + 0;
+    ASSERT_TRUE(pick.Run());
+    EXPECT_TRUE(VGTestWaitFor([&] { return panel->GetCatalogue() == 0; }));
+}
