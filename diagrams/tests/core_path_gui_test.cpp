@@ -326,9 +326,9 @@ protected:
     // it did not come up so.
     KDSymbolPanel* StartNewBlank()
     {
-        // A fresh user's catalogue; placing joins the shape made last whatever was selected.
+        // A fresh user's catalogue.
         (void)LUserSettingDeleteItem("Settings", "CurrentCatalogType");
-        MainDialog* w = Start({"VELLUMGRAPHAutoconnectwhenselectedoff"});
+        MainDialog* w = Start();
         if (!w || !VGTestWaitMainActive(*w)) return nullptr;
         // Away first: a move to where the pointer already is sends no motion.
         (void)Xdo({"mousemove", "--sync", "1", "1"});

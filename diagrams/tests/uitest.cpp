@@ -10,6 +10,8 @@ const char* const* VGMainDialogVariantStems()
         "VELLUMGRAPHMoveconnectortextv2", "VELLUMGRAPHUniformtextsize",   "VELLUMGRAPHOnepagepdf",
         "VELLUMGRAPHExportopenfolder",   "VELLUMGRAPHCatalogselectorupdate", "VELLUMGRAPHDefaultfontsettings",
         "VELLUMGRAPHDefaultshapelinesettings", "VELLUMGRAPHAddanchors",   "VELLUMGRAPHDarkv2",
+        "VELLUMGRAPHAutoconnectwhenselected", "VELLUMGRAPHHidemidanchor", "VELLUMGRAPHResizetextwidthafteredit",
+        "VELLUMGRAPHShowlocksymbolicon",
         nullptr,
     };
     return kStems;
@@ -106,7 +108,7 @@ void MainDialogTest::TearDown()
                              "AutoFitText", "SnapDistance", "SnapGridDistance", "SnapAngle", "Units",
                              "AutoNumber", "TitleText", "FirstRun"})
         (void)LUserSettingDeleteItem("Settings", name);
-    (void)LUserSettingSetString("Software", "SVar", "VELLUMGRAPHAddanchorsoffVELLUMGRAPHOnepagepdfoff");
+    VGMainDialogSetVariants({});
 }
 
 MainDialog* MainDialogTest::Start(std::initializer_list<const char*> variantsOn, void (*before)(MainDialog&))

@@ -1,6 +1,6 @@
-// Each test process keeps its settings in a folder of its own, where the feature variants of the
-// file schema start off: saved bytes never depend on a variant drawn at random. Tests that want
-// a variant on write the record themselves (VgdVariantRecord).
+// Each test process keeps its settings in a folder of its own, where every feature variant the
+// program draws starts off: saved bytes, sizes and pictures never depend on a variant drawn at
+// random. Tests that want a variant on write the record themselves (VgdVariantRecord).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "llib/gen/settings.h"
+#include "uitest.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ public:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        ASSERT_TRUE(LUserSettingSetString("Software", "SVar", "VELLUMGRAPHAddanchorsoffVELLUMGRAPHOnepagepdfoff"));
+        VGMainDialogSetVariants({});
     }
     void TearDown() override
     {
