@@ -2160,7 +2160,10 @@ void LMacWindow::SetFocus(GtkWidget* view)
     if (!view) return;
     GtkWidget* top = gtk_widget_get_toplevel(view);
     if (!top || !GTK_IS_WINDOW(top)) return;
-    gtk_window_present(GTK_WINDOW(top));
+    // An active window is not activated again: the window manager may meet that request only
+    // after it has activated a newer window (a pop-up just opened), and would take the focus
+    // back from it.
+    if (!gtk_window_is_active(GTK_WINDOW(top))) gtk_window_present(GTK_WINDOW(top));
     gtk_window_set_focus(GTK_WINDOW(top), view);
 }
 
