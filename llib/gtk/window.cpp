@@ -2758,13 +2758,20 @@ void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
         rect = LCocoaRect{left, top, right - left, bottom - top};
     }
     iPlacement = 3;
-    // The frame holds the window manager's borders besides the title bar.
+    // The frame holds the window manager's borders besides the title bar, and a title bar the
+    // toolkit draws with its margins: all that lies between the frame and the content.
     double title = GetTitleBarHeightPixels(hView) / scale;
     double borders = 0;
     if (GdkWindow* native = LNativeGdkWindow(pNativeWindow)) {
         GdkRectangle frame;
         gdk_window_get_frame_extents(native, &frame);
         borders = std::fmax(frame.width - gdk_window_get_width(native), 0);
+        // Window and content are laid out in one pass: what lies between them is the toolkit's.
+        GtkWidget* content = LContentViewOf(pNativeWindow);
+        if (content && gtk_widget_get_mapped(content)) {
+            borders += std::fmax(gtk_widget_get_allocated_width(pNativeWindow) - gtk_widget_get_allocated_width(content), 0);
+            title += std::fmax(gtk_widget_get_allocated_height(pNativeWindow) - gtk_widget_get_allocated_height(content), 0);
+        }
     }
     LWindowSetContentSize(*this, std::fmax(rect.width - borders, 1 / scale), std::fmax(rect.height - title, 1 / scale));
     gtk_window_move(GTK_WINDOW(pNativeWindow), int(std::lround(rect.x)), int(std::lround(rect.y)));
