@@ -427,11 +427,10 @@ TEST_F(GraphCommandsTest, FontAndFillOpenUnderTheirItemsAtTheirSizes)
         int ex = 0, ey = 0, x = 0, y = 0;
         w->ComputeToolBarPopupPos(item, ex, ey, cw);
         // Windows stand on whole toolkit pixels: at scale 2 an odd pixel moves by one. The
-        // window manager moves the pop-up there when it comes to it.
-        (void)VGTestWaitFor([&] {
-            popup->GetWindowPosition(x, y);
-            return std::abs(x - ex) <= s - 1 && std::abs(y - ey) <= s - 1;
-        });
+        // position is the window manager's once it has met the request.
+        ASSERT_TRUE(VGTestWaitPlaced(popup->pNativeWindow));
+        ASSERT_TRUE(popup->IsWindowValid()) << "the pop-up closed";
+        popup->GetWindowPosition(x, y);
         EXPECT_NEAR(x, ex, s - 1);
         EXPECT_NEAR(y, ey, s - 1);
         // The Graph tab stays current.

@@ -111,14 +111,15 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     EXPECT_EQ(ch, height);
     int ex = 0, ey = 0, x = 0, y = 0;
     w->ComputeToolBarPopupPos(3002, ex, ey, width);
-    // The window manager moves the pop-up there when it comes to it.
-    auto placedAt = [&](LModelessDialog* popup) {
-        return VGTestWaitFor([&] {
-            popup->GetWindowPosition(x, y);
-            return x == ex && y == ey;
-        });
+    // Where the window manager has put the pop-up, once it has met the request: before that
+    // the window stands where the toolkit made it, and while it is framed, at the frame's.
+    auto placed = [&](LModelessDialog* popup) {
+        x = y = -1;
+        if (!popup->IsWindowValid() || !VGTestWaitPlaced(popup->pNativeWindow)) return false;
+        popup->GetWindowPosition(x, y);
+        return true;
     };
-    (void)placedAt(first);
+    EXPECT_TRUE(placed(first));
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);
 
@@ -130,7 +131,7 @@ TEST_F(StyleTest, OpensByOriginAndReplacesThePreviousPopup)
     // The first one is closed and waits for the main window's deferred deletion.
     EXPECT_FALSE(first->IsWindowValid());
     w->ComputeContextPopupPos(ex, ey, width, height);
-    (void)placedAt(w->pFillDialog);
+    EXPECT_TRUE(placed(w->pFillDialog));
     EXPECT_TRUE(w->pFillDialog->IsWindowValid()) << "the second pop-up closed";
     EXPECT_EQ(x, ex);
     EXPECT_EQ(y, ey);

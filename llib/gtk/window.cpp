@@ -2171,7 +2171,10 @@ void LMacWindow::SetFocus(GtkWidget* view)
     if (!view) return;
     GtkWidget* top = gtk_widget_get_toplevel(view);
     if (!top || !GTK_IS_WINDOW(top)) return;
-    gtk_window_present(GTK_WINDOW(top));
+    // An active window is not activated again: the window manager may meet that request only
+    // after it has activated a newer window (a pop-up just opened), and would take the focus
+    // back from it.
+    if (!gtk_window_is_active(GTK_WINDOW(top))) gtk_window_present(GTK_WINDOW(top));
     gtk_window_set_focus(GTK_WINDOW(top), view);
 }
 
@@ -2766,13 +2769,20 @@ void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
         rect = LCocoaRect{left, top, right - left, bottom - top};
     }
     iPlacement = 3;
-    // The frame holds the window manager's borders besides the title bar.
+    // The frame holds the window manager's borders besides the title bar, and a title bar the
+    // toolkit draws with its margins: all that lies between the frame and the content.
     double title = GetTitleBarHeightPixels(hView) / scale;
     double borders = 0;
     if (GdkWindow* native = LNativeGdkWindow(pNativeWindow)) {
         GdkRectangle frame;
         gdk_window_get_frame_extents(native, &frame);
         borders = std::fmax(frame.width - gdk_window_get_width(native), 0);
+        // Window and content are laid out in one pass: what lies between them is the toolkit's.
+        GtkWidget* content = LContentViewOf(pNativeWindow);
+        if (content && gtk_widget_get_mapped(content)) {
+            borders += std::fmax(gtk_widget_get_allocated_width(pNativeWindow) - gtk_widget_get_allocated_width(content), 0);
+            title += std::fmax(gtk_widget_get_allocated_height(pNativeWindow) - gtk_widget_get_allocated_height(content), 0);
+        }
     }
     LWindowSetContentSize(*this, std::fmax(rect.width - borders, 1 / scale), std::fmax(rect.height - title, 1 / scale));
     gtk_window_move(GTK_WINDOW(pNativeWindow), int(std::lround(rect.x)), int(std::lround(rect.y)));

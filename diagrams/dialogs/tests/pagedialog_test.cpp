@@ -35,8 +35,10 @@ protected:
         w->CmPage();
         KDPageDialog* page = static_cast<KDPageDialog*>(w->pPageDialog);
         if (!page || !page->IsWindowValid()) return nullptr;
-        EXPECT_TRUE(VGTestWaitShown(page->pNativeWindow));
-        return page;
+        // Placed: until the window manager has met the request, the window stands where the
+        // toolkit made it.
+        EXPECT_TRUE(VGTestWaitPlaced(page->pNativeWindow));
+        return page->IsWindowValid() ? page : nullptr;
     }
     KDEditor& Editor() { return window->currentDocumentWindow->editor; }
     KDDocumentManager& Doc() { return *Editor().document; }

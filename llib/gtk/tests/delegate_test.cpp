@@ -32,7 +32,9 @@ TEST(WindowDelegate, IconifiedWindowIsNotReallyVisible)
         void EvShow() override { ++shows; }
     } window;
     window.Open();
-    ASSERT_TRUE(VGTestWaitShown(window.pNativeWindow));
+    // Iconified once the window manager has met the show's requests: an activation it meets
+    // later gives the window back before the toolkit has seen it hidden.
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
     gtk_window_iconify(GTK_WINDOW(window.pNativeWindow));
     ASSERT_TRUE(VGTestWaitFor([&] { return window.hides == 1; }));
     EXPECT_FALSE(LMacWindow::IsWindowReallyVisible(window.hView));

@@ -133,6 +133,7 @@ public:
     int begun = 0;
     int ended = 0;
     GdkDragContext* drag = nullptr;
+    GdkWindow* icon = nullptr;  // the last drag's icon, held
     int sourceX = 0, sourceY = 0, targetX = 0, targetY = 0;
     std::string failed;  // the step of the last drag that did not happen
 
@@ -156,6 +157,7 @@ public:
                              DragFixture* self = static_cast<DragFixture*>(f);
                              ++self->begun;
                              self->drag = c;
+                             self->HoldIcon(gdk_drag_context_get_drag_window(c));
                          }), this);
         g_signal_connect(source, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer f) {
                              DragFixture* self = static_cast<DragFixture*>(f);
@@ -188,9 +190,20 @@ public:
 
     ~DragFixture()
     {
+        HoldIcon(nullptr);
         if (sourceWindow) gtk_widget_destroy(sourceWindow);
         (void)Xdo({"mousemove", "0", "0"});
     }
+
+    void HoldIcon(GdkWindow* window)
+    {
+        if (window) g_object_ref(window);
+        if (icon) g_object_unref(icon);
+        icon = window;
+    }
+    // A refused drop's icon slides back to the source after the drag has ended: a press there
+    // before it is gone goes to the icon.
+    bool IconGone() const { return !icon || gdk_window_is_destroyed(icon) || !gdk_window_is_visible(icon); }
 
     void Offer(const std::vector<std::string>& targets)
     {
@@ -222,14 +235,14 @@ public:
         };
         if (!Xdo({"mousemove", "--sync", std::to_string(sourceX), std::to_string(sourceY)})) return fail("move");
         if (!VGTestSettle() || !Xdo({"mousedown", "1"})) return fail("press");
-        if (!VGTestWaitFor([&] { return presses > pressesBefore; }, 5000)) return fail("the source saw no press");
+        if (!VGTestWaitFor([&] { return presses > pressesBefore; })) return fail("the source saw no press");
         const int begunBefore = begun;
         for (int step = 1; step <= 4 && begun == begunBefore; ++step) {
             if (!Xdo({"mousemove", "--sync", std::to_string(sourceX + 6 * step), std::to_string(sourceY)}))
                 return fail("move out");
             (void)VGTestSettle();
         }
-        if (!VGTestWaitFor([&] { return begun > begunBefore; }, 5000)) return fail("no drag began");
+        if (!VGTestWaitFor([&] { return begun > begunBefore; })) return fail("no drag began");
         if (!Xdo({"mousemove", "--sync", std::to_string(targetX), std::to_string(targetY)}))
             return fail("move to the target");
         // The position goes to the target through the drag protocol: the toolkit does not follow
@@ -243,13 +256,14 @@ public:
         gdk_drag_motion(drag, found, protocol, targetX, targetY, GDK_ACTION_COPY, GDK_ACTION_COPY, GDK_CURRENT_TIME);
         // The answer of a target that takes the drag; a refusal has come once all under way is
         // handled.
-        if (taken && !VGTestWaitFor([&] { return gdk_drag_context_get_selected_action(drag) != 0; }, 5000))
+        if (taken && !VGTestWaitFor([&] { return gdk_drag_context_get_selected_action(drag) != 0; }))
             return fail("the target did not take the drag");
         if (!VGTestSettle()) return fail("settle");
         if (!taken && gdk_drag_context_get_selected_action(drag) != 0) return fail("the target took the drag");
         if (!Xdo({"mouseup", "1"})) return fail("release");
-        if (!VGTestWaitFor(done, 10000)) return fail("the drop was not handled");
-        if (!VGTestWaitFor([&] { return ended > endedBefore; }, 10000)) return fail("the drag did not end");
+        if (!VGTestWaitFor(done)) return fail("the drop was not handled");
+        if (!VGTestWaitFor([&] { return ended > endedBefore; })) return fail("the drag did not end");
+        if (!VGTestWaitFor([this] { return IconGone(); }) || !VGTestSettle()) return fail("the drag's icon stayed");
         return true;
     }
 };

@@ -8,6 +8,7 @@
 #include "gtktest.h"
 #include "keys_testing.h"
 #include "llib/gen/settings.h"
+#include "llib/gui/captiontoolbar.h"
 
 namespace {
 
@@ -157,6 +158,26 @@ TEST(Geometry, MoveWindowKeepsTheFrameOnScreen)
     window.GetWindowPosition(x, y);
     EXPECT_NEAR(x, rect.left, 1);
     EXPECT_NEAR(y, rect.top, 1);
+    window.Close();
+}
+
+// A title bar that the toolkit draws lies inside the frame asked for, with its margins: a
+// window asked to fill the work area fits it, and its layout does not push it out again.
+TEST(Geometry, MoveWindowCountsTheToolkitsTitleBarInTheFrame)
+{
+    VG_REQUIRE_GTK();
+    GeometryWindow window;
+    window.OpenStyled(kResizableStyle, false);
+    ASSERT_NE(LCaptionToolbarCocoaViewAdd(900, window), nullptr);
+    window.ShowWindow(true);
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    const double s = window.GetBackingScaleFactor();
+    window.MoveWindowPixels(int(100 * s), int(80 * s), int(600 * s), int(400 * s), true);
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    RECT rect;
+    window.GetWindowRect(rect);
+    EXPECT_NEAR(rect.right - rect.left, 600 * s, s);
+    EXPECT_NEAR(rect.bottom - rect.top, 400 * s, s);
     window.Close();
 }
 

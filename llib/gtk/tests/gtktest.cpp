@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include "llib/gtk/eventqueue.h"
 #include "llib/gtk/window.h"
@@ -174,7 +175,58 @@ VGTestClipboardLock::~VGTestClipboardLock()
 }
 
 
+// The answer to a probe's request for its frame extents: the property the window manager sets.
+static GdkFilterReturn VGTestFrameExtentsAnswer(GdkXEvent* xevent, GdkEvent*, gpointer data)
+{
+    const XEvent* event = static_cast<const XEvent*>(xevent);
+    std::pair<Window, bool>* probe = static_cast<std::pair<Window, bool>*>(data);
+    if (event->type == PropertyNotify && event->xproperty.window == probe->first &&
+        event->xproperty.atom == gdk_x11_get_xatom_by_name_for_display(gdk_display_get_default(), "_NET_FRAME_EXTENTS"))
+        probe->second = true;
+    return GDK_FILTER_CONTINUE;
+}
+
+bool VGTestWindowManagerRoundTrip(unsigned int ms)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkScreen* screen = display ? gdk_display_get_default_screen(display) : nullptr;
+    if (!screen || !GDK_IS_X11_SCREEN(screen) ||
+        !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+        return VGTestSettle(ms);
+    // A window of its own that the manager never sees mapped: the only change it makes to it is
+    // the answer.
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const Window root = GDK_WINDOW_XID(gdk_screen_get_root_window(screen));
+    std::pair<Window, bool> probe(XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0), false);
+    XSelectInput(x, probe.first, PropertyChangeMask);
+    gdk_window_add_filter(nullptr, VGTestFrameExtentsAnswer, &probe);
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe.first;
+    request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(x);
+    const bool answered = VGTestWaitFor([&probe] { return probe.second; }, ms);
+    gdk_window_remove_filter(nullptr, VGTestFrameExtentsAnswer, &probe);
+    XDestroyWindow(x, probe.first);
+    // What the manager did before it answered reached the display's queue before the answer.
+    return VGTestSettle(ms) && answered;
+}
+
+static bool VGTestWaitPlacedHeld(GtkWidget* window);
+
 bool VGTestWaitPlaced(GtkWidget* window)
+{
+    // A window closed meanwhile (a pop-up that lost the focus) is not placed.
+    if (!window) return false;
+    g_object_ref(window);
+    const bool placed = VGTestWaitPlacedHeld(window) && !gtk_widget_in_destruction(window);
+    g_object_unref(window);
+    return placed;
+}
+
+static bool VGTestWaitPlacedHeld(GtkWidget* window)
 {
     if (!VGTestWaitShown(window)) return false;
     if (!VGTestWaitFor([window] { return VGTestServerMapped(gtk_widget_get_window(window)); })) return false;
@@ -182,11 +234,15 @@ bool VGTestWaitPlaced(GtkWidget* window)
         GdkWindow* native = gtk_widget_get_window(window);
         if (!native) return false;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const int w0 = gdk_window_get_width(native), h0 = gdk_window_get_height(native);
         gdk_window_get_origin(native, &x0, &y0);
-        if (!VGTestSettle()) return false;
+        // Every request made so far (the map, moves and resizes of this window and of those it
+        // follows) has been met once the manager answers one made after them.
+        if (!VGTestWindowManagerRoundTrip()) return false;
         gdk_window_get_origin(native, &x1, &y1);
         // The layout that follows the window manager's last change is that of the next frame.
-        if (x0 == x1 && y0 == y1) return VGTestNextFrame(window);
+        if (x0 == x1 && y0 == y1 && w0 == gdk_window_get_width(native) && h0 == gdk_window_get_height(native))
+            return VGTestNextFrame(window);
     }
     return false;
 }

@@ -35,9 +35,13 @@ void VGTestClipboardRoundTrip();
 // the window yet (VGTestWaitPlaced waits for that).
 bool VGTestWaitShown(GtkWidget* window, unsigned int ms = 15000);
 // Waits until the window manager has put a shown window where it stays (the display server
-// shows it, and its origin is the same before and after a settle) and the next frame has laid
-// it out. Pointer events placed from the origin need it.
+// shows it, and its origin and size are the same before and after a round trip to the window
+// manager) and the next frame has laid it out. Pointer events placed from the origin need it.
 bool VGTestWaitPlaced(GtkWidget* window);
+// Waits until the window manager has met every request made before (maps, moves, resizes,
+// state changes), then settles: a request that the manager answers is made after them, and
+// its answer awaited. Without a manager that answers it, only settles. False after ms.
+bool VGTestWindowManagerRoundTrip(unsigned int ms = 15000);
 
 // Runs the main loop for ms. Kept for callers that still wait for a fixed time; new cases
 // wait for an event or state instead.

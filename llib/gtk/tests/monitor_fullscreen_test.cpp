@@ -101,10 +101,11 @@ TEST(FullScreenWindow, EnterCoversTheScreenAndExitRestoresEverything)
     EXPECT_TRUE(after.movable);
     EXPECT_EQ(after.options, 0u);
     EXPECT_EQ(LAssociatedData::getData(window.pNativeWindow, kFullscreenWindowKey), 0);
-    EXPECT_TRUE(VGTestWaitFor([&] {
-        Snapshot now = Take(window);
-        return now.x == before.x && now.y == before.y;
-    }, 5000)) << "the frame goes back where it was";
+    // The frame's place once the window manager has met every request of the exit.
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    after = Take(window);
+    EXPECT_EQ(after.x, before.x) << "the frame goes back where it was";
+    EXPECT_EQ(after.y, before.y) << "the frame goes back where it was";
 }
 
 TEST(FullScreenWindow, SecondEnterAndSecondExitDoNothing)
