@@ -2740,8 +2740,11 @@ void LMacWindow::GetWindowRect(RECT& rect) const
 static void LWindowSetContentSize(LMacWindow& window, double w, double h)
 {
     LViewSetFrame(window.hView, 0, 0, w, h);
-    if (window.pNativeWindow)
-        gtk_window_resize(GTK_WINDOW(window.pNativeWindow), LRoundPositive(w), LRoundPositive(h));
+    if (!window.pNativeWindow) return;
+    GtkWindow* native = GTK_WINDOW(window.pNativeWindow);
+    // A fixed-size window never gets smaller than its default size: the two go together.
+    if (!gtk_window_get_resizable(native)) gtk_window_set_default_size(native, LRoundPositive(w), LRoundPositive(h));
+    gtk_window_resize(native, LRoundPositive(w), LRoundPositive(h));
 }
 
 void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
