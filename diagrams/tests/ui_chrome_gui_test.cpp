@@ -17,6 +17,7 @@
 #include "../../llib/gtk/tests/golden.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "dialogs/fontdialog.h"
 #include "dialogs/pagedialog.h"
 #include "documentview.h"
 #include "llib/gtk/menu.h"
@@ -123,14 +124,15 @@ protected:
         EXPECT_TRUE(VGTestSettle());
         return page;
     }
-    // The whole page against its reference picture.
+    // The whole page against its reference picture: a page shows no changing text, a handful of
+    // pixels may differ.
     void ExpectPagePicture(KDStylePage& page, const char* name)
     {
         const int scale = int(w->GetBackingScaleFactor());
         LImageBuffer picture;
         VGRenderArea(page.hView, 0, 0, page.ComputeWidthPixels() / scale, page.ComputeHeightPixels() / scale, scale,
                      picture);
-        EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(name).c_str(), 24, picture.widthPixels * 2));
+        EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(name).c_str(), 24, 8 * scale * scale));
     }
 
     // The status bar's slider is drawn within the frame it was given, and that within the strip.
@@ -263,6 +265,19 @@ TEST_F(ChromeTest, FontPageOfPropertiesShowsItsButtonPictures)
     Select({rect});
     KDStylePage* page = PropertiesPage("Font");
     ASSERT_NE(page, nullptr);
+    static const struct {
+        int id;
+        bool bold, italic, underline;
+    } kStyled[] = {{kKDFontBold, true, false, false}, {kKDFontItalic, false, true, false},
+                   {kKDFontUnderline, false, false, true}};
+    for (const auto& b : kStyled) {
+        SCOPED_TRACE(b.id);
+        LGuiFont font;
+        LMacWindow::GetControlFont(LMacWindow::GetControlHandle(page->hView, b.id), font);
+        EXPECT_EQ(font.IsBold(), b.bold);
+        EXPECT_EQ(font.IsItalic(), b.italic);
+        EXPECT_EQ(font.underline, b.underline);
+    }
     ExpectPagePicture(*page, "font-page");
 }
 
@@ -413,11 +428,13 @@ TEST_F(ChromeTest, MainWindowKeepsEachLookUnderADarkDesktopTheme)
     const bool dark = getenv(kVGDarkVariable) != nullptr;
     if (dark) LDarkThemeSetVariantReader([] { return true; });
     (void)LUserSettingSetString("MainWindow", "Maximized", "0");
-    ASSERT_TRUE(Open());
+    // The dark look's selected tab takes its green, not a colour drawn by lot.
+    ASSERT_TRUE(Open({"LLIBClrseltabon"}));
     ASSERT_EQ(w->IsDarkThemeOn(), dark);
     Select({Rect()});
     // 1100 x 750 points, laid out.
     const int scale = int(w->GetBackingScaleFactor());
+    gtk_window_unfullscreen(GTK_WINDOW(w->pNativeWindow));
     gtk_window_unmaximize(GTK_WINDOW(w->pNativeWindow));
     gtk_window_resize(GTK_WINDOW(w->pNativeWindow), 1100, 750);
     ASSERT_TRUE(VGTestWaitFor([&] {

@@ -99,11 +99,13 @@ protected:
     {
         // As a first start leaves it: maximized, the status bar at the screen's bottom.
         (void)LUserSettingSetString("MainWindow", "Maximized", "1");
-        if (!Open()) return false;
+        // The dark look's selected tabs take their green, not a colour drawn by lot.
+        if (!Open({"LLIBClrseltabon"})) return false;
         GtkWidget* canvas = editor->view->GetPaintView();
         return VGTestWaitMainActive(*w) && VGTestWaitFor([canvas] { return gtk_widget_get_mapped(canvas); }) &&
                VGTestNextFrame(canvas);
     }
+    void LinePageCase(const char* caseName, bool dark);
     // A right click at the screen point, then the context menu's item of command with the keys.
     bool ChooseFromContextMenu(int sx, int sy, int command)
     {
@@ -120,24 +122,20 @@ protected:
 }  // namespace
 
 // A shape low in the view, Properties from its context menu, then the Line page, the tallest:
-// the window lies whole on the work area, the page shown whole.
-TEST_F(WindowsPointerTest, PropertiesOpenedLowLiesWholeOnTheScreenOnItsLinePage)
+// the window lies whole on the work area, the page shown whole. The case of each look runs at
+// each scale in a display of its own: the look is taken once per process.
+void WindowsPointerTest::LinePageCase(const char* caseName, bool dark)
 {
-    VG_REQUIRE_GTK();
     if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!VGTestInPrivateDisplay()) {
-        // Each look at each scale in a display of its own: the look is taken once per process.
-        for (const char* look : {"light", "dark"})
-            for (const char* scale : {"1", "2"}) {
-                std::vector<std::pair<std::string, std::string>> variables = {{"GDK_SCALE", scale}};
-                if (strcmp(look, "dark") == 0) variables.emplace_back(kVGDarkVariable, "1");
-                const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(
-                    "WindowsPointerTest.PropertiesOpenedLowLiesWholeOnTheScreenOnItsLinePage", variables);
-                EXPECT_TRUE(child.passed) << look << " look at scale " << scale << ": " << child.output;
-            }
+        for (const char* scale : {"1", "2"}) {
+            std::vector<std::pair<std::string, std::string>> variables = {{"GDK_SCALE", scale}};
+            if (dark) variables.emplace_back(kVGDarkVariable, "1");
+            const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(caseName, variables);
+            EXPECT_TRUE(child.passed) << "at scale " << scale << ": " << child.output;
+        }
         return;
     }
-    const bool dark = getenv(kVGDarkVariable) != nullptr;
     if (dark) LDarkThemeSetVariantReader([] { return true; });
     ASSERT_TRUE(OpenPlaced());
     ASSERT_EQ(w->IsDarkThemeOn(), dark);
@@ -206,9 +204,21 @@ TEST_F(WindowsPointerTest, PropertiesOpenedLowLiesWholeOnTheScreenOnItsLinePage)
                cairo_image_surface_get_data(surface) + row * cairo_image_surface_get_stride(surface), size_t(4 * width));
     cairo_surface_destroy(surface);
     const std::string name = std::string("chrome/properties-line") + (dark ? "-dark" : "") + (scale == 2 ? "@2x" : "");
-    EXPECT_TRUE(VGGoldenMatches(picture, name.c_str(), 24, picture.widthPixels * 2));
+    EXPECT_TRUE(VGGoldenMatches(picture, name.c_str(), 24, 8 * scale * scale));
     dialog->Close();
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+TEST_F(WindowsPointerTest, PropertiesOpenedLowLiesWholeOnTheScreenOnItsLinePage)
+{
+    VG_REQUIRE_GTK();
+    LinePageCase("WindowsPointerTest.PropertiesOpenedLowLiesWholeOnTheScreenOnItsLinePage", false);
+}
+
+TEST_F(WindowsPointerTest, PropertiesOpenedLowInTheDarkLookLiesWholeOnTheScreenOnItsLinePage)
+{
+    VG_REQUIRE_GTK();
+    LinePageCase("WindowsPointerTest.PropertiesOpenedLowInTheDarkLookLiesWholeOnTheScreenOnItsLinePage", true);
 }
 
 namespace {
