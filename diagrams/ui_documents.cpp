@@ -563,12 +563,21 @@ bool KDContinueLaterVersion(GtkWidget* parent, const char* path)
     return KDAsk(parent, line, "Warning", "Continue", "Cancel", nullptr) == 1;
 }
 
+// Opens the document file at path in a new tab. An autosave copy being recovered takes the
+// name of the document it was saved from and stays out of the recent-file list.
+static bool KDLoadDocument(MainDialog& w, const char* path, bool recovering);
+
 bool MainDialog::LoadDocument(const char* path)
 {
+    return KDLoadDocument(*this, path, false);
+}
+
+static bool KDLoadDocument(MainDialog& w, const char* path, bool recovering)
+{
     if (!path || !path[0] || strlen(path) >= kLFilePathSize) return false;
-    for (KDDocumentWindow* d = pDocuments; d; d = d->next)
+    for (KDDocumentWindow* d = w.pDocuments; d; d = d->next)
         if (KDSameFile(d->path, path)) {
-            KDTell(hView, "File is already opened: \r\n%s", path, "Open Diagram");
+            KDTell(w.hView, "File is already opened: \r\n%s", path, "Open Diagram");
             return true;
         }
 
@@ -583,25 +592,29 @@ bool MainDialog::LoadDocument(const char* path)
     stream.SetDescriptor(file.fd);
     LSDFReader<LInputStreamFile> reader;
     if (!reader.Open(stream, kKDStreamApplicationId)) return false;
-    if (reader.nApplicationVersion >= 6 && !KDContinueLaterVersion(hView, path)) return false;
+    if (reader.nApplicationVersion >= 6 && !KDContinueLaterVersion(w.hView, path)) return false;
 
     char name[kLFilePathSize];
     if (!LFile::_GetFileNameFromPath(name, path)) name[0] = 0;
-    KDDocumentWindow* window = CreateDocument(name);
+    static const char kAutoSaveSuffix[] = ".autosave";
+    const size_t length = strlen(name), suffix = sizeof kAutoSaveSuffix - 1;
+    if (recovering && length > suffix && strcmp(name + length - suffix, kAutoSaveSuffix) == 0)
+        name[length - suffix] = 0;
+    KDDocumentWindow* window = w.CreateDocument(name);
     KDEditor& editor = window->editor;
     KDLoad(reader, editor.document, editor.view, path);
     reader.Close();
     editor.view->SetIndividualLineJump();
     editor.UpdateDocument();
     editor.document->bSaved = true;
-    KDMarkTabSaved(*this, window);
+    KDMarkTabSaved(w, window);
 
-    SetCurrentDocument(window);
+    w.SetCurrentDocument(window);
     (void)window->SetPath(path);
-    UpdateTabsSuperscript();
-    LMainWindow::CmOpen();
-    RecentFileListAdd(path);
-    EnableToolBarItem(6000, true);
+    w.UpdateTabsSuperscript();
+    w.LMainWindow::CmOpen();
+    if (!recovering) w.RecentFileListAdd(path);
+    w.EnableToolBarItem(6000, true);
     return true;
 }
 
@@ -719,7 +732,7 @@ void MainDialog::TryRecoverAutoSave()
                     (void)unlink(path);
                     continue;
                 }
-                if (!LoadDocument(path) || !currentDocumentWindow) continue;
+                if (!KDLoadDocument(*this, path, true) || !currentDocumentWindow) continue;
                 KDDocumentWindow* d = currentDocumentWindow;
                 d->path[0] = 0;
                 d->editor.document->bSaved = false;

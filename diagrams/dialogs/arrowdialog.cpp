@@ -210,8 +210,8 @@ void KDArrowDialogEm::InitDialog()
     LStaticFlags label;
     AddStatic(kKDArrowLabelA, "Arrow Head One", label);
     AddStatic(kKDArrowLabelB, "Arrow Head Two", label);
-    AddButton(kKDArrowChangeA, "Change");
-    AddButton(kKDArrowChangeB, "Change");
+    AddPushButton(kKDArrowChangeA, "Change", 0, -300, 500, 30);
+    AddPushButton(kKDArrowChangeB, "Change", 0, -300, 500, 30);
     (void)LMacWindowAddPaintControl(*this, kKDArrowPreview);
     pPreview->Init(*this, kKDArrowPreview);
     for (int id : {kKDArrowSizeA, kKDArrowSizeB}) {

@@ -96,9 +96,10 @@ void KDFontDialogEm::InitDialog()
         LGuiFont font;
         GetControlFont(view, font);
         LGuiFont caption;
-        caption.CreateFromControl(view, 1.0f, s.face, s.bold ? LFontStyleValue(1) : LFontStyleValue(0),
-                                  s.italic ? LFontStyleValue(1) : LFontStyleValue(0),
-                                  s.underline ? LFontStyleValue(1) : LFontStyleValue(0), LFontStyleValue(0));
+        // Style value 2 turns a style on; 0 keeps the control's own.
+        caption.CreateFromControl(view, 1.0f, s.face, s.bold ? LFontStyleValue(2) : LFontStyleValue(0),
+                                  s.italic ? LFontStyleValue(2) : LFontStyleValue(0),
+                                  s.underline ? LFontStyleValue(2) : LFontStyleValue(0), LFontStyleValue(0));
         SetControlFont(view, caption);
     }
 

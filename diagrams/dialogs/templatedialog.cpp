@@ -501,6 +501,9 @@ LProcessResult KDTemplateEmbeddedDlg::RunPackageDownload(KDProcessPackageListDow
 
 void KDTemplateEmbeddedDlg::ShowConnectionError()
 {
+    // Every fill tries the server again; the user hears of the failure once.
+    if (bConnectionErrorShown) return;
+    bConnectionErrorShown = true;
     LAlert alert(pOwner ? pOwner->hView : hView, kKDConnectionErrorText, kKDConnectionErrorCaption);
     alert.style = kLAlertStyleCritical;
     (void)alert._Run();
@@ -587,8 +590,8 @@ void KDTemplateDialog::LayoutControls(int width, int height)
     static const LVColDynamicGlobal kColumns[] = {{"Templates and Examples", 30, 0, true}, {nullptr, 0, 0, false}};
     LVAdjustColumns(kKDTemplateCategoryList, kColumns);
     if (grid.hView) grid.MovePixels(listWidth, 0, std::max(width - listWidth, 1), std::max(areaHeight, 1));
-    const int m = KDRound(ux);
-    LayoutOkCancelHelp(m, areaHeight + gap, width - 2 * m, KDRound(1.23 * uy));
+    // The button row keeps its bottom margin within the window: a gap above it and one below.
+    LayoutOkCancelHelp(0, 0, width, height);
 }
 
 void KDTemplateDialog::Command(int id, int detail)

@@ -149,6 +149,7 @@ public:
     bool bFilled = false;
     bool bFilling = false;        // inside AddDiagramTemplatesToISL
     bool bRefillPending = false;  // a refill asked for while filling
+    bool bConnectionErrorShown = false;  // the alert is said once per opening of the chooser
 
     // Tests: replaces the package check of every fill; null runs it.
     static void (*pPackageCheckHook)(KDTemplateEmbeddedDlg& grid);

@@ -1,6 +1,8 @@
 // The chrome of the started main window as the user sees it: the status bar after the window
-// is shrunk and grown back, a menu of the menu bar, and the Font page of Properties, each
-// compared with its reference picture at scale one and two.
+// is shrunk and grown back and at the sizes the program is tried at, a menu of the menu bar,
+// the Font, Fill and Arrow pages of Properties, the Page Setup pop-up and the main window in
+// both looks under a dark desktop theme, each compared with its reference picture at scale one
+// and two.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -8,10 +10,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "../../llib/gtk/tests/dark_testing.h"
 #include "../../llib/gtk/tests/golden.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "dialogs/fontdialog.h"
+#include "dialogs/pagedialog.h"
 #include "documentview.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/pulldown.h"
@@ -66,7 +73,13 @@ protected:
     static bool ResizeTo(MainDialog& w, int width, int height)
     {
         const int s = int(w.GetBackingScaleFactor());
-        if (s == 2) {
+        // Nor does a screen as wide as the window hold it with the window manager's borders.
+        GdkRectangle area{0, 0, 0, 0};
+        GdkDisplay* display = gdk_display_get_default();
+        GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+        if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+        if (monitor) gdk_monitor_get_workarea(monitor, &area);
+        if (s == 2 || width + 10 > area.width || height + 60 > area.height) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 w.LayoutControls(width, height);
                 if (!VGTestSettle()) return false;
@@ -93,6 +106,52 @@ protected:
     }
     // The width the window's layout last gave the status bar.
     static int StripWidth(MainDialog& w) { return w.painter.GetWidth(); }
+
+    // Properties opened over the selection, turned to its page of that name, shown and laid out.
+    KDStylePage* PropertiesPage(const char* name)
+    {
+        w->ShowProperties();
+        KDObjectPropertiesDialog* dialog = editor->propertiesDialog;
+        EXPECT_NE(dialog, nullptr);
+        KDStylePage* page = dialog ? dialog->TabPage(name) : nullptr;
+        EXPECT_NE(page, nullptr) << name;
+        if (!page) return nullptr;
+        for (unsigned i = 0; LTab* t = dialog->tabBar.GetTabAtIndex(i); ++i)
+            if (reinterpret_cast<KDStylePage*>(uintptr_t(t->dataTag)) == page) dialog->tabBar.SelectTabAtIndex(i);
+        dialog->Command(kKDPropertiesTabPicked, 0);
+        EXPECT_EQ(dialog->CurrentPage(), page);
+        EXPECT_TRUE(VGTestWaitFor([page] { return gtk_widget_get_mapped(page->hView); }));
+        EXPECT_TRUE(VGTestSettle());
+        return page;
+    }
+    // The whole page against its reference picture: a page shows no changing text, a handful of
+    // pixels may differ.
+    void ExpectPagePicture(KDStylePage& page, const char* name)
+    {
+        const int scale = int(w->GetBackingScaleFactor());
+        LImageBuffer picture;
+        VGRenderArea(page.hView, 0, 0, page.ComputeWidthPixels() / scale, page.ComputeHeightPixels() / scale, scale,
+                     picture);
+        EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(name).c_str(), 24, 8 * scale * scale));
+    }
+
+    // The status bar's slider is drawn within the frame it was given, and that within the strip.
+    void ExpectSliderInsideTheStrip(MainDialog& w)
+    {
+        GtkWidget* slider = LMacWindow::GetControlHandle(w.hView, kLStatusBarSliderId);
+        ASSERT_NE(slider, nullptr);
+        ASSERT_TRUE(VGTestNextFrame(slider));
+        double fx = 0, fy = 0, fw = 0, fh = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+        LViewGetFrame(slider, fx, fy, fw, fh);
+        LViewGetFrame(w.painter.hView, sx, sy, sw, sh);
+        GtkAllocation a;
+        gtk_widget_get_allocation(slider, &a);
+        EXPECT_LE(a.height, int(std::lround(fh))) << "the slider is taller than its frame";
+        int top = 0, left = 0;
+        ASSERT_TRUE(gtk_widget_translate_coordinates(slider, w.hView, 0, 0, &left, &top));
+        EXPECT_GE(top, int(sy));
+        EXPECT_LE(top + a.height, int(std::lround(sy + sh))) << "the slider reaches below the status bar";
+    }
 
     // The zoom row lies inside the window, left to right: list, zoom-out, slider, zoom-in; the
     // list shows the view's zoom.
@@ -194,7 +253,8 @@ TEST_F(ChromeTest, MenuItemsShowACheckBoxOnlyWhenTheyCanBeChecked)
     gtk_menu_popdown(GTK_MENU(edit));
 }
 
-// The six alignment buttons of the Font page show their pictures.
+// The six alignment buttons of the Font page show their pictures; bold, italic and underline
+// show their letters so.
 TEST_F(ChromeTest, FontPageOfPropertiesShowsItsButtonPictures)
 {
     VG_REQUIRE_GTK();
@@ -203,22 +263,108 @@ TEST_F(ChromeTest, FontPageOfPropertiesShowsItsButtonPictures)
     SceneSymbol* rect = Rect();
     rect->pText = new LRichTextArea;
     Select({rect});
-    w->ShowProperties();
-    KDObjectPropertiesDialog* dialog = editor->propertiesDialog;
-    ASSERT_NE(dialog, nullptr);
-    KDStylePage* page = dialog->TabPage("Font");
+    KDStylePage* page = PropertiesPage("Font");
     ASSERT_NE(page, nullptr);
-    for (unsigned i = 0; LTab* t = dialog->tabBar.GetTabAtIndex(i); ++i)
-        if (reinterpret_cast<KDStylePage*>(uintptr_t(t->dataTag)) == page) dialog->tabBar.SelectTabAtIndex(i);
-    dialog->Command(kKDPropertiesTabPicked, 0);
-    ASSERT_EQ(dialog->CurrentPage(), page);
-    ASSERT_TRUE(VGTestWaitFor([page] { return gtk_widget_get_mapped(page->hView); }));
-    ASSERT_TRUE(VGTestSettle());
+    static const struct {
+        int id;
+        bool bold, italic, underline;
+    } kStyled[] = {{kKDFontBold, true, false, false}, {kKDFontItalic, false, true, false},
+                   {kKDFontUnderline, false, false, true}};
+    for (const auto& b : kStyled) {
+        SCOPED_TRACE(b.id);
+        LGuiFont font;
+        LMacWindow::GetControlFont(LMacWindow::GetControlHandle(page->hView, b.id), font);
+        EXPECT_EQ(font.IsBold(), b.bold);
+        EXPECT_EQ(font.IsItalic(), b.italic);
+        EXPECT_EQ(font.underline, b.underline);
+    }
+    ExpectPagePicture(*page, "font-page");
+}
+
+// A chosen radio button of the Fill page shows a dot, never a check box's tick.
+TEST_F(ChromeTest, FillPageOfPropertiesShowsRadioButtons)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    ASSERT_TRUE(Open());
+    Select({Rect()});
+    KDStylePage* page = PropertiesPage("Fill");
+    ASSERT_NE(page, nullptr);
+    ExpectPagePicture(*page, "fill-page");
+}
+
+// The Arrow page's two buttons are push buttons, framed as buttons.
+TEST_F(ChromeTest, ArrowPageOfPropertiesShowsPushButtons)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    ASSERT_TRUE(Open());
+    Select({Connector(2)});
+    KDStylePage* page = PropertiesPage("Arrow");
+    ASSERT_NE(page, nullptr);
+    ExpectPagePicture(*page, "arrow-page");
+}
+
+// The Page Setup pop-up's sliders keep a track the knob moves along, each inside its frame.
+TEST_F(ChromeTest, PageSetupPopupShowsItsSlidersWhole)
+{
+    VG_REQUIRE_GTK();
+    // The pop-up closes when it loses the focus: no other program's window may take it.
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(true);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(VGTestWaitMainActive(*w));
+    w->CmPage();
+    KDPageDialog* dialog = static_cast<KDPageDialog*>(w->pPageDialog);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsWindowValid());
+    ASSERT_TRUE(VGTestWaitShown(dialog->pNativeWindow));
+    ASSERT_TRUE(dialog->IsWindowValid());
+    ASSERT_TRUE(VGTestNextFrame(dialog->hView));
     const int scale = int(w->GetBackingScaleFactor());
+    for (LEditSliderDouble* pair : {&dialog->bleedSlider, &dialog->scaleSlider}) {
+        SCOPED_TRACE(pair == &dialog->bleedSlider ? "bleed" : "scale");
+        GtkWidget* slider = LMacWindow::GetControlHandle(pair->hView, LEditSlider::kSlider);
+        ASSERT_NE(slider, nullptr);
+        double x = 0, y = 0, fw = 0, fh = 0;
+        LViewGetFrame(slider, x, y, fw, fh);
+        GdkRectangle track;
+        gtk_range_get_range_rect(GTK_RANGE(slider), &track);
+        // Half a knob at each end, no more.
+        EXPECT_GE(track.width, int(fw) - 18) << "frame " << fw;
+        EXPECT_LE(gtk_widget_get_allocated_height(slider), int(std::lround(fh)));
+    }
+    int width = 0, height = 0;
+    dialog->GetClientSize(width, height);
     LImageBuffer picture;
-    VGRenderArea(page->hView, 0, 0, page->ComputeWidthPixels() / scale, page->ComputeHeightPixels() / scale, scale,
-                 picture);
-    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName("font-page").c_str(), 24, picture.widthPixels * 2));
+    VGRenderArea(dialog->hView, 0, 0, width / scale, height / scale, scale, picture);
+    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName("page-setup").c_str(), 24, picture.widthPixels * 2));
+}
+
+// At the sizes the program is tried at the zoom row's slider lies whole inside the status bar.
+TEST_F(ChromeTest, StatusBarShowsItsWholeSliderAtTheSizesTried)
+{
+    VG_REQUIRE_GTK();
+    if (!VGRunAtScaleTwo()) return;
+    (void)LUserSettingSetString("MainWindow", "Maximized", "0");
+    ASSERT_TRUE(Open());
+    const int scale = int(w->GetBackingScaleFactor());
+    static const struct {
+        int width, height;
+        const char* name;
+    } kSizes[] = {{1100, 750, "statusbar-1100x750"}, {1920, 1080, "statusbar-1920x1080"}};
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        ASSERT_TRUE(ResizeTo(*w, size.width, size.height)) << ClientSize(*w);
+        ExpectSliderInsideTheStrip(*w);
+        // The strip's right end: the zoom part and the end of the text part.
+        double sx = 0, sy = 0, sw = 0, sh = 0;
+        LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
+        const int points = w->StatusBarGetZoomControlWidthPixels() / scale + 120;
+        LImageBuffer picture;
+        VGRenderArea(w->hView, int(sx + sw) - points, int(sy), points, int(sh), scale, picture);
+        EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(size.name).c_str(), 24, picture.widthPixels * 2));
+    }
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }
 
 // The five view toggles at the end of the hint bar show a picture, on and off.
@@ -255,5 +401,51 @@ TEST_F(ChromeTest, ViewTogglesOfTheHintBarShowTheirPictures)
             ASSERT_TRUE(VGTestSettle());
         }
     }
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// Under a dark desktop theme each look stays as it is: the light look's controls keep their dark
+// captions on light faces, the dark look its own greys. Each look at each scale runs in a child
+// of its own, started with the theme.
+TEST_F(ChromeTest, MainWindowKeepsEachLookUnderADarkDesktopTheme)
+{
+    VG_REQUIRE_GTK();
+    const char* theme = getenv("GTK_THEME");
+    if (!theme || strcmp(theme, "Adwaita:dark") != 0) {
+        for (const char* look : {"light", "dark"})
+            for (const char* scale : {"1", "2"}) {
+                SCOPED_TRACE(std::string(look) + " look at scale " + scale);
+                std::vector<std::pair<std::string, std::string>> variables = {{"GTK_THEME", "Adwaita:dark"},
+                                                                              {"GDK_SCALE", scale}};
+                if (strcmp(look, "dark") == 0) variables.emplace_back(kVGDarkVariable, "1");
+                // A screen that holds the window at both scales.
+                const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(
+                    "ChromeTest.MainWindowKeepsEachLookUnderADarkDesktopTheme", variables);
+                EXPECT_TRUE(child.passed) << child.output;
+            }
+        return;
+    }
+    const bool dark = getenv(kVGDarkVariable) != nullptr;
+    if (dark) LDarkThemeSetVariantReader([] { return true; });
+    (void)LUserSettingSetString("MainWindow", "Maximized", "0");
+    // The dark look's selected tab takes its green, not a colour drawn by lot.
+    ASSERT_TRUE(Open({"LLIBClrseltabon"}));
+    ASSERT_EQ(w->IsDarkThemeOn(), dark);
+    Select({Rect()});
+    // 1100 x 750 points, laid out.
+    const int scale = int(w->GetBackingScaleFactor());
+    gtk_window_unfullscreen(GTK_WINDOW(w->pNativeWindow));
+    gtk_window_unmaximize(GTK_WINDOW(w->pNativeWindow));
+    gtk_window_resize(GTK_WINDOW(w->pNativeWindow), 1100, 750);
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        int cw = 0, ch = 0;
+        w->GetClientSize(cw, ch);
+        return cw == 1100 * scale && ch == 750 * scale && w->painter.GetWidth() == cw;
+    })) << ClientSize(*w);
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
+    LImageBuffer picture;
+    VGRenderArea(w->hView, 0, 0, 1100, 750, scale, picture);
+    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(dark ? "main-dark-look-dark-desktop" : "main-light-look-dark-desktop").c_str(),
+                                24, picture.widthPixels * 2));
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }

@@ -415,6 +415,8 @@ TEST_F(UIDocumentsTest, ASecondLaunchHandsItsArgumentOverAlike)
 
 // --- Recovery ---
 
+// A recovered document carries the name it was autosaved under, and the autosave copies stay out
+// of the recent files: they go when the work is saved or discarded.
 TEST_F(UIDocumentsTest, RecoverReopensAutosavedWorkUntitledAndUnsaved)
 {
     for (const char* answer : {"Recover", "Discard"}) {
@@ -424,7 +426,7 @@ TEST_F(UIDocumentsTest, RecoverReopensAutosavedWorkUntitledAndUnsaved)
         ASSERT_TRUE(KDGetAutoSaveFolder(folder));
         std::filesystem::create_directories(folder);
         std::vector<std::string> files;
-        for (const char* name : {"A.autosave.vgd", "B.autosave.vgd", "C.autosave_backup.vgd"}) {
+        for (const char* name : {"A.autosave.vgd", "New Chart 1.autosave.vgd", "C.autosave_backup.vgd"}) {
             const std::string made = MakeDocument(name);
             const std::string target = std::string(folder) + "/" + name;
             std::filesystem::rename(made, target);
@@ -448,8 +450,13 @@ TEST_F(UIDocumentsTest, RecoverReopensAutosavedWorkUntitledAndUnsaved)
                 EXPECT_FALSE(d->editor.document->bSaved);
                 EXPECT_TRUE(std::string(d->autosavePath) == files[0] || std::string(d->autosavePath) == files[1]);
             }
-            EXPECT_EQ(TabText(0), "*A.autosave");
-            EXPECT_EQ(TabText(1), "*B.autosave");
+            EXPECT_EQ(TabText(0), "*A");
+            EXPECT_EQ(TabText(1), "*New Chart 1");
+            for (int i = 0; i < 10; ++i) {
+                char entry[260];
+                (void)LUserSettingGetString("RecentFileList", ("File" + std::to_string(i)).c_str(), "", entry);
+                EXPECT_EQ(std::string(entry).find("autosave"), std::string::npos) << "recent file " << i << ": " << entry;
+            }
             EXPECT_TRUE(LFile::TestFileExists(files[0].c_str()));
             EXPECT_FALSE(window->bShowWelcome);
             // Discarding at close deletes the autosaved copy.

@@ -43,9 +43,9 @@ protected:
     }
 
     // The window and a blank document; false without a display.
-    bool Open()
+    bool Open(std::initializer_list<const char*> variantsOn = {})
     {
-        w = Start();
+        w = Start(variantsOn);
         if (!w) return false;
         w->CmNewBlank();
         if (!w->currentDocumentWindow) return false;

@@ -30,9 +30,18 @@ static int LLaunchdSpawn(const char* const* argv, bool wait)
     sigfillset(&all);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, short(POSIX_SPAWN_SETSIGDEF));
+    // A question answered by the exit status prints nothing: a machine without a user manager
+    // hears no systemctl complaints.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (wait) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
     const int spawned =
-        posix_spawnp(&pid, argv[0], nullptr, &attributes, const_cast<char* const*>(argv), environ);
+        posix_spawnp(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) return -1;
     if (!wait) return 0;
@@ -337,12 +346,7 @@ bool LScheduler::Add(const char* name, const char* program, const char* argument
     if (!LLaunchd::MakeLabel(label, name) || !program || program[0] != '/') return false;
     for (const char* p = program; *p; ++p)
         if ((unsigned char)*p < 32 || (*p == '=' && strpbrk(program, "'\"\\"))) return false;
-    if (!LLaunchd::IsAvailable()) {
-        static bool told = false;
-        if (!told) fprintf(stderr, "Vellumgraph: scheduled launches are not available here: no systemd user manager runs.\n");
-        told = true;
-        return false;
-    }
+    if (!LLaunchd::IsAvailable()) return false;
     time_t seconds = when.seconds;
     struct tm local;
     if (!localtime_r(&seconds, &local)) return false;

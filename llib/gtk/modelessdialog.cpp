@@ -64,6 +64,69 @@ void LModelessDialog::RemoveAutoCloseObservers()
     parentWidth = parentHeight = -1;
 }
 
+// --- Placement on the work area ---
+
+// A floating window lies wholly on the work area of its monitor: when it shows and whenever its
+// size changes. A pure move is the user's and stays.
+struct LModelessDialogPlacement {
+    static constexpr const char* kShownSizeKey = "LModelessShownSize";
+
+    static void KeepOnWorkArea(GtkWidget* native)
+    {
+        GdkWindow* window = gtk_widget_get_window(native);
+        GdkDisplay* display = window ? gdk_window_get_display(window) : nullptr;
+        GdkMonitor* monitor = display ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+        if (!monitor) return;
+        GdkRectangle area, frame;
+        gdk_monitor_get_workarea(monitor, &area);
+        gdk_window_get_frame_extents(window, &frame);
+        int dx = 0, dy = 0;
+        if (frame.x + frame.width > area.x + area.width) dx = area.x + area.width - (frame.x + frame.width);
+        if (frame.x + dx < area.x) dx = area.x - frame.x;
+        if (frame.y + frame.height > area.y + area.height) dy = area.y + area.height - (frame.y + frame.height);
+        if (frame.y + dy < area.y) dy = area.y - frame.y;
+        if (!dx && !dy) return;
+        int x = 0, y = 0;
+        gtk_window_get_position(GTK_WINDOW(native), &x, &y);
+        gtk_window_move(GTK_WINDOW(native), x + dx, y + dy);
+    }
+
+    static gboolean Mapped(GtkWidget* native, GdkEvent*, gpointer)
+    {
+        GdkWindow* window = gtk_widget_get_window(native);
+        if (!window) return FALSE;
+        RememberSize(native, gdk_window_get_width(window), gdk_window_get_height(window));
+        KeepOnWorkArea(native);
+        return FALSE;
+    }
+
+    static gboolean Configured(GtkWidget* native, GdkEventConfigure* event, gpointer)
+    {
+        if (!gtk_widget_get_mapped(native)) return FALSE;
+        if (!RememberSize(native, event->width, event->height)) return FALSE;
+        KeepOnWorkArea(native);
+        return FALSE;
+    }
+
+    // True when the size differs from the one remembered.
+    static bool RememberSize(GtkWidget* native, int width, int height)
+    {
+        intptr_t size = (intptr_t(width) << 16 | (height & 0xFFFF)) + 1;
+        if (reinterpret_cast<intptr_t>(g_object_get_data(G_OBJECT(native), kShownSizeKey)) == size) return false;
+        g_object_set_data(G_OBJECT(native), kShownSizeKey, reinterpret_cast<gpointer>(size));
+        return true;
+    }
+
+    static void Watch(GtkWidget* native)
+    {
+        if (!native || !GTK_IS_WINDOW(native) || g_object_get_data(G_OBJECT(native), kShownSizeKey)) return;
+        g_object_set_data(G_OBJECT(native), kShownSizeKey, reinterpret_cast<gpointer>(intptr_t(1)));
+        gtk_widget_add_events(native, GDK_STRUCTURE_MASK);
+        g_signal_connect(native, "map-event", G_CALLBACK(Mapped), nullptr);
+        g_signal_connect(native, "configure-event", G_CALLBACK(Configured), nullptr);
+    }
+};
+
 // --- LModelessDialog ---
 
 LModelessDialog::LModelessDialog()
@@ -144,6 +207,7 @@ void LModelessDialog::ApplyAutoCloseOnFocusLost()
 
 bool LModelessDialog::Run(LWindow* parent, LCocoaDialogCenterMode mode)
 {
+    if (bHasNativeWindow) LModelessDialogPlacement::Watch(pNativeWindow);
     bool running = RunFloating(parent, mode, bShowWhenRun);
     if (running) ApplyAutoCloseOnFocusLost();
     return running;

@@ -168,6 +168,8 @@ static void LPDLItemActivated(GtkMenuItem* widget, gpointer data)
     }
 }
 
+static const char* const kLPDLTipHiddenKey = "LPDLTipHidden";
+
 static void LPDLMenuShown(GtkWidget*, gpointer data)
 {
     LCocoaPullDownListImpl* self = static_cast<LCocoaPullDownListImpl*>(data);
@@ -175,6 +177,12 @@ static void LPDLMenuShown(GtkWidget*, gpointer data)
     GtkWidget* view = GTK_WIDGET(self);
     LCocoaViewCategory::sendCommandWithKey(view, keyCmdPDLDropDown, static_cast<LWindow*>(self->pWindow));
     self->bMenuOpen = TRUE;
+    // The button's tip never covers its open list: it goes, and comes back when the list closes.
+    if (gtk_widget_get_has_tooltip(view)) {
+        g_object_set_data(G_OBJECT(view), kLPDLTipHiddenKey, GINT_TO_POINTER(1));
+        gtk_widget_set_has_tooltip(view, FALSE);
+        gtk_widget_trigger_tooltip_query(view);
+    }
 }
 
 static void LPDLMenuHidden(GtkWidget*, gpointer data)
@@ -182,6 +190,11 @@ static void LPDLMenuHidden(GtkWidget*, gpointer data)
     LCocoaPullDownListImpl* self = static_cast<LCocoaPullDownListImpl*>(data);
     if (!self->bMenuOpen) return;
     self->bMenuOpen = FALSE;
+    GtkWidget* view = GTK_WIDGET(self);
+    if (g_object_get_data(G_OBJECT(view), kLPDLTipHiddenKey)) {
+        g_object_set_data(G_OBJECT(view), kLPDLTipHiddenKey, nullptr);
+        gtk_widget_set_has_tooltip(view, TRUE);
+    }
     // Dismissed without a choice, the check mark stays on the chosen entry.
     LCocoaViewCategory::sendCommandWithKey(GTK_WIDGET(self), keyCmdPDLDropDownClosed,
                                            static_cast<LWindow*>(self->pWindow));

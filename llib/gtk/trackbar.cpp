@@ -203,6 +203,7 @@ GtkWidget* LCocoaTrackBarImplNew(double x, double y, double w, double h, LMacWin
     GtkWidget* view = GTK_WIDGET(g_object_new(l_cocoa_track_bar_impl_get_type(), "orientation", GTK_ORIENTATION_HORIZONTAL, nullptr));
     LCocoaTrackBarImpl* self = reinterpret_cast<LCocoaTrackBarImpl*>(view);
     self->pWindow = window;
+    gtk_style_context_add_class(gtk_widget_get_style_context(view), "ltrack");
     gtk_scale_set_draw_value(GTK_SCALE(view), FALSE);
     gtk_range_set_range(GTK_RANGE(view), 0, 1);
     gtk_range_set_increments(GTK_RANGE(view), 1, 1);

@@ -66,6 +66,14 @@ static void LToolkitInstallCss()
         // A toggle's caption is blue while it is on.
         "button.lcheck.lon label { color: rgb(0, 122, 255); }\n"
         "checkbutton.lradio check { border-radius: 100%; }\n"
+        // A chosen radio button shows a dot, never the check box's tick.
+        "checkbutton.lradio check:checked { -gtk-icon-source: image("
+        "-gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/Adwaita/assets/bullet-symbolic.svg\")),"
+        " -gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/Adwaita/assets/bullet-symbolic.symbolic.png\"))); }\n"
+        // A track bar fits the frame it is given: a slim knob, room for half of it at each end.
+        "scale.ltrack { min-height: 0; min-width: 0; padding: 0 8px; }\n"
+        "scale.ltrack.vertical { padding: 8px 0; }\n"
+        "scale.ltrack slider { min-height: 14px; min-width: 14px; margin: -7px; }\n"
         "window.ldark { background-color: rgb(75, 75, 75); }\n"
         // The dark title bar wears the window's grey, so that its white caption reads.
         "headerbar.ldark, .titlebar.ldark { background-image: none; background-color: rgb(75, 75, 75);"
@@ -75,6 +83,11 @@ static void LToolkitInstallCss()
     gtk_css_provider_load_from_data(gLToolkitCss, kCss, -1, nullptr);
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(gLToolkitCss),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Controls keep the light toolkit theme whatever the desktop's theme: the painted chrome
+    // chooses its colours for it, and the dark look paints its own. The desktop's theme sits
+    // at the settings' priority: this one goes just above it.
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", nullptr)),
+                                              GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1);
 }
 
 bool LToolkitInit(int* argc, char*** argv)
@@ -2741,8 +2754,11 @@ void LMacWindow::GetWindowRect(RECT& rect) const
 static void LWindowSetContentSize(LMacWindow& window, double w, double h)
 {
     LViewSetFrame(window.hView, 0, 0, w, h);
-    if (window.pNativeWindow)
-        gtk_window_resize(GTK_WINDOW(window.pNativeWindow), LRoundPositive(w), LRoundPositive(h));
+    if (!window.pNativeWindow) return;
+    GtkWindow* native = GTK_WINDOW(window.pNativeWindow);
+    // A fixed-size window never gets smaller than its default size: the two go together.
+    if (!gtk_window_get_resizable(native)) gtk_window_set_default_size(native, LRoundPositive(w), LRoundPositive(h));
+    gtk_window_resize(native, LRoundPositive(w), LRoundPositive(h));
 }
 
 void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)

@@ -94,6 +94,33 @@ TEST_F(TemplateChooser, ListsEveryCategoryUnderItsColumn)
     EXPECT_EQ(packageChecks, 1);
 }
 
+// The button row stands in its strip under the list and the grid: a gap above it, the bottom
+// margin below, OK and Cancel at the right margin.
+TEST_F(TemplateChooser, ButtonRowFillsTheStripUnderTheGrid)
+{
+    VG_REQUIRE_GTK();
+    ScriptedChooser d(true, 0);
+    d.script = [](ScriptedChooser& d) {
+        int width = 0, height = 0;
+        d.GetClientSize(width, height);
+        int lx = 0, ly = 0, lw = 0, lh = 0, ox = 0, oy = 0, ow = 0, oh = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+        d.GetControlPixels(kKDTemplateCategoryList, lx, ly, lw, lh);
+        d.GetControlPixels(kCmdOk, ox, oy, ow, oh);
+        d.GetControlPixels(kCmdCancel, cx, cy, cw, ch);
+        const int gap = int(0.94 * d.fCharHeightPixels + 0.5);
+        const int margin = int(2 * d.fCharWidthPixels + 0.5);
+        // The buttons' frames hold a few pixels of margin around their bezels.
+        const int above = oy - (ly + lh), below = height - (oy + oh);
+        EXPECT_NEAR(above, gap, 3) << "the gap above the row";
+        EXPECT_NEAR(below, gap, 3) << "the bottom margin below it";
+        EXPECT_EQ(cy, oy);
+        EXPECT_LE(width - (ox + ow), margin) << "OK at the right margin";
+        EXPECT_LT(cx + cw, ox + 6);
+        d.Close(kCmdCancel);
+    };
+    Run(d);
+}
+
 TEST_F(TemplateChooser, GraphChooserShowsGraphsAlone)
 {
     VG_REQUIRE_GTK();
@@ -276,26 +303,43 @@ TEST(TemplatePlaceholder, MatchesItsReference)
     EXPECT_TRUE(VGGoldenMatches(picture, "templates/placeholder", 8, 20));
 }
 
-TEST_F(TemplateChooser, ServerDownTellsTheConnectionErrorAndListsLocalTemplates)
+// Every fill asks the server again; the user is told of the failure once per opening, whatever
+// the categories chosen meanwhile.
+TEST_F(TemplateChooser, ServerDownTellsTheConnectionErrorOncePerOpeningAndListsLocalTemplates)
 {
     VG_REQUIRE_GTK();
     KDTemplateEmbeddedDlg::pPackageCheckHook = nullptr;
     ASSERT_TRUE(LUserSettingSetString(kKDTemplateServerSection, kKDTemplateServerKey, ClosedBase().c_str()));
     PutDocument("flowchart", "Local_1.0.vgd", 210, 297);
+    PutDocument("org", "Org Chart Template_1.2.vgd", 210, 297);
     uidoc::AlertAnswers answers;
     // The fill's progress dialog and alert run modal loops of their own; the chooser counts as
-    // shown once its grid is filled.
-    static std::vector<std::string> shown;
-    shown.clear();
+    // shown once its grid is filled. There the user picks two more categories.
+    static std::vector<std::vector<std::string>> shown;
     gKDTemplateChooserShownHook = [](KDTemplateDialog& d) {
-        shown = Captions(d.grid);
+        shown.push_back(Captions(d.grid));
+        for (int row : {4, 1}) {
+            const uint32_t before = d.grid.fillGeneration;
+            d.LVSetCurSel(kKDTemplateCategoryList, row);
+            d.CmShowSelectedDiagramTemplates();
+            const std::string folder = kKDTemplateCategories[row].folder;
+            EXPECT_TRUE(VGTestWaitFor([&] {
+                return d.grid.fillGeneration != before && !d.grid.bFilling && folder == d.grid.szFolder;
+            })) << "row " << row;
+            shown.push_back(Captions(d.grid));
+        }
         d.Close(kCmdCancel);
     };
-    KDTemplateDialog d(true, 0);
-    (void)d.Open(nullptr, "Vellumgraph", 126, 42, 126, 20, 0, 0);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Blank Diagram", "Local"}));
-    ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_TRUE(answers.Saw(kKDConnectionErrorCaption, kKDConnectionErrorText));
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        shown.clear();
+        KDTemplateDialog d(true, 0);
+        (void)d.Open(nullptr, "Vellumgraph", 126, 42, 126, 20, 0, 0);
+        EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
+                             {"Blank Diagram", "Local"}, {"Blank Diagram", "Org Chart Template"}, {"Blank Diagram"}}));
+        ASSERT_EQ(answers.seen.size(), size_t(opening));
+        EXPECT_TRUE(answers.Saw(kKDConnectionErrorCaption, kKDConnectionErrorText));
+    }
 }
 
 }  // namespace

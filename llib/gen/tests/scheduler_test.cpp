@@ -200,6 +200,36 @@ TEST_F(SchedulerTest, RefusesWithoutUserManagerOrWithAStrangeName)
     EXPECT_TRUE(fake.calls.empty());
 }
 
+// The real runner with a systemctl that finds no user manager and complains: the job is
+// refused and nothing reaches the program's output, however often it is asked.
+TEST_F(SchedulerTest, WithoutUserManagerNothingIsPrinted)
+{
+    LLaunchd::runner = savedRunner;
+    const std::string log = Path("log");
+    ASSERT_EQ(mkdir(Path("bin").c_str(), 0700), 0);
+    Write("bin/systemctl", "#!/bin/sh\necho \"$*\" >> '" + log +
+                               "'\necho 'Failed to connect to bus: No medium found' >&2\necho answer\nexit 1\n");
+    ASSERT_EQ(chmod(Path("bin/systemctl").c_str(), 0700), 0);
+    const char* oldPath = getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (Path("bin") + ":/usr/bin:/bin").c_str(), 1);
+    LScheduler scheduler;
+    scheduler.daily = true;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool first = scheduler.Add("Job", program.c_str(), "", Local(2026, 6, 1, 8, 0));
+    const bool second = scheduler.Add("Job", program.c_str(), "", Local(2026, 6, 1, 8, 0));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(Read("log"), "--user show-environment\n--user show-environment\n");
+    EXPECT_FALSE(std::filesystem::exists(Unit("Job", ".timer")));
+}
+
 TEST_F(SchedulerTest, TimerStartedProcessDefersToTheScriptAtExit)
 {
     LLaunchd::bIsLaunchedFromScheduler = true;

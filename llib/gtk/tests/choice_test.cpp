@@ -205,3 +205,39 @@ TEST(ChoiceDialog, LayoutInPixels)
     EXPECT_LE(cx + cw, clientW) << "the cancel button stays inside, at the right";
     EXPECT_GT(cx, clientW / 2);
 }
+
+// A dialog of two short choices is smaller than the window it opened as: the window takes the
+// dialog's size, with no empty strip below the button row.
+TEST(ChoiceDialog, WindowTakesTheSizeOfAShortDialog)
+{
+    VG_REQUIRE_GTK();
+    static const LDialogMenuItem kTwo[] = {{11, "Create a new diagram", nullptr}, {12, "Open a template", nullptr},
+                                           {-1, nullptr, nullptr}};
+    ScriptedChoice dialog(nullptr, "Welcome", "What would you like to do?", nullptr, kTwo, 11, false);
+    static int clientW, clientH, shownW, shownH, cancelBottom, margin, opened;
+    dialog.onReady = [](ScriptedChoice& d) {
+        d.GetClientSize(clientW, clientH);
+        int x = 0, y = 0, w = 0, h = 0;
+        d.GetControlPixels(kCmdCancel, x, y, w, h);
+        cancelBottom = y + h;
+        margin = int(0.94 * d.fCharHeightPixels + 0.5);
+        GtkWidget* native = d.pNativeWindow;
+        const int scale = gtk_widget_get_scale_factor(native);
+        opened = 400 * scale;  // 200 points doubled, as it opened
+        // Mapped, and configured at the size the layout asked for (or, failing that, at another).
+        (void)VGTestWaitFor([&] {
+            GdkWindow* window = gtk_widget_get_window(native);
+            return window && gdk_window_is_viewable(window) && gdk_window_get_height(window) * scale == clientH;
+        }, 5000);
+        ASSERT_TRUE(VGTestSettle());
+        GdkWindow* window = gtk_widget_get_window(native);
+        shownW = gdk_window_get_width(window) * scale;
+        shownH = gdk_window_get_height(window) * scale;
+        d.Click(LDialogMenu::kIdFirstChoice);
+    };
+    EXPECT_EQ(dialog.Run(), 11);
+    ASSERT_LT(clientH, opened) << "the case needs a short dialog";
+    EXPECT_EQ(shownW, clientW);
+    EXPECT_EQ(shownH, clientH);
+    EXPECT_LT(clientH - cancelBottom, margin + 4) << "no more than the bottom margin under the cancel button";
+}

@@ -108,8 +108,9 @@ static void VGTestStop(GPid pid)
     g_spawn_close_pid(pid);
 }
 
-VGTestChildResult VGTestRunInPrivateDisplayWith(const char* testName,
-                                                const std::vector<std::pair<std::string, std::string>>& more)
+// A private display whose screen is size ("1024x768").
+static VGTestChildResult VGTestRunInDisplayOfSize(const char* testName, const char* screenSize,
+                                                  const std::vector<std::pair<std::string, std::string>>& more)
 {
     VGTestChildResult result;
     char xvfb[] = "Xvfb";
@@ -119,8 +120,8 @@ VGTestChildResult VGTestRunInPrivateDisplayWith(const char* testName,
     char tcp[] = "tcp";
     char screen[] = "-screen";
     char zero[] = "0";
-    char size[] = "1024x768x24";
-    char* argv[] = {xvfb, displayFd, one, noListen, tcp, screen, zero, size, nullptr};
+    std::string size = std::string(screenSize) + "x24";
+    char* argv[] = {xvfb, displayFd, one, noListen, tcp, screen, zero, &size[0], nullptr};
     GPid pid = 0;
     gint out = -1;
     GError* error = nullptr;
@@ -157,6 +158,12 @@ VGTestChildResult VGTestRunInPrivateDisplayWith(const char* testName,
     return result;
 }
 
+VGTestChildResult VGTestRunInPrivateDisplayWith(const char* testName,
+                                                const std::vector<std::pair<std::string, std::string>>& more)
+{
+    return VGTestRunInDisplayOfSize(testName, "1024x768", more);
+}
+
 VGTestChildResult VGTestRunInPrivateDisplay(const char* testName)
 {
     return VGTestRunInPrivateDisplayWith(testName, {});
@@ -171,6 +178,31 @@ void VGTestDeferToPrivateDisplay(bool alsoAtScaleTwo)
 {
     VGTestDeferToRunner("a private display", VGTestRunInPrivateDisplay);
     if (alsoAtScaleTwo) VGTestDeferToRunner("a private display at GDK_SCALE=2", VGTestRunInPrivateDisplayAtScaleTwo);
+}
+
+VGTestChildResult VGTestRunInFullSizePrivateDisplayWith(const char* testName,
+                                                        const std::vector<std::pair<std::string, std::string>>& more)
+{
+    bool scaleTwo = false;
+    for (const auto& variable : more) scaleTwo = scaleTwo || (variable.first == "GDK_SCALE" && variable.second == "2");
+    return VGTestRunInDisplayOfSize(testName, scaleTwo ? "3840x2160" : "1920x1080", more);
+}
+
+static VGTestChildResult VGTestRunInFullSizeDisplay(const char* testName)
+{
+    return VGTestRunInFullSizePrivateDisplayWith(testName, {});
+}
+
+static VGTestChildResult VGTestRunInFullSizeDisplayAtScaleTwo(const char* testName)
+{
+    return VGTestRunInFullSizePrivateDisplayWith(testName, {{"GDK_SCALE", "2"}});
+}
+
+void VGTestDeferToFullSizePrivateDisplay(bool alsoAtScaleTwo)
+{
+    VGTestDeferToRunner("a private display of 1920 x 1080", VGTestRunInFullSizeDisplay);
+    if (alsoAtScaleTwo)
+        VGTestDeferToRunner("a private display of 1920 x 1080 points at GDK_SCALE=2", VGTestRunInFullSizeDisplayAtScaleTwo);
 }
 
 // --- Layouts ---

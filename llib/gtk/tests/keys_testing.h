@@ -66,6 +66,13 @@ bool VGTestInPrivateDisplay();
 // asking for one, after the program's cases, and with alsoAtScaleTwo in a second one under
 // GDK_SCALE=2; a failure there is reported then, named.
 void VGTestDeferToPrivateDisplay(bool alsoAtScaleTwo = false);
+// The same on a screen of 1920 x 1080 points (twice as many pixels at GDK_SCALE=2), the size
+// the program is tried at, in a display of its own.
+void VGTestDeferToFullSizePrivateDisplay(bool alsoAtScaleTwo = false);
+// Runs the tests of a filter at once on such a screen, with more environment variables
+// (GDK_SCALE=2 among them doubles the pixels).
+VGTestChildResult VGTestRunInFullSizePrivateDisplayWith(const char* testName,
+                                                        const std::vector<std::pair<std::string, std::string>>& variables);
 
 // Switches the display's keyboard layout and back.
 class VGTestLayoutGuard {

@@ -19,7 +19,7 @@ public:
     // "-scheduled_launch" and argument (when not empty) at the hour and minute of when (local
     // time): every day, on each chosen weekday (no trigger without one), or else every year on
     // its month and day. Then loads them. False when the name is refused, the units cannot be
-    // written, or no systemd user manager runs (said once on the error output).
+    // written, or no systemd user manager runs (nothing is printed).
     bool Add(const char* name, const char* program, const char* argument, const LDateTime& when);
     // Unloads the job when it is enabled, then deletes its units.
     void Delete(const char* name);
@@ -28,7 +28,8 @@ public:
 class LLaunchd {
 public:
     // Runs argv (null-terminated, argv[0] looked up in PATH, no shell). With wait the exit status
-    // (-1 when it could not be started or did not exit), without it 0 when it was started.
+    // (-1 when it could not be started or did not exit), its output and errors dropped; without
+    // it 0 when it was started.
     // Tests replace it; the default spawns.
     static int (*runner)(const char* const* argv, bool wait);
 
