@@ -1,6 +1,9 @@
 // The checks every catalogue shares: its files, and the user's road through it.
 #include "catalogue_checks.h"
 #include "imagesymbol.h"
+#include "llib/graphics/image.h"
+
+#include "../../tests/ui_export_fixture.h"
 
 void ExpectSameFigure(const KDSymbol& before, const KDSymbol& after)
 {
@@ -215,6 +218,12 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     ASSERT_TRUE(LUserSettingSetString("Settings", "AutoConnect", "0"));
     ASSERT_TRUE(LUserSettingSetString("Settings", "SnapGrid", "0"));
     ASSERT_TRUE(LUserSettingSetString("Settings", "SnapObject", "0"));
+    // The window opens at a size it had before, inside the work area: a window larger than the
+    // private display is moved again by each layout, and the window manager's late answers
+    // resized the document window, whose zoom follows its width, while the kinds were placed.
+    for (const auto& stored : {std::pair<const char*, const char*>{"Width", "1000"}, {"Height", "670"},
+                               {"X", "0"}, {"Y", "0"}, {"Maximized", "0"}})
+        ASSERT_TRUE(LUserSettingSetString("MainWindow", stored.first, stored.second));
     ReleaseInput release;
     MainDialog* w = Start();
     ASSERT_NE(w, nullptr);
@@ -232,14 +241,7 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
                gtk_widget_get_allocated_width(canvas) > 300 && gtk_widget_get_allocated_height(canvas) > 300 &&
                panel->symbols.catalogue == catalogue;
     }));
-    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
-    // The window manager gives the window the whole screen in some runs and fits it inside the
-    // work area in others: the board is laid out on a canvas of one size whatever the window's.
-    GtkWindow* native = GTK_WINDOW(w->pNativeWindow);
-    gtk_window_unmaximize(native);
-    gtk_window_resize(native, 1000, 700);
-    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
-    // The zoom is chosen from the canvas's size: the window's last layout allocated first.
+    ASSERT_TRUE(SettleWindow(*w));
     ASSERT_TRUE(VGTestNextFrame(canvas));
     scale = w->GetBackingScaleFactor();
     // Away first: a move to where the pointer already is sends no motion.
@@ -277,12 +279,16 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     }
     ASSERT_TRUE(fits) << "the kinds do not fit the view: " << rows << " rows";
     KDDocumentView& view = *editor.view;
+    const float fitZoom = view.zoom;
     // The document's place on the canvas as a board of that size centred on the same point
     // would show it, rounded to whole pixels, so that every click falls on the same document
-    // point whatever the canvas's size.
+    // point whatever the canvas's size: the hint bar's height follows the tool, and the view
+    // keeps its middle.
     const float boardX = std::round(float(boardW) * 0.5f + view.panX * view.zoom);
     const float boardY = std::round(float(boardH) * 0.5f + view.panY * view.zoom);
     auto pinBoard = [&] {
+        // A new width would scale the zoom (the same part of the drawing stays in view).
+        if (view.zoom != fitZoom) w->CmZoom(fitPercent);
         int cw = 0, ch = 0;
         view.QueryViewSize(cw, ch);
         const float px = (boardX - float(cw) * 0.5f) / view.zoom, py = (boardY - float(ch) * 0.5f) / view.zoom;
@@ -294,16 +300,15 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     pinBoard();
     ASSERT_TRUE(VGTestSettle());
     pinBoard();
-    // Cells of whole (even) pixels: their centres are whole pixels too.
-    const Mat2<float> board = view.GetViewTransform();
-    const float cellPxW = 2 * std::ceil(board.a * cellW * 0.5f), cellPxH = 2 * std::ceil(board.a * cellH * 0.5f);
-    auto place = [&](unsigned i) {
-        return view.GetViewTransform().InverseTransform(
-            Vec2<float>(30 + cellPxW * (float(i % columns) + 0.5f), 30 + cellPxH * (float(i / columns) + 0.5f)));
-    };
-    // The grid's far corner, also when its last row is not full.
-    const Vec2<float> far =
-        board.InverseTransform(Vec2<float>(30 + cellPxW * float(columns), 30 + cellPxH * float(rows)));
+    // Document to board pixels, whatever the canvas's size; cells of whole (even) pixels, so
+    // that their centres are whole pixels too. Each kind's point is the middle of its cell.
+    const float perUnit = fitZoom * view.documentScale;
+    const Mat2<float> board(perUnit, 0, 0, perUnit, boardX, boardY);
+    const float cellPxW = 2 * std::ceil(perUnit * cellW * 0.5f), cellPxH = 2 * std::ceil(perUnit * cellH * 0.5f);
+    std::vector<Vec2<float>> points;
+    for (unsigned i = 0; i < unsigned(kinds.size()); ++i)
+        points.push_back(board.InverseTransform(
+            Vec2<float>(30 + cellPxW * (float(i % columns) + 0.5f), 30 + cellPxH * (float(i / columns) + 0.5f))));
 
     std::vector<KDSymbol*> placed;
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -323,7 +328,7 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
         ASSERT_TRUE(VGTestSettle());
         pinBoard();
         int sx = 0, sy = 0;
-        ASSERT_TRUE(ScreenOf(editor, place(unsigned(i)), sx, sy));
+        ASSERT_TRUE(ScreenOf(editor, points[i], sx, sy));
         // Over the page the new symbol follows the pointer; the click leaves it there.
         ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(sx - 3), std::to_string(sy - 3)}));
         ASSERT_TRUE(CatalogueClickAt(sx, sy));
@@ -341,6 +346,10 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
         ASSERT_NE(s->GetFactory(), nullptr);
         EXPECT_EQ(s->GetFactory()->GetCatalogueIndex(), catalogue);
         EXPECT_EQ(s->GetFactory()->GetIndexInCatalogue(), k);
+        // Where it was clicked: the click falls on the whole pixel the point is shown at, so
+        // only the rounding of the view's transform stands between the two.
+        EXPECT_NEAR(s->vPosition.x, points[i].x, kPlacedTolerance / perUnit) << "placed away from the click";
+        EXPECT_NEAR(s->vPosition.y, points[i].y, kPlacedTolerance / perUnit) << "placed away from the click";
         placed.push_back(s);
         w->CmToolPointer();
     }
@@ -520,56 +529,29 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     AfterPlacing(*w, editor, placed);
     if (HasFatalFailure()) return;
 
-    // The page as the user sees it, nothing selected, the pointer away and the grid hidden (the
-    // grid's lines fall where the page's place in the canvas puts them).
-    const bool gridShown = w->showGrid;
-    if (gridShown) w->CmToggleGrid();
+    // The drawing as the program exports it to PNG, at the scale the kinds were placed at and
+    // with a white margin: drawn off screen, it depends on the document alone, not on the
+    // window, the pointer or when a frame was painted.
     editor.ClearSelection();
-    editor.UpdateDocument();
-    pinBoard();
-    (void)Xdo({"mousemove", "--sync", "1", "1"});
-    ASSERT_TRUE(VGTestSettle());
     {
-        // The screen as the next frame leaves it; taken again (up to three times) when a late
-        // repaint of the loaded machine was not on it yet. A late layout of the window moves the
-        // board: it is pinned again before each frame.
-        ::testing::AssertionResult matched = ::testing::AssertionFailure();
-        for (int attempt = 0; attempt < 3 && !matched; ++attempt) {
-            pinBoard();
-            ASSERT_TRUE(VGTestNextFrame(canvas));
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            const Vec2<float> corner = editor.view->GetViewTransform().InverseTransform(Vec2<float>(0, 0));
-            ASSERT_TRUE(ScreenOf(editor, corner, x0, y0));
-            const int width = int(std::min<double>(gtk_widget_get_allocated_width(canvas) * scale,
-                                                   editor.view->GetViewTransform().Transform(far).x + 20));
-            const int height = int(editor.view->GetViewTransform().Transform(far).y + 20);
-            x1 = x0 + width;
-            y1 = y0 + height;
-            LImageBuffer shot;
-            ASSERT_TRUE(LCoreGraphicsCaptureScreenshot(shot, LMacScreenCaptureFlags(), LRectangle{x0, y0, x1, y1}));
-            // What is drawn, cut to its extent: the board's place in the canvas may move it.
-            ASSERT_EQ(shot.pixelFormat, B8G8R8A8);
-            int left = shot.widthPixels, top = shot.heightPixels, right = -1, bottom = -1;
-            for (int y = 0; y < shot.heightPixels; ++y)
-                for (int x = 0; x < shot.widthPixels; ++x) {
-                    const uint8_t* px = shot.GetData() + y * shot.rowBytes + 4 * x;
-                    if (std::min({px[0], px[1], px[2]}) >= 160) continue;
-                    left = std::min(left, x), right = std::max(right, x);
-                    top = std::min(top, y), bottom = std::max(bottom, y);
-                }
-            ASSERT_GE(right, left) << "nothing drawn";
-            LImageBuffer drawn;
-            drawn.AllocateNewBuffer(LImageFormat(B8G8R8A8, right - left + 1, bottom - top + 1, false));
-            for (int y = top; y <= bottom; ++y)
-                memcpy(drawn.GetData() + (y - top) * drawn.rowBytes, shot.GetData() + y * shot.rowBytes + 4 * left,
-                       size_t(4) * size_t(drawn.widthPixels));
-            const std::string name =
-                std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
-            matched = VGGoldenMatches(drawn, name.c_str(), 48, drawn.widthPixels * drawn.heightPixels / 100);
-        }
-        EXPECT_TRUE(matched);
+        const std::string png = folder + "/user.png";
+        ExportTestHost host;
+        host.window = d;
+        host.imageDialog = [&](KDExportImageDialog& dialog) {
+            dialog.resolution = fitPercent * 72 / 100;
+            dialog.margin = 10;
+            dialog.colourBackground = true;
+            return true;
+        };
+        ASSERT_TRUE(KDExportImage(host, png.c_str(), "", ""));
+        EXPECT_TRUE(host.alerts.empty()) << host.alerts.front().text;
+        EXPECT_TRUE(host.job.errors.empty()) << host.job.errors.front();
+        LImageBuffer exported;
+        LProcessInterfaceVoid job;
+        ASSERT_NE(LImage::Load(job, exported, png.c_str(), 1000), 0) << "the export is no picture";
+        const std::string name = std::string("../../../catalogues/tests/data/golden/catalogue-") + picture + "-user";
+        EXPECT_TRUE(VGGoldenMatches(exported, name.c_str(), kPictureTolerance, kPictureOff));
     }
-    if (gridShown) w->CmToggleGrid();
 
     // Saved, closed, opened again: the same document. The pixel size of each picture kind's own
     // picture, zero for the other kinds.
@@ -649,6 +631,25 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
     EXPECT_EQ(VGRunTool({"rsvg-convert", "-o", png, svg}), 0);
     EXPECT_GT(uidoc::ReadFile(png).size(), 100u);
     for (KDDocumentWindow* x = w->pDocuments; x; x = x->next) x->DeleteAutoSave();
+}
+
+bool CatalogueUserPath::SettleWindow(MainDialog& w)
+{
+    GtkWidget* top = w.pNativeWindow;
+    if (!VGTestWaitPlaced(top)) return false;
+    GdkWindow* native = gtk_widget_get_window(top);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(native), native);
+    if (!monitor) return false;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    // The program moves a frame that sticks out of the work area back inside.
+    const bool inside = VGTestWaitFor([&] {
+        GdkRectangle f;
+        gdk_window_get_frame_extents(native, &f);
+        return f.x >= area.x && f.y >= area.y && f.x + f.width <= area.x + area.width &&
+               f.y + f.height <= area.y + area.height;
+    });
+    return inside && VGTestWaitPlaced(top);
 }
 
 bool CatalogueUserPath::ClickCell(KDPanelGrid& grid, int position)

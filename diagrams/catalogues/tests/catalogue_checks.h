@@ -14,7 +14,6 @@
 #include "documentfile.h"
 #include "documentwindow.h"
 #include "llib/gen/darktheme.h"
-#include "llib/gtk/screencapture.h"
 #include "operationtypes.h"
 #include "pathkind_fixture.h"
 #include "symbolpanel.h"
@@ -128,11 +127,12 @@ protected:
     }
 
     // For every kind of the list, in the catalogue's panel: a click on its cell and one on the
-    // page places it; a double click on its text (its own, or a child's where the kind keeps its
-    // texts there) and a few keys type into it; where it has anchors, the connector tool joins
-    // it to the next kind with anchors. Then the page is compared with the reference picture
-    // "catalogue-<picture>-user" (within a tolerance), the document is saved, closed, opened
-    // again and compared with what was saved, and exported to PDF and SVG.
+    // page places it, where it was clicked; a double click on its text (its own, or a child's
+    // where the kind keeps its texts there) and a few keys type into it; where it has anchors,
+    // the connector tool joins it to the next kind with anchors. Then the drawing exported to
+    // PNG is compared with the reference picture "catalogue-<picture>-user" (within a
+    // tolerance), the document is saved, closed, opened again and compared with what was saved,
+    // and exported to PDF and SVG.
     void ExpectUserPath(unsigned catalogue, const std::vector<unsigned>& kinds, const char* picture);
     // A catalogue's own steps once the kinds are placed, typed into and joined, before the page
     // is compared: none here.
@@ -144,12 +144,21 @@ protected:
         const Vec2<float> v = editor.view->GetViewTransform().Transform(p);
         return CatalogueScreenPoint(editor.view->GetPaintView(), v.x / scale, v.y / scale, sx, sy);
     }
+    // Waits until the window manager has placed the main window and its frame lies inside the
+    // work area, where no layout moves it again.
+    bool SettleWindow(MainDialog& w);
     // A click on the cell of a grid position, scrolled into sight first with the wheel over the
     // grid's scroll bar.
     bool ClickCell(KDPanelGrid& grid, int position);
 
     // The part of the canvas the kinds are laid out on, in points.
     static constexpr int kBoardWidth = 700, kBoardHeight = 440;
+    // How far a placed kind may stand from the point clicked, in view pixels: the rounding of
+    // the view's transform.
+    static constexpr float kPlacedTolerance = 0.01f;
+    // The exported picture against its reference: a channel's difference, and how many pixels
+    // may differ by more.
+    static constexpr int kPictureTolerance = 48, kPictureOff = 0;
     double scale = 1;
     std::string folder;
 };
