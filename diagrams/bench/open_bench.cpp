@@ -1,14 +1,27 @@
 // Opening a flowchart of 1,000 and 10,000 labelled process boxes in process: the reader, then the
 // editor's first update (nodes, bounds, label layouts), beside the reader alone on the same file;
-// and the 10,000 boxes joined one to the next by 9,999 orthogonal connectors.
+// the 10,000 boxes joined one to the next by 9,999 orthogonal connectors; and those opened as the
+// started main window opens a file (its tab, the document window's view, the line jumps, the
+// view fitted to the print area), with the first frame drawn after it apart.
 #include <benchmark/benchmark.h>
 
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "../../llib/gen/tests/toolrun.h"
+#include "../tests/ui_services_testing.h"
 #include "benchsymbol.h"
+#include "benchtoolkit.h"
+#include "dialogs/templatedialog.h"
+#include "documentwindow.h"
+#include "llib/gen/locale.h"
+#include "llib/gen/settings.h"
 #include "connector.h"
 #include "documentfile.h"
 #include "documentmanager.h"
@@ -17,6 +30,7 @@
 #include "llib/gui/richtextarea.h"
 #include "symbol.h"
 #include "symbollib.h"
+#include "ui.h"
 
 namespace {
 
@@ -94,5 +108,101 @@ void BM_OpenFlowchartReaderAlone(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenFlowchartReaderAlone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void Pump()
+{
+    for (int i = 0; i < 1000 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+}
+
+// The main window made, initialised and shown as the program's shell does, its settings,
+// documents and caches in a scratch folder, the welcome page off and New answered blank.
+struct StartedMainWindow {
+    StartedMainWindow()
+    {
+        char pattern[] = "/tmp/vgopenmainXXXXXX";
+        if (!mkdtemp(pattern)) return;
+        folder = pattern;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"}) {
+            const std::string sub = folder + "/" + name;
+            if (mkdir(sub.c_str(), 0700) != 0) return;
+            setenv(name, sub.c_str(), 1);
+        }
+        static char program[] = "vellumgraph";
+        static char* arguments[] = {program, nullptr};
+        LUnixAppCopyCommandLineArguments(1, arguments);
+        gLMainWindowServices = VGMainDialogServices();
+        (void)LUserSettingSetString("Settings", "Welcome", "0");
+        (void)LUserSettingSetString("Settings", "MainWindowShownAtStartup", "1");
+        gKDTemplateChooserHook = [](bool, KDDiagramType, char* path, size_t size) {
+            if (path && size) path[0] = 0;
+            return true;
+        };
+        window = new MainDialog;
+        window->bRecoveryDone = true;
+        window->pAskSaveHook = [](MainDialog&, const char*, bool, bool& checked) {
+            checked = false;
+            return 3;  // discard
+        };
+        if (!window->MainWindowInit()) return;
+        window->ShowWindow(true);
+        for (int i = 0; i < 200 && !window->bWindowReady; ++i) {
+            Pump();
+            g_usleep(10000);
+        }
+        ok = window->bWindowReady;
+        Pump();
+    }
+    ~StartedMainWindow()
+    {
+        if (window && window->hView) {
+            (void)window->CmCancel();
+            window->MainWindowDestroy();
+        }
+        delete window;
+        Pump();
+        if (!folder.empty()) VGRunTool({"rm", "-rf", folder});
+    }
+    MainDialog* window = nullptr;
+    std::string folder;
+    bool ok = false;
+};
+
+void BM_OpenFlowchartThroughTheMainWindow(benchmark::State& state)
+{
+    if (!VGBenchToolkitReady()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    FlowchartFile file(int(state.range(0)), state.range(1) != 0);
+    if (!file.ok) state.SkipWithError("the file was not written");
+    StartedMainWindow main;
+    if (!main.ok) state.SkipWithError("the main window did not start");
+    double frame = 0;
+    for (auto _ : state) {
+        if (!main.window->LoadDocument(file.path.c_str())) state.SkipWithError("not opened");
+        state.PauseTiming();
+        // The first frame of the opened document, drawn once the main loop runs again.
+        const double before = ThreadSeconds();
+        Pump();
+        frame += ThreadSeconds() - before;
+        KDDocumentWindow* opened = main.window->currentDocumentWindow;
+        if (opened) {
+            opened->editor.document->bSaved = true;
+            (void)main.window->CloseDocument(opened);
+        }
+        Pump();
+        state.ResumeTiming();
+    }
+    state.counters["firstFrame_ms"] = benchmark::Counter(frame * 1e3 / double(state.iterations()));
+}
+// Arguments: boxes, connectors (0 none, 1 each box to the next).
+BENCHMARK(BM_OpenFlowchartThroughTheMainWindow)->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -240,31 +240,24 @@ public:
     KDPathKindCache(const KDPathKindCache&) = delete;
     KDPathKindCache& operator=(const KDPathKindCache&) = delete;
 
-    // Builds the paths for the half-size unless they are built for it already.
+    // Brings the paths to the half-size unless they are built for it already: a copy of the
+    // thread's last built paths where those are the same kind's at the same size (the builders
+    // read the half-size alone), else built first there.
     void Update(const KDPathKind& kind, const Vec2<float>& size)
     {
         if (built && size.x == halfSize.x && size.y == halfSize.y) return;
-        if (built) {
-            first = LGraphicsPath();
-            second = LGraphicsPath();
-            third = LGraphicsPath();
+        struct Last {
+            KDPathKindCache cache;
+            const KDPathKind* kind = nullptr;
+        };
+        static thread_local Last last;
+        if (last.kind != &kind || !last.cache.built || last.cache.halfSize.x != size.x ||
+            last.cache.halfSize.y != size.y) {
+            last.kind = nullptr;
+            last.cache.Build(kind, size);
+            last.kind = &kind;
         }
-        paths = KDBuildPathKind(kind, size, first, second, third);
-        fill.Reset();
-        const unsigned count = kind.passCount + (kind.line ? 1 : 0);
-        if (count != passCount) {
-            passes.reset(count ? new LGraphicsPath[2 * count] : nullptr);
-            passFills.reset(count ? new KDKeptFillScale[count] : nullptr);
-            passCount = count;
-        } else {
-            for (unsigned i = 0; built && i < 2 * count; ++i) passes[i] = LGraphicsPath();
-            for (unsigned i = 0; i < count; ++i) passFills[i].Reset();
-        }
-        KDPathPass line;
-        for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
-            pass->build(passes[2 * i], passes[2 * i + 1], size);
-        halfSize = size;
-        built = true;
+        CopyFrom(last.cache);
     }
     LGraphicsPath& PassFill(unsigned i) { return passes[2 * i]; }
     LGraphicsPath& PassStroke(unsigned i) { return passes[2 * i + 1]; }
@@ -275,6 +268,59 @@ public:
     KDKeptFillScale fill;  // of paths.fill
 
 private:
+    void Build(const KDPathKind& kind, const Vec2<float>& size)
+    {
+        if (built) {
+            first = LGraphicsPath();
+            second = LGraphicsPath();
+            third = LGraphicsPath();
+        }
+        paths = KDBuildPathKind(kind, size, first, second, third);
+        fill.Reset();
+        const unsigned count = kind.passCount + (kind.line ? 1 : 0);
+        Reserve(count);
+        KDPathPass line;
+        for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
+            pass->build(passes[2 * i], passes[2 * i + 1], size);
+        halfSize = size;
+        built = true;
+    }
+
+    // Room for count passes, their paths empty and their scaled fills to be made again.
+    void Reserve(unsigned count)
+    {
+        if (count != passCount) {
+            passes.reset(count ? new LGraphicsPath[2 * count] : nullptr);
+            passFills.reset(count ? new KDKeptFillScale[count] : nullptr);
+            passCount = count;
+        } else {
+            for (unsigned i = 0; built && i < 2 * count; ++i) passes[i] = LGraphicsPath();
+            for (unsigned i = 0; i < count; ++i) passFills[i].Reset();
+        }
+    }
+
+    void CopyFrom(const KDPathKindCache& source)
+    {
+        first = source.first;
+        second = source.second;
+        third = source.third;
+        const auto mine = [&](const LGraphicsPath* p) -> LGraphicsPath* {
+            if (p == &source.first) return &first;
+            if (p == &source.second) return &second;
+            if (p == &source.third) return &third;
+            return nullptr;
+        };
+        paths.fill = mine(source.paths.fill);
+        paths.hit = mine(source.paths.hit);
+        paths.stroke = mine(source.paths.stroke);
+        paths.black = mine(source.paths.black);
+        fill.Reset();
+        Reserve(source.passCount);
+        for (unsigned i = 0; i < 2 * passCount; ++i) passes[i] = source.passes[i];
+        halfSize = source.halfSize;
+        built = true;
+    }
+
     std::unique_ptr<LGraphicsPath[]> passes;
     std::unique_ptr<KDKeptFillScale[]> passFills;
     unsigned passCount = 0;

@@ -35,25 +35,6 @@ void VGMainDialogSetVariants(std::initializer_list<const char*> on)
     ASSERT_TRUE(LUserSettingSetString("Software", "SVar", record.c_str()));
 }
 
-LMainWindowServices VGMainDialogServices()
-{
-    LMainWindowServices s = gLMainWindowServices;
-    s.instanceAlreadyRunning = [](LMainWindow&) { return false; };
-    s.listenerStart = [](LMainWindow&, const char*) {};
-    s.listenerStop = [](LMainWindow&) {};
-    s.checkOSVersion = [](LMainWindow&, bool) { return true; };
-    s.surveyThenQuit = [](LMainWindow&) { return false; };
-    s.hangDetectorInit = [](LMainWindow&) {};
-    s.hangDetectorDestroy = [](LMainWindow&) {};
-    s.utilDestroy = [](LMainWindow&) {};
-    s.surveyRun = [](LMainWindow&) {};
-    s.surveyReschedule = [](LMainWindow&, int) {};
-    s.checkForVersionUpdate = [](LMainWindow&) {};
-    s.recentFileListLoad = [](LMainWindow&) {};
-    s.argumentRefused = [](LMainWindow&, const char*) {};
-    return s;
-}
-
 int VGMainDialogDiscardAll(MainDialog&, const char*, bool, bool& checked)
 {
     checked = false;

@@ -27,6 +27,7 @@
 #include "dialogs/templatedialog.h"
 #include "llib/gui/mainwindow.h"
 #include "ui.h"
+#include "ui_services_testing.h"
 
 // Every variant the main window and its parts ask for, by its on and off names' common stem.
 const char* const* VGMainDialogVariantStems();
@@ -34,9 +35,6 @@ const char* const* VGMainDialogVariantStems();
 // Writes the variant record: the names given ("VELLUMGRAPHFindsymboltexton") on, every other
 // variant of the list off.
 void VGMainDialogSetVariants(std::initializer_list<const char*> on);
-
-// The shell's parts that reach outside the process, doing nothing; the menu bar is built.
-LMainWindowServices VGMainDialogServices();
 
 // The quit questions of the fixture: Discard, without the check box's repeat.
 int VGMainDialogDiscardAll(MainDialog&, const char*, bool, bool& checked);
