@@ -616,31 +616,34 @@ GtkWidget* MenuBarItem(const char* title)
     return found;
 }
 
-// Select All in an empty diagram shows its tip; the first click on Edit in the menu bar then
-// opens the Edit menu.
-TEST_F(CorePathTest, TheMenuBarOpensAtTheFirstClickAfterSelectAllInAnEmptyDiagram)
+// Select All, or Delete, in a new empty diagram shows its tip; the first click on Edit in the
+// menu bar then opens the Edit menu. The keys come straight after Ctrl+B, as a user gives them.
+TEST_F(CorePathTest, TheMenuBarOpensAtTheFirstClickAfterAKeyInAnEmptyDiagram)
 {
     VG_REQUIRE_GTK();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     ReleaseInput release;
-    ASSERT_NE(StartNewBlank(), nullptr);
-    MainDialog* w = window;
-    int sx = 0, sy = 0;
-    ASSERT_TRUE(ClickOn(Vec2<float>(100, 100)));
-    ASSERT_TRUE(UserKeys({"ctrl+a"}));
-    ASSERT_TRUE(VGTestWaitFor([&] { return w->catalogueTip.pTooltip && w->catalogueTip.pTooltip->isShown(); }))
-        << "the tip of an empty diagram";
-    GtkWidget* edit = MenuBarItem("Edit");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(VGControlScreenPoint(edit, gtk_widget_get_allocated_width(edit) / 2,
-                                     gtk_widget_get_allocated_height(edit) / 2, sx, sy));
-    ASSERT_TRUE(UserClick(sx, sy));
-    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(menu); })) << "the first click opens Edit";
-    ASSERT_TRUE(UserKeys({"Escape"}));
-    EXPECT_TRUE(VGTestWaitFor([&] { return !gtk_widget_get_mapped(menu); }));
+    for (const char* key : {"ctrl+a", "Delete"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(StartNewBlank(), nullptr);
+        MainDialog* w = window;
+        ASSERT_TRUE(UserKeys({key}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return w->catalogueTip.pTooltip && w->catalogueTip.pTooltip->isShown(); }))
+            << "the tip of an empty diagram";
+        GtkWidget* edit = MenuBarItem("Edit");
+        ASSERT_NE(edit, nullptr);
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGControlScreenPoint(edit, gtk_widget_get_allocated_width(edit) / 2,
+                                         gtk_widget_get_allocated_height(edit) / 2, sx, sy));
+        ASSERT_TRUE(UserClick(sx, sy));
+        GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(menu); })) << "the first click opens Edit";
+        ASSERT_TRUE(UserKeys({"Escape"}));
+        EXPECT_TRUE(VGTestWaitFor([&] { return !gtk_widget_get_mapped(menu); }));
+        Stop();
+    }
 }
 
 // A right click on a shape low on the screen: the whole context menu shows, above the click,
