@@ -346,6 +346,8 @@ protected:
         return shown && VGTestWaitPlaced(w->pNativeWindow) ? panel : nullptr;
     }
 
+    static int RowCount(const KDPanelGrid& grid) { return int((grid.entryCount + grid.columnCount - 1) / grid.columnCount); }
+
     std::vector<KDObject*> TopLevel(int type) const
     {
         std::vector<KDObject*> out;
@@ -575,7 +577,7 @@ TEST_F(CorePathTest, ThePanelScrollsWithTheWheelAndPlacesADroppedShape)
     ASSERT_NE(panel, nullptr);
     KDPanelGrid& grid = panel->symbols;
     const int row = grid.CellHeight();
-    const int rows = int((grid.entryCount + grid.columnCount - 1) / grid.columnCount);
+    const int rows = RowCount(grid);
     ASSERT_GT(rows * row, grid.GetHeight() + row) << "the flowchart shapes need scrolling in this display";
     ASSERT_EQ(grid.scrollOffset, 0);
     int sx = 0, sy = 0;
@@ -601,6 +603,48 @@ TEST_F(CorePathTest, ThePanelScrollsWithTheWheelAndPlacesADroppedShape)
     EXPECT_NEAR(s->vPosition.x, at.x, step);
     EXPECT_NEAR(s->vPosition.y, at.y, step);
     EXPECT_EQ(dynamic_cast<CreateSymbolOperation*>(Editor().operation), nullptr) << "the shape tool is spent";
+}
+
+// The flowchart shapes scrolled to their end with the wheel; a longer catalogue chosen from the
+// catalogue menu then opens at its first row, its scroll bar at the top.
+TEST_F(CorePathTest, ANewlyChosenCatalogueOpensAtItsFirstRow)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDPanelGrid& grid = panel->symbols;
+    const int row = grid.CellHeight();
+    const int rows = RowCount(grid);
+    const int most = rows * row - grid.GetHeight();
+    ASSERT_GT(most, row) << "the flowchart shapes need scrolling in this display";
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(CellPoint(grid, 1, sx, sy) && VGPointerTo(sx, sy) && Hold(50));
+    for (int n = 0; n < rows && grid.scrollOffset < most; ++n) {
+        const int before = grid.scrollOffset;
+        ASSERT_TRUE(Xdo({"click", "5"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return grid.scrollOffset > before; })) << "at " << before;
+        ASSERT_TRUE(Hold(100));
+    }
+    ASSERT_EQ(grid.scrollOffset, most);
+
+    // Business Processes: many more rows than the panel shows.
+    const int longer = 10;
+    GtkWidget* title = panel->title.GetPaintView();
+    int tx = 0, ty = 0;
+    ASSERT_TRUE(VGControlScreenPoint(title, gtk_widget_get_allocated_width(title) / 2,
+                                     gtk_widget_get_allocated_height(title) / 2, tx, ty));
+    ASSERT_TRUE(PickFromMenu(tx, ty, kKDCommandCatalogueFirst + longer));
+    ASSERT_TRUE(VGTestWaitFor([&] { return panel->GetCatalogue() == longer; }));
+    ASSERT_TRUE(VGTestSettle());
+    const int longerRows = RowCount(grid);
+    ASSERT_GT(longerRows * row - grid.GetHeight(), most) << "the new catalogue scrolls further";
+    EXPECT_EQ(grid.scrollOffset, 0) << "its first row shows";
+    EXPECT_EQ(panel->SBGetPosition(kKDPanelSymbolScrollBar), 0) << "its scroll bar is at the top";
+    EXPECT_EQ(grid.HitTest(grid.CellWidth() / 2, row / 2), 0) << "the first entry is at the top left";
+    EXPECT_EQ(panel->connectors.scrollOffset, 0);
 }
 
 // The item of the main window's menu bar that opens the menu with the title.
