@@ -506,6 +506,13 @@ void KDSymbolPanel::SetCatalogue(int index)
         (void)pMainDialog->SetDefaultConnectorType(1);
         document->editor.Terminate();
     }
+    if (index != title.current) {
+        // Another catalogue opens at its first row; the layout takes the offsets from the bars.
+        SBSetPosition(kKDPanelSymbolScrollBar, 0);
+        SBSetPosition(kKDPanelConnectorScrollBar, 0);
+        symbols.scrollOffset = 0;
+        connectors.scrollOffset = 0;
+    }
     title.current = index;
     symbols.SetCatalogue(index);
     connectors.SetCatalogue(index);

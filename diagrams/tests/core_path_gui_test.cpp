@@ -19,12 +19,15 @@
 
 #include "../../llib/gtk/tabbedtoolbarimpl.h"
 #include "connector.h"
+#include "dialogs/fontdialog.h"
 #include "documentwindow.h"
 #include "llib/graphics/imageiterator.h"
 #include "llib/gui/richtextarea.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/tooltip.h"
+#include "llib/gtk/updown.h"
+#include "llib/gtk/viewbase.h"
 #include "operationtypes.h"
 #include "painter.h"
 #include "pointer_testing.h"
@@ -346,6 +349,8 @@ protected:
         return shown && VGTestWaitPlaced(w->pNativeWindow) ? panel : nullptr;
     }
 
+    static int RowCount(const KDPanelGrid& grid) { return int((grid.entryCount + grid.columnCount - 1) / grid.columnCount); }
+
     std::vector<KDObject*> TopLevel(int type) const
     {
         std::vector<KDObject*> out;
@@ -575,7 +580,7 @@ TEST_F(CorePathTest, ThePanelScrollsWithTheWheelAndPlacesADroppedShape)
     ASSERT_NE(panel, nullptr);
     KDPanelGrid& grid = panel->symbols;
     const int row = grid.CellHeight();
-    const int rows = int((grid.entryCount + grid.columnCount - 1) / grid.columnCount);
+    const int rows = RowCount(grid);
     ASSERT_GT(rows * row, grid.GetHeight() + row) << "the flowchart shapes need scrolling in this display";
     ASSERT_EQ(grid.scrollOffset, 0);
     int sx = 0, sy = 0;
@@ -603,6 +608,143 @@ TEST_F(CorePathTest, ThePanelScrollsWithTheWheelAndPlacesADroppedShape)
     EXPECT_EQ(dynamic_cast<CreateSymbolOperation*>(Editor().operation), nullptr) << "the shape tool is spent";
 }
 
+// The flowchart shapes scrolled to their end with the wheel; a longer catalogue chosen from the
+// catalogue menu then opens at its first row, its scroll bar at the top.
+TEST_F(CorePathTest, ANewlyChosenCatalogueOpensAtItsFirstRow)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDPanelGrid& grid = panel->symbols;
+    const int row = grid.CellHeight();
+    const int rows = RowCount(grid);
+    const int most = rows * row - grid.GetHeight();
+    ASSERT_GT(most, row) << "the flowchart shapes need scrolling in this display";
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(CellPoint(grid, 1, sx, sy) && VGPointerTo(sx, sy) && Hold(50));
+    for (int n = 0; n < rows && grid.scrollOffset < most; ++n) {
+        const int before = grid.scrollOffset;
+        ASSERT_TRUE(Xdo({"click", "5"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return grid.scrollOffset > before; })) << "at " << before;
+        ASSERT_TRUE(Hold(100));
+    }
+    ASSERT_EQ(grid.scrollOffset, most);
+
+    // Business Processes: many more rows than the panel shows.
+    const int longer = 10;
+    GtkWidget* title = panel->title.GetPaintView();
+    int tx = 0, ty = 0;
+    ASSERT_TRUE(VGControlScreenPoint(title, gtk_widget_get_allocated_width(title) / 2,
+                                     gtk_widget_get_allocated_height(title) / 2, tx, ty));
+    ASSERT_TRUE(PickFromMenu(tx, ty, kKDCommandCatalogueFirst + longer));
+    ASSERT_TRUE(VGTestWaitFor([&] { return panel->GetCatalogue() == longer; }));
+    ASSERT_TRUE(VGTestSettle());
+    const int longerRows = RowCount(grid);
+    ASSERT_GT(longerRows * row - grid.GetHeight(), most) << "the new catalogue scrolls further";
+    EXPECT_EQ(grid.scrollOffset, 0) << "its first row shows";
+    EXPECT_EQ(panel->SBGetPosition(kKDPanelSymbolScrollBar), 0) << "its scroll bar is at the top";
+    EXPECT_EQ(grid.HitTest(grid.CellWidth() / 2, row / 2), 0) << "the first entry is at the top left";
+    EXPECT_EQ(panel->connectors.scrollOffset, 0);
+}
+
+// The font page of the window that shows above an in-place text edit, or null.
+KDFontDialogEm* EditFontPage()
+{
+    GList* tops = gtk_window_list_toplevels();
+    KDFontDialogEm* found = nullptr;
+    std::function<void(GtkWidget*)> look = [&](GtkWidget* w) {
+        if (found) return;
+        if (LCocoaViewBase* base = LCocoaViewBase::Get(w))
+            if (auto* page = dynamic_cast<KDFontDialogEm*>(base->llibWindow()); page && page->IsTextEditing())
+                found = page;
+        if (GTK_IS_CONTAINER(w)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+            for (GList* c = children; c; c = c->next) look(GTK_WIDGET(c->data));
+            g_list_free(children);
+        }
+    };
+    for (GList* t = tops; t; t = t->next)
+        if (gtk_widget_get_mapped(GTK_WIDGET(t->data))) look(GTK_WIDGET(t->data));
+    g_list_free(tops);
+    return found;
+}
+
+// A label being edited, its last word selected with the keys or with a drag of the pointer: a
+// click on B in the font window above the edit makes the selection bold, a click on the size's
+// up arrow makes it a point larger; the rest stays as it was and the typing goes on.
+TEST_F(CorePathTest, TheEditsFontWindowChangesTheSelectedText)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "selected with a drag" : "selected with the keys");
+        KDSymbolPanel* panel = StartNewBlank();
+        ASSERT_NE(panel, nullptr);
+        KDEditor& editor = Editor();
+        KDSymbol* s = Place(*panel, Vec2<float>(100, 90));
+        ASSERT_NE(s, nullptr);
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(ScreenPoint(s->vPosition, sx, sy));
+        ASSERT_TRUE(UserDoubleClick(sx, sy));
+        ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }));
+        ASSERT_TRUE(UserType("ab cd"));
+        // The keys take "cd"; the drag runs from the label's middle (about its space) over its end.
+        if (drag) ASSERT_TRUE(DragOn(s->vPosition, Inside(s, 0.9f, 0)));
+        else ASSERT_TRUE(UserKeys({"shift+Left", "shift+Left"}));
+        KDFontDialogEm* page = nullptr;
+        ASSERT_TRUE(VGTestWaitFor([&] { return (page = EditFontPage()) != nullptr; })) << "the edit's font window shows";
+        GtkWidget* bold = LMacWindow::GetControlHandle(page->hView, kKDFontBold);
+        GtkWidget* size = LMacWindow::GetControlHandle(page->hView, kKDFontSize);
+        GtkWidget* stepper = size ? LCocoaInputUpDownImplStepper(size) : nullptr;
+        ASSERT_TRUE(bold && stepper);
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            return gtk_widget_get_mapped(bold) && gtk_widget_is_sensitive(bold) && gtk_widget_get_mapped(stepper) &&
+                   gtk_widget_get_allocated_height(stepper) > 4;
+        }));
+        ASSERT_FALSE(page->GetCheck(kKDFontBold));
+        auto stateAt = [&](uint64_t pos) {
+            LRichTextArea text(s->pText ? *s->pText : LRichTextArea());
+            text.FindSegments(1000, 1000);
+            return text.GetStateIndependent(pos);
+        };
+        const int32_t points = stateAt(4).size;
+        ASSERT_GT(points, 0);
+
+        int bx = 0, by = 0;
+        ASSERT_TRUE(VGControlScreenPoint(bold, gtk_widget_get_allocated_width(bold) / 2,
+                                         gtk_widget_get_allocated_height(bold) / 2, bx, by));
+        ASSERT_TRUE(UserClick(bx, by));
+        EXPECT_TRUE(VGTestWaitFor([&] { return stateAt(3).bold && stateAt(4).bold; })) << "the selection is bold";
+        EXPECT_TRUE(page->GetCheck(kKDFontBold));
+        // The upper half of the size's arrows.
+        ASSERT_TRUE(VGControlScreenPoint(stepper, gtk_widget_get_allocated_width(stepper) / 2,
+                                         gtk_widget_get_allocated_height(stepper) / 4, bx, by));
+        ASSERT_TRUE(UserClick(bx, by));
+        EXPECT_TRUE(VGTestWaitFor([&] { return stateAt(4).size == points + 2; })) << "a point larger";
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(stateAt(3).size, points + 2);
+        for (uint64_t pos : {0, 1}) {
+            EXPECT_FALSE(stateAt(pos).bold) << pos;
+            EXPECT_EQ(stateAt(pos).size, points) << pos;
+        }
+        ASSERT_TRUE(editor.operation && editor.operation->IsCapturingKeys()) << "the edit goes on";
+        // The typing still reaches the label, over the selection.
+        ASSERT_TRUE(UserType("e"));
+        ASSERT_TRUE(ClickOn(Vec2<float>(180, 190)));
+        ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation == nullptr; }));
+        const std::string text = TextOf(s);
+        EXPECT_EQ(text.substr(0, 2), "ab") << text;
+        EXPECT_EQ(text.back(), 'e') << text;
+        EXPECT_EQ(text.find('c'), std::string::npos) << text;
+        Stop();
+    }
+}
+
 // The item of the main window's menu bar that opens the menu with the title.
 GtkWidget* MenuBarItem(const char* title)
 {
@@ -616,31 +758,34 @@ GtkWidget* MenuBarItem(const char* title)
     return found;
 }
 
-// Select All in an empty diagram shows its tip; the first click on Edit in the menu bar then
-// opens the Edit menu.
-TEST_F(CorePathTest, TheMenuBarOpensAtTheFirstClickAfterSelectAllInAnEmptyDiagram)
+// Select All, or Delete, in a new empty diagram shows its tip; the first click on Edit in the
+// menu bar then opens the Edit menu. The keys come straight after Ctrl+B, as a user gives them.
+TEST_F(CorePathTest, TheMenuBarOpensAtTheFirstClickAfterAKeyInAnEmptyDiagram)
 {
     VG_REQUIRE_GTK();
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
     if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
     ReleaseInput release;
-    ASSERT_NE(StartNewBlank(), nullptr);
-    MainDialog* w = window;
-    int sx = 0, sy = 0;
-    ASSERT_TRUE(ClickOn(Vec2<float>(100, 100)));
-    ASSERT_TRUE(UserKeys({"ctrl+a"}));
-    ASSERT_TRUE(VGTestWaitFor([&] { return w->catalogueTip.pTooltip && w->catalogueTip.pTooltip->isShown(); }))
-        << "the tip of an empty diagram";
-    GtkWidget* edit = MenuBarItem("Edit");
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(VGControlScreenPoint(edit, gtk_widget_get_allocated_width(edit) / 2,
-                                     gtk_widget_get_allocated_height(edit) / 2, sx, sy));
-    ASSERT_TRUE(UserClick(sx, sy));
-    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(menu); })) << "the first click opens Edit";
-    ASSERT_TRUE(UserKeys({"Escape"}));
-    EXPECT_TRUE(VGTestWaitFor([&] { return !gtk_widget_get_mapped(menu); }));
+    for (const char* key : {"ctrl+a", "Delete"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(StartNewBlank(), nullptr);
+        MainDialog* w = window;
+        ASSERT_TRUE(UserKeys({key}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return w->catalogueTip.pTooltip && w->catalogueTip.pTooltip->isShown(); }))
+            << "the tip of an empty diagram";
+        GtkWidget* edit = MenuBarItem("Edit");
+        ASSERT_NE(edit, nullptr);
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGControlScreenPoint(edit, gtk_widget_get_allocated_width(edit) / 2,
+                                         gtk_widget_get_allocated_height(edit) / 2, sx, sy));
+        ASSERT_TRUE(UserClick(sx, sy));
+        GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(menu); })) << "the first click opens Edit";
+        ASSERT_TRUE(UserKeys({"Escape"}));
+        EXPECT_TRUE(VGTestWaitFor([&] { return !gtk_widget_get_mapped(menu); }));
+        Stop();
+    }
 }
 
 // A right click on a shape low on the screen: the whole context menu shows, above the click,
