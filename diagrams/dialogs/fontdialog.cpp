@@ -235,8 +235,23 @@ void KDFontDialogEm::TakeChange(LFormattedTextStateIndependent& s, LFormattedTex
 void KDFontDialogEm::ToggleStyle(int command)
 {
     if (command != kKDFontBold && command != kKDFontItalic && command != kKDFontUnderline) return;
-    if (hView) SetCheck(command, !GetCheck(command));
-    Command(command, 0);
+    if (hView) {
+        SetCheck(command, !GetCheck(command));
+        Command(command, 0);
+        return;
+    }
+    // No window (not shown yet, or it could not open): the kept state turns, as the button would.
+    if (command == kKDFontBold) {
+        state.bold = !state.bold;
+        change.bold = true;
+    } else if (command == kKDFontItalic) {
+        state.italic = !state.italic;
+        change.italic = true;
+    } else {
+        state.underline = !state.underline;
+        change.underline = true;
+    }
+    Apply();
 }
 
 // The size typed into the field: accepted from 1 to 1000 points; anything else is put back.

@@ -115,6 +115,9 @@ public:
         : savedServices(gKDEditorServices), savedFigures(gKDFigureOperationFactory)
     {
         current = this;
+        // The edits' own font window, as plain as the main window's tests left it.
+        savedFontPage = gKDMakeFontPage;
+        gKDMakeFontPage = nullptr;
         gKDFigureOperationFactory.editFigure = [](KDNode* n, unsigned) -> KDOperation* {
             return current->MakeOperation(n, kKDOperationEditFigure);
         };
@@ -153,6 +156,7 @@ public:
         editor.reset();
         gKDEditorServices = savedServices;
         gKDFigureOperationFactory = savedFigures;
+        gKDMakeFontPage = savedFontPage;
         current = nullptr;
     }
 
@@ -248,5 +252,6 @@ private:
 
     KDEditorServices savedServices;
     KDFigureOperationFactory savedFigures;
+    KDFontPage* (*savedFontPage)(KDEditor*) = nullptr;
     static inline EditorFixture* current = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "../../llib/gtk/tests/gtktest.h"
 #include "createtest.h"
+#include "dialogs/fontdialog.h"
 #include "llib/gen/settings.h"
 #include "llib/gtk/hyperlink.h"
 #include "llib/gtk/menu.h"
@@ -79,15 +80,22 @@ TEST(TextEdit, StartsWithAllSelectedAndTypingReplaces)
 
 TEST(TextEdit, CtrlBBoldsTheSelection)
 {
-    CreateFixture f;
-    KDTextSymbol* t = AddText(f, "word");
-    f.editor->EditText(f.Node(t));
-    EXPECT_TRUE(f.Ctrl('b'));
-    EXPECT_EQ(t->pText->GetStateIndependent(0).bold, 1);
-    EXPECT_TRUE(f.Ctrl('b'));
-    EXPECT_EQ(t->pText->GetStateIndependent(0).bold, 0);
-    EXPECT_TRUE(f.Ctrl('i'));
-    EXPECT_EQ(t->pText->GetStateIndependent(0).italic, 1);
+    // With the plain page, and with the edit's own font window where that window could not open
+    // (this editor's main window has no view).
+    for (KDFontPage* (*makePage)(KDEditor*) : {static_cast<KDFontPage* (*)(KDEditor*)>(nullptr), &KDMakeEditFontWindow}) {
+        SCOPED_TRACE(makePage ? "own font window" : "plain page");
+        CreateFixture f;
+        gKDMakeFontPage = makePage;
+        KDTextSymbol* t = AddText(f, "word");
+        f.editor->EditText(f.Node(t));
+        EXPECT_TRUE(f.Ctrl('b'));
+        EXPECT_EQ(t->pText->GetStateIndependent(0).bold, 1);
+        EXPECT_TRUE(f.Ctrl('b'));
+        EXPECT_EQ(t->pText->GetStateIndependent(0).bold, 0);
+        EXPECT_TRUE(f.Ctrl('i'));
+        EXPECT_EQ(t->pText->GetStateIndependent(0).italic, 1);
+        f.Escape();
+    }
 }
 
 TEST(TextEdit, EmptyingATopLevelTextDeletesItUndoably)
