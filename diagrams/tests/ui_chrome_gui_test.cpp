@@ -79,7 +79,8 @@ protected:
         GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
         if (!monitor) monitor = gdk_display_get_monitor(display, 0);
         if (monitor) gdk_monitor_get_workarea(monitor, &area);
-        if (s == 2 || width + 10 > area.width || height + 60 > area.height) {
+        const bool framed = gtk_window_get_decorated(GTK_WINDOW(w.pNativeWindow));
+        if (s == 2 || width + (framed ? 10 : 0) > area.width || height + (framed ? 60 : 0) > area.height) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 w.LayoutControls(width, height);
                 if (!VGTestSettle()) return false;
@@ -356,13 +357,25 @@ TEST_F(ChromeTest, StatusBarShowsItsWholeSliderAtTheSizesTried)
         int width, height;
         const char* name;
     } kSizes[] = {{1100, 750, "statusbar-1100x750"}, {1920, 1080, "statusbar-1920x1080"}};
+    // The layout run at a size the real window cannot take puts the status bar at the window's
+    // own bottom, under the documents laid out taller: without its frame a window as wide as the
+    // screen fits it and takes the size.
+    gtk_window_set_decorated(GTK_WINDOW(w->pNativeWindow), FALSE);
+    ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     for (const auto& size : kSizes) {
         SCOPED_TRACE(size.name);
         ASSERT_TRUE(ResizeTo(*w, size.width, size.height)) << ClientSize(*w);
         ExpectSliderInsideTheStrip(*w);
-        // The strip's right end: the zoom part and the end of the text part.
+        // The strip's right end: the zoom part and the end of the text part, once the toolkit
+        // has put the strip where the layout of that size did.
         double sx = 0, sy = 0, sw = 0, sh = 0;
         LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            int left = 0, top = 0;
+            return gtk_widget_translate_coordinates(w->painter.hView, w->hView, 0, 0, &left, &top) &&
+                   top == int(std::lround(sy)) &&
+                   gtk_widget_get_allocated_width(w->painter.hView) == int(std::lround(sw));
+        }));
         const int points = w->StatusBarGetZoomControlWidthPixels() / scale + 120;
         LImageBuffer picture;
         VGRenderArea(w->hView, int(sx + sw) - points, int(sy), points, int(sh), scale, picture);
