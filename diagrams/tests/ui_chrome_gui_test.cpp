@@ -79,7 +79,8 @@ protected:
         GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
         if (!monitor) monitor = gdk_display_get_monitor(display, 0);
         if (monitor) gdk_monitor_get_workarea(monitor, &area);
-        if (s == 2 || width + 10 > area.width || height + 60 > area.height) {
+        const bool framed = gtk_window_get_decorated(GTK_WINDOW(w.pNativeWindow));
+        if (s == 2 || width + (framed ? 10 : 0) > area.width || height + (framed ? 60 : 0) > area.height) {
             for (int attempt = 0; attempt < 5; ++attempt) {
                 w.LayoutControls(width, height);
                 if (!VGTestSettle()) return false;
@@ -181,6 +182,10 @@ protected:
         w.PDLGetText(kLStatusBarListId, shown);
         EXPECT_EQ(std::string(shown), std::to_string(w.StatusBarGetZoomPosition()) + "%");
     }
+
+    // The ribbon and the status bar of the main window at 1100 x 750 in the look the child was
+    // started with, against the references of that look.
+    void ExpectLookUnderADarkDesktopTheme();
 };
 
 }  // namespace
@@ -352,13 +357,25 @@ TEST_F(ChromeTest, StatusBarShowsItsWholeSliderAtTheSizesTried)
         int width, height;
         const char* name;
     } kSizes[] = {{1100, 750, "statusbar-1100x750"}, {1920, 1080, "statusbar-1920x1080"}};
+    // The layout run at a size the real window cannot take puts the status bar at the window's
+    // own bottom, under the documents laid out taller: without its frame a window as wide as the
+    // screen fits it and takes the size.
+    gtk_window_set_decorated(GTK_WINDOW(w->pNativeWindow), FALSE);
+    ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     for (const auto& size : kSizes) {
         SCOPED_TRACE(size.name);
         ASSERT_TRUE(ResizeTo(*w, size.width, size.height)) << ClientSize(*w);
         ExpectSliderInsideTheStrip(*w);
-        // The strip's right end: the zoom part and the end of the text part.
+        // The strip's right end: the zoom part and the end of the text part, once the toolkit
+        // has put the strip where the layout of that size did.
         double sx = 0, sy = 0, sw = 0, sh = 0;
         LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            int left = 0, top = 0;
+            return gtk_widget_translate_coordinates(w->painter.hView, w->hView, 0, 0, &left, &top) &&
+                   top == int(std::lround(sy)) &&
+                   gtk_widget_get_allocated_width(w->painter.hView) == int(std::lround(sw));
+        }));
         const int points = w->StatusBarGetZoomControlWidthPixels() / scale + 120;
         LImageBuffer picture;
         VGRenderArea(w->hView, int(sx + sw) - points, int(sy), points, int(sh), scale, picture);
@@ -404,27 +421,35 @@ TEST_F(ChromeTest, ViewTogglesOfTheHintBarShowTheirPictures)
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }
 
-// Under a dark desktop theme each look stays as it is: the light look's controls keep their dark
-// captions on light faces, the dark look its own greys. Each look at each scale runs in a child
-// of its own, started with the theme.
-TEST_F(ChromeTest, MainWindowKeepsEachLookUnderADarkDesktopTheme)
+// Under a dark desktop theme each look stays as it is: the light look's ribbon keeps its dark
+// captions on light faces and its status bar dark text, the dark look its own greys. Each look
+// at each scale runs in a child of its own, started with the theme; the ribbon and the status
+// bar are compared, the strips whose texts the theme could make unreadable.
+namespace {
+
+bool VGUnderADarkDesktopTheme()
 {
-    VG_REQUIRE_GTK();
     const char* theme = getenv("GTK_THEME");
-    if (!theme || strcmp(theme, "Adwaita:dark") != 0) {
-        for (const char* look : {"light", "dark"})
-            for (const char* scale : {"1", "2"}) {
-                SCOPED_TRACE(std::string(look) + " look at scale " + scale);
-                std::vector<std::pair<std::string, std::string>> variables = {{"GTK_THEME", "Adwaita:dark"},
-                                                                              {"GDK_SCALE", scale}};
-                if (strcmp(look, "dark") == 0) variables.emplace_back(kVGDarkVariable, "1");
-                // A screen that holds the window at both scales.
-                const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(
-                    "ChromeTest.MainWindowKeepsEachLookUnderADarkDesktopTheme", variables);
-                EXPECT_TRUE(child.passed) << child.output;
-            }
-        return;
+    return theme && strcmp(theme, "Adwaita:dark") == 0;
+}
+
+void VGRunEachScaleUnderADarkDesktopTheme(const char* testName, bool darkLook)
+{
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        std::vector<std::pair<std::string, std::string>> variables = {{"GTK_THEME", "Adwaita:dark"},
+                                                                      {"GDK_SCALE", scale}};
+        if (darkLook) variables.emplace_back(kVGDarkVariable, "1");
+        // A screen that holds the window at both scales.
+        const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(testName, variables);
+        EXPECT_TRUE(child.passed) << child.output;
     }
+}
+
+}  // namespace
+
+void ChromeTest::ExpectLookUnderADarkDesktopTheme()
+{
     const bool dark = getenv(kVGDarkVariable) != nullptr;
     if (dark) LDarkThemeSetVariantReader([] { return true; });
     (void)LUserSettingSetString("MainWindow", "Maximized", "0");
@@ -432,7 +457,9 @@ TEST_F(ChromeTest, MainWindowKeepsEachLookUnderADarkDesktopTheme)
     ASSERT_TRUE(Open({"LLIBClrseltabon"}));
     ASSERT_EQ(w->IsDarkThemeOn(), dark);
     Select({Rect()});
-    // 1100 x 750 points, laid out.
+    // The window manager places the window first: a resize asked before may be lost to the
+    // size it gives the window at its placement.
+    ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
     const int scale = int(w->GetBackingScaleFactor());
     gtk_window_unfullscreen(GTK_WINDOW(w->pNativeWindow));
     gtk_window_unmaximize(GTK_WINDOW(w->pNativeWindow));
@@ -443,9 +470,39 @@ TEST_F(ChromeTest, MainWindowKeepsEachLookUnderADarkDesktopTheme)
         return cw == 1100 * scale && ch == 750 * scale && w->painter.GetWidth() == cw;
     })) << ClientSize(*w);
     ASSERT_TRUE(VGTestWaitPlaced(w->pNativeWindow));
-    LImageBuffer picture;
-    VGRenderArea(w->hView, 0, 0, 1100, 750, scale, picture);
-    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(dark ? "main-dark-look-dark-desktop" : "main-light-look-dark-desktop").c_str(),
-                                24, picture.widthPixels * 2));
+    const VGFrame ribbon = VGControlFrame(*w, kMainRibbon, 1);
+    ASSERT_GT(ribbon.h, 0);
+    double sx = 0, sy = 0, sw = 0, sh = 0;
+    LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
+    ASSERT_GT(sh, 0);
+    const struct {
+        const char* part;
+        int y, h;
+    } strips[] = {{"ribbon", 0, int(std::lround(ribbon.y + ribbon.h))}, {"statusbar", int(sy), int(std::lround(sh))}};
+    for (const auto& strip : strips) {
+        SCOPED_TRACE(strip.part);
+        LImageBuffer picture;
+        VGRenderArea(w->hView, 0, strip.y, 1100, strip.h, scale, picture);
+        const std::string name = std::string(strip.part) + (dark ? "-dark" : "-light") + "-look-dark-desktop";
+        EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(name.c_str()).c_str(), 24, picture.widthPixels * 2));
+    }
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+TEST_F(ChromeTest, MainWindowKeepsTheLightLookUnderADarkDesktopTheme)
+{
+    VG_REQUIRE_GTK();
+    if (!VGUnderADarkDesktopTheme())
+        return VGRunEachScaleUnderADarkDesktopTheme("ChromeTest.MainWindowKeepsTheLightLookUnderADarkDesktopTheme",
+                                                    false);
+    ExpectLookUnderADarkDesktopTheme();
+}
+
+TEST_F(ChromeTest, MainWindowKeepsTheDarkLookUnderADarkDesktopTheme)
+{
+    VG_REQUIRE_GTK();
+    if (!VGUnderADarkDesktopTheme())
+        return VGRunEachScaleUnderADarkDesktopTheme("ChromeTest.MainWindowKeepsTheDarkLookUnderADarkDesktopTheme",
+                                                    true);
+    ExpectLookUnderADarkDesktopTheme();
 }
