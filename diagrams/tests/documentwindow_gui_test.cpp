@@ -35,6 +35,8 @@ TEST(DocumentWindowGui, GuideDraggedOutOfTheTopRuler)
         return gtk_widget_get_mapped(ruler) && gtk_widget_get_allocated_height(ruler) > 1 &&
                gtk_widget_get_allocated_height(view) > 60;
     }));
+    // A press made while the window manager still takes the window in goes to the manager.
+    ASSERT_TRUE(VGTestWaitPlaced(host.pNativeWindow));
     int rx = 0, ry = 0, vx = 0, vy = 0;
     ASSERT_TRUE(VGControlScreenPoint(ruler, 60, gtk_widget_get_allocated_height(ruler) / 2, rx, ry));
     ASSERT_TRUE(VGControlScreenPoint(view, 60, 50, vx, vy));
