@@ -179,9 +179,24 @@ bool LCocoaViewBase::pointerInside() const
     return x >= 0 && y >= 0 && x < a.width && y < a.height;
 }
 
+// A capture grabs the view's window, and only an X window of its own takes the moves outside the
+// view. It is made so once, as the view is realized: made at a press, the crossing it sends would
+// reach the operation the press starts.
+static void LViewMakeNative(GtkWidget* view, gpointer)
+{
+    if (GdkWindow* window = gtk_widget_get_window(view)) gdk_window_ensure_native(window);
+}
+
 void LCocoaViewBase::setMouseHandler(LMouseHandler* handler)
 {
     if (handler == pMouseHandler) return;
+    if (handler && !g_object_get_data(G_OBJECT(hView), "vg-native-window")) {
+        g_object_set_data(G_OBJECT(hView), "vg-native-window", GINT_TO_POINTER(1));
+        if (gtk_widget_get_realized(hView))
+            LViewMakeNative(hView, nullptr);
+        else
+            g_signal_connect_after(hView, "realize", G_CALLBACK(LViewMakeNative), nullptr);
+    }
     if (gHoverView == hView) invalidateHoverTimer();
     pMouseHandler = handler;
     if (handler && pointerInside()) mouseEntered(nullptr);
