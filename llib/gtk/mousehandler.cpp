@@ -411,8 +411,7 @@ LMouseHandler* LCocoaMouseCaptureImpl::setCapture(LMouseHandler* handler, GtkWid
     GdkWindow* window = gtk_widget_get_window(view);
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     if (window && seat && gdk_window_is_viewable(window)) {
-        // Views with a mouse handler have their X window since they were realized; any other
-        // view gets its own here.
+        // A grab delivers the moves outside the view to an X window of the view's own.
         gdk_window_ensure_native(window);
         bGrabbed = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, gtk_get_current_event(),
                                  nullptr, nullptr) == GDK_GRAB_SUCCESS;

@@ -66,6 +66,9 @@ struct LCocoaViewBaseAccess {
         // Moves into or out of a child view stay inside; grabs are not moves.
         if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
         if (event->mode != GDK_CROSSING_NORMAL && event->mode != GDK_CROSSING_UNGRAB) return FALSE;
+        // A leave while the pointer is still over the view (its window made native under the
+        // pointer by a capture) is no exit.
+        if (event->type == GDK_LEAVE_NOTIFY && self->pointerInside()) return FALSE;
         GdkEvent* e = reinterpret_cast<GdkEvent*>(event);
         return event->type == GDK_ENTER_NOTIFY ? self->mouseEntered(e) : self->mouseExited(e);
     }
@@ -179,24 +182,9 @@ bool LCocoaViewBase::pointerInside() const
     return x >= 0 && y >= 0 && x < a.width && y < a.height;
 }
 
-// A capture grabs the view's window, and only an X window of its own takes the moves outside the
-// view. It is made so once, as the view is realized: made at a press, the crossing it sends would
-// reach the operation the press starts.
-static void LViewMakeNative(GtkWidget* view, gpointer)
-{
-    if (GdkWindow* window = gtk_widget_get_window(view)) gdk_window_ensure_native(window);
-}
-
 void LCocoaViewBase::setMouseHandler(LMouseHandler* handler)
 {
     if (handler == pMouseHandler) return;
-    if (handler && !g_object_get_data(G_OBJECT(hView), "vg-native-window")) {
-        g_object_set_data(G_OBJECT(hView), "vg-native-window", GINT_TO_POINTER(1));
-        if (gtk_widget_get_realized(hView))
-            LViewMakeNative(hView, nullptr);
-        else
-            g_signal_connect_after(hView, "realize", G_CALLBACK(LViewMakeNative), nullptr);
-    }
     if (gHoverView == hView) invalidateHoverTimer();
     pMouseHandler = handler;
     if (handler && pointerInside()) mouseEntered(nullptr);
