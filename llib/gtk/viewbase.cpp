@@ -66,9 +66,18 @@ struct LCocoaViewBaseAccess {
         // Moves into or out of a child view stay inside; grabs are not moves.
         if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
         if (event->mode != GDK_CROSSING_NORMAL && event->mode != GDK_CROSSING_UNGRAB) return FALSE;
-        // A leave while the pointer is still over the view (its window made native under the
+        // A leave that reports the pointer still over the view (its window made native under the
         // pointer by a capture) is no exit.
-        if (event->type == GDK_LEAVE_NOTIFY && self->pointerInside()) return FALSE;
+        if (event->type == GDK_LEAVE_NOTIFY && event->window == gtk_widget_get_window(self->hView)) {
+            GtkAllocation a;
+            gtk_widget_get_allocation(self->hView, &a);
+            double x = event->x, y = event->y;
+            if (!gtk_widget_get_has_window(self->hView)) {
+                x -= a.x;
+                y -= a.y;
+            }
+            if (x >= 0 && y >= 0 && x < a.width && y < a.height) return FALSE;
+        }
         GdkEvent* e = reinterpret_cast<GdkEvent*>(event);
         return event->type == GDK_ENTER_NOTIFY ? self->mouseEntered(e) : self->mouseExited(e);
     }
