@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "command.h"
 #include "commandfactory.h"
@@ -232,25 +233,29 @@ void KDFontDialogEm::TakeChange(LFormattedTextStateIndependent& s, LFormattedTex
     change = LFormattedTextStateChange();
 }
 
+// The format's style that a style button sets, and its change flag; nulls for other ids.
+static std::pair<int32_t*, bool*> KDFontStyleOf(LFormattedTextStateIndependent& s, LFormattedTextStateChange& c, int id)
+{
+    switch (id) {
+    case kKDFontBold: return {&s.bold, &c.bold};
+    case kKDFontItalic: return {&s.italic, &c.italic};
+    case kKDFontUnderline: return {&s.underline, &c.underline};
+    default: return {nullptr, nullptr};
+    }
+}
+
 void KDFontDialogEm::ToggleStyle(int command)
 {
-    if (command != kKDFontBold && command != kKDFontItalic && command != kKDFontUnderline) return;
+    const std::pair<int32_t*, bool*> style = KDFontStyleOf(state, change, command);
+    if (!style.first) return;
     if (hView) {
         SetCheck(command, !GetCheck(command));
         Command(command, 0);
         return;
     }
     // No window (not shown yet, or it could not open): the kept state turns, as the button would.
-    if (command == kKDFontBold) {
-        state.bold = !state.bold;
-        change.bold = true;
-    } else if (command == kKDFontItalic) {
-        state.italic = !state.italic;
-        change.italic = true;
-    } else {
-        state.underline = !state.underline;
-        change.underline = true;
-    }
+    *style.first = !*style.first;
+    *style.second = true;
     Apply();
 }
 
@@ -272,20 +277,14 @@ void KDFontDialogEm::Command(int id, int detail)
     }
     switch (id) {
     case kKDFontBold:
-        state.bold = GetCheck(id) ? 1 : 0;
-        change.bold = true;
-        Apply();
-        return;
     case kKDFontItalic:
-        state.italic = GetCheck(id) ? 1 : 0;
-        change.italic = true;
+    case kKDFontUnderline: {
+        const std::pair<int32_t*, bool*> style = KDFontStyleOf(state, change, id);
+        *style.first = GetCheck(id) ? 1 : 0;
+        *style.second = true;
         Apply();
         return;
-    case kKDFontUnderline:
-        state.underline = GetCheck(id) ? 1 : 0;
-        change.underline = true;
-        Apply();
-        return;
+    }
     case kKDFontAlignLeft:
     case kKDFontAlignCentre:
     case kKDFontAlignRight:

@@ -322,8 +322,6 @@ std::string TextOf(const KDObject* o)
 
 class CorePathTest : public PanelPointerTest {
 protected:
-    KDEditor& Editor() const { return window->currentDocumentWindow->editor; }
-
     // The started window, active, and a new blank diagram made with Ctrl+B, laid out and placed
     // on the screen with the side panel on the flowchart shapes; null (the failure noted) when
     // it did not come up so.
@@ -351,13 +349,6 @@ protected:
 
     static int RowCount(const KDPanelGrid& grid) { return int((grid.entryCount + grid.columnCount - 1) / grid.columnCount); }
 
-    std::vector<KDObject*> TopLevel(int type) const
-    {
-        std::vector<KDObject*> out;
-        for (KDObject* o = Editor().document->pFirstChild; o; o = o->pNextSibling)
-            if (o->GetObjectType() == type) out.push_back(o);
-        return out;
-    }
     // The screen point over a document point, which the canvas shows.
     bool ScreenPoint(const Vec2<float>& at, int& sx, int& sy) const
     {
@@ -377,10 +368,6 @@ protected:
     {
         int ax = 0, ay = 0, bx = 0, by = 0;
         return ScreenPoint(from, ax, ay) && ScreenPoint(to, bx, by) && UserDrag(ax, ay, bx, by);
-    }
-    static Vec2<float> Inside(const KDSymbol* s, float fx, float fy)
-    {
-        return s->vPosition + Vec2<float>(s->vHalfSize.x * fx, s->vHalfSize.y * fy);
     }
     // The Process entry clicked on the panel, then the page at the point: the one new shape.
     KDSymbol* Place(KDSymbolPanel& panel, const Vec2<float>& at)

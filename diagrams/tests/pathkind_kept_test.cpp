@@ -24,24 +24,6 @@ struct LinedObject : PathKindObject {
     }
 };
 
-// What reaches the painter, call by call, with the paths' points.
-std::vector<std::string> Painted(KDFigureNode& node)
-{
-    RecordingPainter painter;
-    node.Paint(painter, Mat2<float>::FromScaleTranslation(2, 2, 0, 0), nullptr);
-    std::vector<std::string> out;
-    for (const RecordingPainter::Call& c : painter.calls) {
-        std::string line = c.what;
-        char number[64];
-        for (const LPointTemplate<float>& p : c.points) {
-            snprintf(number, sizeof number, " %.4f,%.4f", double(p.x), double(p.y));
-            line += number;
-        }
-        out.push_back(line + c.text);
-    }
-    return out;
-}
-
 TEST_F(PathKindKeptPaths, KindsAtTheSameSizePaintTheirOwnPaths)
 {
     // Flowchart Start/End and Process; iPhone and Progress View; Android Phone and Switch On.
@@ -52,9 +34,9 @@ TEST_F(PathKindKeptPaths, KindsAtTheSameSizePaintTheirOwnPaths)
         for (int k = 0; k < 2; ++k) {
             LinedObject o(pair[k]);
             ASSERT_NE(o.node, nullptr);
-            (void)Painted(*o.node);
+            (void)NodePaintedLines(*o.node);
             o.symbol->SetHalfSize(size);
-            expected[k] = Painted(*o.node);
+            expected[k] = NodePaintedLines(*o.node);
         }
         EXPECT_NE(expected[0], expected[1]);
         for (int round = 0; round < 2; ++round)
@@ -63,7 +45,7 @@ TEST_F(PathKindKeptPaths, KindsAtTheSameSizePaintTheirOwnPaths)
                 LinedObject o(pair[k]);
                 ASSERT_NE(o.node, nullptr);
                 o.symbol->SetHalfSize(size);
-                EXPECT_EQ(Painted(*o.node), expected[k]);
+                EXPECT_EQ(NodePaintedLines(*o.node), expected[k]);
             }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "documentview.h"
 #include "documentwindow.h"
@@ -61,6 +62,20 @@ inline bool VGDragOnScreen(int fromX, int fromY, int toX, int toY, int steps = 4
 // out and placed on the screen.
 class PanelPointerTest : public MainDialogTest {
 protected:
+    KDEditor& Editor() const { return window->currentDocumentWindow->editor; }
+    // The document's top-level objects of the type, in order.
+    std::vector<KDObject*> TopLevel(int type) const
+    {
+        std::vector<KDObject*> out;
+        for (KDObject* o = Editor().document->pFirstChild; o; o = o->pNextSibling)
+            if (o->GetObjectType() == type) out.push_back(o);
+        return out;
+    }
+    // A point inside a shape, given in parts of its half-size from its centre.
+    static Vec2<float> Inside(const KDSymbol* s, float fx, float fy)
+    {
+        return s->vPosition + Vec2<float>(s->vHalfSize.x * fx, s->vHalfSize.y * fy);
+    }
     // The side panel, or null (the failure noted) when the window did not come up so.
     KDSymbolPanel* StartOnFlowchart()
     {

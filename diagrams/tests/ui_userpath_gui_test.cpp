@@ -25,24 +25,10 @@ namespace {
 
 class UserPathTest : public PanelPointerTest {
 protected:
-    KDEditor& Editor() const { return window->currentDocumentWindow->editor; }
-
-    std::vector<KDObject*> TopLevel(int type) const
-    {
-        std::vector<KDObject*> out;
-        for (KDObject* o = Editor().document->pFirstChild; o; o = o->pNextSibling)
-            if (o->GetObjectType() == type) out.push_back(o);
-        return out;
-    }
     // The screen point over a document point.
     bool ScreenPoint(const Vec2<float>& at, int& sx, int& sy) const
     {
         return VGDocumentScreenPoint(*Editor().view, at, sx, sy);
-    }
-    // A point inside a shape, given in parts of its half-size from its centre.
-    static Vec2<float> Inside(const KDSymbol* s, float fx, float fy)
-    {
-        return s->vPosition + Vec2<float>(s->vHalfSize.x * fx, s->vHalfSize.y * fy);
     }
     bool ClickOn(const Vec2<float>& at)
     {

@@ -21,6 +21,18 @@ GtkWidget* gCurrentDraggedView = nullptr;  // not referenced; cleared when destr
 
 }  // namespace
 
+// Whether a point of the view's window (in GTK points) lies on the view.
+static bool LViewCoversWindowPoint(GtkWidget* view, double x, double y)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(view, &a);
+    if (!gtk_widget_get_has_window(view)) {
+        x -= a.x;
+        y -= a.y;
+    }
+    return x >= 0 && y >= 0 && x < a.width && y < a.height;
+}
+
 struct LCocoaViewBaseAccess {
     static gboolean ButtonPress(GtkWidget*, GdkEventButton* event, gpointer state)
     {
@@ -68,16 +80,9 @@ struct LCocoaViewBaseAccess {
         if (event->mode != GDK_CROSSING_NORMAL && event->mode != GDK_CROSSING_UNGRAB) return FALSE;
         // A leave that reports the pointer still over the view (its window made native under the
         // pointer by a capture) is no exit.
-        if (event->type == GDK_LEAVE_NOTIFY && event->window == gtk_widget_get_window(self->hView)) {
-            GtkAllocation a;
-            gtk_widget_get_allocation(self->hView, &a);
-            double x = event->x, y = event->y;
-            if (!gtk_widget_get_has_window(self->hView)) {
-                x -= a.x;
-                y -= a.y;
-            }
-            if (x >= 0 && y >= 0 && x < a.width && y < a.height) return FALSE;
-        }
+        if (event->type == GDK_LEAVE_NOTIFY && event->window == gtk_widget_get_window(self->hView) &&
+            LViewCoversWindowPoint(self->hView, event->x, event->y))
+            return FALSE;
         GdkEvent* e = reinterpret_cast<GdkEvent*>(event);
         return event->type == GDK_ENTER_NOTIFY ? self->mouseEntered(e) : self->mouseExited(e);
     }
@@ -182,13 +187,7 @@ bool LCocoaViewBase::pointerInside() const
     if (!pointer) return false;
     double x = 0, y = 0;
     gdk_window_get_device_position_double(window, pointer, &x, &y, nullptr);
-    GtkAllocation a;
-    gtk_widget_get_allocation(hView, &a);
-    if (!gtk_widget_get_has_window(hView)) {
-        x -= a.x;
-        y -= a.y;
-    }
-    return x >= 0 && y >= 0 && x < a.width && y < a.height;
+    return LViewCoversWindowPoint(hView, x, y);
 }
 
 void LCocoaViewBase::setMouseHandler(LMouseHandler* handler)

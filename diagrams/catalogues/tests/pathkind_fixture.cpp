@@ -190,6 +190,26 @@ std::vector<RecordingPainter::Call> NodePathPaints(KDFigureNode& node)
     return out;
 }
 
+std::vector<std::string> NodePaintedLines(KDFigureNode& node)
+{
+    RecordingPainter painter;
+    node.Paint(painter, Mat2<float>::FromScaleTranslation(2, 2, 0, 0), nullptr);
+    std::vector<std::string> out;
+    for (const RecordingPainter::Call& c : painter.calls) {
+        std::string line = c.what;
+        char number[64];
+        for (const LPointTemplate<float>& p : c.points) {
+            snprintf(number, sizeof number, " %.4f,%.4f", double(p.x), double(p.y));
+            line += number;
+        }
+        snprintf(number, sizeof number, " w%.3f c%u,%u,%u", double(c.width), c.brush.colour.red, c.brush.colour.green,
+                 c.brush.colour.blue);
+        line += number + c.text;
+        out.push_back(line);
+    }
+    return out;
+}
+
 bool HasPointNear(const std::vector<LPointTemplate<float>>& points, LPointTemplate<float> p, float tolerance)
 {
     for (const LPointTemplate<float>& q : points)

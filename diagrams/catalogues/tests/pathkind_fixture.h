@@ -168,6 +168,10 @@ LGraphicsPath BuiltPathPair(PathPairBuilder build, float w, float h, bool second
 // The fills and strokes of paths the node hands the painter, in order.
 std::vector<RecordingPainter::Call> NodePathPaints(KDFigureNode& node);
 
+// What reaches the painter at twice the size, call by call, a line each: the call, the paths'
+// points, the line width and the brush's colour, and any text.
+std::vector<std::string> NodePaintedLines(KDFigureNode& node);
+
 // Whether one of the points, or of the path's points, lies within tolerance of p on both axes.
 bool HasPointNear(const std::vector<LPointTemplate<float>>& points, LPointTemplate<float> p, float tolerance = 1e-4f);
 bool HasPointNear(const LGraphicsPath& path, LPointTemplate<float> p, float tolerance = 1e-4f);

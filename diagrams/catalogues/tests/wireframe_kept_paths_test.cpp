@@ -17,37 +17,16 @@ namespace {
 
 using WireframeKeptPaths = PathKindTest;
 
-// What reaches the painter, call by call, with the paths' points and the brushes.
-std::vector<std::string> Painted(KDFigureNode& node)
-{
-    RecordingPainter painter;
-    node.Paint(painter, Mat2<float>::FromScaleTranslation(2, 2, 0, 0), nullptr);
-    std::vector<std::string> out;
-    for (const RecordingPainter::Call& c : painter.calls) {
-        std::string line = c.what;
-        char number[64];
-        for (const LPointTemplate<float>& p : c.points) {
-            snprintf(number, sizeof number, " %.4f,%.4f", double(p.x), double(p.y));
-            line += number;
-        }
-        snprintf(number, sizeof number, " w%.3f c%u,%u,%u", double(c.width), c.brush.colour.red, c.brush.colour.green,
-                 c.brush.colour.blue);
-        line += number + c.text;
-        out.push_back(line);
-    }
-    return out;
-}
-
 // The paint of a node that painted before, against a new node's, for the symbol as it is.
 void ExpectFreshPaint(KDSymbolFactory* factory, KDFigureNode& kept, KDSymbol& s, const char* step)
 {
     SCOPED_TRACE(step);
     KDFigureNode* fresh = static_cast<KDFigureNode*>(factory->CreateNode(&s));
     ASSERT_NE(fresh, nullptr);
-    const std::vector<std::string> expected = Painted(*fresh);
+    const std::vector<std::string> expected = NodePaintedLines(*fresh);
     delete fresh;
     EXPECT_FALSE(expected.empty());
-    EXPECT_EQ(Painted(kept), expected);
+    EXPECT_EQ(NodePaintedLines(kept), expected);
 }
 
 // Resized, its line widened, then its line taken away, each between two paints.
@@ -62,7 +41,7 @@ void ExpectKeptPathsFollow(KDSymbolFactory* factory)
     s.pFillBrush = new KDSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0));
     delete s.pStroke;
     s.pStroke = PathKindStroke(0.5f);
-    (void)Painted(*o.node);
+    (void)NodePaintedLines(*o.node);
     s.SetHalfSize(Vec2<float>(1.5f * s.vHalfSize.x + 3, 0.75f * s.vHalfSize.y + 2));
     ExpectFreshPaint(factory, *o.node, s, "resized");
     s.pStroke->fWidth = 3;
