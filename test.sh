@@ -23,10 +23,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O
   -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1" -DVG_TEST_COMPILE_OPTIONS="-O0" \
   -DVG_SANITIZE=ON -DVG_BENCH=OFF
 cmake --build build/test -j"$jobs"
-# Most tests wait on the display: twice as many at once as there are cores, but no more than 8,
-# since the programs share the display's clipboard and focus.
+# Most tests wait on the display: twice as many at once as there are cores, but no more than 8.
 parallel=$((jobs * 2 > 8 ? 8 : jobs * 2))
 # The catalogue user paths drive a whole window through every kind: on a loaded 2-core machine one
 # can pass the 240 s that a hung case is otherwise given.
 export VG_TEST_CASE_TIMEOUT="${VG_TEST_CASE_TIMEOUT:-480}"
-xvfb-run -a -s "-screen 0 1920x1200x24" scripts/ctest-display.sh build/test -j"$parallel" "$@"
+# Each shard on a virtual display and window manager of its own (scripts/own-display.sh): shards
+# run side by side never take one another's clipboard, focus or pointer.
+VG_TEST_OWN_DISPLAY=1 scripts/ctest-display.sh build/test -j"$parallel" "$@"

@@ -80,7 +80,8 @@ function(vg_area_tests area)
   foreach(_i RANGE ${_last})
     math(EXPR _n "${_i} + 1")
     set(_name "${area}/${_n}of${_shards}")
-    add_test(NAME ${_name} COMMAND ${_target})
+    # With VG_TEST_OWN_DISPLAY=1 each shard runs on a display of its own (scripts/own-display.sh).
+    add_test(NAME ${_name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/own-display.sh" $<TARGET_FILE:${_target}>)
     # The bound of each case (the shared main's watchdog) names a hang long before this one.
     set_tests_properties(${_name} PROPERTIES LABELS ${area} TIMEOUT 1800
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")

@@ -329,9 +329,19 @@ void LCocoaButtonImplSetImagePosition(GtkWidget* button, int position)
 bool LCocoaButtonImplSetImageWithResourceName(GtkWidget* button, const char* name)
 {
     if (!LIsCocoaButtonImpl(button) || !name) return false;
+    // The picture a button already shows is not read again (the status bar sets its pictures at
+    // every layout); the image remembers the resource it was read from.
+    static const char* const kResource = "l-image-resource";
+    GtkWidget* shown = gtk_button_get_image(GTK_BUTTON(button));
+    const char* shownName = shown ? static_cast<const char*>(g_object_get_data(G_OBJECT(shown), kResource)) : nullptr;
+    if (shownName && strcmp(shownName, name) == 0) {
+        LCocoaButtonImplApplyImagePosition(button);
+        return true;
+    }
     LGuiCocoaImage picture;
     if (!picture.LoadFromResource(name) || !picture.GetSurface()) return false;
     GtkWidget* image = gtk_image_new_from_surface(picture.GetSurface());
+    g_object_set_data_full(G_OBJECT(image), kResource, g_strdup(name), g_free);
     gtk_button_set_image(GTK_BUTTON(button), image);
     LCocoaButtonImplApplyImagePosition(button);
     return true;

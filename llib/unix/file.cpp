@@ -25,12 +25,16 @@ bool LUnixIsFolder(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string LUnixExecutable()
+// Read once: the resources folder is asked for at every picture a window loads.
+const std::string& LUnixExecutable()
 {
-    char buffer[PATH_MAX + 1];
-    const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (n <= 0 || n >= PATH_MAX) return std::string();
-    return std::string(buffer, size_t(n));
+    static const std::string executable = [] {
+        char buffer[PATH_MAX + 1];
+        const ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+        if (n <= 0 || n >= PATH_MAX) return std::string();
+        return std::string(buffer, size_t(n));
+    }();
+    return executable;
 }
 
 std::string LUnixFolderOf(const std::string& path)

@@ -500,6 +500,44 @@ void ExpectMatchesOracle(const PathKindExpect& k)
     ExpectMatchesOracle(k, KDSymbolLibrary::GetFactory(k.catalogue, k.index));
 }
 
+namespace {
+
+// Buffers given back, a few of each size.
+std::vector<std::unique_ptr<LImageBuffer>>& CanvasBuffers()
+{
+    thread_local std::vector<std::unique_ptr<LImageBuffer>> buffers;
+    return buffers;
+}
+
+std::unique_ptr<LImageBuffer> TakeCanvasBuffer(int w, int h)
+{
+    std::vector<std::unique_ptr<LImageBuffer>>& buffers = CanvasBuffers();
+    for (auto it = buffers.begin(); it != buffers.end(); ++it) {
+        if ((*it)->widthPixels != w || (*it)->heightPixels != h) continue;
+        std::unique_ptr<LImageBuffer> b = std::move(*it);
+        buffers.erase(it);
+        return b;
+    }
+    return std::make_unique<LImageBuffer>(LImageFormat(B8G8R8A8, w, h, false), true);
+}
+
+}  // namespace
+
+PathKindCanvas::PathKindCanvas(int w, int h)
+    : kept(TakeCanvasBuffer(w, h)), buffer(*kept), data(buffer.GetData()), rowBytes(buffer.rowBytes)
+{
+    buffer.ClearBlackTransparent();
+}
+
+PathKindCanvas::~PathKindCanvas()
+{
+    // A buffer the check gave another store or format is not kept.
+    if (buffer.GetData() != data || buffer.rowBytes != rowBytes) return;
+    std::vector<std::unique_ptr<LImageBuffer>>& buffers = CanvasBuffers();
+    if (buffers.size() >= 16) buffers.erase(buffers.begin());
+    buffers.push_back(std::move(kept));
+}
+
 void PaintNode(KDFigureNode& node, PathKindCanvas& canvas, const Mat2<float>& view)
 {
     LImageBufferPainterDirect surface(canvas.buffer);
@@ -527,8 +565,9 @@ void ExpectPaintInsideBounds(KDFigureNode& node, bool expectPainted)
     int outside = 0, painted = 0;
     std::string at;
     for (int y = 0; y < size; ++y) {
+        const uint8_t* row = canvas.data + uint64_t(y) * canvas.rowBytes;
         for (int x = 0; x < size; ++x) {
-            if (!canvas.Alpha(x, y)) continue;
+            if (!row[4 * x + 3]) continue;
             ++painted;
             if (x >= x0 && x <= x1 && y >= y0 && y <= y1) continue;
             if (outside++ == 0) at = std::to_string(x) + "," + std::to_string(y);

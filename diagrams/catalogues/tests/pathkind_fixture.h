@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,13 +260,24 @@ void ExpectMatchesOracle(const PathKindExpect& k);
 
 // --- Pixels ---
 
-// Premultiplied pixels are fine for telling painted from not painted.
+// Premultiplied pixels are fine for telling painted from not painted. The checks paint tens of
+// thousands of canvases: each takes a cleared buffer of its size that an earlier canvas gave
+// back, instead of fresh memory the system must map and zero every time.
 struct PathKindCanvas {
-    PathKindCanvas(int w, int h) : buffer(LImageFormat(B8G8R8A8, w, h, false), true) { buffer.ClearBlackTransparent(); }
+    PathKindCanvas(int w, int h);
+    ~PathKindCanvas();
+    PathKindCanvas(const PathKindCanvas&) = delete;
+    PathKindCanvas& operator=(const PathKindCanvas&) = delete;
 
-    uint8_t Alpha(int x, int y) const { return buffer.GetData()[uint64_t(y) * buffer.rowBytes + 4 * uint64_t(x) + 3]; }
+    uint8_t Alpha(int x, int y) const { return data[uint64_t(y) * rowBytes + 4 * uint64_t(x) + 3]; }
 
-    LImageBuffer buffer;
+private:
+    std::unique_ptr<LImageBuffer> kept;
+
+public:
+    LImageBuffer& buffer;
+    const uint8_t* const data;
+    const uint64_t rowBytes;
 };
 
 void PaintNode(KDFigureNode& node, PathKindCanvas& canvas, const Mat2<float>& view);

@@ -104,9 +104,20 @@ void WatchCases()
     }
 }
 
+// The processor time of this process and its waited-for children, in seconds.
+double ProcessorSeconds()
+{
+    struct rusage self, children;
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto toSeconds = [](const struct timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return toSeconds(self.ru_utime) + toSeconds(self.ru_stime) + toSeconds(children.ru_utime) +
+           toSeconds(children.ru_stime);
+}
+
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
 public:
-    explicit CaseWatchdog(int seconds)
+    explicit CaseWatchdog(int seconds, bool tellProcessorTime) : tellProcessorTime(tellProcessorTime)
     {
         TheCaseClock().limit = seconds;
         TheCaseClock().mainThread = pthread_self();
@@ -115,18 +126,28 @@ public:
 
     void OnTestStart(const ::testing::TestInfo& info) override
     {
+        caseStarted = ProcessorSeconds();
         CaseClock& clock = TheCaseClock();
         std::lock_guard<std::mutex> lock(clock.mutex);
         clock.current = std::string(info.test_suite_name()) + "." + info.name();
         clock.started = std::chrono::steady_clock::now();
         clock.running = true;
     }
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void OnTestEnd(const ::testing::TestInfo& info) override
     {
-        CaseClock& clock = TheCaseClock();
-        std::lock_guard<std::mutex> lock(clock.mutex);
-        clock.running = false;
+        {
+            CaseClock& clock = TheCaseClock();
+            std::lock_guard<std::mutex> lock(clock.mutex);
+            clock.running = false;
+        }
+        if (tellProcessorTime)
+            printf("[ CASE CPU ] %s.%s %.0f ms\n", info.test_suite_name(), info.name(),
+                   (ProcessorSeconds() - caseStarted) * 1000);
     }
+
+private:
+    const bool tellProcessorTime;
+    double caseStarted = 0;
 };
 
 // --- Child runs ---
@@ -192,6 +213,11 @@ public:
                 if (ok) {
                     const std::string line = child.output.substr(okAt, child.output.find('\n', okAt) - okAt);
                     printf("%s with %s\n", line.c_str(), where.c_str());
+                    const size_t cpuAt = child.output.find("[ CASE CPU ] " + name + " ");
+                    if (cpuAt != std::string::npos)
+                        printf("%s with %s\n",
+                               child.output.substr(cpuAt, child.output.find('\n', cpuAt) - cpuAt).c_str(),
+                               where.c_str());
                 }
                 const bool skipped = child.output.find("[  SKIPPED ] " + name + " (") != std::string::npos;
                 if (ok || (skipped && !entry.second.mustRun)) continue;
@@ -351,15 +377,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const char* bound = getenv("VG_TEST_CASE_TIMEOUT");
     const int seconds = bound && atoi(bound) > 0 ? atoi(bound) : 240;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(seconds));
+    // VG_TEST_CASE_CPU=1: each case's processor time, for finding where a run's time goes.
+    const char* tell = getenv("VG_TEST_CASE_CPU");
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CaseWatchdog(seconds, tell && *tell == '1'));
     ::testing::AddGlobalTestEnvironment(new DeferredChildRuns);
     const int result = RUN_ALL_TESTS();
     // Read by scripts/test-times.sh beside CTest's wall time.
-    struct rusage self, children;
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    auto toSeconds = [](const struct timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    printf("[ CPU TIME ] %.2f s\n", toSeconds(self.ru_utime) + toSeconds(self.ru_stime) + toSeconds(children.ru_utime) +
-                                         toSeconds(children.ru_stime));
+    printf("[ CPU TIME ] %.2f s\n", ProcessorSeconds());
     return result;
 }
