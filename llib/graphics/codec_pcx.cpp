@@ -129,6 +129,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
     LPCXByteSource<T> source(*record.stream);
     const uint64_t lineBytes = uint64_t(h.bytesPerLine) * h.planes;
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
+    std::vector<uint8_t> wide(h.bits == 8 && h.planes == 3 ? size_t(width) * 4 : 0);
     unsigned runLeft = 0;
     uint8_t runValue = 0;
     double reported = 0.0;
@@ -151,6 +152,28 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 k = size_t(end - out) < available ? size_t(end - out) : available;
                 memcpy(out, in, k);
                 out += k;
+            }
+            // Far from both ends: the bytes up to the next run header copied as a word, then the
+            // run stored as a word (or set, when longer), with no test on what the bytes hold.
+            while (h.encoding != 0 && end - out >= 64 && available - k >= 16) {
+                uint64_t word;
+                memcpy(&word, in + k, 8);
+                memcpy(out, &word, 8);
+                const uint64_t high = word & word << 1 & 0x8080808080808080ull;
+                if (!high) {
+                    out += 8;
+                    k += 8;
+                    continue;
+                }
+                const unsigned plain = unsigned(__builtin_ctzll(high)) / 8;
+                out += plain;
+                const unsigned n = in[k + plain] & 0x3Fu;
+                const uint8_t value = in[k + plain + 1];
+                k += plain + 2;
+                const uint64_t repeated = 0x0101010101010101ull * value;
+                memcpy(out, &repeated, 8);
+                if (n > 8) memset(out, value, n);
+                out += n;
             }
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
@@ -203,11 +226,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
         uint8_t* pixels = data + uint64_t(row) * rowBytes;
         if (h.bits == 8 && h.planes == 3) {
             const uint8_t *r = line.data(), *g = r + h.bytesPerLine, *b = g + h.bytesPerLine;
-            for (int64_t x = 0; x < width; ++x, pixels += 3) {
-                pixels[0] = b[x];
-                pixels[1] = g[x];
-                pixels[2] = r[x];
-            }
+            LCodecInterleaveRow(r, g, b, nullptr, uint32_t(width), pixels, wide.data());
         } else if (h.bits == 8) {
             const uint8_t* in = line.data();
             for (int64_t x = 0; x < width; ++x) pixels[3 * x + 2] = in[x];

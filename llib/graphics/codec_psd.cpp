@@ -1,7 +1,5 @@
 #include "llib/graphics/codec_psd.h"
 
-#include <emmintrin.h>
-
 #include <cstring>
 #include <vector>
 
@@ -195,40 +193,6 @@ struct LPSDRowWriter {
     }
 };
 
-// Red, green, blue (and alpha) rows into one row of B8G8R8 or B8G8R8A8 pixels; without alpha
-// through wide, a row of four-byte pixels.
-static void LPSDInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a,
-                              uint32_t columns, uint8_t* p, uint8_t* wide)
-{
-    uint32_t x = 0;
-    if (!a) {
-        LPSDInterleaveRow(r, g, b, g, columns, wide, nullptr);
-        (void)LCodecConvertRow(B8G8R8, p, B8G8R8A8, wide, columns);
-        return;
-    }
-    {
-        for (; x + 16 <= columns; x += 16, p += 64) {
-            const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
-            const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
-            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-            const __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
-            const __m128i raLow = _mm_unpacklo_epi8(vr, va), raHigh = _mm_unpackhi_epi8(vr, va);
-            __m128i* out = reinterpret_cast<__m128i*>(p);
-            _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLow, raLow));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLow, raLow));
-            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
-            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
-        }
-        for (; x < columns; ++x, p += 4) {
-            p[0] = b[x];
-            p[1] = g[x];
-            p[2] = r[x];
-            p[3] = a[x];
-        }
-    }
-}
-
 // A file in memory whose row byte counts hold: every channel decoded from where its counts put
 // it, row by row, so that each picture row is finished while it is at hand. 0 done, 1 stopped,
 // -1 when the counts do not match the packets or the data is short (the caller then follows
@@ -280,7 +244,7 @@ static int LPSDDecodeRowsTogether(LProcessInterface& job, LInputStreamBuffer& st
         const uint8_t* s = samples.data();
         const uint32_t n = h.columns;
         if (h.mode == kLPSDModeRGB)
-            LPSDInterleaveRow(s, s + n, s + 2 * n, used == 4 ? s + 3 * n : nullptr, n, p, wide.data());
+            LCodecInterleaveRow(s, s + n, s + 2 * n, used == 4 ? s + 3 * n : nullptr, n, p, wide.data());
         else
             for (int k = 0; k < used; ++k) rows.Put(k, s + size_t(k) * n, p);
         const double fraction = double(y + 1) / double(h.rows);
