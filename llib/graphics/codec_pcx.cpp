@@ -278,6 +278,30 @@ static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
     uint8_t* o = out;
     uint64_t x = 0;
+    // While a run of the longest length fits: runs of one up to the first pair, then the run
+    // there, with no return to the scan below.
+    while (x + 72 <= n) {
+        uint64_t a, b;
+        memcpy(&a, p + x, 8);
+        memcpy(&b, p + x + 1, 8);
+        const uint64_t same = a ^ b;
+        const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
+        const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
+        if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
+            memcpy(o, &a, 8);
+            o += 8;
+            x += 8;
+            continue;
+        }
+        for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
+        x += uint64_t(lone);
+        if (lone == 8) continue;
+        const uint8_t v = p[x];
+        const int run = p[x + 2] != v ? 2 : LCodecRunLength(p + x, 63);
+        *o++ = uint8_t(0xC0 | run);
+        *o++ = v;
+        x += uint64_t(run);
+    }
     while (x < n) {
         // Eight at a time: the bytes before the first that equals the next are runs of one.
         while (x + 9 <= n) {
