@@ -273,6 +273,26 @@ static inline uint8_t* LPCXPutLone(uint8_t* o, uint8_t v)
     return o + 1;
 }
 
+// Runs of one for the bytes of the word at p (nine bytes readable) before the first that
+// equals the next, the word copied whole when it holds no such pair and no byte of 0xC0 or
+// above; how many bytes that covered, 8 when there was no pair.
+static inline int LPCXPutLoneWord(const uint8_t* p, uint8_t*& o)
+{
+    uint64_t a, b;
+    memcpy(&a, p, 8);
+    memcpy(&b, p + 1, 8);
+    const uint64_t same = a ^ b;
+    const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
+    const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
+    if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
+        memcpy(o, &a, 8);
+        o += 8;
+        return 8;
+    }
+    for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[i]);
+    return lone;
+}
+
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
@@ -281,19 +301,7 @@ static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
     // While a run of the longest length fits: runs of one up to the first pair, then the run
     // there, with no return to the scan below.
     while (x + 72 <= n) {
-        uint64_t a, b;
-        memcpy(&a, p + x, 8);
-        memcpy(&b, p + x + 1, 8);
-        const uint64_t same = a ^ b;
-        const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
-        const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
-        if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
-            memcpy(o, &a, 8);
-            o += 8;
-            x += 8;
-            continue;
-        }
-        for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
+        const int lone = LPCXPutLoneWord(p + x, o);
         x += uint64_t(lone);
         if (lone == 8) continue;
         const uint8_t v = p[x];
@@ -305,18 +313,7 @@ static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
     while (x < n) {
         // Eight at a time: the bytes before the first that equals the next are runs of one.
         while (x + 9 <= n) {
-            uint64_t a, b;
-            memcpy(&a, p + x, 8);
-            memcpy(&b, p + x + 1, 8);
-            const uint64_t same = a ^ b;
-            const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
-            const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
-            if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
-                memcpy(o, &a, 8);
-                o += 8;
-            } else {
-                for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
-            }
+            const int lone = LPCXPutLoneWord(p + x, o);
             x += uint64_t(lone);
             if (lone < 8) break;
         }
