@@ -129,6 +129,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
     LPCXByteSource<T> source(*record.stream);
     const uint64_t lineBytes = uint64_t(h.bytesPerLine) * h.planes;
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
+    std::vector<uint8_t> wide(h.bits == 8 && h.planes == 3 ? size_t(width) * 4 : 0);
     unsigned runLeft = 0;
     uint8_t runValue = 0;
     double reported = 0.0;
@@ -151,6 +152,28 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 k = size_t(end - out) < available ? size_t(end - out) : available;
                 memcpy(out, in, k);
                 out += k;
+            }
+            // Far from both ends: the bytes up to the next run header copied as a word, then the
+            // run stored as a word (or set, when longer), with no test on what the bytes hold.
+            while (h.encoding != 0 && end - out >= 64 && available - k >= 16) {
+                uint64_t word;
+                memcpy(&word, in + k, 8);
+                memcpy(out, &word, 8);
+                const uint64_t high = word & word << 1 & 0x8080808080808080ull;
+                if (!high) {
+                    out += 8;
+                    k += 8;
+                    continue;
+                }
+                const unsigned plain = unsigned(__builtin_ctzll(high)) / 8;
+                out += plain;
+                const unsigned n = in[k + plain] & 0x3Fu;
+                const uint8_t value = in[k + plain + 1];
+                k += plain + 2;
+                const uint64_t repeated = 0x0101010101010101ull * value;
+                memcpy(out, &repeated, 8);
+                if (n > 8) memset(out, value, n);
+                out += n;
             }
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
@@ -203,11 +226,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
         uint8_t* pixels = data + uint64_t(row) * rowBytes;
         if (h.bits == 8 && h.planes == 3) {
             const uint8_t *r = line.data(), *g = r + h.bytesPerLine, *b = g + h.bytesPerLine;
-            for (int64_t x = 0; x < width; ++x, pixels += 3) {
-                pixels[0] = b[x];
-                pixels[1] = g[x];
-                pixels[2] = r[x];
-            }
+            LCodecInterleaveRow(r, g, b, nullptr, uint32_t(width), pixels, wide.data());
         } else if (h.bits == 8) {
             const uint8_t* in = line.data();
             for (int64_t x = 0; x < width; ++x) pixels[3 * x + 2] = in[x];
@@ -254,26 +273,47 @@ static inline uint8_t* LPCXPutLone(uint8_t* o, uint8_t v)
     return o + 1;
 }
 
+// Runs of one for the bytes of the word at p (nine bytes readable) before the first that
+// equals the next, the word copied whole when it holds no such pair and no byte of 0xC0 or
+// above; how many bytes that covered, 8 when there was no pair.
+static inline int LPCXPutLoneWord(const uint8_t* p, uint8_t*& o)
+{
+    uint64_t a, b;
+    memcpy(&a, p, 8);
+    memcpy(&b, p + 1, 8);
+    const uint64_t same = a ^ b;
+    const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
+    const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
+    if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
+        memcpy(o, &a, 8);
+        o += 8;
+        return 8;
+    }
+    for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[i]);
+    return lone;
+}
+
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
     uint8_t* o = out;
     uint64_t x = 0;
+    // While a run of the longest length fits: runs of one up to the first pair, then the run
+    // there, with no return to the scan below.
+    while (x + 72 <= n) {
+        const int lone = LPCXPutLoneWord(p + x, o);
+        x += uint64_t(lone);
+        if (lone == 8) continue;
+        const uint8_t v = p[x];
+        const int run = p[x + 2] != v ? 2 : LCodecRunLength(p + x, 63);
+        *o++ = uint8_t(0xC0 | run);
+        *o++ = v;
+        x += uint64_t(run);
+    }
     while (x < n) {
         // Eight at a time: the bytes before the first that equals the next are runs of one.
         while (x + 9 <= n) {
-            uint64_t a, b;
-            memcpy(&a, p + x, 8);
-            memcpy(&b, p + x + 1, 8);
-            const uint64_t same = a ^ b;
-            const uint64_t pairs = (same - 0x0101010101010101ull) & ~same & 0x8080808080808080ull;
-            const int lone = pairs ? __builtin_ctzll(pairs) / 8 : 8;
-            if (lone == 8 && !(a & a << 1 & 0x8080808080808080ull)) {
-                memcpy(o, &a, 8);
-                o += 8;
-            } else {
-                for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[x + uint64_t(i)]);
-            }
+            const int lone = LPCXPutLoneWord(p + x, o);
             x += uint64_t(lone);
             if (lone < 8) break;
         }

@@ -1,11 +1,10 @@
 #include "llib/graphics/codec_psd.h"
 
-#include <emmintrin.h>
-
 #include <cstring>
 #include <vector>
 
 #include "llib/gen/stream.h"
+#include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
 
 // --- Constants and header ---
@@ -135,10 +134,16 @@ bool LPSDDecoder<T>::GetComponents(unsigned char* samples, uint64_t n)
     }
     while (n > 0) {
         if (pending == 0) {
-            // One byte through the packet logic, which reads the next header.
-            if (!Get(*samples)) return false;
-            ++samples;
-            --n;
+            // The next header, read here so that a packet costs no call.
+            unsigned char header;
+            if (stream.Read(&header, 1) != 1) return false;
+            const int h = int(int8_t(header));
+            if (h >= 0) {
+                pending = h + 1;
+            } else if (h != -128) {
+                pending = h - 1;
+                if (stream.Read(&held, 1) != 1) return false;
+            }
             continue;
         }
         const uint64_t left = uint64_t(pending > 0 ? pending : -pending);
@@ -188,40 +193,6 @@ struct LPSDRowWriter {
     }
 };
 
-// Red, green, blue (and alpha) rows into one row of B8G8R8 or B8G8R8A8 pixels.
-static void LPSDInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a,
-                              uint32_t columns, uint8_t* p)
-{
-    uint32_t x = 0;
-    if (a) {
-        for (; x + 16 <= columns; x += 16, p += 64) {
-            const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
-            const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
-            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-            const __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
-            const __m128i raLow = _mm_unpacklo_epi8(vr, va), raHigh = _mm_unpackhi_epi8(vr, va);
-            __m128i* out = reinterpret_cast<__m128i*>(p);
-            _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLow, raLow));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLow, raLow));
-            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
-            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
-        }
-        for (; x < columns; ++x, p += 4) {
-            p[0] = b[x];
-            p[1] = g[x];
-            p[2] = r[x];
-            p[3] = a[x];
-        }
-        return;
-    }
-    for (; x < columns; ++x, p += 3) {
-        p[0] = b[x];
-        p[1] = g[x];
-        p[2] = r[x];
-    }
-}
-
 // A file in memory whose row byte counts hold: every channel decoded from where its counts put
 // it, row by row, so that each picture row is finished while it is at hand. 0 done, 1 stopped,
 // -1 when the counts do not match the packets or the data is short (the caller then follows
@@ -263,6 +234,7 @@ static int LPSDDecodeRowsTogether(LProcessInterface& job, LInputStreamBuffer& st
         if (compression == 0) decoders.back().pending = int64_t(rawRow * h.rows);
     }
     std::vector<uint8_t> samples(size_t(h.columns) * size_t(used));
+    std::vector<uint8_t> wide(h.mode == kLPSDModeRGB && used == 3 ? size_t(h.columns) * 4 : 0);
     uint8_t* const data = target.GetData();
     double reported = 0.0;
     for (uint32_t y = 0; y < h.rows; ++y) {
@@ -272,7 +244,7 @@ static int LPSDDecodeRowsTogether(LProcessInterface& job, LInputStreamBuffer& st
         const uint8_t* s = samples.data();
         const uint32_t n = h.columns;
         if (h.mode == kLPSDModeRGB)
-            LPSDInterleaveRow(s, s + n, s + 2 * n, used == 4 ? s + 3 * n : nullptr, n, p);
+            LCodecInterleaveRow(s, s + n, s + 2 * n, used == 4 ? s + 3 * n : nullptr, n, p, wide.data());
         else
             for (int k = 0; k < used; ++k) rows.Put(k, s + size_t(k) * n, p);
         const double fraction = double(y + 1) / double(h.rows);

@@ -1,6 +1,8 @@
 // Whole rows for the raster codecs.
 #include "llib/graphics/codec_rows.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "llib/gen/process.h"
@@ -65,6 +67,38 @@ bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const 
     else
         kLCodecRows[s][t](target, source, static_cast<unsigned long>(count));
     return true;
+}
+
+// --- Planes ---
+
+void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
+                         uint8_t* p, uint8_t* wide)
+{
+    if (!a) {
+        LCodecInterleaveRow(r, g, b, g, count, wide, nullptr);
+        (void)LCodecConvertRow(B8G8R8, p, B8G8R8A8, wide, count);
+        return;
+    }
+    uint32_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 64) {
+        const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+        const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i bgLow = _mm_unpacklo_epi8(vb, vg), bgHigh = _mm_unpackhi_epi8(vb, vg);
+        const __m128i raLow = _mm_unpacklo_epi8(vr, va), raHigh = _mm_unpackhi_epi8(vr, va);
+        __m128i* out = reinterpret_cast<__m128i*>(p);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLow, raLow));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLow, raLow));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHigh, raHigh));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHigh, raHigh));
+    }
+    for (; x < count; ++x, p += 4) {
+        p[0] = b[x];
+        p[1] = g[x];
+        p[2] = r[x];
+        p[3] = a[x];
+    }
 }
 
 // --- Runs ---

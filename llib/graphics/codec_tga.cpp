@@ -1,5 +1,7 @@
 #include "llib/graphics/codec_tga.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -284,6 +286,56 @@ static int LTGAPacket(bool& run, int n, Same same)
     return i;
 }
 
+// Bit i of same (i below width - 1) tells whether pixel i of the row equals pixel i + 1.
+static void LTGASameBits(const uint8_t* row, int64_t width, unsigned bytesPerPixel, std::vector<uint64_t>& same)
+{
+    same.assign(size_t((width + 63) / 64), 0);
+    int64_t i = 0;
+    if (bytesPerPixel == 4) {
+        // Four neighbouring pairs a step, while both loads lie in the row.
+        for (; i + 5 <= width; i += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i + 4));
+            const uint64_t bits = uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
+            same[size_t(i / 64)] |= bits << (i % 64);
+        }
+    }
+    for (; i + 1 < width; ++i)
+        if (memcmp(row + uint64_t(i) * bytesPerPixel, row + uint64_t(i + 1) * bytesPerPixel, bytesPerPixel) == 0)
+            same[size_t(i / 64)] |= 1ull << (i % 64);
+}
+
+// The 64 bits of same from bit at on; bits past the end are 0.
+static inline uint64_t LTGABitsAt(const std::vector<uint64_t>& same, uint64_t at)
+{
+    const size_t w = size_t(at / 64);
+    const unsigned shift = unsigned(at % 64);
+    if (w >= same.size()) return 0;
+    const uint64_t low = same[w] >> shift;
+    return shift == 0 || w + 1 >= same.size() ? low : low | same[w + 1] << (64 - shift);
+}
+
+// LTGAPacket over the window of n pixels (n at most 128) from pixel at, on the bits of same.
+static int LTGAPacketFromBits(bool& run, int n, const std::vector<uint64_t>& same, uint64_t at)
+{
+    // Pairs within the window: bits 0 .. n - 2.
+    uint64_t low = LTGABitsAt(same, at), high = n > 64 ? LTGABitsAt(same, at + 64) : 0;
+    const int pairs = n - 1;
+    if (pairs < 64) low &= (1ull << pairs) - 1, high = 0;
+    else if (pairs < 128) high &= (1ull << (pairs - 64)) - 1;
+    // Places whose next two pixels are equal to them.
+    const uint64_t threeLow = low & (low >> 1 | high << 63), threeHigh = high & high >> 1;
+    int first = threeLow ? __builtin_ctzll(threeLow) : threeHigh ? 64 + __builtin_ctzll(threeHigh) : n;
+    if (first + 2 >= n) first = n;
+    if (first > 0) {
+        run = false;
+        return first;
+    }
+    run = true;
+    const int ones = ~low ? __builtin_ctzll(~low) : ~high ? 64 + __builtin_ctzll(~high) : 128;
+    return 1 + ones;
+}
+
 template <class T>
 int LProcessTGASave<T>::GetPixelsInPacket(bool& run, const LPixelColour* pixels, int n)
 {
@@ -355,28 +407,28 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
-    // True colour from 8-bit channels: each row converted to the file's bytes, packets copied whole.
+    // True colour from 8-bit channels: packets found on the file's bytes of each row (the
+    // picture's own row where its layout is the file's) and copied whole.
     if (type == 2 && LCodecIsByteFormat(image.pixelFormat)) {
-        // One byte beyond the row, so that a pixel of three bytes is compared as a word.
-        std::vector<uint8_t> bytes(size_t(uint64_t(width) * bytesPerPixel + 1), 0);
-        const uint32_t mask = bytesPerPixel == 4 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        const pixelformat_t fileFormat = hasAlpha ? B8G8R8A8 : B8G8R8;
+        const bool inPlace = image.pixelFormat == fileFormat && bytesPerPixel == 4;
+        std::vector<uint8_t> bytes(inPlace ? 0 : size_t(uint64_t(width) * bytesPerPixel));
+        std::vector<uint64_t> same;
         for (int64_t y = 0; y < height; ++y) {
-            (void)LCodecConvertRow(hasAlpha ? B8G8R8A8 : B8G8R8, bytes.data(), image.pixelFormat,
-                                   LCodecPictureRow(image, y), uint64_t(width));
+            const uint8_t* row = LCodecPictureRow(image, y);
+            if (!inPlace) {
+                (void)LCodecConvertRow(fileFormat, bytes.data(), image.pixelFormat, row, uint64_t(width));
+                row = bytes.data();
+            }
+            LTGASameBits(row, width, bytesPerPixel, same);
             for (int64_t d = 0; d < width;) {
                 const int window = int(std::min<int64_t>(width - d, 128));
-                const uint8_t* at = bytes.data() + uint64_t(d) * bytesPerPixel;
                 bool run = false;
-                const int n = LTGAPacket(run, window, [at, bytesPerPixel, mask](int i) {
-                    uint32_t a, b;
-                    memcpy(&a, at + unsigned(i) * bytesPerPixel, 4);
-                    memcpy(&b, at + unsigned(i + 1) * bytesPerPixel, 4);
-                    return ((a ^ b) & mask) == 0;
-                });
+                const int n = LTGAPacketFromBits(run, window, same, uint64_t(d));
                 const uint64_t stored = uint64_t(run ? 1 : n) * bytesPerPixel;
                 if (count + 1 + stored >= limit) return LProcessResultFailure;
                 out[count++] = uint8_t((run ? 0x80 : 0) | (n - 1));
-                memcpy(out.data + count, at, size_t(stored));
+                memcpy(out.data + count, row + uint64_t(d) * bytesPerPixel, size_t(stored));
                 count += stored;
                 d += n;
             }

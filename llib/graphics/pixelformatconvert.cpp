@@ -197,11 +197,30 @@ void ConvertPixels(TTarget* target, const TSource* source, unsigned long count)
         for (unsigned long i = 0; i < count; ++i) LPFConvertOne(target[i], source[i]);
 }
 
+// Four pixels of three bytes to four of four a step, alpha 0xFF. Each load takes four bytes
+// beyond the step's twelve, so the steps stop while those lie in the source.
+__attribute__((target("ssse3"))) static unsigned long LPFAddAlphaShuffled(uint8_t* to, const uint8_t* from,
+                                                                           unsigned long count)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    unsigned long i = 0;
+    for (; i + 6 <= count; i += 4, from += 12, to += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order),
+                                      alpha));
+    return i;
+}
+
 void ConvertPixelsRGB_To_RGBA(LPFB8G8R8A8* target, const LPFB8G8R8* source, unsigned long count)
 {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
     const uint8_t* from = reinterpret_cast<const uint8_t*>(source);
     uint8_t* to = reinterpret_cast<uint8_t*>(target);
-    for (unsigned long i = 0; i < count; ++i, from += 3, to += 4) {
+    unsigned long i = shuffles ? LPFAddAlphaShuffled(to, from, count) : 0;
+    from += 3 * i;
+    to += 4 * i;
+    for (; i < count; ++i, from += 3, to += 4) {
         // One 32-bit store per pixel (memory order kept: byte 0, 1, 2, then 0xFF).
         const uint32_t v = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16 | 0xFF000000u;
         memcpy(to, &v, 4);

@@ -46,3 +46,45 @@ TEST(CodecRows, WholeRowsMatchThePixelIterator)
     EXPECT_FALSE(LCodecConvertRow(B8G8R8, row, B5G6R5, row, 1));
     EXPECT_FALSE(LCodecConvertRow(I8, row, B8G8R8, row, 1));
 }
+
+// Rows long enough for the wide steps, and the tails after them: every pixel converted and
+// interleaved as one pixel alone would be, and no byte written past the row.
+TEST(CodecRows, LongRowsAndTheirTailsConvertAndInterleaveExactly)
+{
+    const pixelformat_t formats[] = {B8G8R8A8, B8G8R8, R8G8B8A8, R8G8B8};
+    constexpr uint8_t kGuard = 0xA5;
+    for (uint32_t count : {1u, 5u, 6u, 7u, 9u, 16u, 17u, 31u, 33u}) {
+        std::vector<uint8_t> source(count * 4);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37 + 11);
+        for (pixelformat_t from : formats)
+            for (pixelformat_t to : formats) {
+                SCOPED_TRACE(testing::Message() << count << " from " << int(from) << " to " << int(to));
+                const unsigned in = from == B8G8R8A8 || from == R8G8B8A8 ? 4 : 3;
+                const unsigned out = to == B8G8R8A8 || to == R8G8B8A8 ? 4 : 3;
+                std::vector<uint8_t> row(count * out + 16, kGuard), one(out + 16, kGuard);
+                ASSERT_TRUE(LCodecConvertRow(to, row.data(), from, source.data(), count));
+                for (uint32_t x = 0; x < count; ++x) {
+                    ASSERT_TRUE(LCodecConvertRow(to, one.data(), from, source.data() + x * in, 1));
+                    EXPECT_EQ(std::vector<uint8_t>(row.begin() + x * out, row.begin() + (x + 1) * out),
+                              std::vector<uint8_t>(one.begin(), one.begin() + out))
+                        << x;
+                }
+                EXPECT_EQ(std::vector<uint8_t>(row.begin() + count * out, row.end()), std::vector<uint8_t>(16, kGuard));
+            }
+        const uint8_t *r = source.data(), *g = r + count, *b = g + count, *a = b + count;
+        for (bool alpha : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << (alpha ? " with alpha" : " without alpha"));
+            const unsigned step = alpha ? 4 : 3;
+            std::vector<uint8_t> row(count * step + 16, kGuard), wide(count * 4);
+            LCodecInterleaveRow(r, g, b, alpha ? a : nullptr, count, row.data(), wide.data());
+            for (uint32_t x = 0; x < count; ++x) {
+                const uint8_t* p = row.data() + x * step;
+                EXPECT_EQ(p[0], b[x]) << x;
+                EXPECT_EQ(p[1], g[x]) << x;
+                EXPECT_EQ(p[2], r[x]) << x;
+                if (alpha) EXPECT_EQ(p[3], a[x]) << x;
+            }
+            EXPECT_EQ(std::vector<uint8_t>(row.begin() + count * step, row.end()), std::vector<uint8_t>(16, kGuard));
+        }
+    }
+}

@@ -25,6 +25,11 @@ bool LCodecIsByteFormat(pixelformat_t format);
 [[nodiscard]] bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const void* source,
                                     uint64_t count);
 
+// Red, green, blue (and alpha) rows of count samples into one row of B8G8R8A8 pixels, or of
+// B8G8R8 pixels when a is null, through wide (room for count four-byte pixels).
+void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
+                         uint8_t* p, uint8_t* wide);
+
 // How many bytes from p[0] on equal p[0], at most limit (limit at least 1): the run-length
 // encoders' run scan, eight bytes at a time.
 int LCodecRunLength(const uint8_t* p, int limit);
