@@ -4,6 +4,9 @@
 // (and drawn), the group taken by a click on a member and ungrouped, a copy pasted, the
 // catalogue menu and two ribbon drop-downs used with plain clicks, a connector drawn from
 // centre to centre, the diagram saved, closed and opened again. Runs in a display of its own.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -51,17 +54,20 @@ bool UserClick(int sx, int sy)
            Hold(100);
 }
 
-// Two quick clicks. The program tells them apart by the server's times, so the pauses are kept
-// while nothing runs: a busy program handles them late, as it would a hand's.
+// Two quick clicks. The program tells them apart by the server's times, so the server keeps the
+// pauses: a busy test process, which is also the program, cannot stretch them past a double
+// click, and the busy program handles them late, as it would a hand's.
 bool UserDoubleClick(int sx, int sy)
 {
     if (!VGPointerTo(sx, sy) || !Hold(50)) return false;
+    GdkDisplay* display = gdk_display_get_default();
+    Display* d = display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+    if (!d) return false;
     for (int n = 0; n < 2; ++n) {
-        if (n > 0) g_usleep(80000);
-        if (!Xdo({"mousedown", "1"})) return false;
-        g_usleep(80000);
-        if (!Xdo({"mouseup", "1"})) return false;
+        if (!XTestFakeButtonEvent(d, 1, True, n > 0 ? 80 : CurrentTime)) return false;
+        if (!XTestFakeButtonEvent(d, 1, False, 80)) return false;
     }
+    XSync(d, False);
     return Hold(100);
 }
 
@@ -395,11 +401,13 @@ protected:
         KDSymbolPanel* panel = StartNewBlank();
         KDSymbol* s = panel ? Place(*panel, Vec2<float>(100, 90)) : nullptr;
         int sx = 0, sy = 0;
-        if (!s || !ScreenPoint(s->vPosition, sx, sy) || !UserDoubleClick(sx, sy)) return nullptr;
+        if (!s || !ScreenPoint(s->vPosition, sx, sy)) return ADD_FAILURE() << "no shape placed", nullptr;
+        if (!UserDoubleClick(sx, sy)) return nullptr;
         KDEditor& editor = Editor();
-        if (!VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }) || !UserType("ab cd"))
-            return nullptr;
-        const bool selected = drag ? DragOn(s->vPosition, Inside(s, 0.9f, 0)) : UserKeys({"shift+Left", "shift+Left"});
+        if (!VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
+            return ADD_FAILURE() << "no label edit", nullptr;
+        const bool selected = UserType("ab cd") && (drag ? DragOn(s->vPosition, Inside(s, 0.9f, 0))
+                                                        : UserKeys({"shift+Left", "shift+Left"}));
         return selected ? s : nullptr;
     }
     // The screen point of a ribbon item of the current tab: its middle, or its arrow part.
