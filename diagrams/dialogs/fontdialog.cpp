@@ -310,8 +310,12 @@ void KDFontDialogEm::Command(int id, int detail)
         UpdateBoldItalicButtonsState(state.fontName);
         return;
     }
-    case kKDFontSizeEntered:
-    case kKDFontSizeChanged: {
+    case kKDFontSizeChanged:
+        // Typed into the edit's window: the size waits for Return, Tab or the end of the typing.
+        if (pFontHost && pFontHost->HoldsKeysForInput()) return;
+        [[fallthrough]];
+    case kKDFontSizeField:
+    case kKDFontSizeEntered: {
         int points = 0;
         if (!KDFontSizeAccepted(UDGetDoubleUnclamped(kKDFontSize), points)) {
             // Refused: the field shows the current size again and no text changes.
@@ -475,6 +479,8 @@ public:
             if (!main || !main->hView || !popup->OpenAt(main->hView, editor, x, y, false)) return;
             // Shows the format the edit handed over before the window existed.
             popup->Page()->UpdateControlValues();
+            // The typing stays in the label, except while the user types a size.
+            popup->SetBecomesKeyOnlyIfNeeded(true);
         } else {
             popup->MoveWindowPixels(x, y);
             popup->ShowWindow(true);

@@ -17,6 +17,7 @@ class KDColorBoxControl;
 // Control and command ids of the page.
 enum : int {
     kKDFontSize = 1001,
+    kKDFontSizeField = 1002,  // the size's text field: a set value, an arrow or the end of typing
     kKDFontFamily = 1003,
     kKDFontBold = 1004,
     kKDFontItalic = 1005,

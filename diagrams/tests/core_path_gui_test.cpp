@@ -4,6 +4,9 @@
 // (and drawn), the group taken by a click on a member and ungrouped, a copy pasted, the
 // catalogue menu and two ribbon drop-downs used with plain clicks, a connector drawn from
 // centre to centre, the diagram saved, closed and opened again. Runs in a display of its own.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -51,17 +54,20 @@ bool UserClick(int sx, int sy)
            Hold(100);
 }
 
-// Two quick clicks. The program tells them apart by the server's times, so the pauses are kept
-// while nothing runs: a busy program handles them late, as it would a hand's.
+// Two quick clicks. The program tells them apart by the server's times, so the server keeps the
+// pauses: a busy test process, which is also the program, cannot stretch them past a double
+// click, and the busy program handles them late, as it would a hand's.
 bool UserDoubleClick(int sx, int sy)
 {
     if (!VGPointerTo(sx, sy) || !Hold(50)) return false;
+    GdkDisplay* display = gdk_display_get_default();
+    Display* d = display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+    if (!d) return false;
     for (int n = 0; n < 2; ++n) {
-        if (n > 0) g_usleep(80000);
-        if (!Xdo({"mousedown", "1"})) return false;
-        g_usleep(80000);
-        if (!Xdo({"mouseup", "1"})) return false;
+        if (!XTestFakeButtonEvent(d, 1, True, n > 0 ? 80 : CurrentTime)) return false;
+        if (!XTestFakeButtonEvent(d, 1, False, 80)) return false;
     }
+    XSync(d, False);
     return Hold(100);
 }
 
@@ -387,6 +393,23 @@ protected:
         if (!VGTestSettle() || TopLevel(kKDObjectTypeSymbol).size() != before + 1) return nullptr;
         return static_cast<KDSymbol*>(TopLevel(kKDObjectTypeSymbol).back());
     }
+    // A new blank diagram with one shape whose label is being edited: "ab cd" typed, "cd"
+    // selected with the keys or with a drag from the label's middle (about its space) over its
+    // end. The shape, or null.
+    KDSymbol* EditWithLastWordSelected(bool drag)
+    {
+        KDSymbolPanel* panel = StartNewBlank();
+        KDSymbol* s = panel ? Place(*panel, Vec2<float>(100, 90)) : nullptr;
+        int sx = 0, sy = 0;
+        if (!s || !ScreenPoint(s->vPosition, sx, sy)) return ADD_FAILURE() << "no shape placed", nullptr;
+        if (!UserDoubleClick(sx, sy)) return nullptr;
+        KDEditor& editor = Editor();
+        if (!VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
+            return ADD_FAILURE() << "no label edit", nullptr;
+        const bool selected = UserType("ab cd") && (drag ? DragOn(s->vPosition, Inside(s, 0.9f, 0))
+                                                        : UserKeys({"shift+Left", "shift+Left"}));
+        return selected ? s : nullptr;
+    }
     // The screen point of a ribbon item of the current tab: its middle, or its arrow part.
     bool RibbonPoint(int command, bool arrow, int& sx, int& sy) const
     {
@@ -659,6 +682,14 @@ KDFontDialogEm* EditFontPage()
     return found;
 }
 
+// The format of a shape's label at a character.
+LFormattedTextStateIndependent LabelStateAt(const KDObject& o, uint64_t pos)
+{
+    LRichTextArea text(o.pText ? *o.pText : LRichTextArea());
+    text.FindSegments(1000, 1000);
+    return text.GetStateIndependent(pos);
+}
+
 // A label being edited, its last word selected with the keys or with a drag of the pointer: a
 // click on B in the font window above the edit makes the selection bold, a click on the size's
 // up arrow makes it a point larger; the rest stays as it was and the typing goes on.
@@ -670,19 +701,9 @@ TEST_F(CorePathTest, TheEditsFontWindowChangesTheSelectedText)
     ReleaseInput release;
     for (const bool drag : {false, true}) {
         SCOPED_TRACE(drag ? "selected with a drag" : "selected with the keys");
-        KDSymbolPanel* panel = StartNewBlank();
-        ASSERT_NE(panel, nullptr);
-        KDEditor& editor = Editor();
-        KDSymbol* s = Place(*panel, Vec2<float>(100, 90));
+        KDSymbol* s = EditWithLastWordSelected(drag);
         ASSERT_NE(s, nullptr);
-        int sx = 0, sy = 0;
-        ASSERT_TRUE(ScreenPoint(s->vPosition, sx, sy));
-        ASSERT_TRUE(UserDoubleClick(sx, sy));
-        ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }));
-        ASSERT_TRUE(UserType("ab cd"));
-        // The keys take "cd"; the drag runs from the label's middle (about its space) over its end.
-        if (drag) ASSERT_TRUE(DragOn(s->vPosition, Inside(s, 0.9f, 0)));
-        else ASSERT_TRUE(UserKeys({"shift+Left", "shift+Left"}));
+        KDEditor& editor = Editor();
         KDFontDialogEm* page = nullptr;
         ASSERT_TRUE(VGTestWaitFor([&] { return (page = EditFontPage()) != nullptr; })) << "the edit's font window shows";
         GtkWidget* bold = LMacWindow::GetControlHandle(page->hView, kKDFontBold);
@@ -694,11 +715,7 @@ TEST_F(CorePathTest, TheEditsFontWindowChangesTheSelectedText)
                    gtk_widget_get_allocated_height(stepper) > 4;
         }));
         ASSERT_FALSE(page->GetCheck(kKDFontBold));
-        auto stateAt = [&](uint64_t pos) {
-            LRichTextArea text(s->pText ? *s->pText : LRichTextArea());
-            text.FindSegments(1000, 1000);
-            return text.GetStateIndependent(pos);
-        };
+        auto stateAt = [&](uint64_t pos) { return LabelStateAt(*s, pos); };
         const int32_t points = stateAt(4).size;
         ASSERT_GT(points, 0);
 
@@ -730,6 +747,69 @@ TEST_F(CorePathTest, TheEditsFontWindowChangesTheSelectedText)
         EXPECT_EQ(text.find('c'), std::string::npos) << text;
         Stop();
     }
+}
+
+// A label being edited, its last word selected: a click into the size box of the edit's font
+// window gives the box the keys while the label keeps its selection; the typed size waits for
+// Return or Tab, Escape puts the size back; each time the keys go back to the label.
+TEST_F(CorePathTest, TheEditsFontWindowTakesATypedSize)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbol* s = EditWithLastWordSelected(false);
+    ASSERT_NE(s, nullptr);
+    KDEditor& editor = Editor();
+    KDFontDialogEm* page = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] { return (page = EditFontPage()) != nullptr; })) << "the edit's font window shows";
+    GtkWidget* size = LMacWindow::GetControlHandle(page->hView, kKDFontSize);
+    GtkWidget* field = size ? LCocoaInputUpDownImplTextField(size) : nullptr;
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(field) && gtk_widget_get_allocated_width(field) > 4; }));
+    GtkWidget* label = editor.view ? editor.view->GetPaintView() : nullptr;
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(label); })) << "the label has the keys";
+    auto stateAt = [&](uint64_t pos) { return LabelStateAt(*s, pos); };
+    const int32_t points = stateAt(4).size;
+    ASSERT_GT(points, 0);
+    auto shown = [&] { return std::string(gtk_entry_get_text(GTK_ENTRY(field))); };
+
+    struct Case {
+        const char* typed;
+        const char* key;
+        int32_t halfPoints;  // the selection's size afterwards
+    };
+    const Case cases[] = {{"18", "Return", 36}, {"30", "Escape", 36}, {"20", "Tab", 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const int32_t before = stateAt(4).size;
+        int fx = 0, fy = 0;
+        ASSERT_TRUE(VGControlScreenPoint(field, gtk_widget_get_allocated_width(field) / 2,
+                                         gtk_widget_get_allocated_height(field) / 2, fx, fy));
+        ASSERT_TRUE(UserClick(fx, fy));
+        ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(field); })) << "the box has the keys";
+        ASSERT_TRUE(editor.operation && editor.operation->IsCapturingKeys()) << "the edit goes on";
+        ASSERT_TRUE(UserKeys({"ctrl+a"}));
+        ASSERT_TRUE(UserType(c.typed));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(shown(), c.typed) << "the digits go into the box";
+        EXPECT_EQ(stateAt(4).size, before) << "nothing applies while the size is typed";
+        ASSERT_TRUE(UserKeys({c.key}));
+        EXPECT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(label); })) << "the keys go back to the label";
+        EXPECT_TRUE(VGTestWaitFor([&] { return stateAt(4).size == c.halfPoints; }));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(stateAt(3).size, c.halfPoints) << "the whole selection";
+        EXPECT_EQ(shown(), std::to_string(c.halfPoints / 2));
+        for (uint64_t pos : {0, 1}) EXPECT_EQ(stateAt(pos).size, points) << "outside the selection " << pos;
+    }
+    ASSERT_TRUE(editor.operation && editor.operation->IsCapturingKeys()) << "the edit goes on";
+    // The typing goes on in the label, over the selection.
+    ASSERT_TRUE(UserType("e"));
+    ASSERT_TRUE(ClickOn(Vec2<float>(180, 190)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation == nullptr; }));
+    EXPECT_EQ(TextOf(s), "ab e");
+    Stop();
 }
 
 // The item of the main window's menu bar that opens the menu with the title.

@@ -15,6 +15,7 @@
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
 #include "textundo.h"
+#include "windowimpl.h"
 
 // --- Keys ---
 
@@ -458,6 +459,7 @@ static void LTextInputEndEditing(LCocoaTextInputImpl* self)
     else
         LCocoaViewCategory::sendCommand(view, command >= 0 ? command : LCocoaViewCategory::tag(view), window);
     if (!self->destroyed) LNotificationCenter::Post(kLTextDidEndEditingNotification, view);
+    if (!self->destroyed) LCocoaPanelImplInputEditingEnded(view);
     g_object_unref(view);
 }
 
@@ -504,6 +506,7 @@ static gboolean LTextInputButtonPress(GtkWidget* widget, GdkEventButton* event, 
     }
     if (event->button == GDK_BUTTON_PRIMARY && gtk_widget_get_sensitive(widget)) {
         if (!gtk_widget_is_focus(widget)) gtk_widget_grab_focus(widget);
+        LCocoaPanelImplTakeKeysForInput(widget, event->time);
         LCocoaViewCategory::sendCommandWithKey(widget, keyCmdTextClick, window);
     }
     return FALSE;

@@ -183,6 +183,16 @@ void LModelessDialog::SetAutoCloseOnFocusLost(bool on)
     if (hView && !bClosing) ApplyAutoCloseOnFocusLost();
 }
 
+void LModelessDialog::SetBecomesKeyOnlyIfNeeded(bool on)
+{
+    LCocoaPanelImplSetBecomesKeyOnlyIfNeeded(pNativeWindow, on);
+}
+
+bool LModelessDialog::HoldsKeysForInput() const
+{
+    return hView && LCocoaPanelImplHoldsKeysForInput(pNativeWindow);
+}
+
 void LModelessDialog::ApplyAutoCloseOnFocusLost()
 {
     GtkWidget* parentNative = hView ? GetCocoaWindow(GetParentHandle(hView)) : nullptr;

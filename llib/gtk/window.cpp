@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <pango/pangocairo.h>
 
@@ -362,8 +363,11 @@ static bool LCocoaWindowImplKeyDown(GtkWidget* native, GdkEventKey* event, bool 
     return false;
 }
 
+static bool LPanelKeysKeyPress(GtkWidget* native, GdkEventKey* event);
+
 static gboolean l_cocoa_window_impl_key_press(GtkWidget* widget, GdkEventKey* event)
 {
+    if (LPanelKeysKeyPress(widget, event)) return TRUE;
     GtkWindow* window = GTK_WINDOW(widget);
     GtkWidget* content = LContentViewOf(widget);
     GtkWidget* focus = gtk_window_get_focus(window);
@@ -467,11 +471,118 @@ static bool LIsFullscreenPresentationWindow(GtkWidget* native)
     return LAssociatedData::getData(native, kFullscreenWindowKey) != 0;
 }
 
+// --- Panels that take the keyboard only while one of their text inputs is typed into ---
+
+namespace {
+struct LPanelKeys {
+    GtkWidget* input = nullptr;  // referenced: the input that holds the keys
+    GtkWidget* giver = nullptr;  // referenced: the window that had them
+    std::string text;            // the input's text when it took them
+
+    LPanelKeys() = default;
+    LPanelKeys(const LPanelKeys&) = delete;
+    LPanelKeys& operator=(const LPanelKeys&) = delete;
+    ~LPanelKeys() { Release(); }
+    void Release()
+    {
+        if (input) g_object_unref(input);
+        if (giver) g_object_unref(giver);
+        input = giver = nullptr;
+    }
+};
+const char* const kLPanelKeysKey = "LPanelKeys";
+}  // namespace
+
+static LPanelKeys* LPanelKeysOf(GtkWidget* native)
+{
+    return native && LIsCocoaPanelImpl(native) ? static_cast<LPanelKeys*>(g_object_get_data(G_OBJECT(native), kLPanelKeysKey))
+                                               : nullptr;
+}
+
+static void LPanelKeysDestroyed(GtkWidget* native, gpointer)
+{
+    if (LPanelKeys* keys = LPanelKeysOf(native)) keys->Release();
+}
+
+void LCocoaPanelImplSetBecomesKeyOnlyIfNeeded(GtkWidget* native, bool on)
+{
+    if (!LIsCocoaPanelImpl(native) || (LPanelKeysOf(native) != nullptr) == on) return;
+    if (on) {
+        g_object_set_data_full(G_OBJECT(native), kLPanelKeysKey, new LPanelKeys,
+                               [](gpointer keys) { delete static_cast<LPanelKeys*>(keys); });
+        g_signal_connect(native, "destroy", G_CALLBACK(LPanelKeysDestroyed), nullptr);
+    } else {
+        g_signal_handlers_disconnect_by_func(native, reinterpret_cast<gpointer>(LPanelKeysDestroyed), nullptr);
+        g_object_set_data(G_OBJECT(native), kLPanelKeysKey, nullptr);
+    }
+    LCocoaWindowImplApplyFocusRule(native);
+}
+
+bool LCocoaPanelImplHoldsKeysForInput(GtkWidget* native)
+{
+    LPanelKeys* keys = LPanelKeysOf(native);
+    return keys && keys->input;
+}
+
+void LCocoaPanelImplTakeKeysForInput(GtkWidget* input, guint32 time)
+{
+    GtkWidget* native = input ? gtk_widget_get_toplevel(input) : nullptr;
+    LPanelKeys* keys = LPanelKeysOf(native);
+    if (!keys || keys->input || !GTK_IS_ENTRY(input) || !gtk_editable_get_editable(GTK_EDITABLE(input))) return;
+    if (gtk_window_is_active(GTK_WINDOW(native))) return;
+    GtkWidget* giver = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !giver; t = t->next)
+        if (t->data != native && gtk_window_is_active(GTK_WINDOW(t->data))) giver = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    keys->input = GTK_WIDGET(g_object_ref(input));
+    keys->giver = giver ? GTK_WIDGET(g_object_ref(giver)) : nullptr;
+    keys->text = gtk_entry_get_text(GTK_ENTRY(input));
+    LCocoaWindowImplApplyFocusRule(native);
+    gtk_window_present_with_time(GTK_WINDOW(native), time);
+}
+
+// The keys go back to the window they came from, when the panel still has them.
+static void LPanelGiveKeysBack(GtkWidget* native, LPanelKeys* keys, guint32 time)
+{
+    GtkWidget* giver = keys->giver ? GTK_WIDGET(g_object_ref(keys->giver)) : nullptr;
+    const bool active = gtk_window_is_active(GTK_WINDOW(native));
+    keys->Release();
+    LCocoaWindowImplApplyFocusRule(native);
+    if (giver && active && gtk_widget_get_visible(giver)) gtk_window_present_with_time(GTK_WINDOW(giver), time);
+    if (giver) g_object_unref(giver);
+}
+
+void LCocoaPanelImplInputEditingEnded(GtkWidget* input)
+{
+    GtkWidget* native = input ? gtk_widget_get_toplevel(input) : nullptr;
+    LPanelKeys* keys = LPanelKeysOf(native);
+    if (keys && keys->input == input) LPanelGiveKeysBack(native, keys, gtk_get_current_event_time());
+}
+
+// Escape puts the input's text back and returns the keys; Tab returns them, which ends the
+// input's editing.
+static bool LPanelKeysKeyPress(GtkWidget* native, GdkEventKey* event)
+{
+    LPanelKeys* keys = LPanelKeysOf(native);
+    if (!keys || !keys->input || (event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK))
+        return false;
+    if (event->keyval == GDK_KEY_Escape) {
+        const std::string text = keys->text;
+        LCocoaTextInputSetStringValue(keys->input, text.c_str());
+    } else if (event->keyval != GDK_KEY_Tab && event->keyval != GDK_KEY_ISO_Left_Tab) {
+        return false;
+    }
+    LPanelGiveKeysBack(native, keys, event->time);
+    return true;
+}
+
 bool LCocoaWindowImplCanBecomeKeyWindow(GtkWidget* native)
 {
     LCocoaWindowImpl* self = LCocoaWindowImplGet(native);
     if (!self) return false;
     if (LIsFullscreenPresentationWindow(native)) return true;
+    if (LCocoaPanelImplHoldsKeysForInput(native)) return self->enabled;
     unsigned long style = self->styleMask;
     if (LCocoaPanelImpl* panel = LCocoaPanelImplGet(native)) {
         if ((panel->bAutoCloseOnFocusLost || panel->bIsKeyPanel) &&

@@ -75,6 +75,13 @@ void LCocoaPanelImplSetHidesOnDeactivate(GtkWidget* panel, bool on);
 void LCocoaPanelImplSetWorksWhenModal(GtkWidget* panel, bool on);
 bool LCocoaPanelImplIsTopMost(GtkWidget* panel);
 void LCocoaPanelImplSetIsTopMost(GtkWidget* panel, bool on);
+// A panel that takes the keyboard only while one of its text inputs is typed into: a press in
+// the input takes the keys from the active window, the end of the input's editing, Tab or
+// Escape (which also puts the input's text back) returns them.
+void LCocoaPanelImplSetBecomesKeyOnlyIfNeeded(GtkWidget* panel, bool on);
+bool LCocoaPanelImplHoldsKeysForInput(GtkWidget* panel);
+void LCocoaPanelImplTakeKeysForInput(GtkWidget* input, guint32 time);
+void LCocoaPanelImplInputEditingEnded(GtkWidget* input);
 
 // --- Application activity ---
 

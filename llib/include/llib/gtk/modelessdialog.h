@@ -18,6 +18,11 @@ public:
 
     void SetAutoCloseOnFocusLost(bool on);
     void ApplyAutoCloseOnFocusLost();
+    // A frameless panel that takes the keyboard only while one of its text inputs is typed
+    // into: a click in the input takes the keys, Return, Tab, Escape (which puts the input's
+    // text back) or the end of its editing gives them back to the window that had them.
+    void SetBecomesKeyOnlyIfNeeded(bool on);
+    [[nodiscard]] bool HoldsKeysForInput() const;
 
     bool Run(LWindow* parent, LCocoaDialogCenterMode mode) override;
     virtual ~LModelessDialog();
