@@ -5,6 +5,7 @@
 
 #include "commandfactory.h"
 #include "commandtest.h"
+#include "variant_record.h"
 
 namespace {
 
@@ -162,8 +163,10 @@ TEST(AnchorCommands, MoveAnchorUndoPutsTheAnchorBackAndReRoutes)
 namespace {
 
 // E with 4 anchors of its kind and 4 added ones; two connectors end on added anchors 6 and 7,
-// which lie at the same place.
+// which lie at the same place. The saved bytes leave the added-anchor counters out: the
+// variant that writes them stays off.
 struct MultiAnchorFixture {
+    const VgdVariantRecord countersUnsaved{"VELLUMGRAPHAddanchorsoff"};
     MultiAnchorFixture()
     {
         d.e->SetAnchors(kKDAnchorSet8, 4);

@@ -23,15 +23,12 @@ public:
     static constexpr float kZoom = 4;
     // The anchor adjustment after a resize runs only where a test turns it on; the variants a
     // test set before making the fixture stay as they are.
-    static std::string WithAnchorsOff()
+    static const char* WithAnchorsOff()
     {
-        char old[4096];
-        _LUserSettingGetString("Software", "SVar", "", old);
-        std::string record = old;
-        if (record.find("VELLUMGRAPHAddanchors") == std::string::npos) record += "VELLUMGRAPHAddanchorsoff";
-        return record;
+        const bool named = VgdVariantRecordNow().find("VELLUMGRAPHAddanchors") != std::string::npos;
+        return named ? "" : "VELLUMGRAPHAddanchorsoff";
     }
-    VgdVariantRecord variants{WithAnchorsOff().c_str()};
+    VgdVariantRecord variants{WithAnchorsOff()};
     // Selects the figure, which installs its edit operation.
     EditFigureOperation* Edit(KDObject* figure)
     {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../llib/gen/tests/settingkept.h"
 #include "../../llib/gtk/tests/gtktest.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
 #include "catalogues/symbol_graph.h"
@@ -42,27 +43,6 @@ struct TempFolder {
         const std::string file = path + "/" + name;
         EXPECT_TRUE(uidoc::WriteFile(file, bytes)) << file;
         return file;
-    }
-};
-
-// A user setting as it was before the case, put back after it (deleted when it was absent).
-struct SettingKept {
-    const char* section;
-    const char* key;
-    char value[260] = {};
-    bool had = false;
-    SettingKept(const char* section_, const char* key_) : section(section_), key(key_)
-    {
-        char probe[260] = {};
-        had = _LUserSettingGetString(section, key, "\x01", probe) && strcmp(probe, "\x01") != 0;
-        if (had) memcpy(value, probe, sizeof value);
-    }
-    ~SettingKept()
-    {
-        if (had)
-            (void)LUserSettingSetString(section, key, value);
-        else
-            (void)LUserSettingDeleteItem(section, key);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "panelsplitter.h"
 #include "symbollib.h"
 #include "symbolpanel.h"
+#include "variant_record.h"
 
 namespace {
 
@@ -414,18 +415,6 @@ std::string GoldenName(const char* name)
     return std::string("../ui_ribbon/") + name + (Dark() ? "-dark" : "") + (VGTestScale() == 2 ? "-2x" : "");
 }
 
-// Sets one feature variant in this installation's record, the others kept.
-void SetVariant(const char* on, const char* off, bool value)
-{
-    char record[2048] = {};
-    (void)_LUserSettingGetString("Software", "SVar", "", record);
-    std::string kept = record;
-    for (const char* key : {on, off})
-        for (size_t at; (at = kept.find(key)) != std::string::npos;) kept.erase(at, strlen(key));
-    kept += value ? on : off;
-    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", kept.c_str()));
-}
-
 }  // namespace
 
 TEST(SymbolPanelPaint, GridShowsHoverGradientAndSelectionFrame)
@@ -478,7 +467,8 @@ TEST(SymbolPanelPaint, TitlesShowTheirBackgroundsTextAndArrow)
     const int inside = p.Y(2.05f) / 2 - p.Y(0.24f) + 1;
     for (bool chevron : {false, true}) {
         SCOPED_TRACE(chevron ? "chevron" : "triangle");
-        SetVariant("VELLUMGRAPHCatalogselectorupdateon", "VELLUMGRAPHCatalogselectorupdateoff", chevron);
+        const VgdVariantRecord arrow(chevron ? "VELLUMGRAPHCatalogselectorupdateon"
+                                             : "VELLUMGRAPHCatalogselectorupdateoff");
         PaintInto(p.panel.title, picture);
         EXPECT_EQ(inked(At(picture, tipX, inside)), !chevron);
         EXPECT_TRUE(inked(At(picture, tipX, tipY - 2)));

@@ -16,6 +16,7 @@
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
 #include "uitest.h"
+#include "variant_record.h"
 
 namespace {
 
@@ -75,11 +76,11 @@ std::vector<std::string> Items(LWindow& w, int id)
 // The variants of the sheet: the shape page, the default-font controls and the uniform size.
 void Variants(bool shape, bool font, bool uniform)
 {
-    std::string record;
-    record += shape ? "VELLUMGRAPHDefaultshapelinesettingson" : "VELLUMGRAPHDefaultshapelinesettingsoff";
-    record += font ? "VELLUMGRAPHDefaultfontsettingson" : "VELLUMGRAPHDefaultfontsettingsoff";
-    record += uniform ? "VELLUMGRAPHUniformtextsizeon" : "VELLUMGRAPHUniformtextsizeoff";
-    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", record.c_str()));
+    std::string named;
+    named += shape ? "VELLUMGRAPHDefaultshapelinesettingson" : "VELLUMGRAPHDefaultshapelinesettingsoff";
+    named += font ? "VELLUMGRAPHDefaultfontsettingson" : "VELLUMGRAPHDefaultfontsettingsoff";
+    named += uniform ? "VELLUMGRAPHUniformtextsizeon" : "VELLUMGRAPHUniformtextsizeoff";
+    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", VgdVariantRecordWith(VgdVariantRecordNow(), named).c_str()));
 }
 
 class OptionsTest : public VGDialogTest {
@@ -89,6 +90,8 @@ protected:
         VGDialogTest::SetUp();
         Variants(true, true, true);
     }
+    // The variant record as the case found it, put back after it.
+    SettingKept variants{"Software", "SVar"};
 };
 
 }  // namespace

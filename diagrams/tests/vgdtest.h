@@ -16,6 +16,7 @@
 #include "llib/gen/settings.h"
 #include "serialize.h"
 #include "symbollib.h"
+#include "variant_record.h"
 
 using VgdWriter = LSDFWriter<LOutputStreamByteArray>;
 using VgdFill = std::function<void(VgdWriter&)>;
@@ -179,18 +180,3 @@ inline std::vector<KDObject*> VgdWalk(KDObject* root)
     return out;
 }
 
-// Sets the feature-variant record of this test process (its settings folder is its own).
-class VgdVariantRecord {
-public:
-    explicit VgdVariantRecord(const char* record)
-    {
-        char old[4096];
-        _LUserSettingGetString("Software", "SVar", "", old);
-        saved = old;
-        EXPECT_TRUE(LUserSettingSetString("Software", "SVar", record));
-    }
-    ~VgdVariantRecord() { EXPECT_TRUE(LUserSettingSetString("Software", "SVar", saved.c_str())); }
-
-private:
-    std::string saved;
-};

@@ -164,12 +164,12 @@ void Send(Display* d, const XdoStep& s)
             XTestFakeButtonEvent(d, s.button, s.down, CurrentTime);
         } else {
             // A click holds the button as long as xdotool's does, and clicks follow one another
-            // as its do: the view tells clicks apart by the server's times.
+            // 100 ms apart. The view tells clicks apart by the server's times, so the server
+            // keeps the pauses (XTest's delays): a test process slowed by load between its
+            // requests would stretch pauses of its own past the double-click time.
             for (int n = 0; n < s.repeat; ++n) {
-                if (n > 0) Pause(d, 100);
-                XTestFakeButtonEvent(d, s.button, True, CurrentTime);
-                Pause(d, 12);
-                XTestFakeButtonEvent(d, s.button, False, CurrentTime);
+                XTestFakeButtonEvent(d, s.button, True, n > 0 ? 100 : CurrentTime);
+                XTestFakeButtonEvent(d, s.button, False, 12);
             }
         }
         break;

@@ -437,28 +437,30 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
         if (zoomed) {
             ASSERT_TRUE(VGTestSettle());
         }
+        // The node a double click at p edits, as the editor finds it: the top node hit, then the
+        // node hit inside it. A text that sits away from the middle of its box (a Person's, at
+        // the bottom) is reached only on the text itself.
+        auto edited = [&](const Vec2<float>& p) -> KDNode* {
+            const Mat2<float> v = editor.view->GetViewTransform();
+            KDSceneNode* hit = editor.view->TestOverlapPoint(editor.view->root, v.Transform(p), v, nullptr);
+            KDSceneNode* inner = hit ? editor.view->TestOverlapPoint(hit, v.Transform(p), v, nullptr) : nullptr;
+            return static_cast<KDNode*>(inner ? inner : hit);
+        };
+        if (!textless && !(edited(at) && edited(at)->IsTextEditable())) {
+            const LBoundingBox2T<float>& box = f->GetTextBounds();
+            at = f->GetFigureMatrix().Transform(
+                Vec2<float>((box.left + box.right) * 0.5f, (box.top + box.bottom) * 0.5f));
+        }
+        ASSERT_TRUE(edited(at) && edited(at)->IsTextEditable())
+            << "kind " << kinds[i] << " takes no text edit at its point";
         int sx = 0, sy = 0;
         ASSERT_TRUE(ScreenOf(editor, at, sx, sy));
-        // The pointer comes from beside the point. A double click the view took as two single
-        // clicks is given again, as a user would. The view takes a double click at once: for a
-        // kind without a text the first tries look once the view is idle, the last waits.
-        bool editing = false;
-        auto capturing = [&] { return editor.operation && editor.operation->IsCapturingKeys(); };
-        for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
-            ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
-            ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-            editing = textless && attempt < 2 ? VGTestSettle() && capturing() : VGTestWaitFor(capturing, 3000);
-        }
-        // A text that sits away from the middle of its box (a Person's, at the bottom) takes the
-        // double click on the text itself.
-        if (!editing && !textless) {
-            const LBoundingBox2T<float>& box = f->GetTextBounds();
-            const Vec2<float> middle((box.left + box.right) * 0.5f, (box.top + box.bottom) * 0.5f);
-            ASSERT_TRUE(ScreenOf(editor, f->GetFigureMatrix().Transform(middle), sx, sy));
-            ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
-            ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
-            editing = VGTestWaitFor(capturing, 3000);
-        }
+        // The pointer comes from beside the point; one double click starts the edit, at once for
+        // a kind without a text, which gets one from the edit.
+        ASSERT_TRUE(Xdo({"mousemove", std::to_string(sx - 7), std::to_string(sy - 7)}));
+        ASSERT_TRUE(CatalogueClickAt(sx, sy, 2));
+        const bool editing =
+            VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); });
         auto restoreView = [&] {
             if (!zoomed) return true;
             w->CmZoom(fitPercent);
@@ -467,7 +469,8 @@ void CatalogueUserPath::ExpectUserPath(unsigned catalogue, const std::vector<uns
             view.OnNavigation();
             return VGTestSettle();
         };
-        ASSERT_TRUE(editing) << "no text edit of kind " << kinds[i] << " at " << sx << "," << sy;
+        ASSERT_TRUE(editing) << "the double click at " << sx << "," << sy << " started no text edit of kind "
+                             << kinds[i];
         typed[i] = "Zq" + std::to_string(i);
         ASSERT_TRUE(Xdo({"type", typed[i]}));
         ASSERT_TRUE(Xdo({"key", "Escape"}));

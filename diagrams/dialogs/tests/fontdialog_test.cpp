@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../tests/variant_record.h"
 #include "dialogs/fontdialog.h"
 #include "llib/gen/settings.h"
 #include "llib/gui/font.h"
@@ -211,10 +212,8 @@ TEST(FontPage, UniformTextSizeGoesThroughTheEditor)
 {
     VG_REQUIRE_GTK();
     FontHost h;
-    char record[2048] = {};
-    (void)_LUserSettingGetString("Software", "SVar", "", record);
-    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", "VELLUMGRAPHUniformtextsizeon"));
-    ASSERT_TRUE(LUserSettingSetString("Settings", "AutoUniformText", "1"));
+    const VgdVariantRecord variant("VELLUMGRAPHUniformtextsizeon");
+    const SettingKept uniform("Settings", "AutoUniformText", "1");
     h.Select({h.a});
     KDFontDialogEm page(false, nullptr, nullptr);
     h.Embed(page);
@@ -228,6 +227,4 @@ TEST(FontPage, UniformTextSizeGoesThroughTheEditor)
     h.f.editor->Undo();
     EXPECT_EQ(StateOf(h.b).size, 28);
     page.Destroy();
-    ASSERT_TRUE(LUserSettingSetString("Settings", "AutoUniformText", "0"));
-    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", record));
 }
