@@ -44,6 +44,50 @@ LVectorImageElement::LVectorImageElement(LVectorImageElementType type_, const ch
 
 LVectorImageElement::~LVectorImageElement() = default;  // the clip path frees its segments
 
+namespace {
+
+// In front of every element: the slab it lies in, held, or null for a heap block of its own.
+struct alignas(16) ElementHead {
+    void* slab;
+};
+
+}  // namespace
+
+void* LVectorImageElement::operator new(size_t bytes)
+{
+    ElementHead* head = static_cast<ElementHead*>(::operator new(sizeof(ElementHead) + bytes));
+    head->slab = nullptr;
+    return head + 1;
+}
+
+void* LVectorImageElement::operator new(size_t bytes, LVectorImagePathStore& store)
+{
+    const uint64_t whole = (uint64_t(sizeof(ElementHead)) + bytes + 15) & ~uint64_t(15);
+    LVectorImagePathStore::Slab* slab = nullptr;
+    // Slabs and their pieces are 8-aligned; the head is put on the next 16.
+    void* memory = store.Take(whole + 8, slab);
+    if (!memory) return operator new(bytes);
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(memory) + 15) & ~uintptr_t(15);
+    ElementHead* head = reinterpret_cast<ElementHead*>(at);
+    head->slab = slab;
+    return head + 1;
+}
+
+void LVectorImageElement::operator delete(void* memory)
+{
+    if (!memory) return;
+    ElementHead* head = static_cast<ElementHead*>(memory) - 1;
+    if (head->slab)
+        LVectorImagePathStore::Release(static_cast<LVectorImagePathStore::Slab*>(head->slab));
+    else
+        ::operator delete(head);
+}
+
+void LVectorImageElement::operator delete(void* memory, LVectorImagePathStore&)
+{
+    operator delete(memory);
+}
+
 void LVectorImageElement::SetId(const char* text)
 {
     LVectorImageCopyBounded(id, text);

@@ -342,6 +342,28 @@ void AppendElement(LStringLongTemplate<char>& body, LStringLongTemplate<char>& d
     }
 }
 
+// About the length of the image's markup, seldom short of it, so that the text is allocated
+// once and not copied as it grows; pages of it that are never written cost no memory.
+uint64_t MarkupEstimate(const LVectorImage& image)
+{
+    constexpr uint64_t kMost = uint64_t(256) << 20;
+    uint64_t bytes = 4096;
+    for (const LVectorImageElement* e = image.first; e && bytes < kMost; e = e->next) {
+        bytes += 512;
+        if (e->type == LVectorImageElementTypePath) {
+            for (const LVectorImagePathCommand* c = static_cast<const LVectorImagePath*>(e)->commands.head; c;
+                 c = c->next)
+                bytes += 4 + 12 * c->parameters.size;
+        } else if (e->type == LVectorImageElementTypeText) {
+            for (const LVectorImageElement* t = static_cast<const LVectorImageText*>(e)->segments; t; t = t->next)
+                bytes += 96 + strnlen(static_cast<const LVectorImageTextSegment*>(t)->text, 260) * 6;
+        } else if (e->type == LVectorImageElementTypeImage) {
+            bytes += static_cast<const LVectorImageImage*>(e)->picture.size / 3 * 4;
+        }
+    }
+    return bytes < kMost ? bytes : kMost;
+}
+
 }  // namespace
 
 void LVectorImageSetTextAreaConverter(LVectorImageTextAreaConverter converter) { gTextAreaConverter = converter; }
@@ -678,7 +700,7 @@ void LVectorImageTextSegmentsToSVG(LStringLongTemplate<char>& out, const LVector
 
 LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<char>& out, const LVectorImage& image)
 {
-    if (out.GetCapacity() < 4096) (void)out.GrowToSize(4096);
+    (void)out.GrowToSize(out.GetLength() + MarkupEstimate(image));
     out.Append("<?xml version='1.0' standalone='no'?>\r\n");
     out.Append("<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd'>");
     Put(out, "<svg width='");

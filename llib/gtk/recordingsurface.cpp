@@ -33,13 +33,14 @@ uint64_t FittingBytes(const char* text, uint64_t length)
 // Appends segments for text starting at (x, y); a text longer than a segment holds continues in
 // further segments, each starting where the previous piece ends.
 void AppendSegments(LVectorImageText& target, LPaintContext& measure, const char* text, uint64_t length, float x,
-                    float y, float rotation)
+                    float y, float rotation, LVectorImagePathStore* store = nullptr)
 {
     const LDrawTextFormat plain;
     do {
         const uint64_t n = FittingBytes(text, length);
         const std::string piece(text, size_t(n));
-        target.Append(new LVectorImageTextSegment(piece.c_str(), x, y, rotation));
+        target.Append(store ? new (*store) LVectorImageTextSegment(piece.c_str(), x, y, rotation)
+                            : new LVectorImageTextSegment(piece.c_str(), x, y, rotation));
         text += n;
         length -= n;
         if (length) {
@@ -106,8 +107,8 @@ void LVectorImageWriter::Record(LVectorImageElement* element)
 
 void LVectorImageWriter::FillPath(const LBrushInfo& brush, const LGraphicsPath& path)
 {
-    LVectorImagePath* e = new LVectorImagePath();
-    LVectorImagePathAddGraphicsPath(*e, path);
+    LVectorImagePath* e = new (store) LVectorImagePath();
+    LVectorImagePathAddGraphicsPath(*e, path, &store);
     e->stroke.brush.type = kLBrushInfoNone;
     e->fill.SetBrushInfo(brush);
     if (brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial) e->fill.spreadMethod = spreadMethod;
@@ -118,8 +119,8 @@ void LVectorImageWriter::FillPath(const LBrushInfo& brush, const LGraphicsPath& 
 void LVectorImageWriter::DrawPath(const LBrushInfo& brush, const LGraphicsPath& path, float width_,
                                   const LLineStyle* style)
 {
-    LVectorImagePath* e = new LVectorImagePath();
-    LVectorImagePathAddGraphicsPath(*e, path);
+    LVectorImagePath* e = new (store) LVectorImagePath();
+    LVectorImagePathAddGraphicsPath(*e, path, &store);
     e->stroke.width = width_;
     e->stroke.brush = brush;
     e->fill.brush.type = kLBrushInfoNone;
@@ -149,7 +150,7 @@ void LVectorImageWriter::SetLineStyle(LVectorImageShape& shape, const LLineStyle
 
 void LVectorImageWriter::DrawImage(const LImageBuffer& buffer, float x, float y, float width_, float height_)
 {
-    LVectorImageImage* e = new LVectorImageImage();
+    LVectorImageImage* e = new (store) LVectorImageImage();
     LImageEncodeSettings settings;
     if (LImage::Save(buffer, e->picture, LImage::EncodingPNG, settings) != LProcessResultSuccess) e->picture.size = 0;
     e->x.value = x;
@@ -162,11 +163,11 @@ void LVectorImageWriter::DrawImage(const LImageBuffer& buffer, float x, float y,
 void LVectorImageWriter::DrawTextGenericTypographic(const char* text, unsigned long length,
                                                     const LPointTemplate<float>& point, const LBrushInfo& brush)
 {
-    LVectorImageText* e = new LVectorImageText(currentFont, LVectorImageTextAnchorStart);
+    LVectorImageText* e = new (store) LVectorImageText(currentFont, LVectorImageTextAnchorStart);
     const uint64_t n = text ? strnlen(text, length) : 0;
     LPaintSurface::SetFont(measuringPainter->GetPaintContext(), currentFont);
     AppendSegments(*e, measuringPainter->GetPaintContext(), text ? text : "", n, point.x,
-                   point.y + currentFont.GetAscent(), 0);
+                   point.y + currentFont.GetAscent(), 0, &store);
     e->stroke.brush.type = kLBrushInfoNone;
     e->fill.SetBrushInfo(brush);
     Record(e);
@@ -176,7 +177,7 @@ void LVectorImageWriter::DrawTextGenericTypographicOutline(const char* text, con
                                                            const LDrawTextFormat& format, const LBrushInfo& stroke,
                                                            const LBrushInfo& fill, float width_)
 {
-    LVectorImageTextArea* e = new LVectorImageTextArea(text, box, format, currentFont, true);
+    LVectorImageTextArea* e = new (store) LVectorImageTextArea(text, box, format, currentFont, true);
     e->stroke.SetBrushInfo(stroke);
     e->stroke.width = width_;
     e->fill.SetBrushInfo(fill);

@@ -51,18 +51,6 @@ LPointTemplate<float> Plus(const LPointTemplate<float>& a, const LPointTemplate<
     return LPointTemplate<float>(a.x + b.x, a.y + b.y);
 }
 
-void AddCommand(LVectorImagePath& element, LVectorImagePathCommandType type, const float* values, uint64_t count)
-{
-    LVectorImagePathCommand* c = new LVectorImagePathCommand();
-    c->type = type;
-    if (count) {
-        c->parameters.SetArrayCapacity(count);
-        c->parameters.size = count;
-        for (uint64_t i = 0; i < count; ++i) c->parameters[i] = values[i];
-    }
-    element.Append(c);
-}
-
 // Stops with an end stop before and after, as the paint context's gradients take them.
 void FillPaddedStops(LGuiGradientStops& target, const LBrushInfo& brush, bool reverse)
 {
@@ -345,8 +333,38 @@ void LVectorImagePathConvertToGraphicsPath(const LVectorImagePath& element, LGra
     }
 }
 
-void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsPath& path)
+namespace {
+
+// Commands gathered for one block of the path: a block per batch, not a heap block per command.
+struct CommandBatch {
+    static constexpr uint64_t kCommands = 64;
+    LVectorImagePath& element;
+    LVectorImagePathStore* store;
+    LVectorImagePathCommandType types[kCommands];
+    uint8_t sizes[kCommands];
+    float values[kCommands * 6];
+    uint64_t count = 0, used = 0;
+
+    CommandBatch(LVectorImagePath& element_, LVectorImagePathStore* store_) : element(element_), store(store_) {}
+    void Add(LVectorImagePathCommandType type, const float* v, uint8_t n)
+    {
+        if (count == kCommands) Flush();
+        types[count] = type;
+        sizes[count++] = n;
+        for (uint8_t i = 0; i < n; ++i) values[used++] = v[i];
+    }
+    void Flush()
+    {
+        element.AppendCommands(types, sizes, count, values, store);
+        count = used = 0;
+    }
+};
+
+}  // namespace
+
+void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsPath& path, LVectorImagePathStore* store)
 {
+    CommandBatch batch(element, store);
     for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
         const LPointTemplate<float>* p = s->points;
         const uint64_t n = p ? s->pointCount : 0;
@@ -354,14 +372,14 @@ void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsP
         case LGraphicsPathSegmentStart:
             if (n >= 1) {
                 const float v[2] = {p[0].x, p[0].y};
-                AddCommand(element, LVectorImagePathCommandMoveTo, v, 2);
+                batch.Add(LVectorImagePathCommandMoveTo, v, 2);
             }
             break;
         case LGraphicsPathSegmentLine:
         case LGraphicsPathSegmentPolyline:
             for (uint64_t i = 0; i < n; ++i) {
                 const float v[2] = {p[i].x, p[i].y};
-                AddCommand(element, LVectorImagePathCommandLineTo, v, 2);
+                batch.Add(LVectorImagePathCommandLineTo, v, 2);
                 if (s->type == LGraphicsPathSegmentLine) break;
             }
             break;
@@ -369,14 +387,15 @@ void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsP
         case LGraphicsPathSegmentPolyBezier:
             for (uint64_t i = 0; i + 2 < n; i += 3) {
                 const float v[6] = {p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, p[i + 2].x, p[i + 2].y};
-                AddCommand(element, LVectorImagePathCommandCubic, v, 6);
+                batch.Add(LVectorImagePathCommandCubic, v, 6);
                 if (s->type == LGraphicsPathSegmentBezier) break;
             }
             break;
-        case LGraphicsPathSegmentClose: AddCommand(element, LVectorImagePathCommandClose, nullptr, 0); break;
+        case LGraphicsPathSegmentClose: batch.Add(LVectorImagePathCommandClose, nullptr, 0); break;
         default: break;
         }
     }
+    batch.Flush();
 }
 
 // --- Brushes and line styles ---

@@ -314,4 +314,48 @@ TEST(VectorModel, StoredPathCommandsOutliveTheirStore)
     ExpectMixedCommands(*paths.back());
 }
 
+// Elements made in a store sit beside heap ones in an image; they outlive the store, go one by
+// one or with the image, and keep their contents while slabs come and go (under the leak and
+// address checkers).
+TEST(VectorModel, ElementsFromAStoreOutliveItAndGoWithTheirOwners)
+{
+    LVectorImage image;
+    LVectorImageText* kept = nullptr;
+    {
+        LVectorImagePathStore store;
+        LFontAttributes font;
+        // Some thousands of texts of about 1.5 KB each: several slabs, the last ones large.
+        for (int i = 0; i < 6000; ++i) {
+            LVectorImageText* text = i % 7 == 3 ? new LVectorImageText(font, LVectorImageTextAnchorStart)
+                                                : new (store) LVectorImageText(font, LVectorImageTextAnchorStart);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(text) % 16, 0u) << i;
+            const std::string word = "w" + std::to_string(i);
+            text->Append(i % 2 ? new (store) LVectorImageTextSegment(word.c_str(), float(i), 0, 0)
+                               : new LVectorImageTextSegment(word.c_str(), float(i), 0, 0));
+            image.Append(text);
+            if (i == 4321) kept = text;
+        }
+        LVectorImagePath* path = new (store) LVectorImagePath;
+        AppendMixedCommands(*path, &store);
+        image.Append(path);
+    }
+    // One element taken out of the list and deleted alone, the store gone.
+    LVectorImageElement* before = image.first;
+    while (before->next != kept) before = before->next;
+    before->next = kept->next;
+    kept->next = nullptr;
+    EXPECT_STREQ(kept->segments->text, "w4321");
+    delete kept;
+    int n = 0;
+    for (const LVectorImageElement* e = image.first; e; e = e->next, ++n) {
+        if (e->type != LVectorImageElementTypeText) continue;
+        const int i = n < 4321 ? n : n + 1;
+        EXPECT_STREQ(static_cast<const LVectorImageText*>(e)->segments->text, ("w" + std::to_string(i)).c_str());
+        EXPECT_EQ(static_cast<const LVectorImageText*>(e)->segments->x, float(i));
+    }
+    EXPECT_EQ(n, 6000);
+    ASSERT_EQ(image.last->type, LVectorImageElementTypePath);
+    ExpectMixedCommands(*static_cast<const LVectorImagePath*>(image.last));
+}
+
 }  // namespace

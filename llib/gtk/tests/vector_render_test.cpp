@@ -490,6 +490,45 @@ TEST(VectorPath, RectanglePathGivesMoveThreeLinesAndClose)
     EXPECT_FLOAT_EQ(element.commands.head->parameters[1], 2);
 }
 
+// Paths of more commands than one block takes keep every command in order with its own values,
+// with a store and without.
+TEST(VectorPath, LongPathsConvertWholeInOrder)
+{
+    LGraphicsPath path;
+    std::vector<LPointTemplate<float>> points;
+    for (int i = 0; i < 150; ++i) points.push_back(LPointTemplate<float>(float(i), float(2 * i)));
+    path.AddLines(points.data(), points.size());
+    // Each curve comes with a line to its start, as the path adds it.
+    std::string wanted = "M" + std::string(149, 'L');
+    for (int i = 0; i < 70; ++i) wanted += "LC";
+    wanted += "Z";
+    std::vector<float> values;
+    for (const LPointTemplate<float>& p : points) values.insert(values.end(), {p.x, p.y});
+    LPointTemplate<float> at = points.back();
+    for (int i = 0; i < 70; ++i) {
+        const LPointTemplate<float> c1(at.x + 1, -float(i)), c2(at.x + 2, float(i)), end(at.x + 3, 0.5f);
+        path.AddBezier(at, c1, c2, end);
+        values.insert(values.end(), {at.x, at.y, c1.x, c1.y, c2.x, c2.y, end.x, end.y});
+        at = end;
+    }
+    path.CloseFigure();
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "in a store" : "own blocks");
+        LVectorImagePathStore store;
+        LVectorImagePath element;
+        LVectorImagePathAddGraphicsPath(element, path, stored ? &store : nullptr);
+        std::string letters;
+        std::vector<float> got;
+        for (const LVectorImagePathCommand* c = element.commands.head; c; c = c->next) {
+            letters += LVectorImageGetSVGCommand(c->type);
+            got.insert(got.end(), c->parameters.data, c->parameters.data + c->parameters.size);
+            EXPECT_EQ(c->next == nullptr, c == element.last);
+        }
+        EXPECT_EQ(letters, wanted);
+        EXPECT_EQ(got, values);
+    }
+}
+
 TEST(VectorRender, ExecuteReportsProgressAndHonoursStop)
 {
     LVectorImage empty;

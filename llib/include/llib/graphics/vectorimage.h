@@ -2,6 +2,7 @@
 // transform and an ordered list of drawing elements that the image owns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "llib/gen/list.h"
@@ -119,6 +120,8 @@ struct LVectorImageClipShape {
     LList<LVectorImageClipShape> within;  // the shape counts only inside each of these paths
 };
 
+class LVectorImagePathStore;
+
 // Consumers tell kinds apart by type and cast; the destructor is the only virtual operation.
 class LVectorImageElement {
 public:
@@ -126,6 +129,13 @@ public:
     virtual ~LVectorImageElement();
     LVectorImageElement(const LVectorImageElement&) = delete;
     LVectorImageElement& operator=(const LVectorImageElement&) = delete;
+
+    // An element is made on the heap (new T) or in a store's slabs (new (store) T), where many
+    // share a block; delete gives back either. The store may go before its elements.
+    static void* operator new(size_t bytes);
+    static void* operator new(size_t bytes, LVectorImagePathStore& store);
+    static void operator delete(void* memory);
+    static void operator delete(void* memory, LVectorImagePathStore& store);
 
     // Bounded copy: at most 259 characters.
     void SetId(const char* text);
@@ -193,8 +203,9 @@ public:
     LList<LPointListableTemplate<float> > points;  // owned
 };
 
-// Memory for the commands of many paths, in slabs that grow as they are filled; each slab goes
-// when the store and the last path in it have gone. One thread at a time takes from a store.
+// Memory for the commands of many paths and for elements, in slabs that grow as they are
+// filled; each slab goes when the store and the last path or element in it have gone. One
+// thread at a time takes from a store.
 class LVectorImagePathStore {
 public:
     LVectorImagePathStore() = default;
@@ -204,6 +215,7 @@ public:
 
 private:
     friend class LVectorImagePath;
+    friend class LVectorImageElement;
     struct Slab;
     // bytes (a multiple of 8) with a hold on the slab they lie in; null when memory runs out.
     void* Take(uint64_t bytes, Slab*& held);

@@ -54,6 +54,7 @@ public:
 private:
     void Record(LVectorImageElement* element);
     bool closed = false;
+    LVectorImagePathStore store;  // the recorded elements and their commands
 };
 
 // A text with one segment per laid-out line of the area, in the area's transform; null when the

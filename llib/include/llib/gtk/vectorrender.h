@@ -19,8 +19,10 @@ class LImageBufferPainter;
 
 // Replaces the contents of out by the path element's commands (smooth curves are not drawn).
 void LVectorImagePathConvertToGraphicsPath(const LVectorImagePath& element, LGraphicsPath& out);
-// Appends one command per piece of each segment of path that has points.
-void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsPath& path);
+// Appends one command per piece of each segment of path that has points, held in blocks from
+// store when one is given.
+void LVectorImagePathAddGraphicsPath(LVectorImagePath& element, const LGraphicsPath& path,
+                                     LVectorImagePathStore* store = nullptr);
 
 // --- Brushes and line styles as the paint context receives them ---
 
