@@ -2,11 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "documentmanager.h"
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/pathinsidetest.h"
 #include "llib/gui/richtextarea.h"
 #include "pathsymbol.h"
 #include "stroke.h"
@@ -223,11 +225,12 @@ namespace {
 struct KDCentreEnd {
     LGraphicsPath outline;  // in the shape's frame
     Mat2<float> frame;
+    std::optional<LPathInsideTest> test;  // of the outline, made once it is taken
 
     bool Inside(const Vec2<float>& p) const
     {
         const Vec2<float> q = frame.InverseTransform(p);
-        return outline.IsPointInside(q.x, q.y);
+        return test->IsPointInside(q.x, q.y);
     }
     // Between in (inside) and out (outside): the first point outside, to 1/65536 of the span.
     Vec2<float> Leaving(Vec2<float> in, Vec2<float> out) const
@@ -247,6 +250,7 @@ bool KDTakeCentreEnd(const KDSymbol* symbol, uint32_t anchor, const Vec2<float>&
         return false;
     symbol->GetOutline(end.outline);
     end.frame = symbol->GetFigureMatrix();
+    end.test.emplace(end.outline);
     return end.Inside(at);
 }
 

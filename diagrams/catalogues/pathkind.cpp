@@ -172,10 +172,10 @@ void KDPathKindOutline(const KDPathKind& kind, const KDSymbol& symbol, LGraphics
         symbol.KDSymbol::GetOutline(path);
         return;
     }
-    // Every builder puts the area into the first path.
+    // Every builder puts the area into the first path: straight into an empty one.
     LGraphicsPath area, second, third;
-    KDBuildPathKind(kind, symbol.vHalfSize, area, second, third);
-    path.AddPath(area, false);
+    KDBuildPathKind(kind, symbol.vHalfSize, path.IsEmpty() ? path : area, second, third);
+    if (!area.IsEmpty()) path.AddPath(area, false);
 }
 
 KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/pathinsidetest.h"
 #include "pathstroke.h"
 
 namespace {
@@ -224,17 +225,54 @@ void LGraphicsPath::DestroyCachedCGPath()
     nativePath = nullptr;
 }
 
+// The path into cr, from its cached cairo path where it has one.
+static void LGraphicsPathEmit(cairo_t* cr, const LGraphicsPath& path)
+{
+    if (path.nativePath)
+        cairo_append_path(cr, path.nativePath);
+    else
+        EmitSegments(cr, path.first);
+}
+
 bool LGraphicsPath::IsPointInside(float x, float y) const
 {
     // Most paths tested are built for the one test: emitted straight, not copied into a cache.
     cairo_t* cr = SharedScratch();
-    if (nativePath)
-        cairo_append_path(cr, nativePath);
-    else
-        EmitSegments(cr, first);
+    LGraphicsPathEmit(cr, *this);
     const bool inside = cairo_in_fill(cr, x, y);
     cairo_new_path(cr);
     return inside;
+}
+
+// A context of its own on the shared surface: the shared context stays free for other paths
+// while this one keeps its path. The same fill rule and tolerance as the shared one.
+LPathInsideTest::LPathInsideTest(const LGraphicsPath& path)
+{
+    cr = cairo_create(cairo_get_target(SharedScratch()));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    LGraphicsPathEmit(cr, path);
+    if (path.IsEmpty()) return;
+    // cairo's fixed point is 1/256: its flattened outline and the rounded point stay well
+    // within 1/64 of the control points' bounds.
+    const float margin = 1.0f / 64;
+    reach = path.GetBounds();
+    reach.left -= margin;
+    reach.top -= margin;
+    reach.right += margin;
+    reach.bottom += margin;
+    hasReach = std::isfinite(reach.left) && std::isfinite(reach.top) && std::isfinite(reach.right) &&
+               std::isfinite(reach.bottom) && reach.right >= reach.left && reach.bottom >= reach.top;
+}
+
+LPathInsideTest::~LPathInsideTest()
+{
+    cairo_destroy(cr);
+}
+
+bool LPathInsideTest::IsPointInside(float x, float y) const
+{
+    if (hasReach && (x < reach.left || x > reach.right || y < reach.top || y > reach.bottom)) return false;
+    return cairo_in_fill(cr, x, y);
 }
 
 cairo_path_t* LGraphicsPath::CreateCGPathStroke(float width, const LLineStyle* style) const

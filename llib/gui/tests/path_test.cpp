@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/pathinsidetest.h"
 
 namespace {
 
@@ -345,4 +346,36 @@ TEST(GraphicsPathHitTest, InsideUsesWindingOutlineUsesTheStroke)
     EXPECT_FLOAT_EQ(stroked.top, -2);
     EXPECT_FLOAT_EQ(stroked.bottom, 2);
     EXPECT_FLOAT_EQ(stroked.right, 100);
+}
+
+// A test that keeps its path answers as the one-off question does, on curves, edges and holes,
+// while other paths are asked about between its questions.
+TEST(GraphicsPathHitTest, KeptInsideTestAnswersAsTheOneOffQuestion)
+{
+    LGraphicsPath ring;
+    ring.AddEllipse(50, 50, 40, 20);
+    ring.AddEllipse(50, 50, 10, 5);  // same direction: filled by the winding rule
+    ring.AddRectangle(0, 100, 10, 10);
+    LGraphicsPath other;
+    other.AddRectangle(200, 200, 10, 10);
+    const LPathInsideTest test(ring);
+    const struct {
+        float x, y;
+    } points[] = {{50, 50}, {89.9f, 50}, {90, 50}, {90.1f, 50}, {50, 30}, {50, 29.9f}, {78.28f, 35.86f},
+                  {78.4f, 35.8f}, {10, 105}, {0, 100}, {10.01f, 110}, {-1, -1}, {205, 205},
+                  // Beyond the outline by less than cairo's rounding: on the edge, so inside.
+                  {90.001f, 50}, {-0.001f, 105}, {5, 110.001f}, {50, 29.999f}};
+    int inside = 0;
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        EXPECT_EQ(test.IsPointInside(p.x, p.y), ring.IsPointInside(p.x, p.y));
+        EXPECT_TRUE(other.IsPointInside(205, 205));
+        inside += test.IsPointInside(p.x, p.y);
+    }
+    EXPECT_GT(inside, 3);
+    EXPECT_LT(inside, 17);
+    EXPECT_TRUE(test.IsPointInside(-0.001f, 105));
+    EXPECT_FALSE(test.IsPointInside(205, 205));
+    const LGraphicsPath empty;
+    EXPECT_FALSE(LPathInsideTest(empty).IsPointInside(0, 0));
 }
