@@ -365,6 +365,11 @@ TEST_F(ChromeTest, StatusBarShowsItsWholeSliderAtTheSizesTried)
     for (const auto& size : kSizes) {
         SCOPED_TRACE(size.name);
         ASSERT_TRUE(ResizeTo(*w, size.width, size.height)) << ClientSize(*w);
+        // The zoom follows the window's width through every size the window manager passed it
+        // on the way, so the picture is taken at one zoom.
+        w->CmZoom(100);
+        ASSERT_TRUE(VGTestWaitFor([&] { return w->StatusBarGetZoomPosition() == 100; }));
+        ASSERT_TRUE(VGTestSettle());
         ExpectSliderInsideTheStrip(*w);
         // The strip's right end: the zoom part and the end of the text part, once the toolkit
         // has put the strip where the layout of that size did.

@@ -132,7 +132,7 @@ TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
     int w = 0, h = 0;
     dialog.script = [&](VGResizableDialog& d) {
         VGTestWaitFor([&] { return !d.layouts.empty(); }, 3000);
-        VGTestSettle();
+        VGTestWindowManagerRoundTrip();
         before = d.layouts;
         d.GetClientSize(w, h);
         d.SizeDialogPixels(w + 60, h + 40);
@@ -239,7 +239,9 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
     dialog.script = [&](VGResizableDialog& base) {
         VGMessageDialog& d = static_cast<VGMessageDialog&>(base);
         VGTestWaitFor([&] { return !d.layouts.empty(); }, 3000);
-        VGTestSettle();
+        // The window manager's own answers to the dialog's opening come first: a late one
+        // would be taken for the first resize below.
+        VGTestWindowManagerRoundTrip();
         d.GetClientSize(w, h);
         edgesBefore = d.edges.size();
         d.armed = true;
