@@ -154,14 +154,25 @@ struct MenuPick {
         return VGPointerTo((sx + ix) / 2, (sy + iy) / 2) && VGPointerTo(ix, iy);
     }
     bool Button(bool down) const { return Xdo({down ? "mousedown" : "mouseup", std::to_string(button)}); }
+    // A press and its release 100 ms later, the pause kept by the server: a test process slowed
+    // by load would hold the button longer, and a menu takes a late release as a choice.
+    bool Click() const
+    {
+        GdkDisplay* display = gdk_display_get_default();
+        Display* d = display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+        if (!d || !XTestFakeButtonEvent(d, unsigned(button), True, CurrentTime) ||
+            !XTestFakeButtonEvent(d, unsigned(button), False, 100))
+            return false;
+        XSync(d, False);
+        return true;
+    }
     // The next stage, or -1 to give up.
     int Step(GtkWidget* menu)
     {
         switch (stage) {
-        case 0: return Button(true) ? (drag ? 7 : 1) : -1;
-        case 1:
-            if (!Passed(100)) return stage;
-            return Button(false) ? 2 : -1;
+        case 0:
+            if (drag) return Button(true) ? 7 : -1;
+            return Click() ? 2 : -1;
         case 7:
             if (!menu) return Passed(10000) ? -1 : stage;
             shown = true;
