@@ -698,22 +698,25 @@ TEST_F(UIDocumentsTest, AReopenedDiagramShowsTheCatalogueItWasSavedWith)
 
 TEST_F(UIDocumentsTest, EveryDocumentOpensFittedToTheSameView)
 {
-    // The first document of the run, one after it, and a saved one opened again: one zoom.
+    // The first document of the run, one after it, and a saved one opened again: one zoom. The
+    // fit follows the view's size, so the window is at its size first and each zoom is read once
+    // the window manager has answered.
+    ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     window->CmNewBlank();
-    VGTestSettle();
+    ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     const float first = Current()->editor.view->zoom;
     Edit();
     PanelAnswers panels;
     panels.steps.push_back(uidoc::SaveAsStep(root, "Zoom.vgd"));
     ASSERT_TRUE(window->SaveDocument(nullptr));
     window->CmNewBlank();
-    VGTestSettle();
+    ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     const float second = Current()->editor.view->zoom;
     window->CmClose();
     window->CmClose();
     ASSERT_EQ(window->currentDocumentWindow, nullptr);
     ASSERT_TRUE(window->LoadDocument(Path("Zoom.vgd").c_str()));
-    VGTestSettle();
+    ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     const float reopened = Current()->editor.view->zoom;
     EXPECT_FLOAT_EQ(first, second);
     EXPECT_FLOAT_EQ(reopened, second);
