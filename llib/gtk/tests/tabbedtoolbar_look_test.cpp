@@ -43,13 +43,16 @@ void ExpectLooks(const char* look)
     VGRibbon ribbon(720);
     ribbon.Paint();
     LTabbedToolBarPrivate& impl = ribbon.Impl();
-    impl.hotTab = 2;
-    ribbon.Item(kCmdSave).pressed = true;
-    ribbon.Item(kCmdGrid).hot = true;
-    ribbon.window.SetToolBarItemCheck(kCmdLeft, true);
-    ribbon.Item(kCmdShapes).menuOpen = true;
-    ribbon.Item(kCmdColour).pressed = true;
-    ribbon.window.EnableToolBarItem(kCmdPrint, false);
+    auto setStates = [&] {
+        impl.hotTab = 2;
+        ribbon.Item(kCmdSave).pressed = true;
+        ribbon.Item(kCmdGrid).hot = true;
+        ribbon.window.SetToolBarItemCheck(kCmdLeft, true);
+        ribbon.Item(kCmdShapes).menuOpen = true;
+        ribbon.Item(kCmdColour).pressed = true;
+        ribbon.window.EnableToolBarItem(kCmdPrint, false);
+    };
+    setStates();
     const int s = ribbon.scale;
     const std::string suffix = s == 2 ? "@2x" : "";
     {
@@ -64,6 +67,10 @@ void ExpectLooks(const char* look)
     ASSERT_TRUE(ribbon.Resize(300));
     ribbon.Paint();
     ASSERT_FALSE(ribbon.Chevron().hidden);
+    // The pointer's crossing of the resized window, handled when it comes, clears the hover and
+    // press states: they are set again once it has been.
+    ASSERT_TRUE(VGTestSettle());
+    setStates();
     ribbon.Chevron().hot = true;
     VGDarkCanvas canvas(impl.GetWidth(), impl.GetHeight());
     ribbon.Paint(&canvas);
