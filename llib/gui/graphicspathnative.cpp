@@ -303,6 +303,29 @@ struct LPathInsideEdges {
 
 }  // namespace
 
+// Sorts the edges into bands: a point meets only the edges of its own band, about two for
+// a convex outline.
+static void LPathInsideBand(std::vector<LPathInsideTest::Edge>& edges, std::vector<uint32_t>& first, int32_t& top,
+                            int64_t& height)
+{
+    if (edges.empty()) return;
+    int32_t bottom = edges[0].y2;
+    top = edges[0].y1;
+    for (const LPathInsideTest::Edge& e : edges) top = std::min(top, e.y1), bottom = std::max(bottom, e.y2);
+    const int64_t count = std::max<int64_t>(1, std::min<int64_t>(64, int64_t(edges.size()) / 2));
+    height = (int64_t(bottom) - top) / count + 1;
+    const auto band = [&](int32_t y) { return size_t((int64_t(y) - top) / height); };
+    first.assign(size_t(count) + 1, 0);
+    for (const LPathInsideTest::Edge& e : edges)
+        for (size_t b = band(e.y1); b <= band(e.y2); ++b) ++first[b + 1];
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    std::vector<LPathInsideTest::Edge> banded(first.back());
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (const LPathInsideTest::Edge& e : edges)
+        for (size_t b = band(e.y1); b <= band(e.y2); ++b) banded[next[b]++] = e;
+    edges.swap(banded);
+}
+
 // Whether cairo's path holds a curve whose both tangents are zero: cairo's fill test skips such
 // a curve without moving on to its end, which no flattened outline shows. Its first point too.
 static bool LPathInsideScan(const cairo_path_t* path, double& firstX, double& firstY)
@@ -368,6 +391,7 @@ LPathInsideTest::LPathInsideTest(const LGraphicsPath& path)
         walk.Close();
         if (flat->status != CAIRO_STATUS_SUCCESS) fills = false;
         cairo_path_destroy(flat);
+        LPathInsideBand(edges, bandFirst, bandTop, bandHeight);
     }
     cairo_new_path(shared);
     // cairo's fixed point is 1/256: its flattened outline and the rounded point stay well
@@ -396,8 +420,12 @@ bool LPathInsideTest::IsPointInside(float x, float y) const
     if (cr) return cairo_in_fill(cr, x, y);
     if (!fills) return false;
     const int32_t px = LPathInsideFixed(x), py = LPathInsideFixed(y);
+    // Above or below every edge: on none, and crossing none.
+    const int64_t row = (int64_t(py) - bandTop) / bandHeight;
+    if (py < bandTop || row + 1 >= int64_t(bandFirst.size())) return false;
     int winding = 0;
-    for (const Edge& e : edges) {
+    for (uint32_t i = bandFirst[size_t(row)]; i < bandFirst[size_t(row) + 1]; ++i) {
+        const Edge& e = edges[i];
         if ((e.x1 == px && e.y1 == py) || (e.x2 == px && e.y2 == py)) return true;
         if (e.y2 < py || e.y1 > py || (e.x1 > px && e.x2 > px)) continue;
         if (e.x1 < px && e.x2 < px) {

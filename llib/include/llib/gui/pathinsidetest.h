@@ -27,7 +27,13 @@ public:
     };
 
 private:
-    std::vector<Edge> edges;  // the outline as cairo flattens it for its fill test
+    // The outline as cairo flattens it for its fill test, in horizontal bands of equal height
+    // from bandTop down: band i's edges are those from bandFirst[i] to bandFirst[i + 1], each
+    // edge in every band its height meets.
+    std::vector<Edge> edges;
+    std::vector<uint32_t> bandFirst;
+    int32_t bandTop = 0;
+    int64_t bandHeight = 1;
     bool fills = false;       // false for a path that encloses nothing: nothing is inside
     cairo_t* cr = nullptr;    // owned; holds the path where cairo itself must answer
     // The path's control-point bounds with a margin wider than cairo's rounding: a point
