@@ -117,6 +117,31 @@ TEST(ConnectorOutline, EdgeAnchorsAndOverlappingShapesKeepTheRoute)
         << "free ends";
 }
 
+// Shapes of one kind at several sizes, and of two kinds at one size, asked in turn: each end is
+// cut at its own shape's outline, whatever outline was asked about before it.
+TEST(ConnectorOutline, EachEndIsCutAtItsOwnShapesOutlineAsShapesChange)
+{
+    std::unique_ptr<KDSymbol> b = Shape(kProcess, {100, 0}, {10, 5});
+    struct Case {
+        unsigned kind;
+        float half, cut;  // the cut along the line from the centre (0, 0) to the right
+    } cases[] = {{kProcess, 10, 10}, {kProcess, 20, 20}, {kDecision, 20, 20}, {kProcess, 10, 10},
+                 {kDecision, 10, 10}, {kProcess, 20, 20}, {kDecision, 10, 10}};
+    std::unique_ptr<KDSymbol> resized = Shape(kProcess, {0, 0}, {10, 5});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " half " << c.half);
+        std::unique_ptr<KDSymbol> a = Shape(c.kind, {0, 0}, {c.half, c.half / 2});
+        LVector<Vec2<float>> drawn;
+        ASSERT_TRUE(Joined(kKDConnectorStraight, a.get(), 0, b.get(), 0, {{0, 0}, {100, 0}})->ComputeDrawnRoute(drawn));
+        EXPECT_NEAR(drawn[0].x, c.cut, 0.01);
+        EXPECT_NEAR(drawn[1].x, 90, 0.01);
+        // One shape resized in place between the questions.
+        resized->SetHalfSize(Vec2<float>(c.half, c.half / 2));
+        ASSERT_TRUE(Joined(kKDConnectorStraight, resized.get(), 0, b.get(), 0, {{0, 0}, {100, 0}})->ComputeDrawnRoute(drawn));
+        EXPECT_NEAR(drawn[0].x, c.half, 0.01);
+    }
+}
+
 // Every catalogue kind's outline, at two sizes: the kept inside test that cuts routes answers as
 // cairo's own test at points over the shape's box and a fixed-point step either side of each of
 // its control points (boxes, diamonds, curves, concave and compound kinds alike).
