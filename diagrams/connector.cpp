@@ -1,8 +1,9 @@
 #include "connector.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <optional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -221,11 +222,45 @@ Vec2<float> KDConnector::ComputeArrowTailB(const Vec2<float>& direction) const
 
 namespace {
 
+// Whether two paths hold the same figures, point for point; never for text.
+bool KDSameOutline(const LGraphicsPath& a, const LGraphicsPath& b)
+{
+    const LGraphicsPathSegment *s = a.first, *t = b.first;
+    for (; s && t; s = s->next, t = t->next) {
+        if (s->type != t->type || s->type == LGraphicsPathSegmentText || s->pointCount != t->pointCount) return false;
+        for (uint64_t i = 0; i < s->pointCount; ++i)
+            if (s->points[i].x != t->points[i].x || s->points[i].y != t->points[i].y) return false;
+    }
+    return !s && !t;
+}
+
+// The inside tests of the outlines asked about last, with their outlines: the shapes at centre
+// ends mostly share kind and size, and a test costs far more to make than to ask.
+std::shared_ptr<const LPathInsideTest> KDOutlineInsideTest(const LGraphicsPath& outline)
+{
+    struct Kept {
+        LGraphicsPath outline;
+        std::shared_ptr<const LPathInsideTest> test;
+    };
+    thread_local std::vector<Kept> kept;  // the latest last
+    for (size_t i = kept.size(); i-- > 0;) {
+        if (!KDSameOutline(kept[i].outline, outline)) continue;
+        std::shared_ptr<const LPathInsideTest> test = kept[i].test;
+        if (i + 1 != kept.size()) std::rotate(kept.begin() + i, kept.begin() + i + 1, kept.end());
+        return test;
+    }
+    auto test = std::make_shared<const LPathInsideTest>(outline);
+    for (const LGraphicsPathSegment* s = outline.first; s; s = s->next)
+        if (s->type == LGraphicsPathSegmentText) return test;
+    if (kept.size() == 8) kept.erase(kept.begin());
+    kept.push_back(Kept{outline, test});
+    return test;
+}
+
 // The shape at an end attached to its centre site.
 struct KDCentreEnd {
-    LGraphicsPath outline;  // in the shape's frame
     Mat2<float> frame;
-    std::optional<LPathInsideTest> test;  // of the outline, made once it is taken
+    std::shared_ptr<const LPathInsideTest> test;  // of the outline in the shape's frame
 
     bool Inside(const Vec2<float>& p) const
     {
@@ -248,9 +283,10 @@ bool KDTakeCentreEnd(const KDSymbol* symbol, uint32_t anchor, const Vec2<float>&
 {
     if (!symbol || anchor >= symbol->GetAnchorCount() || symbol->GetAnchorDirection(anchor) != kKDAnchorAny)
         return false;
-    symbol->GetOutline(end.outline);
+    LGraphicsPath outline;
+    symbol->GetOutline(outline);
     end.frame = symbol->GetFigureMatrix();
-    end.test.emplace(end.outline);
+    end.test = KDOutlineInsideTest(outline);
     return end.Inside(at);
 }
 

@@ -172,10 +172,27 @@ void KDPathKindOutline(const KDPathKind& kind, const KDSymbol& symbol, LGraphics
         symbol.KDSymbol::GetOutline(path);
         return;
     }
-    // Every builder puts the area into the first path: straight into an empty one.
-    LGraphicsPath area, second, third;
-    KDBuildPathKind(kind, symbol.vHalfSize, path.IsEmpty() ? path : area, second, third);
-    if (!area.IsEmpty()) path.AddPath(area, false);
+    // Every builder puts the area into the first path and reads the half-size alone: the
+    // thread's last area serves the same kind at the same size again.
+    struct Last {
+        const KDPathKind* kind = nullptr;
+        Vec2<float> halfSize;
+        LGraphicsPath area;
+    };
+    static thread_local Last last;
+    const Vec2<float>& size = symbol.vHalfSize;
+    if (last.kind != &kind || last.halfSize.x != size.x || last.halfSize.y != size.y) {
+        last.kind = nullptr;
+        last.area = LGraphicsPath();
+        LGraphicsPath second, third;
+        KDBuildPathKind(kind, size, last.area, second, third);
+        last.halfSize = size;
+        last.kind = &kind;
+    }
+    if (path.IsEmpty())
+        path = last.area;
+    else
+        path.AddPath(last.area, false);
 }
 
 KDPathKindPaths KDBuildPathKind(const KDPathKind& kind, const Vec2<float>& halfSize, LGraphicsPath& first,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connector.h"
+#include "llib/gui/pathinsidetest.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/imageiterator.h"
 #include "stroke.h"
@@ -114,6 +115,76 @@ TEST(ConnectorOutline, EdgeAnchorsAndOverlappingShapesKeepTheRoute)
         << "each centre inside the other shape";
     EXPECT_FALSE(Joined(kKDConnectorStraight, nullptr, 0, nullptr, 0, {{0, 0}, {5, 0}})->ComputeDrawnRoute(drawn))
         << "free ends";
+}
+
+// Shapes of one kind at several sizes, and of two kinds at one size, asked in turn: each end is
+// cut at its own shape's outline, whatever outline was asked about before it.
+TEST(ConnectorOutline, EachEndIsCutAtItsOwnShapesOutlineAsShapesChange)
+{
+    std::unique_ptr<KDSymbol> b = Shape(kProcess, {100, 0}, {10, 5});
+    struct Case {
+        unsigned kind;
+        float half, cut;  // the cut along the line from the centre (0, 0) to the right
+    } cases[] = {{kProcess, 10, 10}, {kProcess, 20, 20}, {kDecision, 20, 20}, {kProcess, 10, 10},
+                 {kDecision, 10, 10}, {kProcess, 20, 20}, {kDecision, 10, 10}};
+    std::unique_ptr<KDSymbol> resized = Shape(kProcess, {0, 0}, {10, 5});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " half " << c.half);
+        std::unique_ptr<KDSymbol> a = Shape(c.kind, {0, 0}, {c.half, c.half / 2});
+        LVector<Vec2<float>> drawn;
+        ASSERT_TRUE(Joined(kKDConnectorStraight, a.get(), 0, b.get(), 0, {{0, 0}, {100, 0}})->ComputeDrawnRoute(drawn));
+        EXPECT_NEAR(drawn[0].x, c.cut, 0.01);
+        EXPECT_NEAR(drawn[1].x, 90, 0.01);
+        // One shape resized in place between the questions.
+        resized->SetHalfSize(Vec2<float>(c.half, c.half / 2));
+        ASSERT_TRUE(Joined(kKDConnectorStraight, resized.get(), 0, b.get(), 0, {{0, 0}, {100, 0}})->ComputeDrawnRoute(drawn));
+        EXPECT_NEAR(drawn[0].x, c.half, 0.01);
+    }
+}
+
+// Every catalogue kind's outline, at two sizes: the kept inside test that cuts routes answers as
+// cairo's own test at points over the shape's box and a fixed-point step either side of each of
+// its control points (boxes, diamonds, curves, concave and compound kinds alike).
+TEST(ConnectorOutline, EveryKindsOutlineAnswersAsCairo)
+{
+    KDSymbolLibrary::Init();
+    int kinds = 0, curved = 0;
+    for (unsigned c = 0; c < kKDCatalogueCount; ++c)
+        for (unsigned i = 0; i < KDSymbolLibrary::GetFactoryCount(c); ++i) {
+            KDSymbolFactory* factory = KDSymbolLibrary::GetFactory(c, i);
+            if (!factory) continue;
+            std::unique_ptr<KDSymbol> s(factory->CreateSymbol());
+            if (!s) continue;
+            for (const Vec2<float> half : {s->vHalfSize, Vec2<float>(37.5f, 11.25f)}) {
+                SCOPED_TRACE(testing::Message() << "catalogue " << c << " kind " << i << " half " << half.x);
+                s->SetHalfSize(half);
+                LGraphicsPath outline;
+                s->GetOutline(outline);
+                if (outline.IsEmpty()) continue;
+                ++kinds;
+                std::vector<Vec2<float>> points;
+                const LBoundingBox2T<float> box = outline.GetBounds();
+                for (int y = -1; y <= 24; ++y)
+                    for (int x = -1; x <= 24; ++x)
+                        points.emplace_back(box.left + (box.right - box.left) * x / 23,
+                                            box.top + (box.bottom - box.top) * y / 23);
+                for (const LGraphicsPathSegment* seg = outline.first; seg; seg = seg->next) {
+                    curved += seg->type == LGraphicsPathSegmentBezier || seg->type == LGraphicsPathSegmentPolyBezier;
+                    for (uint64_t k = 0; k < seg->pointCount; ++k)
+                        for (int d = -1; d <= 1; ++d)
+                            for (int e = -1; e <= 1; ++e)
+                                points.emplace_back(seg->points[k].x + d / 256.0f, seg->points[k].y + e / 256.0f);
+                }
+                const LPathInsideTest test(outline);
+                int differ = 0;
+                for (const Vec2<float>& p : points)
+                    if (test.IsPointInside(p.x, p.y) != outline.IsPointInside(p.x, p.y) && ++differ <= 3)
+                        ADD_FAILURE() << "at " << p.x << ", " << p.y;
+                EXPECT_EQ(differ, 0);
+            }
+        }
+    EXPECT_GT(kinds, 500);
+    EXPECT_GT(curved, 100);
 }
 
 // Two blue boxes joined centre to centre by a red line 2 mm wide, exported: the line shows only

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "llib/gui/graphicspath.h"
@@ -244,14 +245,155 @@ bool LGraphicsPath::IsPointInside(float x, float y) const
     return inside;
 }
 
-// A context of its own on the shared surface: the shared context stays free for other paths
-// while this one keeps its path. The same fill rule and tolerance as the shared one.
+// --- Inside tests on cairo's flattened outline ---
+
+// A coordinate in cairo's 24.8 fixed point, rounded and wrapped as cairo rounds it.
+static int32_t LPathInsideFixed(double v)
+{
+    const double magic = 1.5 * double(int64_t(1) << (52 - 8));
+    const double shifted = v + magic;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return int32_t(uint32_t(bits));
+}
+
+// Whether the edge at the point's height runs left of it (< 0), through it (0) or right of it.
+static int64_t LPathInsideEdgeSide(const LPathInsideTest::Edge& e, int32_t x, int32_t y)
+{
+    const int32_t adx = e.x2 - e.x1, dx = x - e.x1;
+    if (adx == 0) return -int64_t(dx);
+    if ((adx ^ dx) < 0) return adx;
+    const int64_t l = int64_t(y - e.y1) * adx, r = int64_t(dx) * (e.y2 - e.y1);
+    return l < r ? -1 : l > r ? 1 : 0;
+}
+
+namespace {
+
+// Walks cairo's flattened path as its fill test does: each subpath closed, an edge per line.
+struct LPathInsideEdges {
+    std::vector<LPathInsideTest::Edge>& edges;
+    int32_t firstX = 0, firstY = 0, x = 0, y = 0;
+    bool open = false;
+
+    void Add(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        if (y2 < y1)
+            edges.push_back({x2, y2, x1, y1, -1});
+        else
+            edges.push_back({x1, y1, x2, y2, 1});
+    }
+    void Close()
+    {
+        if (open) Add(x, y, firstX, firstY);
+        open = false;
+    }
+    void MoveTo(int32_t px, int32_t py)
+    {
+        Close();
+        firstX = x = px, firstY = y = py;
+        open = true;
+    }
+    void LineTo(int32_t px, int32_t py)
+    {
+        if (open) Add(x, y, px, py);
+        x = px, y = py;
+        open = true;
+    }
+};
+
+}  // namespace
+
+// Sorts the edges into bands: a point meets only the edges of its own band, about two for
+// a convex outline.
+static void LPathInsideBand(std::vector<LPathInsideTest::Edge>& edges, std::vector<uint32_t>& first, int32_t& top,
+                            int64_t& height)
+{
+    if (edges.empty()) return;
+    int32_t bottom = edges[0].y2;
+    top = edges[0].y1;
+    for (const LPathInsideTest::Edge& e : edges) top = std::min(top, e.y1), bottom = std::max(bottom, e.y2);
+    const int64_t count = std::max<int64_t>(1, std::min<int64_t>(64, int64_t(edges.size()) / 2));
+    height = (int64_t(bottom) - top) / count + 1;
+    const auto band = [&](int32_t y) { return size_t((int64_t(y) - top) / height); };
+    first.assign(size_t(count) + 1, 0);
+    for (const LPathInsideTest::Edge& e : edges)
+        for (size_t b = band(e.y1); b <= band(e.y2); ++b) ++first[b + 1];
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    std::vector<LPathInsideTest::Edge> banded(first.back());
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (const LPathInsideTest::Edge& e : edges)
+        for (size_t b = band(e.y1); b <= band(e.y2); ++b) banded[next[b]++] = e;
+    edges.swap(banded);
+}
+
+// Whether cairo's path holds a curve whose both tangents are zero: cairo's fill test skips such
+// a curve without moving on to its end, which no flattened outline shows. Its first point too.
+static bool LPathInsideScan(const cairo_path_t* path, double& firstX, double& firstY)
+{
+    bool degenerate = false, first = true;
+    double x = 0, y = 0, startX = 0, startY = 0;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            x = startX = d[1].point.x, y = startY = d[1].point.y;
+            if (first) firstX = x, firstY = y;
+            first = false;
+            break;
+        case CAIRO_PATH_LINE_TO: x = d[1].point.x, y = d[1].point.y; break;
+        case CAIRO_PATH_CURVE_TO:
+            if (d[1].point.x == x && d[1].point.y == y && d[2].point.x == d[3].point.x &&
+                d[2].point.y == d[3].point.y)
+                degenerate = true;
+            x = d[3].point.x, y = d[3].point.y;
+            break;
+        case CAIRO_PATH_CLOSE_PATH: x = startX, y = startY; break;
+        }
+    }
+    return degenerate;
+}
+
 LPathInsideTest::LPathInsideTest(const LGraphicsPath& path)
 {
-    cr = cairo_create(cairo_get_target(SharedScratch()));
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    LGraphicsPathEmit(cr, path);
     if (path.IsEmpty()) return;
+    cairo_t* shared = SharedScratch();
+    LGraphicsPathEmit(shared, path);
+    cairo_path_t* plain = cairo_copy_path(shared);
+    double firstX = 0, firstY = 0;
+    const bool read = plain->status == CAIRO_STATUS_SUCCESS && plain->num_data > 0;
+    const bool degenerate = read && LPathInsideScan(plain, firstX, firstY);
+    cairo_path_destroy(plain);
+    // Every figure's first point ends an edge of cairo's test, so cairo finds it inside unless
+    // the path encloses nothing at all (no line or curve that goes anywhere).
+    fills = read && cairo_in_fill(shared, firstX, firstY);
+    if (degenerate) {
+        // A context of its own on the shared surface, with the shared one's fill rule and tolerance.
+        cr = cairo_create(cairo_get_target(shared));
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        LGraphicsPathEmit(cr, path);
+    } else if (fills) {
+        // The points are cairo's own fixed-point values: exact in a double, exact back.
+        cairo_path_t* flat = cairo_copy_path_flat(shared);
+        LPathInsideEdges walk{edges};
+        for (int i = 0; flat->status == CAIRO_STATUS_SUCCESS && i < flat->num_data;
+             i += flat->data[i].header.length) {
+            const cairo_path_data_t* d = &flat->data[i];
+            if (d->header.type == CAIRO_PATH_CLOSE_PATH) {
+                walk.Close();
+                continue;
+            }
+            const int32_t px = LPathInsideFixed(d[1].point.x), py = LPathInsideFixed(d[1].point.y);
+            if (d->header.type == CAIRO_PATH_MOVE_TO)
+                walk.MoveTo(px, py);
+            else
+                walk.LineTo(px, py);
+        }
+        walk.Close();
+        if (flat->status != CAIRO_STATUS_SUCCESS) fills = false;
+        cairo_path_destroy(flat);
+        LPathInsideBand(edges, bandFirst, bandTop, bandHeight);
+    }
+    cairo_new_path(shared);
     // cairo's fixed point is 1/256: its flattened outline and the rounded point stay well
     // within 1/64 of the control points' bounds.
     const float margin = 1.0f / 64;
@@ -266,13 +408,36 @@ LPathInsideTest::LPathInsideTest(const LGraphicsPath& path)
 
 LPathInsideTest::~LPathInsideTest()
 {
-    cairo_destroy(cr);
+    if (cr) cairo_destroy(cr);
 }
 
+// cairo's fill test: a point on an edge or a vertex is inside; otherwise the edges crossing
+// the point's row to its left are counted by direction, each edge taken from its upper end
+// (included) to its lower end (excluded).
 bool LPathInsideTest::IsPointInside(float x, float y) const
 {
     if (hasReach && (x < reach.left || x > reach.right || y < reach.top || y > reach.bottom)) return false;
-    return cairo_in_fill(cr, x, y);
+    if (cr) return cairo_in_fill(cr, x, y);
+    if (!fills) return false;
+    const int32_t px = LPathInsideFixed(x), py = LPathInsideFixed(y);
+    // Above or below every edge: on none, and crossing none.
+    const int64_t row = (int64_t(py) - bandTop) / bandHeight;
+    if (py < bandTop || row + 1 >= int64_t(bandFirst.size())) return false;
+    int winding = 0;
+    for (uint32_t i = bandFirst[size_t(row)]; i < bandFirst[size_t(row) + 1]; ++i) {
+        const Edge& e = edges[i];
+        if ((e.x1 == px && e.y1 == py) || (e.x2 == px && e.y2 == py)) return true;
+        if (e.y2 < py || e.y1 > py || (e.x1 > px && e.x2 > px)) continue;
+        if (e.x1 < px && e.x2 < px) {
+            if (e.y2 != py) winding += e.dir;
+            continue;
+        }
+        const int64_t side = LPathInsideEdgeSide(e, px, py);
+        if (side == 0) return true;
+        if (e.y2 == py || (e.x1 >= px && e.x2 >= px)) continue;
+        if ((e.x1 <= px && e.x2 <= px) || side < 0) winding += e.dir;
+    }
+    return winding != 0;
 }
 
 cairo_path_t* LGraphicsPath::CreateCGPathStroke(float width, const LLineStyle* style) const

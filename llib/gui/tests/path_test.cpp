@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "llib/gui/graphicspath.h"
@@ -378,4 +380,121 @@ TEST(GraphicsPathHitTest, KeptInsideTestAnswersAsTheOneOffQuestion)
     EXPECT_FALSE(test.IsPointInside(205, 205));
     const LGraphicsPath empty;
     EXPECT_FALSE(LPathInsideTest(empty).IsPointInside(0, 0));
+}
+
+// The kept test answers as cairo's own fill test over outlines of every sort, at points on a
+// grid, at each control point and at points a fixed-point step or two either side of the
+// outline, where cairo's rounding and its rules for edges and vertices decide.
+TEST(GraphicsPathHitTest, KeptInsideTestAnswersAsCairoAcrossOutlines)
+{
+    struct Outline {
+        const char* name;
+        void (*build)(LGraphicsPath&);
+    };
+    const Outline outlines[] = {
+        {"box", [](LGraphicsPath& p) { p.AddRectangle(-12, -7, 24, 14); }},
+        {"diamond",
+         [](LGraphicsPath& p) {
+             const P pts[] = {{0, -7}, {12, 0}, {0, 7}, {-12, 0}};
+             p.AddLines(pts, 4);
+             p.CloseFigure();
+         }},
+        {"ellipse", [](LGraphicsPath& p) { p.AddEllipse(0, 0, 12, 7); }},
+        {"small circle", [](LGraphicsPath& p) { p.AddEllipse(0.3f, 0.1f, 0.8f, 0.8f); }},
+        {"rotated ellipse",
+         [](LGraphicsPath& p) {
+             p.AddEllipse(0, 0, 12, 5);
+             p.Rotate(33);
+         }},
+        {"flipped arc",
+         [](LGraphicsPath& p) {
+             p.AddArc(-10, -6, 20, 12, 20, 250);
+             p.CloseFigure();
+             p.Scale(-1, 1);
+         }},
+        {"concave L",
+         [](LGraphicsPath& p) {
+             const P pts[] = {{-10, -10}, {0, -10}, {0, 0}, {10, 0}, {10, 10}, {-10, 10}};
+             p.AddLines(pts, 6);
+             p.CloseFigure();
+         }},
+        {"star",
+         [](LGraphicsPath& p) {
+             P pts[10];
+             for (int i = 0; i < 10; ++i) {
+                 const double a = i * M_PI / 5, r = i % 2 ? 4.3 : 11;
+                 pts[i] = P(float(r * std::sin(a)), float(-r * std::cos(a)));
+             }
+             p.AddLines(pts, 10);
+             p.CloseFigure();
+         }},
+        {"self-crossing",
+         [](LGraphicsPath& p) {
+             const P pts[] = {{0, -10}, {6, 8}, {-9, -3}, {9, -3}, {-6, 8}};
+             p.AddLines(pts, 5);
+             p.CloseFigure();
+         }},
+        {"hole against the winding",
+         [](LGraphicsPath& p) {
+             p.AddRectangle(-10, -10, 20, 20);
+             const P hole[] = {{-4, -4}, {-4, 4}, {4, 4}, {4, -4}};
+             p.AddLines(hole, 4);
+             p.CloseFigure();
+         }},
+        {"open figures",
+         [](LGraphicsPath& p) {
+             const P pts[] = {{-8, -8}, {8, -6}, {2, 9}};
+             p.AddLines(pts, 3);
+             p.AddBezier(P(-9, 0), P(-3, -14), P(12, 12), P(-9, 7));
+         }},
+        {"wave",
+         [](LGraphicsPath& p) {
+             p.AddBezier(P(-12, 0), P(-6, -20), P(6, 20), P(12, 0));
+             p.AddBezier(P(12, 0), P(12, 9), P(-12, 9), P(-12, 0));
+             p.CloseFigure();
+         }},
+        {"straight curve", [](LGraphicsPath& p) {
+             // Both tangents zero: cairo's fill test skips it, so the test asks cairo.
+             const P pts[] = {{-8, -8}, {8, -8}};
+             p.AddLines(pts, 2);
+             p.AddBezier(P(8, -8), P(8, -8), P(3, 9), P(3, 9));
+             p.AddLine(P(3, 9), P(-8, 5));
+             p.CloseFigure();
+         }},
+        {"a point", [](LGraphicsPath& p) { p.AddLine(P(1, 1), P(1, 1)); }},
+        {"a line", [](LGraphicsPath& p) { p.AddLine(P(-5, 1), P(5, 1)); }},
+    };
+    for (const Outline& o : outlines) {
+        SCOPED_TRACE(o.name);
+        LGraphicsPath path;
+        o.build(path);
+        std::vector<P> points;
+        for (float y = -16; y <= 16; y += 0.37f)
+            for (float x = -16; x <= 16; x += 0.41f) points.emplace_back(x, y);
+        // Around every control point and along every line and curve, a few 1/256 steps aside.
+        std::vector<P> along;
+        for (const LGraphicsPathSegment* s = path.first; s; s = s->next)
+            for (uint64_t i = 0; i < s->pointCount; ++i) along.push_back(s->points[i]);
+        const size_t controls = along.size();
+        for (size_t i = 0; i + 1 < controls; ++i)
+            for (int k = 1; k < 16; ++k) {
+                const float t = k / 16.0f;
+                along.emplace_back(along[i].x + (along[i + 1].x - along[i].x) * t,
+                                   along[i].y + (along[i + 1].y - along[i].y) * t);
+            }
+        for (const P& c : along)
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) points.emplace_back(c.x + dx / 256.0f, c.y + dy / 256.0f);
+        const LPathInsideTest test(path);
+        int inside = 0, differ = 0;
+        for (const P& p : points) {
+            const bool expected = path.IsPointInside(p.x, p.y);
+            inside += expected;
+            if (test.IsPointInside(p.x, p.y) != expected && ++differ <= 5)
+                ADD_FAILURE() << "at " << p.x << ", " << p.y << " cairo says " << expected;
+        }
+        EXPECT_EQ(differ, 0);
+        // The table holds paths that fill and paths that do not.
+        if (std::string(o.name) != "a point" && std::string(o.name) != "a line") EXPECT_GT(inside, 20);
+    }
 }
