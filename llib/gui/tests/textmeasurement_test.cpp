@@ -188,4 +188,23 @@ TEST(TextMeasurement, OtherTextMeasuresAsItsLayout)
         EXPECT_EQ(widths[6 + i], second.widths[i]);
     }
     EXPECT_EQ(widths[5], 0);
+
+    // A whole width measured after a plain line in another font is that of its own font.
+    LFontAttributes bold = attributes;
+    bold.style = LFontStyleBold | LFontStyleItalic;
+    bold.size = 9;
+    (void)MeasureWithShared(bold, "Bold first");
+    const std::string line = "caf\xC3\xA9 AV";
+    const Measured clusters = LayoutClusters(attributes, line);
+    float expected = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        if ((uint8_t(line[i]) & 0xC0) != 0x80) expected += clusters.widths[i];
+    LTextMeasurement& measurer = LTextMeasurementGetShared();
+    float width = 0, height = 0;
+    {
+        LRichTextMeasurerLock lock(&measurer);
+        measurer.SetFont(attributes);
+        measurer.MeasureText(width, height, line.c_str(), 7);
+    }
+    EXPECT_FLOAT_EQ(width, expected);
 }
