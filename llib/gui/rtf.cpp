@@ -770,26 +770,34 @@ bool LRtfControlStreamParser::ParseKeyword()
     return TranslateKeyword(keyword, number, digits > 0);
 }
 
-// The table's entry for a keyword, the first one when it is listed twice; every control word of
-// a text is looked up, so the table is searched in keyword order.
+// The table's entry for a keyword, the first one when it is listed twice. Every control word of
+// a text is looked up, so the entries are kept in a small hash table by keyword.
 static const LRtfSymbol* LRtfFindSymbol(const char* keyword)
 {
-    constexpr size_t count = sizeof arLRichEditRtfSymbol / sizeof arLRichEditRtfSymbol[0];
-    struct Sorted {
-        const LRtfSymbol* entries[count];
-        Sorted()
+    constexpr size_t kSlots = 128;  // a power of two, well above the number of entries
+    struct Table {
+        const LRtfSymbol* slots[kSlots] = {};
+        static size_t Slot(const char* k)
         {
-            for (size_t i = 0; i < count; ++i) entries[i] = &arLRichEditRtfSymbol[i];
-            std::stable_sort(entries, entries + count, [](const LRtfSymbol* a, const LRtfSymbol* b) {
-                return strcmp(a->keyword, b->keyword) < 0;
-            });
+            uint32_t h = 2166136261u;
+            for (; *k; ++k) h = (h ^ uint8_t(*k)) * 16777619u;
+            return h & (kSlots - 1);
+        }
+        Table()
+        {
+            for (const LRtfSymbol& s : arLRichEditRtfSymbol) {
+                size_t i = Slot(s.keyword);
+                while (slots[i] && strcmp(slots[i]->keyword, s.keyword) != 0) i = (i + 1) & (kSlots - 1);
+                if (!slots[i]) slots[i] = &s;
+            }
         }
     };
-    static const Sorted sorted;
-    const LRtfSymbol* const* found =
-        std::lower_bound(sorted.entries, sorted.entries + count, keyword,
-                         [](const LRtfSymbol* a, const char* k) { return strcmp(a->keyword, k) < 0; });
-    return found != sorted.entries + count && strcmp((*found)->keyword, keyword) == 0 ? *found : nullptr;
+    static const Table table;
+    for (size_t i = Table::Slot(keyword); table.slots[i]; i = (i + 1) & (kSlots - 1)) {
+        const LRtfSymbol* s = table.slots[i];
+        if (s->keyword[0] == keyword[0] && strcmp(s->keyword, keyword) == 0) return s;
+    }
+    return nullptr;
 }
 
 void LRtfControlStreamParser::SetProperty(int32_t type, int32_t value)
