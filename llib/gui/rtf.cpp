@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "llib/gui/font.h"
 
@@ -130,31 +133,36 @@ const char* LRtfCodePageName(int codePage)
     }
 }
 
+// Encodes a code point as UTF-8 into b; returns the byte count.
+int LRtfEncodeUTF8(uint32_t c, char* b)
+{
+    if (c < 0x80) {
+        b[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        b[0] = char(0xC0 | (c >> 6));
+        b[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        b[0] = char(0xE0 | (c >> 12));
+        b[1] = char(0x80 | ((c >> 6) & 0x3F));
+        b[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    b[0] = char(0xF0 | (c >> 18));
+    b[1] = char(0x80 | ((c >> 12) & 0x3F));
+    b[2] = char(0x80 | ((c >> 6) & 0x3F));
+    b[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
 // Appends a code point as UTF-8.
 void LRtfPutUTF8(LStringLongTemplate<char>& out, uint32_t c)
 {
     char b[4];
-    int n;
-    if (c < 0x80) {
-        b[0] = char(c);
-        n = 1;
-    } else if (c < 0x800) {
-        b[0] = char(0xC0 | (c >> 6));
-        b[1] = char(0x80 | (c & 0x3F));
-        n = 2;
-    } else if (c < 0x10000) {
-        b[0] = char(0xE0 | (c >> 12));
-        b[1] = char(0x80 | ((c >> 6) & 0x3F));
-        b[2] = char(0x80 | (c & 0x3F));
-        n = 3;
-    } else {
-        b[0] = char(0xF0 | (c >> 18));
-        b[1] = char(0x80 | ((c >> 12) & 0x3F));
-        b[2] = char(0x80 | ((c >> 6) & 0x3F));
-        b[3] = char(0x80 | (c & 0x3F));
-        n = 4;
-    }
-    out.Append(b, uint64_t(n));
+    out.Append(b, uint64_t(LRtfEncodeUTF8(c, b)));
 }
 
 // Decodes the UTF-8 character at text[0] (at most available bytes). Returns its byte count and
@@ -190,6 +198,14 @@ bool LRtfIsLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A byte the text destination takes as it stands: ASCII but for the bytes that open control
+// words and groups, line ends (which RTF ignores) and the terminating NUL.
+bool LRtfIsPlainText(char c)
+{
+    const uint8_t b = uint8_t(c);
+    return b > 0 && b < 0x80 && b != '\\' && b != '{' && b != '}' && b != '\r' && b != '\n';
+}
+
 bool LRtfIsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -209,18 +225,48 @@ bool LRtfFamilyInstalled(const LFontsInstalledIterator& fonts, const char* name)
     return false;
 }
 
+struct LRtfFontList {
+    std::unique_ptr<LFontsInstalledIterator> fonts;
+    std::chrono::steady_clock::time_point listed;
+    // Font table names already read against this list, each with the name it stands for.
+    std::vector<std::pair<std::string, std::string>> resolved;
+};
+
 // The installed fonts, listed once per thread and again when the list is a few seconds old,
 // since listing them costs far more than reading or writing one text.
+LRtfFontList& LRtfCurrentFonts()
+{
+    thread_local LRtfFontList list;
+    const auto now = std::chrono::steady_clock::now();
+    if (!list.fonts || now - list.listed > std::chrono::seconds(5)) {
+        list.fonts.reset(new LFontsInstalledIterator);
+        list.listed = now;
+        list.resolved.clear();
+    }
+    return list;
+}
+
 const LFontsInstalledIterator& LRtfInstalledFonts()
 {
-    thread_local std::unique_ptr<LFontsInstalledIterator> fonts;
-    thread_local std::chrono::steady_clock::time_point listed;
-    const auto now = std::chrono::steady_clock::now();
-    if (!fonts || now - listed > std::chrono::seconds(5)) {
-        fonts.reset(new LFontsInstalledIterator);
-        listed = now;
+    return *LRtfCurrentFonts().fonts;
+}
+
+// The name a font table entry is kept under: an installed family as it is, a PostScript name
+// as its family, any other name as it is. Texts name the same few fonts again and again, and
+// each answer holds as long as the list it came from.
+const char* LRtfResolveFontName(const char* name)
+{
+    LRtfFontList& list = LRtfCurrentFonts();
+    for (const auto& r : list.resolved)
+        if (r.first == name) return r.second.c_str();
+    const char* result = name;
+    if (!LRtfFamilyInstalled(*list.fonts, name)) {
+        const char* family = list.fonts->GetFontName(name);
+        if (family) result = family;
     }
-    return *fonts;
+    if (list.resolved.size() >= 64) list.resolved.clear();
+    list.resolved.emplace_back(name, result);
+    return list.resolved.back().second.c_str();
 }
 
 // Writes UTF-8 text as table text: UTF-16 units, ASCII escaped where RTF needs it, the rest as
@@ -576,9 +622,8 @@ void LRtfControlStreamParser::AppendUTF8(const char* bytes, uint64_t count)
 void LRtfControlStreamParser::AppendCodePoint(uint32_t c)
 {
     if (c == 0) return;  // a NUL would end the text early
-    LStringLongTemplate<char> bytes;
-    LRtfPutUTF8(bytes, c);
-    AppendUTF8(bytes.GetBuffer(), bytes.GetLength());
+    char bytes[4];
+    AppendUTF8(bytes, uint64_t(LRtfEncodeUTF8(c, bytes)));
 }
 
 bool LRtfControlStreamParser::NextIsHexEscape() const
@@ -658,13 +703,11 @@ bool LRtfControlStreamParser::Parse()
         if (c == '{') {
             unicodeRemaining = 0;
             if (depth >= kMaxDepth) return false;
-            LRtfParserSavedState* saved = new LRtfParserSavedState;
-            saved->destination = destination;
-            memcpy(saved->format, format, sizeof(format));
-            saved->skip = skip;
-            saved->unicodeSkip = unicodeSkip;
-            stack.AddHead(saved);
-            ++depth;
+            LRtfParserSavedState& saved = stack[depth++];
+            saved.destination = destination;
+            memcpy(saved.format, format, sizeof(format));
+            saved.skip = skip;
+            saved.unicodeSkip = unicodeSkip;
             continue;
         }
         if (c == '}') {
@@ -677,6 +720,13 @@ bool LRtfControlStreamParser::Parse()
             continue;
         }
         if (skip) continue;
+        if (destination == kDestinationText && !highSurrogate && hexPending.IsEmpty() && uint8_t(c) < 0x80) {
+            // Plain ASCII text goes to the text as one piece, up to the next control byte.
+            const uint64_t start = position - 1;
+            while (LRtfIsPlainText(input[position])) ++position;
+            output.text.Append(input + start, position - start);
+            continue;
+        }
         if (!ApplyChar(uint32_t(uint8_t(c)))) return false;
     }
     if (hexMode) return false;  // cut inside an escape
@@ -720,26 +770,34 @@ bool LRtfControlStreamParser::ParseKeyword()
     return TranslateKeyword(keyword, number, digits > 0);
 }
 
-// The table's entry for a keyword, the first one when it is listed twice; every control word of
-// a text is looked up, so the table is searched in keyword order.
+// The table's entry for a keyword, the first one when it is listed twice. Every control word of
+// a text is looked up, so the entries are kept in a small hash table by keyword.
 static const LRtfSymbol* LRtfFindSymbol(const char* keyword)
 {
-    constexpr size_t count = sizeof arLRichEditRtfSymbol / sizeof arLRichEditRtfSymbol[0];
-    struct Sorted {
-        const LRtfSymbol* entries[count];
-        Sorted()
+    constexpr size_t kSlots = 128;  // a power of two, well above the number of entries
+    struct Table {
+        const LRtfSymbol* slots[kSlots] = {};
+        static size_t Slot(const char* k)
         {
-            for (size_t i = 0; i < count; ++i) entries[i] = &arLRichEditRtfSymbol[i];
-            std::stable_sort(entries, entries + count, [](const LRtfSymbol* a, const LRtfSymbol* b) {
-                return strcmp(a->keyword, b->keyword) < 0;
-            });
+            uint32_t h = 2166136261u;
+            for (; *k; ++k) h = (h ^ uint8_t(*k)) * 16777619u;
+            return h & (kSlots - 1);
+        }
+        Table()
+        {
+            for (const LRtfSymbol& s : arLRichEditRtfSymbol) {
+                size_t i = Slot(s.keyword);
+                while (slots[i] && strcmp(slots[i]->keyword, s.keyword) != 0) i = (i + 1) & (kSlots - 1);
+                if (!slots[i]) slots[i] = &s;
+            }
         }
     };
-    static const Sorted sorted;
-    const LRtfSymbol* const* found =
-        std::lower_bound(sorted.entries, sorted.entries + count, keyword,
-                         [](const LRtfSymbol* a, const char* k) { return strcmp(a->keyword, k) < 0; });
-    return found != sorted.entries + count && strcmp((*found)->keyword, keyword) == 0 ? *found : nullptr;
+    static const Table table;
+    for (size_t i = Table::Slot(keyword); table.slots[i]; i = (i + 1) & (kSlots - 1)) {
+        const LRtfSymbol* s = table.slots[i];
+        if (s->keyword[0] == keyword[0] && strcmp(s->keyword, keyword) == 0) return s;
+    }
+    return nullptr;
 }
 
 void LRtfControlStreamParser::SetProperty(int32_t type, int32_t value)
@@ -853,8 +911,8 @@ void LRtfControlStreamParser::StartFieldResult()
     if (!hyperlinkSet) {
         // Without hyperlink words the text so far has the start value 0, which would name this
         // link; the text outside fields is marked as having none.
-        for (LRtfParserSavedState* s = stack.head; s; s = s->next)
-            if (s->format[LTextFormatHyperlink] == 0) s->format[LTextFormatHyperlink] = -1;
+        for (uint64_t i = 0; i < depth; ++i)
+            if (stack[i].format[LTextFormatHyperlink] == 0) stack[i].format[LTextFormatHyperlink] = -1;
         if (format[LTextFormatHyperlink] == 0) format[LTextFormatHyperlink] = -1;
         (void)output.InsertFormat(startLength, LTextFormatHyperlink, -1);
         hyperlinkSet = true;
@@ -873,12 +931,7 @@ bool LRtfControlStreamParser::EndFontName()
     if (!*name) {
         name = "Arial";
     } else {
-        const LFontsInstalledIterator& fonts = LRtfInstalledFonts();
-        if (!LRtfFamilyInstalled(fonts, name)) {
-            // A PostScript name stands for its family; any other name is kept as it is.
-            const char* family = fonts.GetFontName(name);
-            if (family) name = family;
-        }
+        name = LRtfResolveFontName(name);
     }
     output.SetFont(uint64_t(currentFontNumber), name);
     ++currentFontNumber;
@@ -942,8 +995,8 @@ bool LRtfControlStreamParser::ApplyChar(uint32_t c)
 
 bool LRtfControlStreamParser::PopState()
 {
-    LRtfParserSavedState* saved = stack.head;
-    if (!saved) return false;
+    if (depth == 0) return false;
+    const LRtfParserSavedState* saved = &stack[depth - 1];
     FlushHex();
     FlushSurrogate();
     for (int32_t type = 0; type < typeCount; ++type)
@@ -952,9 +1005,6 @@ bool LRtfControlStreamParser::PopState()
     memcpy(format, saved->format, sizeof(format));
     skip = saved->skip;
     unicodeSkip = saved->unicodeSkip;
-    stack.head = saved->next;
-    saved->next = nullptr;
-    delete saved;
     --depth;
     return true;
 }

@@ -30,7 +30,51 @@ bool LTextMeasurementSameFont(const LFontAttributes& a, const LFontAttributes& b
     return a.size == b.size && a.unitKind == b.unitKind && a.style == b.style && strcmp(a.name, b.name) == 0;
 }
 
+// One cluster of a shaped line: its first byte and its logical size.
+struct LTextMeasurementCluster {
+    int index;
+    float width;
+    float height;
+};
+
+// Gives each character of text the advance and height of its cluster; a cluster of several
+// characters shares its advance equally among them. Sorts clusters by index.
+void LTextMeasurementShareClusters(const char* text, uint64_t byteCount, std::vector<LTextMeasurementCluster>& clusters,
+                                   float lineHeight, float* widths, float* heights)
+{
+    std::sort(clusters.begin(), clusters.end(),
+              [](const LTextMeasurementCluster& a, const LTextMeasurementCluster& b) { return a.index < b.index; });
+    for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
+        widths[i] = 0;
+        heights[i] = lineHeight;
+    }
+    for (size_t k = 0; k < clusters.size(); ++k) {
+        const uint64_t from = uint64_t(std::max(clusters[k].index, 0));
+        const uint64_t to = k + 1 < clusters.size() ? uint64_t(clusters[k + 1].index) : byteCount;
+        if (from >= byteCount || to <= from) continue;
+        uint64_t characters = 0;
+        for (uint64_t i = from; i < to; i += LTextMeasurementCharLength(uint8_t(text[i]))) ++characters;
+        const float share = clusters[k].width / float(characters ? characters : 1);
+        for (uint64_t i = from; i < to; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
+            widths[i] = share;
+            heights[i] = clusters[k].height > 0 ? clusters[k].height : lineHeight;
+        }
+    }
+}
+
 }  // namespace
+
+struct LTextMeasurement::Shaping {
+    PangoGlyphString* glyphs = pango_glyph_string_new();  // owned
+    PangoAttrList* attributes = pango_attr_list_new();    // owned; always empty
+    std::vector<LTextMeasurementCluster> clusters;
+
+    ~Shaping()
+    {
+        pango_glyph_string_free(glyphs);
+        pango_attr_list_unref(attributes);
+    }
+};
 
 // Making a font asks fontconfig each time; a layout switches between a few fonts many times.
 struct LTextMeasurement::FontCache {
@@ -67,12 +111,14 @@ LTextMeasurement::LTextMeasurement()
     layout = pango_layout_new(context);
     fontCache = new FontCache;
     fontCache->entries.reserve(FontCache::kSize);
+    shaping = new Shaping;
 }
 
 LTextMeasurement::~LTextMeasurement()
 {
     if (GetDefaultMeasurer() == this) LRichTextSetDefaultMeasurer(nullptr);
     delete fontCache;
+    delete shaping;
     g_object_unref(layout);
     g_object_unref(context);
     g_object_unref(fontMap);
@@ -207,13 +253,10 @@ void LTextMeasurement::MeasurePiece(const char* text, uint64_t byteCount, float*
         }
         return;
     }
+    if (MeasureShaped(text, byteCount, widths, heights)) return;
     pango_layout_set_text(layout, text, int(byteCount));
-    struct Cluster {
-        int index;
-        float width;
-        float height;
-    };
-    std::vector<Cluster> clusters;
+    std::vector<LTextMeasurementCluster>& clusters = shaping->clusters;
+    clusters.clear();
     PangoLayoutIter* it = pango_layout_get_iter(layout);
     do {
         if (!pango_layout_iter_get_run_readonly(it)) continue;  // the end of the line
@@ -223,25 +266,44 @@ void LTextMeasurement::MeasurePiece(const char* text, uint64_t byteCount, float*
                             LTextMeasurementUnits(logical.height)});
     } while (pango_layout_iter_next_cluster(it));
     pango_layout_iter_free(it);
-    std::sort(clusters.begin(), clusters.end(), [](const Cluster& a, const Cluster& b) { return a.index < b.index; });
+    LTextMeasurementShareClusters(text, byteCount, clusters, lineHeight, widths, heights);
+}
 
-    for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
-        widths[i] = 0;
-        heights[i] = lineHeight;
-    }
-    // A cluster of several characters shares its advance equally among them.
-    for (size_t k = 0; k < clusters.size(); ++k) {
-        const uint64_t from = uint64_t(std::max(clusters[k].index, 0));
-        const uint64_t to = k + 1 < clusters.size() ? uint64_t(clusters[k + 1].index) : byteCount;
-        if (from >= byteCount || to <= from) continue;
-        uint64_t characters = 0;
-        for (uint64_t i = from; i < to; i += LTextMeasurementCharLength(uint8_t(text[i]))) ++characters;
-        const float share = clusters[k].width / float(characters ? characters : 1);
-        for (uint64_t i = from; i < to; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
-            widths[i] = share;
-            heights[i] = clusters[k].height > 0 ? clusters[k].height : lineHeight;
+bool LTextMeasurement::MeasureShaped(const char* text, uint64_t byteCount, float* widths, float* heights)
+{
+    // Text with no bidirectional runs, tabs, breaks or marks a layout treats on its own.
+    for (uint64_t i = 0; i < byteCount; ++i)
+        if (uint8_t(text[i]) < 0x20 || uint8_t(text[i]) > 0x7E) return false;
+    const PangoFontDescription* description = pango_layout_get_font_description(layout);
+    if (!description || byteCount == 0) return false;
+    // The context's font is the base a layout itemises with; setting the same one again costs a compare.
+    pango_context_set_font_description(context, description);
+    GList* items = pango_itemize(context, text, 0, int(byteCount), shaping->attributes, nullptr);
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    std::vector<LTextMeasurementCluster>& clusters = shaping->clusters;
+    clusters.clear();
+    bool ok = true;
+    for (GList* l = items; l && ok; l = l->next) {
+        PangoItem* item = static_cast<PangoItem*>(l->data);
+        if (item->analysis.level % 2 != 0) ok = false;  // right to left: the layout's own way
+        if (!ok) break;
+        PangoGlyphString* glyphs = shaping->glyphs;
+        pango_shape_item(item, text, int(byteCount), nullptr, glyphs, flags);
+        for (int g = 0; g < glyphs->num_glyphs;) {
+            int next = g + 1;
+            while (next < glyphs->num_glyphs && !glyphs->glyphs[next].attr.is_cluster_start) ++next;
+            PangoRectangle logical;
+            pango_glyph_string_extents_range(glyphs, g, next, item->analysis.font, nullptr, &logical);
+            clusters.push_back({item->offset + glyphs->log_clusters[g], LTextMeasurementUnits(logical.width),
+                                LTextMeasurementUnits(logical.height)});
+            g = next;
         }
     }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    if (!ok) return false;
+    LTextMeasurementShareClusters(text, byteCount, clusters, lineHeight, widths, heights);
+    return true;
 }
 
 LTextMeasurement& LTextMeasurementGetShared()

@@ -469,6 +469,66 @@ TEST(RtfReader, Cases)
     }
 }
 
+// Plain text between control words, groups, escapes and fallbacks lands at its own place, with
+// the format commands at the bytes they apply from.
+TEST(RtfReader, PlainTextBesideControls)
+{
+    struct Case {
+        const char* name;
+        const char* rtf;
+        const char* text;
+        std::vector<Cmd> commands;
+    } cases[] = {
+        {"runs around a bold group and an italic word", "{\\rtf1 ab{\\b cd}ef\\i gh}", "abcdefgh",
+         {{LTextFormatBold, 2, 1}, {LTextFormatBold, 4, 0}, {LTextFormatItalic, 6, 1}, {LTextFormatItalic, 8, 0}}},
+        {"raw Latin-1 byte inside a run", "{\\rtf1 caf\xe9 au lait}", "caf\xC3\xA9 au lait", {}},
+        {"escape run between plain runs", "{\\rtf1 x\\'e9\\'e8y}", "x\xC3\xA9\xC3\xA8y", {}},
+        {"fallback letters are dropped, not copied with the run", "{\\rtf1\\uc3\\u233 abcdef}", "\xC3\xA9" "def", {}},
+        {"font table names stay out of the text", "{\\rtf1{\\fonttbl{\\f0\\fnil Some Font;}}\\f0 body;}", "body;",
+         {{LTextFormatFont, 0, 0}}},
+        {"picture data is skipped", "{\\rtf1 a{\\pict 0123}b\\fs30 c}", "abc",
+         {{LTextFormatSize, 2, 30}, {LTextFormatSize, 3, 10}}},
+        {"line ends inside a run", "{\\rtf1 ab\r\ncd}", "abcd", {}},
+        {"long run", "{\\rtf1 The quick brown fox jumps over the lazy dog 0123456789 !\"#$%&'()*+,-./:;<=>?@[]^_`|~}",
+         "The quick brown fox jumps over the lazy dog 0123456789 !\"#$%&'()*+,-./:;<=>?@[]^_`|~", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        ASSERT_TRUE(LRTFToFormattedText(c.rtf, t));
+        EXPECT_STREQ(t.text.GetBuffer(), c.text);
+        const std::vector<Cmd> got = Commands(t);
+        ASSERT_EQ(got.size(), c.commands.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].type, c.commands[i].type);
+            EXPECT_EQ(got[i].position, c.commands[i].position);
+            EXPECT_EQ(got[i].value, c.commands[i].value);
+        }
+    }
+}
+
+// A font table name is read the same way however many texts named it before: a PostScript name
+// as its family, other names as they stand.
+TEST(RtfReader, FontNamesReadAlikeEveryTime)
+{
+    LFontsInstalledIterator fonts;
+    const char* ps = fonts.GetPostScriptName("DejaVu Sans");
+    if (!ps) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const std::string postScript = ps;
+    struct Case {
+        std::string name;
+        const char* family;
+    } cases[] = {{postScript, "DejaVu Sans"}, {"DejaVu Sans", "DejaVu Sans"}, {"No Such Family", "No Such Family"}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            LFormattedText t;
+            ASSERT_TRUE(LRTFToFormattedText(("{\\rtf1{\\fonttbl{\\f0 " + c.name + ";}}\\f0 x}").c_str(), t));
+            EXPECT_STREQ(t.GetFontInTable(0), c.family);
+        }
+}
+
 TEST(RtfReader, OfficeSuiteDocument)
 {
     const char* rtf =

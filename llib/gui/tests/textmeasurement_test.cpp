@@ -2,13 +2,87 @@
 // text without starting the toolkit does: the Pango measurer is there on first use.
 #include <gtest/gtest.h>
 
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "llib/gen/process.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/vectorimage.h"
 #include "llib/gui/richtextarea.h"
+#include "llib/gui/font.h"
 #include "llib/gui/textmeasurement.h"
+
+namespace {
+
+struct Measured {
+    std::vector<float> widths, heights;
+};
+
+// Every character's advance and height as a Pango layout of the whole line gives them, in the
+// font the measurer makes for these attributes.
+Measured LayoutClusters(const LFontAttributes& attributes, const std::string& text)
+{
+    LGuiFont font;
+    font.CocoaFontCreate(attributes.name, attributes.size, (attributes.style & LFontStyleBold) != 0,
+                         (attributes.style & LFontStyleItalic) != 0, 0);
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    LGuiFontApplyContextOptions(context);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font.font);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    struct Cluster {
+        int index;
+        float width, height;
+    };
+    std::vector<Cluster> clusters;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        if (!pango_layout_iter_get_run_readonly(it)) continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_cluster_extents(it, nullptr, &logical);
+        clusters.push_back({pango_layout_iter_get_index(it), float(double(logical.width) / PANGO_SCALE),
+                            float(double(logical.height) / PANGO_SCALE)});
+    } while (pango_layout_iter_next_cluster(it));
+    pango_layout_iter_free(it);
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(map);
+    std::sort(clusters.begin(), clusters.end(), [](const Cluster& a, const Cluster& b) { return a.index < b.index; });
+    Measured m;
+    m.widths.assign(text.size(), -1);
+    m.heights.assign(text.size(), -1);
+    for (size_t k = 0; k < clusters.size(); ++k) {
+        const size_t from = size_t(clusters[k].index);
+        const size_t to = k + 1 < clusters.size() ? size_t(clusters[k + 1].index) : text.size();
+        size_t characters = 0;
+        for (size_t i = from; i < to; ++i) characters += (uint8_t(text[i]) & 0xC0) != 0x80;
+        for (size_t i = from; i < to; ++i) {
+            m.widths[i] = clusters[k].width / float(characters ? characters : 1);
+            m.heights[i] = clusters[k].height;
+        }
+    }
+    return m;
+}
+
+// The same through the shared measurer.
+Measured MeasureWithShared(const LFontAttributes& attributes, const std::string& text)
+{
+    LTextMeasurement& measurer = LTextMeasurementGetShared();
+    Measured m;
+    m.widths.assign(text.size(), -1);
+    m.heights.assign(text.size(), -1);
+    LRichTextMeasurerLock lock(&measurer);
+    measurer.SetFont(attributes);
+    measurer.MeasureCharacters(text.data(), text.size(), m.widths.data(), m.heights.data());
+    return m;
+}
+
+}  // namespace
 
 TEST(TextMeasurementDefault, IsThePangoMeasurerWithoutInstalling)
 {
@@ -49,4 +123,88 @@ TEST(TextMeasurementDefault, SecondSpanOfAnSvgTextLiesRightOfTheFirst)
     // Five letters of a 20-pixel sans font.
     EXPECT_GT(xs[1] - xs[0], 5 * 20 * 0.3f);
     EXPECT_LT(xs[1] - xs[0], 5 * 20 * 0.9f);
+}
+
+// Plain lines are measured without a layout; each character must still get exactly the advance
+// and height a layout of the line gives it, kerning, ligatures and fallback fonts included.
+TEST(TextMeasurement, PlainLinesMeasureAsTheirLayout)
+{
+    const char* const fonts[] = {"DejaVu Sans", "DejaVu Serif", "Liberation Mono", "Lucida Grande", "No Such Family"};
+    const float sizes[] = {4.2333f, 0.5f, 12, 37.5f};
+    const int styles[] = {0, LFontStyleBold, LFontStyleItalic, LFontStyleBold | LFontStyleItalic};
+    const char* const texts[] = {"Step 1234", "AV To Ta WAVE Yo LT fi fl ffi ffl", "  blanks  at both ends  ", "x",
+                                 "The quick brown fox, jumps! 0123456789",
+                                 "~!@#$%^&*()_+{}|:\"<>?`-=[]\\;',./"};
+    for (const char* name : fonts)
+        for (float size : sizes)
+            for (int style : styles)
+                for (const char* text : texts) {
+                    LFontAttributes attributes;
+                    strncpy(attributes.name, name, sizeof attributes.name - 1);
+                    attributes.size = size;
+                    attributes.unitKind = LFontUnitDrawing;
+                    attributes.style = style;
+                    const std::string line = text;
+                    const Measured expected = LayoutClusters(attributes, line);
+                    const Measured got = MeasureWithShared(attributes, line);
+                    const std::vector<float>&widths = got.widths, &heights = got.heights;
+                    SCOPED_TRACE(std::string(name) + " " + std::to_string(size) + " style " + std::to_string(style) +
+                                 " \"" + line + "\"");
+                    for (size_t i = 0; i < line.size(); ++i) {
+                        EXPECT_EQ(widths[i], expected.widths[i]) << "at byte " << i;
+                        EXPECT_EQ(heights[i], expected.heights[i]) << "at byte " << i;
+                    }
+                }
+}
+
+// Text a layout treats on its own (tabs, right-to-left runs, combining marks, other scripts)
+// keeps the layout's measurement; a line feed splits the pieces.
+TEST(TextMeasurement, OtherTextMeasuresAsItsLayout)
+{
+    const char* const texts[] = {"a\tb", "caf\xC3\xA9 na\xC3\xAFve", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc",
+                                 "e\xCC\x81 combining", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xF0\x9F\x98\x80 x"};
+    LFontAttributes attributes;
+    strncpy(attributes.name, "DejaVu Sans", sizeof attributes.name - 1);
+    attributes.size = 4.2333f;
+    attributes.unitKind = LFontUnitDrawing;
+    for (const char* text : texts) {
+        const std::string line = text;
+        SCOPED_TRACE(line);
+        const Measured expected = LayoutClusters(attributes, line);
+        const Measured got = MeasureWithShared(attributes, line);
+        const std::vector<float>&widths = got.widths, &heights = got.heights;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if ((uint8_t(line[i]) & 0xC0) == 0x80) continue;  // only lead bytes are measured
+            EXPECT_EQ(widths[i], expected.widths[i]) << "at byte " << i;
+            EXPECT_EQ(heights[i], expected.heights[i]) << "at byte " << i;
+        }
+    }
+    // Both sides of a line feed, each a plain line of its own.
+    const std::string two = "AV Wa\nTo yo";
+    const std::vector<float> widths = MeasureWithShared(attributes, two).widths;
+    const Measured first = LayoutClusters(attributes, "AV Wa"), second = LayoutClusters(attributes, "To yo");
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(widths[i], first.widths[i]);
+        EXPECT_EQ(widths[6 + i], second.widths[i]);
+    }
+    EXPECT_EQ(widths[5], 0);
+
+    // A whole width measured after a plain line in another font is that of its own font.
+    LFontAttributes bold = attributes;
+    bold.style = LFontStyleBold | LFontStyleItalic;
+    bold.size = 9;
+    (void)MeasureWithShared(bold, "Bold first");
+    const std::string line = "caf\xC3\xA9 AV";
+    const Measured clusters = LayoutClusters(attributes, line);
+    float expected = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        if ((uint8_t(line[i]) & 0xC0) != 0x80) expected += clusters.widths[i];
+    LTextMeasurement& measurer = LTextMeasurementGetShared();
+    float width = 0, height = 0;
+    {
+        LRichTextMeasurerLock lock(&measurer);
+        measurer.SetFont(attributes);
+        measurer.MeasureText(width, height, line.c_str(), 7);
+    }
+    EXPECT_FLOAT_EQ(width, expected);
 }

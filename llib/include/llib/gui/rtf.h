@@ -30,13 +30,12 @@ int LMapCharsetToCodePage(int charset);
 // first UTF-16 unit in "\u%i " form (the text writer handles the second unit itself).
 void RtfWriteChar(LStringLongTemplate<char>& out, const char* bytes, bool isAscii, int byteCount);
 
-// One saved state per open group.
+// One saved state per open group; set in full when its group opens.
 struct LRtfParserSavedState {
-    LRtfParserSavedState* next = nullptr;
-    int32_t destination = 0;
-    int32_t format[LTextFormatExtendedTypeCount] = {0};
-    bool skip = false;
-    int32_t unicodeSkip = 1;
+    int32_t destination;
+    int32_t format[LTextFormatExtendedTypeCount];
+    bool skip;
+    int32_t unicodeSkip;
 };
 
 class LRtfControlStreamParser {
@@ -69,7 +68,8 @@ private:
     LFormattedText& output;
     LTextFormatCommand* lastCommand = nullptr;  // not owned: the last command appended
 
-    LList<LRtfParserSavedState> stack;
+    // The open groups, innermost last: held in place, so a text parses without a block per group.
+    LRtfParserSavedState stack[kMaxDepth];
     uint64_t depth = 0;
     int32_t destination = kDestinationText;
     int32_t format[LTextFormatExtendedTypeCount] = {0, 10, 0, 0, 0, 0, 0};

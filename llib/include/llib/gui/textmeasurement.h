@@ -36,8 +36,12 @@ public:
 
 private:
     struct FontCache;
+    struct Shaping;
 
     void MeasurePiece(const char* text, uint64_t byteCount, float* widths, float* heights);
+    // Printable ASCII of one line, itemised and shaped as a layout of it is, without the line
+    // breaking and lines a layout adds; false (nothing stored) for any other text.
+    bool MeasureShaped(const char* text, uint64_t byteCount, float* widths, float* heights);
     // Width of the widest line and height of all lines of valid UTF-8 text.
     void MeasureLayout(const char* text, uint64_t byteCount, float& width, float& height);
 
@@ -49,6 +53,7 @@ private:
     float descent = 0;
     float lineHeight = 0;
     FontCache* fontCache = nullptr;  // owned: fonts already made, with their metrics
+    Shaping* shaping = nullptr;      // owned: what MeasureShaped reuses from call to call
 };
 
 // The one measurer all rich text areas share, made on first use and kept to the end of the
