@@ -1,5 +1,7 @@
 #include "llib/graphics/codec_pcx.h"
 
+#include <tmmintrin.h>
+
 #include <cstring>
 #include <vector>
 
@@ -273,6 +275,19 @@ static inline uint8_t* LPCXPutLone(uint8_t* o, uint8_t v)
     return o + 1;
 }
 
+// The run at p, of at most 63 of the left bytes, into o; its length.
+static inline uint64_t LPCXPutRun(const uint8_t* p, uint64_t left, uint8_t*& o)
+{
+    const uint64_t run = uint64_t(LCodecRunLength(p, left < 63 ? int(left) : 63));
+    if (run == 1) {
+        o = LPCXPutLone(o, p[0]);
+    } else {
+        *o++ = uint8_t(0xC0 | run);
+        *o++ = p[0];
+    }
+    return run;
+}
+
 // Runs of one for the bytes of the word at p (nine bytes readable) before the first that
 // equals the next, the word copied whole when it holds no such pair and no byte of 0xC0 or
 // above; how many bytes that covered, 8 when there was no pair.
@@ -293,11 +308,71 @@ static inline int LPCXPutLoneWord(const uint8_t* p, uint8_t*& o)
     return lone;
 }
 
+// For each set of lone bytes of 0xC0 or above among eight (bit i for byte i), the shuffle that
+// puts a 0xC1 (byte 8 of its source) before each of them.
+struct LPCXSpreads {
+    uint8_t order[256][16];
+};
+static constexpr LPCXSpreads LPCXMakeSpreads()
+{
+    LPCXSpreads t{};
+    for (int m = 0; m < 256; ++m) {
+        int j = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (m >> i & 1) t.order[m][j++] = 8;
+            t.order[m][j++] = uint8_t(i);
+        }
+        while (j < 16) t.order[m][j++] = 0x80;
+    }
+    return t;
+}
+alignas(16) static constexpr LPCXSpreads kLPCXSpreads = LPCXMakeSpreads();
+
+// Sixteen values a step while no three equal ones meet: a pair becomes 0xC2 and its value, a
+// lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. A step with three
+// equal values is taken by runs instead. Stops at a run's start, at most 18 values from the end;
+// where it stopped, with o after the bytes written.
+__attribute__((target("ssse3"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& o)
+{
+    const __m128i lone = _mm_set1_epi8(char(0xC1)), pair = _mm_set1_epi8(char(0xC2));
+    uint64_t x = 0;
+    unsigned carry = 0;  // whether p[x] is the second of a pair whose header is written
+    while (x + 18 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 2));
+        const __m128i same = _mm_cmpeq_epi8(a, b);
+        if (_mm_movemask_epi8(_mm_and_si128(same, _mm_cmpeq_epi8(b, c)))) {
+            const uint64_t stop = x + 16;
+            if (carry) *o++ = p[x++];
+            while (x < stop) x += LPCXPutRun(p + x, n - x, o);
+            carry = 0;
+            continue;
+        }
+        const unsigned next = unsigned(_mm_movemask_epi8(same));
+        const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
+        const unsigned spread = high & ~(next | next << 1 | carry);
+        const __m128i v = _mm_or_si128(_mm_andnot_si128(same, a), _mm_and_si128(same, pair));
+        const __m128i* order = reinterpret_cast<const __m128i*>(kLPCXSpreads.order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_shuffle_epi8(_mm_unpacklo_epi64(v, lone), _mm_load_si128(order + (spread & 0xFF))));
+        o += 8 + __builtin_popcount(spread & 0xFF);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_shuffle_epi8(_mm_unpackhi_epi64(v, lone), _mm_load_si128(order + (spread >> 8))));
+        o += 8 + __builtin_popcount(spread >> 8);
+        carry = next >> 15;
+        x += 16;
+    }
+    if (carry) *o++ = p[x++];
+    return x;
+}
+
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
     uint8_t* o = out;
-    uint64_t x = 0;
+    uint64_t x = shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
     // While a run of the longest length fits: runs of one up to the first pair, then the run
     // there, with no return to the scan below.
     while (x + 72 <= n) {
@@ -318,15 +393,7 @@ static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
             if (lone < 8) break;
         }
         if (x >= n) break;
-        const uint8_t v = p[x];
-        const uint64_t run = uint64_t(LCodecRunLength(p + x, n - x < 63 ? int(n - x) : 63));
-        if (run == 1) {
-            o = LPCXPutLone(o, v);
-        } else {
-            *o++ = uint8_t(0xC0 | run);
-            *o++ = v;
-        }
-        x += run;
+        x += LPCXPutRun(p + x, n - x, o);
     }
     return uint64_t(o - out);
 }
@@ -436,21 +503,13 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
     uint8_t* const red = lines.data();
     uint8_t* const green = red + width;
     uint8_t* const blue = green + width;
-    // Rows of 8-bit channels are read in place: the byte of red, green and blue within a pixel.
+    uint8_t* const planes[4] = {red, green, blue, nullptr};
+    // Rows of 8-bit channels are split in place.
     const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
-    const bool blueFirst = source.pixelFormat == B8G8R8A8 || source.pixelFormat == B8G8R8;
-    const unsigned step = source.pixelFormat == B8G8R8A8 || source.pixelFormat == R8G8B8A8 ? 4 : 3;
-    const unsigned redAt = blueFirst ? 2 : 0, blueAt = blueFirst ? 0 : 2;
+    std::vector<uint8_t> wide(byteRows ? size_t(width) * 4 : 0);
     LImageConstIterator in(source, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        if (byteRows) {
-            const uint8_t* p = LCodecPictureRow(source, y);
-            for (int64_t x = 0; x < width; ++x, p += step) {
-                red[x] = p[redAt];
-                green[x] = p[1];
-                blue[x] = p[blueAt];
-            }
-        }
+        if (byteRows) LCodecSplitRow(source.pixelFormat, LCodecPictureRow(source, y), uint64_t(width), planes, wide.data());
         for (int64_t x = 0; x < width && !byteRows; ++x, in.Next()) {
             const LPixelColour c = in.Read();
             red[x] = c.GetRed();

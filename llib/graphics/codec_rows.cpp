@@ -101,6 +101,44 @@ void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, c
     }
 }
 
+// The four channels of sixteen four-byte pixels into sixteen bytes each.
+static inline void LCodecSplitSixteen(const uint8_t* p, __m128i channel[4])
+{
+    __m128i v[4];
+    for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    // Three rounds of byte interleaving gather each channel of eight pixels into a half.
+    for (int round = 0; round < 3; ++round) {
+        const __m128i a = _mm_unpacklo_epi8(v[0], v[1]), b = _mm_unpackhi_epi8(v[0], v[1]);
+        const __m128i c = _mm_unpacklo_epi8(v[2], v[3]), d = _mm_unpackhi_epi8(v[2], v[3]);
+        v[0] = a, v[1] = b, v[2] = c, v[3] = d;
+    }
+    channel[0] = _mm_unpacklo_epi64(v[0], v[2]);
+    channel[1] = _mm_unpackhi_epi64(v[0], v[2]);
+    channel[2] = _mm_unpacklo_epi64(v[1], v[3]);
+    channel[3] = _mm_unpackhi_epi64(v[1], v[3]);
+}
+
+void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint8_t* const planes[4], uint8_t* wide)
+{
+    const bool blueFirst = format == B8G8R8A8 || format == B8G8R8;
+    const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
+    // Rows of three bytes a pixel gain an opaque alpha first.
+    if (format == B8G8R8 || format == R8G8B8) {
+        (void)LCodecConvertRow(blueFirst ? B8G8R8A8 : R8G8B8A8, wide, format, p, count);
+        p = wide;
+    }
+    const int planeCount = planes[3] ? 4 : 3;
+    uint64_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 64) {
+        __m128i channel[4];
+        LCodecSplitSixteen(p, channel);
+        for (int k = 0; k < planeCount; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[k] + x), channel[at[k]]);
+    }
+    for (; x < count; ++x, p += 4)
+        for (int k = 0; k < planeCount; ++k) planes[k][x] = p[at[k]];
+}
+
 // --- Runs ---
 
 int LCodecRunLength(const uint8_t* p, int limit)

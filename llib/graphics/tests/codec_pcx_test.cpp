@@ -309,3 +309,77 @@ TEST(PCXCodec, SavedRowsRoundTripAndCutFilesFail)
         }
     }
 }
+
+namespace {
+
+// Runs as long as they go, up to 63; a lone byte of 0xC0 or above as a run of one.
+std::vector<uint8_t> PlainRuns(const std::vector<uint8_t>& v)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < v.size();) {
+        size_t run = 1;
+        while (i + run < v.size() && run < 63 && v[i + run] == v[i]) ++run;
+        if (run > 1 || v[i] >= 0xC0) out.push_back(uint8_t(0xC0 | run));
+        out.push_back(v[i]);
+        i += run;
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeLine(const std::vector<uint8_t>& values)
+{
+    LPCXRLEEncoder line;
+    line.Init(4);
+    line.AppendLine(values.data(), values.size());
+    std::vector<uint8_t> out(line.GetData(), line.GetData() + line.GetLength());
+    if (values.size() % 2) out.pop_back();  // the pad byte of an odd line
+    return out;
+}
+
+}  // namespace
+
+// Lines of every length up to 70 with a pair, three equal bytes, a run of 63 or 64 or a high
+// byte placed at every offset, so that each meets the edges of the wide steps; lines with a
+// single value and random lines of few values.
+TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
+{
+    struct Mark {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Mark marks[] = {
+        {"pair", {0x33, 0x33}},
+        {"high pair", {0xE5, 0xE5}},
+        {"three", {0x44, 0x44, 0x44}},
+        {"high byte", {0xC0}},
+        {"two high bytes", {0xFF, 0xC9}},
+        {"pair, high byte, pair", {0x21, 0x21, 0xD0, 0x22, 0x22}},
+        {"run of 63", std::vector<uint8_t>(63, 0x55)},
+        {"run of 64", std::vector<uint8_t>(64, 0xF1)},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.what);
+        for (size_t n = 1; n <= 70; ++n) {
+            for (size_t at = 0; at < n; ++at) {
+                std::vector<uint8_t> v(n);
+                for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i % 2 ? i : 0xB0 + i % 0x20);  // no equal neighbours, some high
+                for (size_t i = 0; i < m.bytes.size() && at + i < n; ++i) v[at + i] = m.bytes[i];
+                ASSERT_EQ(EncodeLine(v), PlainRuns(v)) << "length " << n << " at " << at;
+            }
+        }
+    }
+    uint32_t noise = 7;
+    for (int line = 0; line < 400; ++line) {
+        std::vector<uint8_t> v(size_t(1 + line * 3 % 300));
+        const uint32_t kinds = 2 + line % 5;
+        for (uint8_t& b : v) {
+            noise = noise * 1103515245u + 12345u;
+            b = uint8_t(0xBE + (noise >> 16) % kinds);  // values on both sides of 0xC0
+        }
+        ASSERT_EQ(EncodeLine(v), PlainRuns(v)) << "line " << line;
+    }
+    for (size_t n : {16, 17, 18, 19, 34, 35, 130}) {
+        const std::vector<uint8_t> same(n, 0xC3);
+        EXPECT_EQ(EncodeLine(same), PlainRuns(same)) << n;
+    }
+}
