@@ -332,7 +332,7 @@ alignas(16) static constexpr LPCXSpreads kLPCXSpreads = LPCXMakeSpreads();
 // lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. A step with three
 // equal values is taken by runs instead. Stops at a run's start, at most 18 values from the end;
 // where it stopped, with o after the bytes written.
-__attribute__((target("ssse3"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& o)
+__attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& o)
 {
     const __m128i lone = _mm_set1_epi8(char(0xC1)), pair = _mm_set1_epi8(char(0xC2));
     uint64_t x = 0;
@@ -370,7 +370,7 @@ __attribute__((target("ssse3"))) static uint64_t LPCXEncodeShuffled(const uint8_
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
     uint8_t* o = out;
     uint64_t x = shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
     // While a run of the longest length fits: runs of one up to the first pair, then the run

@@ -1,7 +1,7 @@
 // Whole rows for the raster codecs.
 #include "llib/graphics/codec_rows.h"
 
-#include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <cstring>
 
@@ -118,11 +118,59 @@ static inline void LCodecSplitSixteen(const uint8_t* p, __m128i channel[4])
     channel[3] = _mm_unpackhi_epi64(v[1], v[3]);
 }
 
+// The three channels of sixteen three-byte pixels into the planes, a shuffle of each of the
+// three loads for each plane, and an opaque alpha plane where there is one; how many pixels.
+__attribute__((target("ssse3"))) static uint64_t LCodecSplitThreeShuffled(const uint8_t* p, uint64_t count,
+                                                                          uint8_t* const planes[4], const unsigned at[3])
+{
+    // Byte c of each pixel gathered from each third of the 48 bytes (-1: none there).
+    static const int8_t kOrder[3][3][16] = {
+        {{0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13}},
+        {{1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14}},
+        {{2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15}},
+    };
+    __m128i order[3][3];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 3; ++i) order[c][i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOrder[c][i]));
+    const __m128i opaque = _mm_set1_epi8(char(0xFF));
+    uint64_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 48) {
+        __m128i v[3];
+        for (int i = 0; i < 3; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        for (int c = 0; c < 3; ++c) {
+            const __m128i plane = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], order[c][0]),
+                                                            _mm_shuffle_epi8(v[1], order[c][1])),
+                                               _mm_shuffle_epi8(v[2], order[c][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[at[c]] + x), plane);
+        }
+        if (planes[3]) _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[3] + x), opaque);
+    }
+    return x;
+}
+
 void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint8_t* const planes[4], uint8_t* wide)
 {
     const bool blueFirst = format == B8G8R8A8 || format == B8G8R8;
     const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
-    // Rows of three bytes a pixel gain an opaque alpha first.
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if ((format == B8G8R8 || format == R8G8B8) && shuffles) {
+        // Byte c of a pixel goes to the plane whose byte it is.
+        const unsigned to[3] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u};
+        const uint64_t x = LCodecSplitThreeShuffled(p, count, planes, to);
+        p += 3 * x;
+        for (uint64_t i = x; i < count; ++i, p += 3) {
+            for (int c = 0; c < 3; ++c) planes[to[c]][i] = p[c];
+            if (planes[3]) planes[3][i] = 0xFF;
+        }
+        return;
+    }
+    // Otherwise rows of three bytes a pixel gain an opaque alpha first.
     if (format == B8G8R8 || format == R8G8B8) {
         (void)LCodecConvertRow(blueFirst ? B8G8R8A8 : R8G8B8A8, wide, format, p, count);
         p = wide;
