@@ -331,10 +331,11 @@ alignas(16) static constexpr LPCXSpreads kLPCXSpreads = LPCXMakeSpreads();
 // Sixteen values a step while no three equal ones meet: a pair becomes 0xC2 and its value, a
 // lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. A step with three
 // equal values is taken by runs instead. Stops at a run's start, at most 18 values from the end;
-// where it stopped, with o after the bytes written.
-__attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& o)
+// where it stopped, with out after the bytes written.
+__attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& out)
 {
     const __m128i lone = _mm_set1_epi8(char(0xC1)), pair = _mm_set1_epi8(char(0xC2));
+    uint8_t* o = out;  // kept apart from out, which the stores might alias
     uint64_t x = 0;
     unsigned carry = 0;  // whether p[x] is the second of a pair whose header is written
     while (x + 18 <= n) {
@@ -364,6 +365,7 @@ __attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const
         x += 16;
     }
     if (carry) *o++ = p[x++];
+    out = o;
     return x;
 }
 
