@@ -62,6 +62,138 @@ static bool LPCXHeaderAccepted(const LCODEC_PCX_Header& h)
 
 // --- Load job ---
 
+// One step far from both ends of the buffers (64 bytes of room, 16 to read) from a packet's
+// start: the bytes up to the next run header copied as a word, then the run stored as a word
+// (or set, when longer), with no test on what the bytes hold.
+static inline __attribute__((always_inline)) void LPCXDecodeWordStep(const uint8_t* in, size_t& k, uint8_t*& out)
+{
+    uint64_t word;
+    memcpy(&word, in + k, 8);
+    memcpy(out, &word, 8);
+    const uint64_t high = word & word << 1 & 0x8080808080808080ull;
+    if (!high) {
+        out += 8;
+        k += 8;
+        return;
+    }
+    const unsigned plain = unsigned(__builtin_ctzll(high)) / 8;
+    out += plain;
+    const unsigned n = in[k + plain] & 0x3Fu;
+    const uint8_t value = in[k + plain + 1];
+    k += plain + 2;
+    const uint64_t repeated = 0x0101010101010101ull * value;
+    memcpy(out, &repeated, 8);
+    if (n > 8) memset(out, value, n);
+    out += n;
+}
+
+// For eight bytes of which those set in the index are 0xC0 or above, and whether the byte
+// before them is a run header (256 on): which of them are run headers (bits 0 to 7), and
+// whether the last is (bit 8). A byte after a header is its value; any other of 0xC0 or above
+// is a header.
+struct LPCXHeaderTable {
+    uint16_t headers[512];
+};
+static constexpr LPCXHeaderTable LPCXMakeHeaderTable()
+{
+    LPCXHeaderTable t{};
+    for (int index = 0; index < 512; ++index) {
+        bool after = index >> 8;
+        uint16_t bits = 0;
+        for (int i = 0; i < 8; ++i) {
+            after = !after && (index >> i & 1);
+            bits = uint16_t(bits | (after ? 1 << i : 0));
+        }
+        t.headers[index] = uint16_t(bits | (after ? 256 : 0));
+    }
+    return t;
+}
+static constexpr LPCXHeaderTable kLPCXHeaders = LPCXMakeHeaderTable();
+
+// Shuffles of eight bytes by which of them are marked (bit i for byte i), one for each of the
+// 256 sets of marks: the marked bytes dropped, or each given a 0xC1 (byte 8 of the source)
+// before it; the other bytes in order.
+struct LPCXShuffles {
+    uint8_t order[256][16];
+};
+static constexpr LPCXShuffles LPCXMakeShuffles(bool spread)
+{
+    LPCXShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int j = 0;
+        for (int i = 0; i < 8; ++i) {
+            const bool marked = m >> i & 1;
+            if (marked && spread) t.order[m][j++] = 8;
+            if (!marked || spread) t.order[m][j++] = uint8_t(i);
+        }
+        while (j < 16) t.order[m][j++] = 0x80;
+    }
+    return t;
+}
+alignas(16) static constexpr LPCXShuffles kLPCXKeep = LPCXMakeShuffles(false);
+alignas(16) static constexpr LPCXShuffles kLPCXSpreads = LPCXMakeShuffles(true);
+
+// Word steps from in[k] while far from the ends; where they stopped, out after the bytes written.
+static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
+{
+    uint8_t* o = out;
+    while (end - o >= 64 && available - k >= 16) LPCXDecodeWordStep(in, k, o);
+    out = o;
+    return k;
+}
+
+// Sixteen bytes a step while far from the ends and every run header among them is 0xC1 or
+// 0xC2: the headers found from the bytes of 0xC0 or above by table, a 0xC2 replaced by its
+// value and a 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
+__attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const uint8_t* in, size_t available,
+                                                                          size_t k, uint8_t*& out, const uint8_t* end)
+{
+    const __m128i one = _mm_set1_epi8(char(0xC1)), two = _mm_set1_epi8(char(0xC2));
+    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
+    uint8_t* o = out;
+    unsigned after = 0;  // whether in[k] is the value of a header taken
+    while (end - o >= 64 && available - k >= 17) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
+        const unsigned low = kLPCXHeaders.headers[after << 8 | (high & 0xFF)];
+        const unsigned top = kLPCXHeaders.headers[(low >> 8) << 8 | high >> 8];
+        const unsigned headers = (low & 0xFF) | (top & 0xFF) << 8;
+        const unsigned ones = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, one)));
+        const unsigned twos = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, two)));
+        if (headers & ~(ones | twos)) {
+            if (after) *o++ = in[k++];
+            after = 0;
+            LPCXDecodeWordStep(in, k, o);
+            continue;
+        }
+        const __m128i doubled = _mm_cmpeq_epi8(
+            _mm_and_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(int(headers & twos)), spread), bit), bit);
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
+        const __m128i v = _mm_or_si128(_mm_andnot_si128(doubled, a), _mm_and_si128(doubled, b));
+        const unsigned dropped = headers & ones;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + (dropped & 0xFF))));
+        o += 8 - __builtin_popcount(dropped & 0xFF);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + (dropped >> 8))));
+        o += 8 - __builtin_popcount(dropped >> 8);
+        after = top >> 8;
+        k += 16;
+    }
+    if (after) *o++ = in[k++];
+    out = o;
+    return LPCXDecodeWords(in, available, k, out, end);
+}
+
+// Far from the ends of the line and the buffer: the bytes from in[k], a packet's start, into
+// out; where the steps stopped, at a packet's start.
+static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return shuffles ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
+}
+
 // The stream read in large pieces, so that taking one byte costs no call into the stream.
 template <class T>
 class LPCXByteSource {
@@ -155,28 +287,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 memcpy(out, in, k);
                 out += k;
             }
-            // Far from both ends: the bytes up to the next run header copied as a word, then the
-            // run stored as a word (or set, when longer), with no test on what the bytes hold.
-            while (h.encoding != 0 && end - out >= 64 && available - k >= 16) {
-                uint64_t word;
-                memcpy(&word, in + k, 8);
-                memcpy(out, &word, 8);
-                const uint64_t high = word & word << 1 & 0x8080808080808080ull;
-                if (!high) {
-                    out += 8;
-                    k += 8;
-                    continue;
-                }
-                const unsigned plain = unsigned(__builtin_ctzll(high)) / 8;
-                out += plain;
-                const unsigned n = in[k + plain] & 0x3Fu;
-                const uint8_t value = in[k + plain + 1];
-                k += plain + 2;
-                const uint64_t repeated = 0x0101010101010101ull * value;
-                memcpy(out, &repeated, 8);
-                if (n > 8) memset(out, value, n);
-                out += n;
-            }
+            if (h.encoding != 0) k = LPCXDecodeFar(in, available, k, out, end);
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
                 // Eight bytes at a time: those before the first of 0xC0 or above stand for themselves.
@@ -307,26 +418,6 @@ static inline int LPCXPutLoneWord(const uint8_t* p, uint8_t*& o)
     for (int i = 0; i < lone; ++i) o = LPCXPutLone(o, p[i]);
     return lone;
 }
-
-// For each set of lone bytes of 0xC0 or above among eight (bit i for byte i), the shuffle that
-// puts a 0xC1 (byte 8 of its source) before each of them.
-struct LPCXSpreads {
-    uint8_t order[256][16];
-};
-static constexpr LPCXSpreads LPCXMakeSpreads()
-{
-    LPCXSpreads t{};
-    for (int m = 0; m < 256; ++m) {
-        int j = 0;
-        for (int i = 0; i < 8; ++i) {
-            if (m >> i & 1) t.order[m][j++] = 8;
-            t.order[m][j++] = uint8_t(i);
-        }
-        while (j < 16) t.order[m][j++] = 0x80;
-    }
-    return t;
-}
-alignas(16) static constexpr LPCXSpreads kLPCXSpreads = LPCXMakeSpreads();
 
 // Sixteen values a step while no three equal ones meet: a pair becomes 0xC2 and its value, a
 // lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. A step with three

@@ -383,3 +383,51 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
         EXPECT_EQ(EncodeLine(same), PlainRuns(same)) << n;
     }
 }
+
+// Files of random packets: lone bytes, runs of 0 to 63 headed 0xC0 to 0xFF with values on both
+// sides of 0xC0, weighted towards the runs of one and two that have a wide path, in lines whose
+// ends fall anywhere in the packets; each decodes as the packets read one by one.
+TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
+{
+    uint32_t noise = 12345;
+    auto next = [&noise](uint32_t below) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8) % below;
+    };
+    for (int file = 0; file < 60; ++file) {
+        SCOPED_TRACE(file);
+        const uint16_t lineBytes = uint16_t(2 * (1 + next(400)));
+        const int rows = 1 + int(next(4));
+        const size_t total = size_t(lineBytes) * size_t(rows);
+        const uint32_t longRuns = file % 3 == 0 ? 30 : 2;  // in a hundred packets
+        std::vector<uint8_t> body, expected;
+        while (expected.size() < total) {
+            const uint32_t kind = next(100);
+            const uint8_t value = uint8_t(next(2) ? 0xB8 + next(16) : next(256));
+            unsigned n = kind < 40 ? 1 : kind < 60 ? 2 : kind < 60 + longRuns ? next(64) : 0;
+            if (kind >= 60 + longRuns) {
+                const uint8_t plain = uint8_t(next(0xC0));
+                body.push_back(plain);
+                expected.push_back(plain);
+                continue;
+            }
+            if (expected.size() + n > total) n = unsigned(total - expected.size());
+            body.push_back(uint8_t(0xC0 | n));
+            body.push_back(value);
+            expected.insert(expected.end(), n, value);
+        }
+        PCXSpec s;
+        s.planes = 1;
+        s.maxX = uint16_t(lineBytes - 1);
+        s.maxY = uint16_t(rows - 1);
+        s.bytesPerLine = lineBytes;
+        std::vector<uint8_t> palette(769, 0);
+        palette[0] = 12;
+        for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
+        LImageBuffer back;
+        ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), body), palette), back).result, LProcessResultSuccess);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < lineBytes; ++x)
+                ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * lineBytes + size_t(x)]) << x << "," << y;
+    }
+}
