@@ -62,7 +62,7 @@ static bool LPCXHeaderAccepted(const LCODEC_PCX_Header& h)
 
 // --- Load job ---
 
-// One step far from both ends of the buffers (64 bytes of room, 16 to read) from a packet's
+// One step far from both ends of the buffers (72 bytes of room, 16 to read) from a packet's
 // start: the bytes up to the next run header copied as a word, then the run stored as a word
 // (or set, when longer), with no test on what the bytes hold.
 static inline __attribute__((always_inline)) void LPCXDecodeWordStep(const uint8_t* in, size_t& k, uint8_t*& out)
@@ -137,7 +137,7 @@ alignas(16) static constexpr LPCXShuffles kLPCXSpreads = LPCXMakeShuffles(true);
 static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
 {
     uint8_t* o = out;
-    while (end - o >= 64 && available - k >= 16) LPCXDecodeWordStep(in, k, o);
+    while (end - o >= 72 && available - k >= 16) LPCXDecodeWordStep(in, k, o);
     out = o;
     return k;
 }
@@ -154,7 +154,7 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
     uint8_t* o = out;
     unsigned after = 0;  // whether in[k] is the value of a header taken
-    while (end - o >= 64 && available - k >= 17) {
+    while (end - o >= 80 && available - k >= 17) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
         const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
         const unsigned low = kLPCXHeaders.headers[after << 8 | (high & 0xFF)];

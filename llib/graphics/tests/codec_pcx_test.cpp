@@ -431,3 +431,37 @@ TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
                 ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * lineBytes + size_t(x)]) << x << "," << y;
     }
 }
+
+// A run of 63 after plain bytes that the word and wide steps take, ending at every place around
+// the end of the first row: the part beyond it goes on into the second row, never past the line.
+TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
+{
+    constexpr uint16_t kLine = 80;
+    for (unsigned lead = 0; lead <= 40; ++lead) {
+        SCOPED_TRACE(lead);
+        std::vector<uint8_t> body, expected;
+        for (unsigned i = 0; i < lead; ++i) {
+            body.push_back(uint8_t(i + 1));
+            expected.push_back(uint8_t(i + 1));
+        }
+        body.insert(body.end(), {0xFF, 0x99});
+        expected.insert(expected.end(), 63, 0x99);
+        while (expected.size() < 2u * kLine) {
+            body.push_back(uint8_t(expected.size() % 0xC0));
+            expected.push_back(uint8_t(expected.size() % 0xC0));
+        }
+        PCXSpec s;
+        s.planes = 1;
+        s.maxX = kLine - 1;
+        s.maxY = 1;
+        s.bytesPerLine = kLine;
+        std::vector<uint8_t> palette(769, 0);
+        palette[0] = 12;
+        for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
+        LImageBuffer back;
+        ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), body), palette), back).result, LProcessResultSuccess);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < kLine; ++x)
+                ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * kLine + size_t(x)]) << x << "," << y;
+    }
+}
