@@ -326,6 +326,26 @@ std::vector<uint8_t> PlainRuns(const std::vector<uint8_t>& v)
     return out;
 }
 
+// The packets as rows of a one-plane file with even lines, the palette giving each index as its
+// red: the rows decode to the expected indices.
+void ExpectIndexRows(const std::vector<uint8_t>& packets, uint16_t lineBytes, int rows,
+                     const std::vector<uint8_t>& expected)
+{
+    PCXSpec s;
+    s.planes = 1;
+    s.maxX = uint16_t(lineBytes - 1);
+    s.maxY = uint16_t(rows - 1);
+    s.bytesPerLine = lineBytes;
+    std::vector<uint8_t> palette(769, 0);
+    palette[0] = 12;
+    for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
+    LImageBuffer back;
+    ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), packets), palette), back).result, LProcessResultSuccess);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < lineBytes; ++x)
+            ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * lineBytes + size_t(x)]) << x << "," << y;
+}
+
 std::vector<uint8_t> EncodeLine(const std::vector<uint8_t>& values)
 {
     LPCXRLEEncoder line;
@@ -416,19 +436,7 @@ TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
             body.push_back(value);
             expected.insert(expected.end(), n, value);
         }
-        PCXSpec s;
-        s.planes = 1;
-        s.maxX = uint16_t(lineBytes - 1);
-        s.maxY = uint16_t(rows - 1);
-        s.bytesPerLine = lineBytes;
-        std::vector<uint8_t> palette(769, 0);
-        palette[0] = 12;
-        for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
-        LImageBuffer back;
-        ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), body), palette), back).result, LProcessResultSuccess);
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < lineBytes; ++x)
-                ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * lineBytes + size_t(x)]) << x << "," << y;
+        ExpectIndexRows(body, lineBytes, rows, expected);
     }
 }
 
@@ -450,18 +458,6 @@ TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
             body.push_back(uint8_t(expected.size() % 0xC0));
             expected.push_back(uint8_t(expected.size() % 0xC0));
         }
-        PCXSpec s;
-        s.planes = 1;
-        s.maxX = kLine - 1;
-        s.maxY = 1;
-        s.bytesPerLine = kLine;
-        std::vector<uint8_t> palette(769, 0);
-        palette[0] = 12;
-        for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
-        LImageBuffer back;
-        ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), body), palette), back).result, LProcessResultSuccess);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < kLine; ++x)
-                ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * kLine + size_t(x)]) << x << "," << y;
+        ExpectIndexRows(body, kLine, 2, expected);
     }
 }
