@@ -2,7 +2,9 @@
 
 #include <tmmintrin.h>
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "llib/gen/stream.h"
@@ -194,13 +196,15 @@ static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8
     return shuffles ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
 }
 
-// The stream read in large pieces, so that taking one byte costs no call into the stream.
+// The stream read in large pieces, so that taking one byte costs no call into the stream; bytes
+// already in memory are taken where they lie.
 template <class T>
 class LPCXByteSource {
 public:
     explicit LPCXByteSource(T& stream_) : stream(stream_) {}
     bool Get(uint8_t& byte)
     {
+        if constexpr (kInMemory) return stream.Read(&byte, 1) == 1;
         if (at == filled && !Fill()) return false;
         byte = buffer[at++];
         return true;
@@ -215,13 +219,25 @@ public:
     // The unread bytes of the buffer, refilled when empty; null at the end of the stream.
     const uint8_t* Peek(size_t& available)
     {
+        if constexpr (kInMemory) {
+            if (!stream.remaining) return nullptr;
+            available = stream.remaining < SIZE_MAX ? size_t(stream.remaining) : SIZE_MAX;
+            return stream.current;
+        }
         if (at == filled && !Fill()) return nullptr;
         available = filled - at;
         return buffer.data() + at;
     }
-    void Advance(size_t n) { at += n; }
+    void Advance(size_t n)
+    {
+        if constexpr (kInMemory)
+            (void)stream.Skip(n);
+        else
+            at += n;
+    }
 
 private:
+    static constexpr bool kInMemory = std::is_same_v<T, LInputStreamBuffer>;
     bool Fill()
     {
         at = 0;
@@ -229,7 +245,7 @@ private:
         return filled > 0;
     }
     T& stream;  // not owned
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kInMemory ? 0 : 65536);
     size_t at = 0, filled = 0;
 };
 

@@ -71,9 +71,64 @@ bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const 
 
 // --- Planes ---
 
+namespace {
+
+// For each third of the 48 bytes of sixteen three-byte pixels and each channel (its byte in the
+// pixel), the shuffle that takes that channel's samples to their places (0x80: none there).
+struct LCodecThreeOrders {
+    uint8_t order[3][3][16];
+};
+constexpr LCodecThreeOrders LCodecMakeThreeOrders()
+{
+    LCodecThreeOrders t{};
+    for (int third = 0; third < 3; ++third)
+        for (int c = 0; c < 3; ++c)
+            for (int q = 0; q < 16; ++q) {
+                const int at = 16 * third + q;
+                t.order[third][c][q] = uint8_t(at % 3 == c ? at / 3 : 0x80);
+            }
+    return t;
+}
+constexpr LCodecThreeOrders kLCodecThreeOrders = LCodecMakeThreeOrders();
+
+}  // namespace
+
+// Sixteen pixels of three bytes a step from the three channel rows (byte 0 of a pixel first),
+// three shuffles for each third of the pixels; how many pixels.
+__attribute__((target("ssse3"))) static uint32_t LCodecInterleaveThreeShuffled(const uint8_t* const channels[3],
+                                                                               uint32_t count, uint8_t* p)
+{
+    __m128i order[3][3];
+    for (int third = 0; third < 3; ++third)
+        for (int c = 0; c < 3; ++c)
+            order[third][c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.order[third][c]));
+    uint32_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 48) {
+        __m128i v[3];
+        for (int c = 0; c < 3; ++c) v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(channels[c] + x));
+        for (int third = 0; third < 3; ++third)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * third),
+                             _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], order[third][0]),
+                                                       _mm_shuffle_epi8(v[1], order[third][1])),
+                                          _mm_shuffle_epi8(v[2], order[third][2])));
+    }
+    return x;
+}
+
 void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
                          uint8_t* p, uint8_t* wide)
 {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (!a && shuffles) {
+        const uint8_t* const channels[3] = {b, g, r};
+        uint32_t x = LCodecInterleaveThreeShuffled(channels, count, p);
+        for (p += 3 * x; x < count; ++x, p += 3) {
+            p[0] = b[x];
+            p[1] = g[x];
+            p[2] = r[x];
+        }
+        return;
+    }
     if (!a) {
         LCodecInterleaveRow(r, g, b, g, count, wide, nullptr);
         (void)LCodecConvertRow(B8G8R8, p, B8G8R8A8, wide, count);
