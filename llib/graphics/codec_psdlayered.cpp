@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -117,8 +119,19 @@ static uint32_t LPSDPackRow(const unsigned char* p, int width, unsigned char* ou
         // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
         const int limit = width < x + 128 ? width : x + 128;
         int i = x + 1;
-        // Eight places at a time while all three bytes of each lie in the row: a zero byte in
-        // t marks a place whose next two bytes equal it.
+        // Sixteen places at a time, then eight, while all three bytes of each lie in the row.
+        while (i + 16 <= limit && i + 18 <= width) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+            const int three = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(a, c)));
+            if (three) {
+                i += __builtin_ctz(unsigned(three));
+                break;
+            }
+            i += 16;
+        }
+        // A zero byte in t marks a place whose next two bytes equal it.
         while (i + 8 <= limit && i + 10 <= width) {
             uint64_t a, b, c;
             memcpy(&a, p + i, 8);
