@@ -89,28 +89,19 @@ static inline __attribute__((always_inline)) void LPCXDecodeWordStep(const uint8
     out += n;
 }
 
-// For eight bytes of which those set in the index are 0xC0 or above, and whether the byte
-// before them is a run header (256 on): which of them are run headers (bits 0 to 7), and
-// whether the last is (bit 8). A byte after a header is its value; any other of 0xC0 or above
-// is a header.
-struct LPCXHeaderTable {
-    uint16_t headers[512];
-};
-static constexpr LPCXHeaderTable LPCXMakeHeaderTable()
+// Which of the bytes marked in high (those of 0xC0 or above, bit i for byte i) are run headers,
+// when the first byte is a header's value where after is 1. A byte after a header is its value;
+// any other of 0xC0 or above is a header: within each stretch of high bytes that starts with a
+// header, those at even distances from its start.
+static inline uint32_t LPCXHeaders(uint32_t high, uint32_t after)
 {
-    LPCXHeaderTable t{};
-    for (int index = 0; index < 512; ++index) {
-        bool after = index >> 8;
-        uint16_t bits = 0;
-        for (int i = 0; i < 8; ++i) {
-            after = !after && (index >> i & 1);
-            bits = uint16_t(bits | (after ? 1 << i : 0));
-        }
-        t.headers[index] = uint16_t(bits | (after ? 256 : 0));
-    }
-    return t;
+    constexpr uint32_t kEven = 0x55555555u;
+    const uint32_t h = high & ~after;
+    const uint32_t starts = h & ~(h << 1);
+    // Adding at the start of each stretch that starts at an even place clears it.
+    const uint32_t oddStretches = (h + (starts & kEven)) & h;
+    return ((h & ~oddStretches) & kEven) | (oddStretches & ~kEven);
 }
-static constexpr LPCXHeaderTable kLPCXHeaders = LPCXMakeHeaderTable();
 
 // Shuffles of eight bytes by which of them are marked (bit i for byte i), one for each of the
 // 256 sets of marks: the marked bytes dropped, or each given a 0xC1 (byte 8 of the source)
@@ -145,7 +136,7 @@ static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uin
 }
 
 // Sixteen bytes a step while far from the ends and every run header among them is 0xC1 or
-// 0xC2: the headers found from the bytes of 0xC0 or above by table, a 0xC2 replaced by its
+// 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its
 // value and a 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
 __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const uint8_t* in, size_t available,
                                                                           size_t k, uint8_t*& out, const uint8_t* end)
@@ -159,9 +150,7 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     while (end - o >= 80 && available - k >= 17) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
         const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
-        const unsigned low = kLPCXHeaders.headers[after << 8 | (high & 0xFF)];
-        const unsigned top = kLPCXHeaders.headers[(low >> 8) << 8 | high >> 8];
-        const unsigned headers = (low & 0xFF) | (top & 0xFF) << 8;
+        const unsigned headers = LPCXHeaders(high, after);
         const unsigned ones = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, one)));
         const unsigned twos = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, two)));
         if (headers & ~(ones | twos)) {
@@ -180,7 +169,7 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                          _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + (dropped >> 8))));
         o += 8 - __builtin_popcount(dropped >> 8);
-        after = top >> 8;
+        after = headers >> 15;
         k += 16;
     }
     if (after) *o++ = in[k++];
