@@ -135,9 +135,9 @@ static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uin
     return k;
 }
 
-// Sixteen bytes a step while far from the ends and every run header among them is 0xC1 or
-// 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its
-// value and a 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
+// Thirty-two bytes a step while far from the ends and every run header among them is 0xC1 or
+// 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its value and a
+// 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
 __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const uint8_t* in, size_t available,
                                                                           size_t k, uint8_t*& out, const uint8_t* end)
 {
@@ -146,31 +146,40 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
     const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
     uint8_t* o = out;
-    unsigned after = 0;  // whether in[k] is the value of a header taken
-    while (end - o >= 80 && available - k >= 17) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-        const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
-        const unsigned headers = LPCXHeaders(high, after);
-        const unsigned ones = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, one)));
-        const unsigned twos = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, two)));
+    uint32_t after = 0;  // whether in[k] is the value of a header taken
+    while (end - o >= 80 && available - k >= 33) {
+        __m128i a[2];
+        uint32_t high = 0, ones = 0, twos = 0;
+        for (int half = 0; half < 2; ++half) {
+            a[half] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 16 * half));
+            const uint32_t h = uint32_t(_mm_movemask_epi8(a[half]) & _mm_movemask_epi8(_mm_add_epi8(a[half], a[half])));
+            high |= h << 16 * half;
+            ones |= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a[half], one))) << 16 * half;
+            twos |= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a[half], two))) << 16 * half;
+        }
+        const uint32_t headers = LPCXHeaders(high, after);
         if (headers & ~(ones | twos)) {
             if (after) *o++ = in[k++];
             after = 0;
             LPCXDecodeWordStep(in, k, o);
             continue;
         }
-        const __m128i doubled = _mm_cmpeq_epi8(
-            _mm_and_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(int(headers & twos)), spread), bit), bit);
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
-        const __m128i v = _mm_or_si128(_mm_andnot_si128(doubled, a), _mm_and_si128(doubled, b));
-        const unsigned dropped = headers & ones;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + (dropped & 0xFF))));
-        o += 8 - __builtin_popcount(dropped & 0xFF);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
-                         _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + (dropped >> 8))));
-        o += 8 - __builtin_popcount(dropped >> 8);
-        after = headers >> 15;
-        k += 16;
+        for (int half = 0; half < 2; ++half) {
+            const uint32_t doubles = (headers & twos) >> 16 * half & 0xFFFF;
+            const __m128i doubled =
+                _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(int(doubles)), spread), bit), bit);
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 16 * half + 1));
+            const __m128i v = _mm_or_si128(_mm_andnot_si128(doubled, a[half]), _mm_and_si128(doubled, b));
+            const uint32_t dropped = (headers & ones) >> 16 * half;
+            const uint32_t low = dropped & 0xFF, top = dropped >> 8 & 0xFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + low)));
+            o += 8 - __builtin_popcount(low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + top)));
+            o += 8 - __builtin_popcount(top);
+        }
+        after = headers >> 31;
+        k += 32;
     }
     if (after) *o++ = in[k++];
     out = o;
