@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "codec_testsupport.h"
@@ -111,4 +112,18 @@ TEST(CodecRows, LongRowsAndTheirTailsConvertAndInterleaveExactly)
             EXPECT_EQ(std::vector<uint8_t>(row.begin() + count * step, row.end()), std::vector<uint8_t>(16, kGuard));
         }
     }
+}
+
+// Runs of every length up to 40 under every limit up to 40, the byte after the run differing
+// in its lowest or highest bit: the length found is the run's, cut at the limit.
+TEST(CodecRows, RunLengthStopsAtTheFirstOtherByteOrTheLimit)
+{
+    for (uint8_t other : {uint8_t(0x71), uint8_t(0xF0)})
+        for (int length = 1; length <= 40; ++length)
+            for (int limit = 1; limit <= 40; ++limit) {
+                std::vector<uint8_t> bytes(64, other);
+                std::fill(bytes.begin(), bytes.begin() + length, uint8_t(0x70));
+                EXPECT_EQ(LCodecRunLength(bytes.data(), limit), std::min(length, limit))
+                    << "length " << length << " limit " << limit << " other " << int(other);
+            }
 }
