@@ -1,6 +1,10 @@
 #include "llib/graphics/codec_pcx.h"
 
+#include <tmmintrin.h>
+
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "llib/gen/stream.h"
@@ -60,13 +64,145 @@ static bool LPCXHeaderAccepted(const LCODEC_PCX_Header& h)
 
 // --- Load job ---
 
-// The stream read in large pieces, so that taking one byte costs no call into the stream.
+// One step far from both ends of the buffers (72 bytes of room, 16 to read) from a packet's
+// start: the bytes up to the next run header copied as a word, then the run stored as a word
+// (or set, when longer), with no test on what the bytes hold.
+static inline __attribute__((always_inline)) void LPCXDecodeWordStep(const uint8_t* in, size_t& k, uint8_t*& out)
+{
+    uint64_t word;
+    memcpy(&word, in + k, 8);
+    memcpy(out, &word, 8);
+    const uint64_t high = word & word << 1 & 0x8080808080808080ull;
+    if (!high) {
+        out += 8;
+        k += 8;
+        return;
+    }
+    const unsigned plain = unsigned(__builtin_ctzll(high)) / 8;
+    out += plain;
+    const unsigned n = in[k + plain] & 0x3Fu;
+    const uint8_t value = in[k + plain + 1];
+    k += plain + 2;
+    const uint64_t repeated = 0x0101010101010101ull * value;
+    memcpy(out, &repeated, 8);
+    if (n > 8) memset(out, value, n);
+    out += n;
+}
+
+// Which of the bytes marked in high (those of 0xC0 or above, bit i for byte i) are run headers,
+// when the first byte is a header's value where after is 1. A byte after a header is its value;
+// any other of 0xC0 or above is a header: within each stretch of high bytes that starts with a
+// header, those at even distances from its start.
+static inline uint32_t LPCXHeaders(uint32_t high, uint32_t after)
+{
+    constexpr uint32_t kEven = 0x55555555u;
+    const uint32_t h = high & ~after;
+    const uint32_t starts = h & ~(h << 1);
+    // Adding at the start of each stretch that starts at an even place clears it.
+    const uint32_t oddStretches = (h + (starts & kEven)) & h;
+    return ((h & ~oddStretches) & kEven) | (oddStretches & ~kEven);
+}
+
+// Shuffles of eight bytes by which of them are marked (bit i for byte i), one for each of the
+// 256 sets of marks: the marked bytes dropped, or each given a 0xC1 (byte 8 of the source)
+// before it; the other bytes in order.
+struct LPCXShuffles {
+    uint8_t order[256][16];
+};
+static constexpr LPCXShuffles LPCXMakeShuffles(bool spread)
+{
+    LPCXShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int j = 0;
+        for (int i = 0; i < 8; ++i) {
+            const bool marked = m >> i & 1;
+            if (marked && spread) t.order[m][j++] = 8;
+            if (!marked || spread) t.order[m][j++] = uint8_t(i);
+        }
+        while (j < 16) t.order[m][j++] = 0x80;
+    }
+    return t;
+}
+alignas(16) static constexpr LPCXShuffles kLPCXKeep = LPCXMakeShuffles(false);
+alignas(16) static constexpr LPCXShuffles kLPCXSpreads = LPCXMakeShuffles(true);
+
+// Word steps from in[k] while far from the ends; where they stopped, out after the bytes written.
+static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
+{
+    uint8_t* o = out;
+    while (end - o >= 72 && available - k >= 16) LPCXDecodeWordStep(in, k, o);
+    out = o;
+    return k;
+}
+
+// Thirty-two bytes a step while far from the ends and every run header among them is 0xC1 or
+// 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its value and a
+// 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
+__attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const uint8_t* in, size_t available,
+                                                                          size_t k, uint8_t*& out, const uint8_t* end)
+{
+    const __m128i one = _mm_set1_epi8(char(0xC1)), two = _mm_set1_epi8(char(0xC2));
+    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
+    uint8_t* o = out;
+    uint32_t after = 0;  // whether in[k] is the value of a header taken
+    while (end - o >= 80 && available - k >= 33) {
+        __m128i a[2];
+        uint32_t high = 0, ones = 0, twos = 0;
+        for (int half = 0; half < 2; ++half) {
+            a[half] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 16 * half));
+            const uint32_t h = uint32_t(_mm_movemask_epi8(a[half]) & _mm_movemask_epi8(_mm_add_epi8(a[half], a[half])));
+            high |= h << 16 * half;
+            ones |= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a[half], one))) << 16 * half;
+            twos |= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a[half], two))) << 16 * half;
+        }
+        const uint32_t headers = LPCXHeaders(high, after);
+        if (headers & ~(ones | twos)) {
+            if (after) *o++ = in[k++];
+            after = 0;
+            LPCXDecodeWordStep(in, k, o);
+            continue;
+        }
+        for (int half = 0; half < 2; ++half) {
+            const uint32_t doubles = (headers & twos) >> 16 * half & 0xFFFF;
+            const __m128i doubled =
+                _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(int(doubles)), spread), bit), bit);
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 16 * half + 1));
+            const __m128i v = _mm_or_si128(_mm_andnot_si128(doubled, a[half]), _mm_and_si128(doubled, b));
+            const uint32_t dropped = (headers & ones) >> 16 * half;
+            const uint32_t low = dropped & 0xFF, top = dropped >> 8 & 0xFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + low)));
+            o += 8 - __builtin_popcount(low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + top)));
+            o += 8 - __builtin_popcount(top);
+        }
+        after = headers >> 31;
+        k += 32;
+    }
+    if (after) *o++ = in[k++];
+    out = o;
+    return LPCXDecodeWords(in, available, k, out, end);
+}
+
+// Far from the ends of the line and the buffer: the bytes from in[k], a packet's start, into
+// out; where the steps stopped, at a packet's start.
+static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return shuffles ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
+}
+
+// The stream read in large pieces, so that taking one byte costs no call into the stream; bytes
+// already in memory are taken where they lie.
 template <class T>
 class LPCXByteSource {
 public:
     explicit LPCXByteSource(T& stream_) : stream(stream_) {}
     bool Get(uint8_t& byte)
     {
+        if constexpr (kInMemory) return stream.Read(&byte, 1) == 1;
         if (at == filled && !Fill()) return false;
         byte = buffer[at++];
         return true;
@@ -81,13 +217,25 @@ public:
     // The unread bytes of the buffer, refilled when empty; null at the end of the stream.
     const uint8_t* Peek(size_t& available)
     {
+        if constexpr (kInMemory) {
+            if (!stream.remaining) return nullptr;
+            available = stream.remaining < SIZE_MAX ? size_t(stream.remaining) : SIZE_MAX;
+            return stream.current;
+        }
         if (at == filled && !Fill()) return nullptr;
         available = filled - at;
         return buffer.data() + at;
     }
-    void Advance(size_t n) { at += n; }
+    void Advance(size_t n)
+    {
+        if constexpr (kInMemory)
+            (void)stream.Skip(n);
+        else
+            at += n;
+    }
 
 private:
+    static constexpr bool kInMemory = std::is_same_v<T, LInputStreamBuffer>;
     bool Fill()
     {
         at = 0;
@@ -95,7 +243,7 @@ private:
         return filled > 0;
     }
     T& stream;  // not owned
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kInMemory ? 0 : 65536);
     size_t at = 0, filled = 0;
 };
 
@@ -153,28 +301,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 memcpy(out, in, k);
                 out += k;
             }
-            // Far from both ends: the bytes up to the next run header copied as a word, then the
-            // run stored as a word (or set, when longer), with no test on what the bytes hold.
-            while (h.encoding != 0 && end - out >= 64 && available - k >= 16) {
-                uint64_t word;
-                memcpy(&word, in + k, 8);
-                memcpy(out, &word, 8);
-                const uint64_t high = word & word << 1 & 0x8080808080808080ull;
-                if (!high) {
-                    out += 8;
-                    k += 8;
-                    continue;
-                }
-                const unsigned plain = unsigned(__builtin_ctzll(high)) / 8;
-                out += plain;
-                const unsigned n = in[k + plain] & 0x3Fu;
-                const uint8_t value = in[k + plain + 1];
-                k += plain + 2;
-                const uint64_t repeated = 0x0101010101010101ull * value;
-                memcpy(out, &repeated, 8);
-                if (n > 8) memset(out, value, n);
-                out += n;
-            }
+            if (h.encoding != 0) k = LPCXDecodeFar(in, available, k, out, end);
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
                 // Eight bytes at a time: those before the first of 0xC0 or above stand for themselves.
@@ -273,6 +400,19 @@ static inline uint8_t* LPCXPutLone(uint8_t* o, uint8_t v)
     return o + 1;
 }
 
+// The run at p, of at most 63 of the left bytes, into o; its length.
+static inline uint64_t LPCXPutRun(const uint8_t* p, uint64_t left, uint8_t*& o)
+{
+    const uint64_t run = uint64_t(LCodecRunLength(p, left < 63 ? int(left) : 63));
+    if (run == 1) {
+        o = LPCXPutLone(o, p[0]);
+    } else {
+        *o++ = uint8_t(0xC0 | run);
+        *o++ = p[0];
+    }
+    return run;
+}
+
 // Runs of one for the bytes of the word at p (nine bytes readable) before the first that
 // equals the next, the word copied whole when it holds no such pair and no byte of 0xC0 or
 // above; how many bytes that covered, 8 when there was no pair.
@@ -293,11 +433,53 @@ static inline int LPCXPutLoneWord(const uint8_t* p, uint8_t*& o)
     return lone;
 }
 
+// Sixteen values a step while no three equal ones meet: a pair becomes 0xC2 and its value, a
+// lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. A step with three
+// equal values is taken by runs instead. Stops at a run's start, at most 18 values from the end;
+// where it stopped, with out after the bytes written.
+__attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& out)
+{
+    const __m128i lone = _mm_set1_epi8(char(0xC1)), pair = _mm_set1_epi8(char(0xC2));
+    uint8_t* o = out;  // kept apart from out, which the stores might alias
+    uint64_t x = 0;
+    unsigned carry = 0;  // whether p[x] is the second of a pair whose header is written
+    while (x + 18 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 2));
+        const __m128i same = _mm_cmpeq_epi8(a, b);
+        if (_mm_movemask_epi8(_mm_and_si128(same, _mm_cmpeq_epi8(b, c)))) {
+            const uint64_t stop = x + 16;
+            if (carry) *o++ = p[x++];
+            while (x < stop) x += LPCXPutRun(p + x, n - x, o);
+            carry = 0;
+            continue;
+        }
+        const unsigned next = unsigned(_mm_movemask_epi8(same));
+        const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
+        const unsigned spread = high & ~(next | next << 1 | carry);
+        const __m128i v = _mm_or_si128(_mm_andnot_si128(same, a), _mm_and_si128(same, pair));
+        const __m128i* order = reinterpret_cast<const __m128i*>(kLPCXSpreads.order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_shuffle_epi8(_mm_unpacklo_epi64(v, lone), _mm_load_si128(order + (spread & 0xFF))));
+        o += 8 + __builtin_popcount(spread & 0xFF);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_shuffle_epi8(_mm_unpackhi_epi64(v, lone), _mm_load_si128(order + (spread >> 8))));
+        o += 8 + __builtin_popcount(spread >> 8);
+        carry = next >> 15;
+        x += 16;
+    }
+    if (carry) *o++ = p[x++];
+    out = o;
+    return x;
+}
+
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
+    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
     uint8_t* o = out;
-    uint64_t x = 0;
+    uint64_t x = shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
     // While a run of the longest length fits: runs of one up to the first pair, then the run
     // there, with no return to the scan below.
     while (x + 72 <= n) {
@@ -318,15 +500,7 @@ static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
             if (lone < 8) break;
         }
         if (x >= n) break;
-        const uint8_t v = p[x];
-        const uint64_t run = uint64_t(LCodecRunLength(p + x, n - x < 63 ? int(n - x) : 63));
-        if (run == 1) {
-            o = LPCXPutLone(o, v);
-        } else {
-            *o++ = uint8_t(0xC0 | run);
-            *o++ = v;
-        }
-        x += run;
+        x += LPCXPutRun(p + x, n - x, o);
     }
     return uint64_t(o - out);
 }
@@ -436,21 +610,13 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
     uint8_t* const red = lines.data();
     uint8_t* const green = red + width;
     uint8_t* const blue = green + width;
-    // Rows of 8-bit channels are read in place: the byte of red, green and blue within a pixel.
+    uint8_t* const planes[4] = {red, green, blue, nullptr};
+    // Rows of 8-bit channels are split in place.
     const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
-    const bool blueFirst = source.pixelFormat == B8G8R8A8 || source.pixelFormat == B8G8R8;
-    const unsigned step = source.pixelFormat == B8G8R8A8 || source.pixelFormat == R8G8B8A8 ? 4 : 3;
-    const unsigned redAt = blueFirst ? 2 : 0, blueAt = blueFirst ? 0 : 2;
+    std::vector<uint8_t> wide(byteRows ? size_t(width) * 4 : 0);
     LImageConstIterator in(source, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        if (byteRows) {
-            const uint8_t* p = LCodecPictureRow(source, y);
-            for (int64_t x = 0; x < width; ++x, p += step) {
-                red[x] = p[redAt];
-                green[x] = p[1];
-                blue[x] = p[blueAt];
-            }
-        }
+        if (byteRows) LCodecSplitRow(source.pixelFormat, LCodecPictureRow(source, y), uint64_t(width), planes, wide.data());
         for (int64_t x = 0; x < width && !byteRows; ++x, in.Next()) {
             const LPixelColour c = in.Read();
             red[x] = c.GetRed();

@@ -66,36 +66,6 @@ static uint64_t LPSDLayerBytes(const LReservedPSDLayer& layer)
 
 // --- Planes ---
 
-// The four channels of sixteen four-byte pixels into sixteen bytes each.
-static inline void LPSDSplitSixteen(const uint8_t* p, __m128i channel[4])
-{
-    __m128i v[4];
-    for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    // Three rounds of byte interleaving gather each channel of eight pixels into a half.
-    for (int round = 0; round < 3; ++round) {
-        const __m128i a = _mm_unpacklo_epi8(v[0], v[1]), b = _mm_unpackhi_epi8(v[0], v[1]);
-        const __m128i c = _mm_unpacklo_epi8(v[2], v[3]), d = _mm_unpackhi_epi8(v[2], v[3]);
-        v[0] = a, v[1] = b, v[2] = c, v[3] = d;
-    }
-    channel[0] = _mm_unpacklo_epi64(v[0], v[2]);
-    channel[1] = _mm_unpackhi_epi64(v[0], v[2]);
-    channel[2] = _mm_unpacklo_epi64(v[1], v[3]);
-    channel[3] = _mm_unpackhi_epi64(v[1], v[3]);
-}
-
-// The planes of one row of four-byte pixels; at gives the byte of red, green, blue and alpha.
-static void LPSDSplitRowFour(const uint8_t* p, uint64_t width, const unsigned at[4], uint8_t* const planes[4])
-{
-    uint64_t x = 0;
-    for (; x + 16 <= width; x += 16, p += 64) {
-        __m128i channel[4];
-        LPSDSplitSixteen(p, channel);
-        for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[k] + x), channel[at[k]]);
-    }
-    for (; x < width; ++x, p += 4)
-        for (int k = 0; k < 4; ++k) planes[k][x] = p[at[k]];
-}
-
 // Splits the image into its four planes, one after the other in planes (4 × width × height
 // bytes); formats without alpha give an opaque plane. False for a format the writer does not take.
 static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
@@ -108,20 +78,11 @@ static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
     const uint64_t plane = width * uint64_t(image.heightPixels);
     if (LCodecIsByteFormat(image.pixelFormat)) {
         // Whole rows: the byte of each channel within a pixel.
-        const bool blueFirst = image.pixelFormat == B8G8R8A8 || image.pixelFormat == B8G8R8;
-        const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
-        const bool four = image.pixelFormat == B8G8R8A8 || image.pixelFormat == R8G8B8A8;
-        // Rows of three bytes a pixel gain an opaque alpha first.
-        std::vector<uint8_t> wide(four ? 0 : size_t(width) * 4);
+        std::vector<uint8_t> wide(size_t(width) * 4);
         for (int64_t y = 0; y < image.heightPixels; ++y) {
             const uint64_t o = uint64_t(y) * width;
-            const uint8_t* row = LCodecPictureRow(image, y);
-            if (!four) {
-                (void)LCodecConvertRow(blueFirst ? B8G8R8A8 : R8G8B8A8, wide.data(), image.pixelFormat, row, width);
-                row = wide.data();
-            }
             uint8_t* const into[4] = {planes + o, planes + plane + o, planes + 2 * plane + o, planes + 3 * plane + o};
-            LPSDSplitRowFour(row, width, at, into);
+            LCodecSplitRow(image.pixelFormat, LCodecPictureRow(image, y), width, into, wide.data());
         }
         return true;
     }
@@ -158,8 +119,19 @@ static uint32_t LPSDPackRow(const unsigned char* p, int width, unsigned char* ou
         // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
         const int limit = width < x + 128 ? width : x + 128;
         int i = x + 1;
-        // Eight places at a time while all three bytes of each lie in the row: a zero byte in
-        // t marks a place whose next two bytes equal it.
+        // Sixteen places at a time, then eight, while all three bytes of each lie in the row.
+        while (i + 16 <= limit && i + 18 <= width) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+            const int three = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(a, c)));
+            if (three) {
+                i += __builtin_ctz(unsigned(three));
+                break;
+            }
+            i += 16;
+        }
+        // A zero byte in t marks a place whose next two bytes equal it.
         while (i + 8 <= limit && i + 10 <= width) {
             uint64_t a, b, c;
             memcpy(&a, p + i, 8);

@@ -1,7 +1,7 @@
 // Whole rows for the raster codecs.
 #include "llib/graphics/codec_rows.h"
 
-#include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <cstring>
 
@@ -71,9 +71,64 @@ bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const 
 
 // --- Planes ---
 
+namespace {
+
+// For each third of the 48 bytes of sixteen three-byte pixels and each channel (its byte in the
+// pixel), the shuffle that takes that channel's samples to their places (0x80: none there).
+struct LCodecThreeOrders {
+    uint8_t order[3][3][16];
+};
+constexpr LCodecThreeOrders LCodecMakeThreeOrders()
+{
+    LCodecThreeOrders t{};
+    for (int third = 0; third < 3; ++third)
+        for (int c = 0; c < 3; ++c)
+            for (int q = 0; q < 16; ++q) {
+                const int at = 16 * third + q;
+                t.order[third][c][q] = uint8_t(at % 3 == c ? at / 3 : 0x80);
+            }
+    return t;
+}
+constexpr LCodecThreeOrders kLCodecThreeOrders = LCodecMakeThreeOrders();
+
+}  // namespace
+
+// Sixteen pixels of three bytes a step from the three channel rows (byte 0 of a pixel first),
+// three shuffles for each third of the pixels; how many pixels.
+__attribute__((target("ssse3"))) static uint32_t LCodecInterleaveThreeShuffled(const uint8_t* const channels[3],
+                                                                               uint32_t count, uint8_t* p)
+{
+    __m128i order[3][3];
+    for (int third = 0; third < 3; ++third)
+        for (int c = 0; c < 3; ++c)
+            order[third][c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.order[third][c]));
+    uint32_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 48) {
+        __m128i v[3];
+        for (int c = 0; c < 3; ++c) v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(channels[c] + x));
+        for (int third = 0; third < 3; ++third)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * third),
+                             _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], order[third][0]),
+                                                       _mm_shuffle_epi8(v[1], order[third][1])),
+                                          _mm_shuffle_epi8(v[2], order[third][2])));
+    }
+    return x;
+}
+
 void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
                          uint8_t* p, uint8_t* wide)
 {
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (!a && shuffles) {
+        const uint8_t* const channels[3] = {b, g, r};
+        uint32_t x = LCodecInterleaveThreeShuffled(channels, count, p);
+        for (p += 3 * x; x < count; ++x, p += 3) {
+            p[0] = b[x];
+            p[1] = g[x];
+            p[2] = r[x];
+        }
+        return;
+    }
     if (!a) {
         LCodecInterleaveRow(r, g, b, g, count, wide, nullptr);
         (void)LCodecConvertRow(B8G8R8, p, B8G8R8A8, wide, count);
@@ -99,6 +154,92 @@ void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, c
         p[2] = r[x];
         p[3] = a[x];
     }
+}
+
+// The four channels of sixteen four-byte pixels into sixteen bytes each.
+static inline void LCodecSplitSixteen(const uint8_t* p, __m128i channel[4])
+{
+    __m128i v[4];
+    for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    // Three rounds of byte interleaving gather each channel of eight pixels into a half.
+    for (int round = 0; round < 3; ++round) {
+        const __m128i a = _mm_unpacklo_epi8(v[0], v[1]), b = _mm_unpackhi_epi8(v[0], v[1]);
+        const __m128i c = _mm_unpacklo_epi8(v[2], v[3]), d = _mm_unpackhi_epi8(v[2], v[3]);
+        v[0] = a, v[1] = b, v[2] = c, v[3] = d;
+    }
+    channel[0] = _mm_unpacklo_epi64(v[0], v[2]);
+    channel[1] = _mm_unpackhi_epi64(v[0], v[2]);
+    channel[2] = _mm_unpacklo_epi64(v[1], v[3]);
+    channel[3] = _mm_unpackhi_epi64(v[1], v[3]);
+}
+
+// The three channels of sixteen three-byte pixels into the planes, a shuffle of each of the
+// three loads for each plane, and an opaque alpha plane where there is one; how many pixels.
+__attribute__((target("ssse3"))) static uint64_t LCodecSplitThreeShuffled(const uint8_t* p, uint64_t count,
+                                                                          uint8_t* const planes[4], const unsigned at[3])
+{
+    // Byte c of each pixel gathered from each third of the 48 bytes (-1: none there).
+    static const int8_t kOrder[3][3][16] = {
+        {{0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13}},
+        {{1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14}},
+        {{2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15}},
+    };
+    __m128i order[3][3];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 3; ++i) order[c][i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOrder[c][i]));
+    const __m128i opaque = _mm_set1_epi8(char(0xFF));
+    uint64_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 48) {
+        __m128i v[3];
+        for (int i = 0; i < 3; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        for (int c = 0; c < 3; ++c) {
+            const __m128i plane = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], order[c][0]),
+                                                            _mm_shuffle_epi8(v[1], order[c][1])),
+                                               _mm_shuffle_epi8(v[2], order[c][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[at[c]] + x), plane);
+        }
+        if (planes[3]) _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[3] + x), opaque);
+    }
+    return x;
+}
+
+void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint8_t* const planes[4], uint8_t* wide)
+{
+    const bool blueFirst = format == B8G8R8A8 || format == B8G8R8;
+    const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if ((format == B8G8R8 || format == R8G8B8) && shuffles) {
+        // Byte c of a pixel goes to the plane whose byte it is.
+        const unsigned to[3] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u};
+        const uint64_t x = LCodecSplitThreeShuffled(p, count, planes, to);
+        p += 3 * x;
+        for (uint64_t i = x; i < count; ++i, p += 3) {
+            for (int c = 0; c < 3; ++c) planes[to[c]][i] = p[c];
+            if (planes[3]) planes[3][i] = 0xFF;
+        }
+        return;
+    }
+    // Otherwise rows of three bytes a pixel gain an opaque alpha first.
+    if (format == B8G8R8 || format == R8G8B8) {
+        (void)LCodecConvertRow(blueFirst ? B8G8R8A8 : R8G8B8A8, wide, format, p, count);
+        p = wide;
+    }
+    const int planeCount = planes[3] ? 4 : 3;
+    uint64_t x = 0;
+    for (; x + 16 <= count; x += 16, p += 64) {
+        __m128i channel[4];
+        LCodecSplitSixteen(p, channel);
+        for (int k = 0; k < planeCount; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[k] + x), channel[at[k]]);
+    }
+    for (; x < count; ++x, p += 4)
+        for (int k = 0; k < planeCount; ++k) planes[k][x] = p[at[k]];
 }
 
 // --- Runs ---

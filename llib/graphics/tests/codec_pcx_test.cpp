@@ -309,3 +309,155 @@ TEST(PCXCodec, SavedRowsRoundTripAndCutFilesFail)
         }
     }
 }
+
+namespace {
+
+// Runs as long as they go, up to 63; a lone byte of 0xC0 or above as a run of one.
+std::vector<uint8_t> PlainRuns(const std::vector<uint8_t>& v)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < v.size();) {
+        size_t run = 1;
+        while (i + run < v.size() && run < 63 && v[i + run] == v[i]) ++run;
+        if (run > 1 || v[i] >= 0xC0) out.push_back(uint8_t(0xC0 | run));
+        out.push_back(v[i]);
+        i += run;
+    }
+    return out;
+}
+
+// The packets as rows of a one-plane file with even lines, the palette giving each index as its
+// red: the rows decode to the expected indices.
+void ExpectIndexRows(const std::vector<uint8_t>& packets, uint16_t lineBytes, int rows,
+                     const std::vector<uint8_t>& expected)
+{
+    PCXSpec s;
+    s.planes = 1;
+    s.maxX = uint16_t(lineBytes - 1);
+    s.maxY = uint16_t(rows - 1);
+    s.bytesPerLine = lineBytes;
+    std::vector<uint8_t> palette(769, 0);
+    palette[0] = 12;
+    for (int i = 0; i < 256; ++i) palette[size_t(1 + 3 * i)] = uint8_t(i);
+    LImageBuffer back;
+    ASSERT_EQ(DecodePcx(Concat(Concat(PcxHeader(s), packets), palette), back).result, LProcessResultSuccess);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < lineBytes; ++x)
+            ASSERT_EQ(PixelAt(back, x, y) >> 16 & 0xFF, expected[size_t(y) * lineBytes + size_t(x)]) << x << "," << y;
+}
+
+std::vector<uint8_t> EncodeLine(const std::vector<uint8_t>& values)
+{
+    LPCXRLEEncoder line;
+    line.Init(4);
+    line.AppendLine(values.data(), values.size());
+    std::vector<uint8_t> out(line.GetData(), line.GetData() + line.GetLength());
+    if (values.size() % 2) out.pop_back();  // the pad byte of an odd line
+    return out;
+}
+
+}  // namespace
+
+// Lines of every length up to 70 with a pair, three equal bytes, a run of 63 or 64 or a high
+// byte placed at every offset, so that each meets the edges of the wide steps; lines with a
+// single value and random lines of few values.
+TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
+{
+    struct Mark {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Mark marks[] = {
+        {"pair", {0x33, 0x33}},
+        {"high pair", {0xE5, 0xE5}},
+        {"three", {0x44, 0x44, 0x44}},
+        {"high byte", {0xC0}},
+        {"two high bytes", {0xFF, 0xC9}},
+        {"pair, high byte, pair", {0x21, 0x21, 0xD0, 0x22, 0x22}},
+        {"run of 63", std::vector<uint8_t>(63, 0x55)},
+        {"run of 64", std::vector<uint8_t>(64, 0xF1)},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.what);
+        for (size_t n = 1; n <= 70; ++n) {
+            for (size_t at = 0; at < n; ++at) {
+                std::vector<uint8_t> v(n);
+                for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i % 2 ? i : 0xB0 + i % 0x20);  // no equal neighbours, some high
+                for (size_t i = 0; i < m.bytes.size() && at + i < n; ++i) v[at + i] = m.bytes[i];
+                ASSERT_EQ(EncodeLine(v), PlainRuns(v)) << "length " << n << " at " << at;
+            }
+        }
+    }
+    uint32_t noise = 7;
+    for (int line = 0; line < 400; ++line) {
+        std::vector<uint8_t> v(size_t(1 + line * 3 % 300));
+        const uint32_t kinds = 2 + line % 5;
+        for (uint8_t& b : v) {
+            noise = noise * 1103515245u + 12345u;
+            b = uint8_t(0xBE + (noise >> 16) % kinds);  // values on both sides of 0xC0
+        }
+        ASSERT_EQ(EncodeLine(v), PlainRuns(v)) << "line " << line;
+    }
+    for (size_t n : {16, 17, 18, 19, 34, 35, 130}) {
+        const std::vector<uint8_t> same(n, 0xC3);
+        EXPECT_EQ(EncodeLine(same), PlainRuns(same)) << n;
+    }
+}
+
+// Files of random packets: lone bytes, runs of 0 to 63 headed 0xC0 to 0xFF with values on both
+// sides of 0xC0, weighted towards the runs of one and two that have a wide path, in lines whose
+// ends fall anywhere in the packets; each decodes as the packets read one by one.
+TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
+{
+    uint32_t noise = 12345;
+    auto next = [&noise](uint32_t below) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8) % below;
+    };
+    for (int file = 0; file < 60; ++file) {
+        SCOPED_TRACE(file);
+        const uint16_t lineBytes = uint16_t(2 * (1 + next(400)));
+        const int rows = 1 + int(next(4));
+        const size_t total = size_t(lineBytes) * size_t(rows);
+        const uint32_t longRuns = file % 3 == 0 ? 30 : 2;  // in a hundred packets
+        std::vector<uint8_t> body, expected;
+        while (expected.size() < total) {
+            const uint32_t kind = next(100);
+            const uint8_t value = uint8_t(next(2) ? 0xB8 + next(16) : next(256));
+            unsigned n = kind < 40 ? 1 : kind < 60 ? 2 : kind < 60 + longRuns ? next(64) : 0;
+            if (kind >= 60 + longRuns) {
+                const uint8_t plain = uint8_t(next(0xC0));
+                body.push_back(plain);
+                expected.push_back(plain);
+                continue;
+            }
+            if (expected.size() + n > total) n = unsigned(total - expected.size());
+            body.push_back(uint8_t(0xC0 | n));
+            body.push_back(value);
+            expected.insert(expected.end(), n, value);
+        }
+        ExpectIndexRows(body, lineBytes, rows, expected);
+    }
+}
+
+// A run of 63 after plain bytes that the word and wide steps take, ending at every place around
+// the end of the first row: the part beyond it goes on into the second row, never past the line.
+TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
+{
+    constexpr uint16_t kLine = 80;
+    for (unsigned lead = 0; lead <= 40; ++lead) {
+        SCOPED_TRACE(lead);
+        std::vector<uint8_t> body, expected;
+        for (unsigned i = 0; i < lead; ++i) {
+            body.push_back(uint8_t(i + 1));
+            expected.push_back(uint8_t(i + 1));
+        }
+        body.insert(body.end(), {0xFF, 0x99});
+        expected.insert(expected.end(), 63, 0x99);
+        while (expected.size() < 2u * kLine) {
+            body.push_back(uint8_t(expected.size() % 0xC0));
+            expected.push_back(uint8_t(expected.size() % 0xC0));
+        }
+        ExpectIndexRows(body, kLine, 2, expected);
+    }
+}

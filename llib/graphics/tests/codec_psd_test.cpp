@@ -334,42 +334,43 @@ TEST(PSDCodec, PackBitsBudget)
 // equal bytes begin, the row end, or 128 bytes).
 TEST(PSDCodec, PackBitsLiteralsEndAtEveryPlace)
 {
-    for (int values : {2, 3, 5, 200}) {
-        SCOPED_TRACE(values);
-        const int width = 611, height = 7;
-        std::vector<uint8_t> plane(size_t(width) * height);
-        uint32_t seed = uint32_t(values);
-        for (uint8_t& v : plane) v = uint8_t(((seed = seed * 1103515245u + 12345u) >> 16) % uint32_t(values));
-        std::vector<uint8_t> expected;
-        for (int row = 0; row < height; ++row) {
-            const uint8_t* p = plane.data() + size_t(row) * width;
-            for (int x = 0; x < width;) {
-                int run = 1;
-                while (x + run < width && run < 128 && p[x + run] == p[x]) ++run;
-                if (run >= 2) {
-                    expected.insert(expected.end(), {uint8_t(1 - run), p[x]});
-                    x += run;
-                    continue;
+    for (int values : {2, 3, 5, 200})
+        for (int width : {19, 34, 50, 611}) {
+            SCOPED_TRACE(testing::Message() << values << " values, width " << width);
+            const int height = 7;
+            std::vector<uint8_t> plane(size_t(width) * height);
+            uint32_t seed = uint32_t(values);
+            for (uint8_t& v : plane) v = uint8_t(((seed = seed * 1103515245u + 12345u) >> 16) % uint32_t(values));
+            std::vector<uint8_t> expected;
+            for (int row = 0; row < height; ++row) {
+                const uint8_t* p = plane.data() + size_t(row) * width;
+                for (int x = 0; x < width;) {
+                    int run = 1;
+                    while (x + run < width && run < 128 && p[x + run] == p[x]) ++run;
+                    if (run >= 2) {
+                        expected.insert(expected.end(), {uint8_t(1 - run), p[x]});
+                        x += run;
+                        continue;
+                    }
+                    int length = 1;
+                    while (x + length < width && length < 128 &&
+                           !(x + length + 2 < width && p[x + length] == p[x + length + 1] &&
+                             p[x + length] == p[x + length + 2]))
+                        ++length;
+                    expected.push_back(uint8_t(length - 1));
+                    expected.insert(expected.end(), p + x, p + x + length);
+                    x += length;
                 }
-                int length = 1;
-                while (x + length < width && length < 128 &&
-                       !(x + length + 2 < width && p[x + length] == p[x + length + 1] &&
-                         p[x + length] == p[x + length + 2]))
-                    ++length;
-                expected.push_back(uint8_t(length - 1));
-                expected.insert(expected.end(), p + x, p + x + length);
-                x += length;
             }
+            const Compressed c = Compress(plane, width, height);
+            if (expected.size() + 2 * height >= plane.size()) {
+                EXPECT_EQ(c.result, LProcessResultFailure);
+                continue;
+            }
+            ASSERT_EQ(c.result, LProcessResultSuccess);
+            const std::vector<uint8_t> packets(c.bytes.begin() + 2 * height, c.bytes.begin() + c.byteCount);
+            EXPECT_EQ(packets, expected);
         }
-        const Compressed c = Compress(plane, width, height);
-        if (expected.size() + 2 * height >= plane.size()) {
-            EXPECT_EQ(c.result, LProcessResultFailure);
-            continue;
-        }
-        ASSERT_EQ(c.result, LProcessResultSuccess);
-        const std::vector<uint8_t> packets(c.bytes.begin() + 2 * height, c.bytes.begin() + c.byteCount);
-        EXPECT_EQ(packets, expected);
-    }
 }
 
 // --- Writer ---

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "codec_testsupport.h"
@@ -48,7 +49,7 @@ TEST(CodecRows, WholeRowsMatchThePixelIterator)
 }
 
 // Rows long enough for the wide steps, and the tails after them: every pixel converted and
-// interleaved as one pixel alone would be, and no byte written past the row.
+// interleaved as one pixel alone would be, split into planes, and no byte written past the row.
 TEST(CodecRows, LongRowsAndTheirTailsConvertAndInterleaveExactly)
 {
     const pixelformat_t formats[] = {B8G8R8A8, B8G8R8, R8G8B8A8, R8G8B8};
@@ -71,6 +72,30 @@ TEST(CodecRows, LongRowsAndTheirTailsConvertAndInterleaveExactly)
                 }
                 EXPECT_EQ(std::vector<uint8_t>(row.begin() + count * out, row.end()), std::vector<uint8_t>(16, kGuard));
             }
+        // Split into planes: each sample where the pixel has it, 0xFF for a missing alpha; an
+        // absent alpha plane is not written.
+        for (pixelformat_t from : formats)
+            for (bool alpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << count << " split " << int(from) << (alpha ? " with alpha" : ""));
+                const unsigned in = from == B8G8R8A8 || from == R8G8B8A8 ? 4 : 3;
+                const bool blueFirst = from == B8G8R8A8 || from == B8G8R8;
+                std::vector<uint8_t> planes(4 * (count + 16), kGuard), wide(count * 4);
+                uint8_t* const into[4] = {planes.data(), planes.data() + count + 16, planes.data() + 2 * (count + 16),
+                                          alpha ? planes.data() + 3 * (count + 16) : nullptr};
+                LCodecSplitRow(from, source.data(), count, into, wide.data());
+                for (uint32_t x = 0; x < count; ++x) {
+                    const uint8_t* p = source.data() + x * in;
+                    EXPECT_EQ(into[0][x], p[blueFirst ? 2 : 0]) << x;
+                    EXPECT_EQ(into[1][x], p[1]) << x;
+                    EXPECT_EQ(into[2][x], p[blueFirst ? 0 : 2]) << x;
+                    EXPECT_EQ(planes[3 * (count + 16) + x], alpha ? (in == 4 ? p[3] : 255) : kGuard) << x;
+                }
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(std::vector<uint8_t>(planes.begin() + k * (count + 16) + count,
+                                                   planes.begin() + (k + 1) * (count + 16)),
+                              std::vector<uint8_t>(16, kGuard))
+                        << k;
+            }
         const uint8_t *r = source.data(), *g = r + count, *b = g + count, *a = b + count;
         for (bool alpha : {false, true}) {
             SCOPED_TRACE(testing::Message() << count << (alpha ? " with alpha" : " without alpha"));
@@ -87,4 +112,18 @@ TEST(CodecRows, LongRowsAndTheirTailsConvertAndInterleaveExactly)
             EXPECT_EQ(std::vector<uint8_t>(row.begin() + count * step, row.end()), std::vector<uint8_t>(16, kGuard));
         }
     }
+}
+
+// Runs of every length up to 40 under every limit up to 40, the byte after the run differing
+// in its lowest or highest bit: the length found is the run's, cut at the limit.
+TEST(CodecRows, RunLengthStopsAtTheFirstOtherByteOrTheLimit)
+{
+    for (uint8_t other : {uint8_t(0x71), uint8_t(0xF0)})
+        for (int length = 1; length <= 40; ++length)
+            for (int limit = 1; limit <= 40; ++limit) {
+                std::vector<uint8_t> bytes(64, other);
+                std::fill(bytes.begin(), bytes.begin() + length, uint8_t(0x70));
+                EXPECT_EQ(LCodecRunLength(bytes.data(), limit), std::min(length, limit))
+                    << "length " << length << " limit " << limit << " other " << int(other);
+            }
 }

@@ -30,6 +30,11 @@ bool LCodecIsByteFormat(pixelformat_t format);
 void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
                          uint8_t* p, uint8_t* wide);
 
+// The red, green, blue and alpha planes of count pixels of a byte format, alpha 0xFF where the
+// format has none; no alpha plane where planes[3] is null. Rows of three bytes a pixel go
+// through wide (room for count four-byte pixels).
+void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint8_t* const planes[4], uint8_t* wide);
+
 // How many bytes from p[0] on equal p[0], at most limit (limit at least 1): the run-length
 // encoders' run scan, eight bytes at a time.
 int LCodecRunLength(const uint8_t* p, int limit);
