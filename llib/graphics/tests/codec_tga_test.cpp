@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -361,5 +365,68 @@ TEST(TGACodec, ByteRowsPackAsPixelRowsDo)
         ASSERT_EQ(DecodeTga(fromBytes, back).result, LProcessResultSuccess);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(bytes, x, y)) << x << "," << y;
+    }
+}
+
+// Packets go to the stream as they are made; where they do not pay, the plain pixels are written
+// over them and the header mended, to a file as to memory. A palette lets packets pass the plain
+// pixels' size and still be taken, or pass it and then be dropped.
+TEST(TGACodec, PlainPixelsReplacePacketsThatDoNotPay)
+{
+    struct StorageCase {
+        const char* what;
+        pixelformat_t format;
+        int width, height;
+        std::vector<uint32_t> pixels;
+        uint8_t imageType;
+        size_t size;
+    };
+    std::vector<uint32_t> noise, noiseWithAlpha;  // no three neighbours equal, more than 256 colours
+    for (uint32_t i = 0; i < 997; ++i) {
+        noise.push_back(0xFF000000u | (i * 2654435761u >> 8));
+        noiseWithAlpha.push_back(i * 2654435761u);
+    }
+    const StorageCase cases[] = {
+        {"true colour without runs", B8G8R8, 300, 5, noise, 2, 18 + 300 * 5 * 3},
+        {"true colour with alpha without runs", B8G8R8A8, 131, 2, noiseWithAlpha, 2,
+         18 + 131 * 2 * 4},
+        // A run packet a row: 6 bytes, not below 3 palette bytes + 3 indices.
+        {"mapped, packets dropped past the plain size", B8G8R8, 1, 3, {0xFF102030u}, 1, 18 + 3 + 3},
+        // Two bytes a row: 10, below 6 palette bytes + 5 indices.
+        {"mapped, packets kept past the plain size", B8G8R8, 1, 5, {0xFF102030u, 0xFF405060u}, 9, 18 + 6 + 10},
+    };
+    for (const StorageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer image;
+        MakeImage(image, c.format, c.width, c.height, c.pixels);
+        const std::vector<uint8_t> file = SaveTga(image);
+        ASSERT_EQ(file.size(), c.size);
+        EXPECT_EQ(file[2], c.imageType);
+
+        char path[] = "/tmp/vg-tga-test-XXXXXX";
+        const int descriptor = mkstemp(path);
+        ASSERT_GE(descriptor, 0);
+        LProcessResult result;
+        {
+            LOutputStreamFile stream(descriptor);
+            LProcessTGASave<LOutputStreamFile> record;
+            record.source = &image;
+            record.stream = &stream;
+            LProcessInterfaceVoid quiet;
+            result = Process(quiet, record);
+        }
+        std::vector<uint8_t> written(file.size() + 1);
+        FILE* f = fopen(path, "rb");
+        ASSERT_NE(f, nullptr);
+        written.resize(fread(written.data(), 1, written.size(), f));
+        fclose(f);
+        unlink(path);
+        EXPECT_EQ(result, LProcessResultSuccess);
+        EXPECT_EQ(written, file);
+
+        LImageBuffer back;
+        ASSERT_EQ(DecodeTga(file, back).result, LProcessResultSuccess);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
     }
 }
