@@ -292,7 +292,17 @@ static void LTGASameBits(const uint8_t* row, int64_t width, unsigned bytesPerPix
     same.assign(size_t((width + 63) / 64), 0);
     int64_t i = 0;
     if (bytesPerPixel == 4) {
-        // Four neighbouring pairs a step, while both loads lie in the row.
+        // Four neighbouring pairs a step, a word of 64 gathered before it is stored, while both
+        // loads lie in the row.
+        for (; i + 65 <= width; i += 64) {
+            uint64_t word = 0;
+            for (int q = 0; q < 64; q += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * (i + q)));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * (i + q) + 4));
+                word |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)))) << q;
+            }
+            same[size_t(i / 64)] = word;
+        }
         for (; i + 5 <= width; i += 4) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i + 4));

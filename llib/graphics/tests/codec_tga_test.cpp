@@ -430,3 +430,35 @@ TEST(TGACodec, PlainPixelsReplacePacketsThatDoNotPay)
             for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
     }
 }
+
+// Rows with alpha are compared a word of 64 pairs at a time, then four and one at a time; a
+// 5-5-5-1 picture of the same pixels goes pixel by pixel and must give the same file: runs across
+// the word's edge and the window's, at widths around the word.
+TEST(TGACodec, AlphaByteRowsPackAsPixelRowsDo)
+{
+    auto expand5 = [](unsigned v) { return uint8_t(v << 3 | v >> 2); };
+    for (const int width : {64, 65, 66, 69, 129, 131, 200}) {
+        SCOPED_TRACE(width);
+        const int height = 2;
+        LImageFormat bytesFormat(B8G8R8A8, width, height, false), wordsFormat(B5G5R5A1, width, height, false);
+        bytesFormat.SetDefaultAlignment();
+        wordsFormat.SetDefaultAlignment();
+        LImageBuffer bytes(bytesFormat, true), words(wordsFormat, true);
+        LImageIterator a(bytes, LImageScanOrder0), b(words, LImageScanOrder0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, a.Next(), b.Next()) {
+                unsigned r = unsigned(x) % 32, g = unsigned(x / 32 + 7 * y) % 32, bl = unsigned(x / 2 + y) % 32;
+                uint8_t alpha = x % 5 == 0 ? 0 : 255;
+                if (x >= 61 + y && x < 67 + y) r = 3, g = 5, bl = 7, alpha = 255;  // across the word's edge
+                if (x >= 126 && x < 130) r = 9, g = 9, bl = 9, alpha = 0;          // across the window's
+                if (x >= width - 3) r = 1, g = 2, bl = 3, alpha = 255;              // at the row's end
+                b.Write(LPixelColour(alpha, expand5(r), expand5(g), expand5(bl)));
+                a.Write(b.Read());
+            }
+        const std::vector<uint8_t> fromBytes = SaveTga(bytes), fromWords = SaveTga(words);
+        ASSERT_GT(fromBytes.size(), 18u);
+        EXPECT_EQ(fromBytes[2], 10);   // true colour, run-length encoded
+        EXPECT_EQ(fromBytes[16], 32);  // with alpha
+        EXPECT_EQ(fromBytes, fromWords);
+    }
+}
