@@ -1,5 +1,7 @@
 #include "llib/graphics/codec_psd.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <vector>
 
@@ -193,6 +195,40 @@ struct LPSDRowWriter {
     }
 };
 
+// The next n samples of a channel in memory, packets that lie wholly in the row and
+// far enough from the data's end copied and filled sixteen bytes a step; up to 15 bytes past
+// out + n may be written. Whatever is left goes through GetComponents.
+static bool LPSDUnpackRow(LPSDDecoder<LInputStreamBuffer>& decoder, uint8_t* out, uint32_t n)
+{
+    if (decoder.wide) return decoder.GetComponents(out, n);
+    LInputStreamBuffer& view = decoder.stream;
+    const uint8_t* p = view.current;
+    const uint8_t* const end = view.current + view.remaining;
+    while (decoder.pending == 0 && n > 0 && end - p >= 130 + 16) {
+        const int h = int(int8_t(*p));
+        const uint32_t k = h >= 0 ? uint32_t(h) + 1 : uint32_t(1 - h);
+        if (h == -128) {
+            ++p;
+            continue;
+        }
+        if (k > n) break;
+        if (h >= 0) {
+            for (uint32_t i = 0; i < k; i += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1 + i)));
+            p += 1 + k;
+        } else {
+            const __m128i v = _mm_set1_epi8(char(p[1]));
+            for (uint32_t i = 0; i < k; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+            p += 2;
+        }
+        out += k;
+        n -= k;
+    }
+    (void)view.Skip(uint64_t(p - view.current));
+    return n == 0 || decoder.GetComponents(out, n);
+}
+
 // A file in memory whose row byte counts hold: every channel decoded from where its counts put
 // it, row by row, so that each picture row is finished while it is at hand. 0 done, 1 stopped,
 // -1 when the counts do not match the packets or the data is short (the caller then follows
@@ -233,16 +269,17 @@ static int LPSDDecodeRowsTogether(LProcessInterface& job, LInputStreamBuffer& st
         decoders.emplace_back(views.back(), h.depth == 16);
         if (compression == 0) decoders.back().pending = int64_t(rawRow * h.rows);
     }
-    std::vector<uint8_t> samples(size_t(h.columns) * size_t(used));
+    // With room for the sixteen-byte steps past the last row.
+    std::vector<uint8_t> samples(size_t(h.columns) * size_t(used) + 16);
     std::vector<uint8_t> wide(h.mode == kLPSDModeRGB && used == 3 ? size_t(h.columns) * 4 : 0);
     uint8_t* const data = target.GetData();
     double reported = 0.0;
     for (uint32_t y = 0; y < h.rows; ++y) {
         uint8_t* p = data + uint64_t(y) * target.rowBytes;
-        for (int k = 0; k < used; ++k)
-            if (!decoders[size_t(k)].GetComponents(samples.data() + size_t(k) * h.columns, h.columns)) return -1;
-        const uint8_t* s = samples.data();
         const uint32_t n = h.columns;
+        for (int k = 0; k < used; ++k)
+            if (!LPSDUnpackRow(decoders[size_t(k)], samples.data() + size_t(k) * n, n)) return -1;
+        const uint8_t* s = samples.data();
         if (h.mode == kLPSDModeRGB)
             LCodecInterleaveRow(s, s + n, s + 2 * n, used == 4 ? s + 3 * n : nullptr, n, p, wide.data());
         else

@@ -292,7 +292,17 @@ static void LTGASameBits(const uint8_t* row, int64_t width, unsigned bytesPerPix
     same.assign(size_t((width + 63) / 64), 0);
     int64_t i = 0;
     if (bytesPerPixel == 4) {
-        // Four neighbouring pairs a step, while both loads lie in the row.
+        // Four neighbouring pairs a step, a word of 64 gathered before it is stored, while both
+        // loads lie in the row.
+        for (; i + 65 <= width; i += 64) {
+            uint64_t word = 0;
+            for (int q = 0; q < 64; q += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * (i + q)));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * (i + q) + 4));
+                word |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)))) << q;
+            }
+            same[size_t(i / 64)] = word;
+        }
         for (; i + 5 <= width; i += 4) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i + 4));
@@ -371,24 +381,35 @@ static unsigned LTGAEncodePixel(int type, const LPixelColour& c, const unsigned 
 template <class T>
 LProcessResult LProcessTGASave<T>::GetImageDataUncompressed(LProcessInterface& job, const LImageBuffer& image,
                                                             ImageType type, const LArray<unsigned int>& palette,
-                                                            uint32_t paletteCount, bool hasAlpha,
-                                                            LArray<unsigned char>& out, uint64_t& count)
+                                                            uint32_t paletteCount, bool hasAlpha, T& stream,
+                                                            uint64_t& count)
 {
     if (type < 1 || type > 3) return LProcessResultFailure;
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
-    // True colour from 8-bit channels converts row by row.
+    const unsigned bytesPerPixel = type == 1 ? 1 : type == 3 ? (hasAlpha ? 2 : 1) : (hasAlpha ? 4 : 3);
+    // True colour from 8-bit channels converts row by row; a row already in the file's layout
+    // is written where it lies.
     const bool byteRows = type == 2 && LCodecIsByteFormat(image.pixelFormat);
+    const bool asIs = byteRows && image.pixelFormat == (hasAlpha ? B8G8R8A8 : B8G8R8);
+    std::vector<uint8_t> bytes(asIs ? 0 : size_t(uint64_t(width) * bytesPerPixel));
     LImageConstIterator it(image, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
-        if (byteRows) {
-            (void)LCodecConvertRow(hasAlpha ? B8G8R8A8 : B8G8R8, out.data + count, image.pixelFormat,
+        const uint8_t* row = bytes.data();
+        uint64_t n = 0;
+        if (asIs) {
+            row = LCodecPictureRow(image, y);
+            n = uint64_t(width) * bytesPerPixel;
+        } else if (byteRows) {
+            (void)LCodecConvertRow(hasAlpha ? B8G8R8A8 : B8G8R8, bytes.data(), image.pixelFormat,
                                    LCodecPictureRow(image, y), uint64_t(width));
-            count += uint64_t(width) * (hasAlpha ? 4 : 3);
+            n = uint64_t(width) * bytesPerPixel;
         }
         for (int64_t x = 0; x < width && !byteRows; ++x, it.Next())
-            count += LTGAEncodePixel(type, it.Read(), palette.data, paletteCount, hasAlpha, out.data + count);
+            n += LTGAEncodePixel(type, it.Read(), palette.data, paletteCount, hasAlpha, bytes.data() + n);
+        if (LTGAWrite(job, stream, row, n) != LProcessResultSuccess) return LProcessResultFailure;
+        count += n;
         job.SetProgress(double(y + 1) / double(height));
         if (job.IsToStop()) return LProcessResultStopped;
     }
@@ -398,15 +419,31 @@ LProcessResult LProcessTGASave<T>::GetImageDataUncompressed(LProcessInterface& j
 template <class T>
 LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterface& job, const LImageBuffer& image,
                                                                 ImageType type, const LArray<unsigned int>& palette,
-                                                                uint32_t paletteCount, bool hasAlpha,
-                                                                LArray<unsigned char>& out, uint64_t limit,
-                                                                uint64_t& count)
+                                                                uint32_t paletteCount, bool hasAlpha, T& stream,
+                                                                uint64_t limit, uint64_t& count)
 {
     if (type < 1 || type > 3) return LProcessResultFailure;
     const unsigned bytesPerPixel = type == 1 ? 1 : type == 3 ? (hasAlpha ? 2 : 1) : (hasAlpha ? 4 : 3);
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
+    // Each row's packets are gathered here and written together; the most a row can take is a
+    // literal packet for every 128 pixels.
+    std::vector<uint8_t> out(size_t(uint64_t(width) * bytesPerPixel + uint64_t(width + 127) / 128));
+    // Bytes beyond the plain pixels' size (limit can be larger by a palette) wait here until the
+    // packets are known to be taken, so that plain pixels written instead cover all before them.
+    const uint64_t plain = uint64_t(width) * uint64_t(height) * bytesPerPixel;
+    std::vector<uint8_t> held;
+    const auto emit = [&](uint64_t k) {
+        const uint64_t direct = count >= plain ? 0 : std::min(k, plain - count);
+        if (direct && LTGAWrite(job, stream, out.data(), direct) != LProcessResultSuccess) return false;
+        held.insert(held.end(), out.data() + direct, out.data() + k);
+        count += k;
+        return true;
+    };
+    const auto finish = [&] {
+        return held.empty() ? LProcessResultSuccess : LTGAWrite(job, stream, held.data(), held.size());
+    };
     // True colour from 8-bit channels: packets found on the file's bytes of each row (the
     // picture's own row where its layout is the file's) and copied whole.
     if (type == 2 && LCodecIsByteFormat(image.pixelFormat)) {
@@ -421,40 +458,44 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
                 row = bytes.data();
             }
             LTGASameBits(row, width, bytesPerPixel, same);
+            uint64_t k = 0;
             for (int64_t d = 0; d < width;) {
                 const int window = int(std::min<int64_t>(width - d, 128));
                 bool run = false;
                 const int n = LTGAPacketFromBits(run, window, same, uint64_t(d));
                 const uint64_t stored = uint64_t(run ? 1 : n) * bytesPerPixel;
-                if (count + 1 + stored >= limit) return LProcessResultFailure;
-                out[count++] = uint8_t((run ? 0x80 : 0) | (n - 1));
-                memcpy(out.data + count, row + uint64_t(d) * bytesPerPixel, size_t(stored));
-                count += stored;
+                if (count + k + 1 + stored >= limit) return LProcessResultFailure;
+                out[k++] = uint8_t((run ? 0x80 : 0) | (n - 1));
+                memcpy(out.data() + k, row + uint64_t(d) * bytesPerPixel, size_t(stored));
+                k += stored;
                 d += n;
             }
+            if (!emit(k)) return LProcessResultFailure;
             job.SetProgress(double(y) / double(height));
             if (job.IsToStop()) return LProcessResultStopped;
         }
-        return LProcessResultSuccess;
+        return finish();
     }
     std::vector<LPixelColour> row(static_cast<size_t>(width));
     LImageConstIterator it(image, LImageScanOrder0);
     for (int64_t y = 0; y < height; ++y) {
         it.Get(row.data(), int(width));
+        uint64_t k = 0;
         for (int64_t d = 0; d < width;) {
             const int window = int(std::min<int64_t>(width - d, 128));
             bool run = false;
             const int n = GetPixelsInPacket(run, row.data() + d, window);
-            if (count + 1 + uint64_t(run ? 1 : n) * bytesPerPixel >= limit) return LProcessResultFailure;
-            out[count++] = uint8_t((run ? 0x80 : 0) | (n - 1));
+            if (count + k + 1 + uint64_t(run ? 1 : n) * bytesPerPixel >= limit) return LProcessResultFailure;
+            out[k++] = uint8_t((run ? 0x80 : 0) | (n - 1));
             for (int i = 0; i < (run ? 1 : n); ++i)
-                count += LTGAEncodePixel(type, row[size_t(d + i)], palette.data, paletteCount, hasAlpha, out.data + count);
+                k += LTGAEncodePixel(type, row[size_t(d + i)], palette.data, paletteCount, hasAlpha, out.data() + k);
             d += n;
         }
+        if (!emit(k)) return LProcessResultFailure;
         job.SetProgress(double(y) / double(height));
         if (job.IsToStop()) return LProcessResultStopped;
     }
-    return LProcessResultSuccess;
+    return finish();
 }
 
 template <class T>
@@ -522,43 +563,40 @@ LProcessResult Process(LProcessInterface& job, LProcessTGASave<T>& record)
     else if (trueColour < mapped) type = Save::ImageTypeTrueColour, limit = trueColour;
     else type = Save::ImageTypeColourMapped, limit = mapped;
 
-    LArray<unsigned char> data;
-    if (!data.SetArrayCapacityLarge(limit)) return LProcessResultFailure;
-    uint64_t count = 0;
-    bool rle = true;
-    {
-        LProcessInterfaceSubProcess sub(job, 0.0, 0.333);
-        const LProcessResult r =
-            Save::GetImageDataRunLengthEncoded(sub, image, type, palette, paletteCount, hasAlpha, data, limit, count);
-        if (r == LProcessResultStopped) return r;
-        if (r == LProcessResultFailure) {
-            rle = false;
-            LProcessInterfaceSubProcess plain(job, 0.333, 0.333);
-            const LProcessResult u =
-                Save::GetImageDataUncompressed(plain, image, type, palette, paletteCount, hasAlpha, data, count);
-            if (u != LProcessResultSuccess) return u;
-        }
-    }
-
-    LCODEC_TGA_Header h;
+    // The header and the palette, then the run-length packets row by row straight to the stream;
+    // where they would not be smaller than the plain pixels, the header is mended and the plain
+    // pixels written over them.
     const bool mappedType = type == Save::ImageTypeColourMapped;
+    LCODEC_TGA_Header h;
     h.colourMapType = mappedType ? 1 : 0;
-    h.imageType = uint8_t(type + (rle ? 8 : 0));
+    h.imageType = uint8_t(type + 8);
     h.colourMapLength = mappedType ? uint16_t(paletteCount) : 0;
     h.colourMapEntrySize = mappedType ? (hasAlpha ? 32 : 24) : 0;
     h.width = uint16_t(image.widthPixels);
     h.height = uint16_t(image.heightPixels);
     h.pixelDepth = mappedType ? 8 : type == Save::ImageTypeGreyscale ? (hasAlpha ? 16 : 8) : (hasAlpha ? 32 : 24);
     h.descriptor = uint8_t(0x20 + (hasAlpha ? 8 : 0));
-    (void)record.stream->Reserve(18 + (mappedType ? uint64_t(paletteCount) * (hasAlpha ? 4 : 3) : 0) + count);
+    T& stream = *record.stream;
+    const uint64_t headerAt = stream.Tell64();
+    (void)stream.Reserve(18 + (mappedType ? uint64_t(paletteCount) * (hasAlpha ? 4 : 3) : 0) + limit);
     LProcessResult r = record.HeaderSave(job, h);
     if (r != LProcessResultSuccess) return r;
     if (mappedType) {
         r = record.WritePalette(job, palette, paletteCount, hasAlpha);
         if (r != LProcessResultSuccess) return r;
     }
-    LProcessInterfaceSubProcess writing(job, 0.666, 0.333);
-    return record.stream->Write(writing, data.data, count);
+    const uint64_t pixelsAt = stream.Tell64();
+    uint64_t count = 0;
+    LProcessInterfaceSubProcess sub(job, 0.0, 0.5);
+    r = Save::GetImageDataRunLengthEncoded(sub, image, type, palette, paletteCount, hasAlpha, stream, limit, count);
+    if (r != LProcessResultFailure) return r;
+    // No more bytes than the plain pixels' were written, so the plain pixels cover them all.
+    h.imageType = uint8_t(type);
+    if (!stream.Seek64(headerAt)) return LProcessResultFailure;
+    r = record.HeaderSave(job, h);
+    if (r != LProcessResultSuccess || !stream.Seek64(pixelsAt)) return LProcessResultFailure;
+    LProcessInterfaceSubProcess plain(job, 0.5, 0.5);
+    return Save::GetImageDataUncompressed(plain, image, type, palette, paletteCount, hasAlpha, stream, count);
 }
 
 template struct LProcessTGALoad<LInputStreamBuffer>;

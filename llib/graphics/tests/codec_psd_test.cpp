@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -760,4 +761,78 @@ TEST(PSDCodec, RowCountsThatHoldGiveThePixelsThePacketsGive)
         if (c.loads)
             for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelAt(target, i % 3, i / 3), expected[i]) << i;
     }
+}
+
+// Rows of packets far from the data's end are copied and filled sixteen bytes a step, the rest
+// byte-exact: rows of whole literal packets of 128, shorter literals, a run inside a row and one
+// that goes on into the next row, a no-op header, at widths around the packet and step sizes,
+// with and without alpha; a document cut short still fails.
+TEST(PSDCodec, RowsOfEveryPacketKindDecodeAlike)
+{
+    // Literals of at most chunk samples around a run over [runFrom, runTo).
+    auto packets = [](const std::vector<uint8_t>& v, size_t chunk, size_t runFrom, size_t runTo) {
+        std::vector<uint8_t> out;
+        auto literal = [&](size_t from, size_t to) {
+            for (size_t x = from; x < to; x += chunk) {
+                const size_t k = std::min(chunk, to - x);
+                out.push_back(uint8_t(k - 1));
+                out.insert(out.end(), v.begin() + long(x), v.begin() + long(x + k));
+            }
+        };
+        literal(0, std::min(runFrom, v.size()));
+        if (runFrom < runTo && runTo <= v.size()) {
+            out.push_back(uint8_t(1 - int(runTo - runFrom)));
+            out.push_back(v[runFrom]);
+            literal(runTo, v.size());
+        }
+        return out;
+    };
+    const uint32_t rows = 4;
+    for (const uint16_t channels : {uint16_t(3), uint16_t(4)})
+        for (const uint32_t width : {1u, 15u, 16u, 17u, 127u, 128u, 129u, 256u, 300u}) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, " << width << " wide");
+            auto sample = [&](int c, uint32_t x, uint32_t y) {
+                if (y == 1 && c == 1 && x >= 3 && x < 8) return uint8_t(77);  // a run in one plane
+                if (c == 0 && ((y == 2 && x + 2 >= width) || (y == 3 && x < 3))) return uint8_t(99);  // across rows
+                return uint8_t(x * 7 + y * 31 + uint32_t(c) * 50);
+            };
+            PsdSpec s;
+            s.channels = channels;
+            s.columns = width;
+            s.rows = rows;
+            s.compression = 1;
+            for (int c = 0; c < channels; ++c)
+                for (uint32_t y = 0; y < rows; ++y) {
+                    std::vector<uint8_t> v(width);
+                    for (uint32_t x = 0; x < width; ++x) v[x] = sample(c, x, y);
+                    // Rows 0 and 3 whole literal packets, row 1 with its run, row 2 literals of 64;
+                    // the first plane's rows 2 and 3 as one, with the run across them.
+                    std::vector<uint8_t> p;
+                    if (c == 2 && y == 1) p.push_back(0x80);
+                    if (c == 0 && y == 2) {
+                        for (uint32_t x = 0; x < width; ++x) v.push_back(sample(c, x, 3));
+                        const std::vector<uint8_t> both = packets(v, 128, width >= 2 ? width - 2 : 0, width + std::min(width, 3u));
+                        p.insert(p.end(), both.begin(), both.end());
+                    } else if (!(c == 0 && y == 3)) {
+                        const std::vector<uint8_t> row =
+                            packets(v, y == 2 ? 64 : 128, y == 1 && c == 1 ? 3 : width, y == 1 && c == 1 ? 8 : 0);
+                        p.insert(p.end(), row.begin(), row.end());
+                    }
+                    s.data.insert(s.data.end(), p.begin(), p.end());
+                    s.rowCounts.push_back(uint16_t(p.size()));
+                }
+            const std::vector<uint8_t> file = BuildPsd(s);
+            LImageBuffer target;
+            ASSERT_EQ(DecodePsd(file, target).result, LProcessResultSuccess);
+            for (uint32_t y = 0; y < rows; ++y)
+                for (uint32_t x = 0; x < width; ++x)
+                    ASSERT_EQ(PixelAt(target, int(x), int(y)),
+                              LPixelColour(channels == 4 ? sample(3, x, y) : 255, sample(0, x, y), sample(1, x, y),
+                                           sample(2, x, y))
+                                  .value)
+                        << x << "," << y;
+            LImageBuffer cut;
+            EXPECT_EQ(DecodePsd(std::vector<uint8_t>(file.begin(), file.end() - 1), cut).result,
+                      LProcessResultFailure);
+        }
 }

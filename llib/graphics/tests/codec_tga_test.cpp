@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -361,5 +365,100 @@ TEST(TGACodec, ByteRowsPackAsPixelRowsDo)
         ASSERT_EQ(DecodeTga(fromBytes, back).result, LProcessResultSuccess);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(bytes, x, y)) << x << "," << y;
+    }
+}
+
+// Packets go to the stream as they are made; where they do not pay, the plain pixels are written
+// over them and the header mended, to a file as to memory. A palette lets packets pass the plain
+// pixels' size and still be taken, or pass it and then be dropped.
+TEST(TGACodec, PlainPixelsReplacePacketsThatDoNotPay)
+{
+    struct StorageCase {
+        const char* what;
+        pixelformat_t format;
+        int width, height;
+        std::vector<uint32_t> pixels;
+        uint8_t imageType;
+        size_t size;
+    };
+    std::vector<uint32_t> noise, noiseWithAlpha;  // no three neighbours equal, more than 256 colours
+    for (uint32_t i = 0; i < 997; ++i) {
+        noise.push_back(0xFF000000u | (i * 2654435761u >> 8));
+        noiseWithAlpha.push_back(i * 2654435761u);
+    }
+    const StorageCase cases[] = {
+        {"true colour without runs", B8G8R8, 300, 5, noise, 2, 18 + 300 * 5 * 3},
+        {"true colour with alpha without runs", B8G8R8A8, 131, 2, noiseWithAlpha, 2,
+         18 + 131 * 2 * 4},
+        // A run packet a row: 6 bytes, not below 3 palette bytes + 3 indices.
+        {"mapped, packets dropped past the plain size", B8G8R8, 1, 3, {0xFF102030u}, 1, 18 + 3 + 3},
+        // Two bytes a row: 10, below 6 palette bytes + 5 indices.
+        {"mapped, packets kept past the plain size", B8G8R8, 1, 5, {0xFF102030u, 0xFF405060u}, 9, 18 + 6 + 10},
+    };
+    for (const StorageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LImageBuffer image;
+        MakeImage(image, c.format, c.width, c.height, c.pixels);
+        const std::vector<uint8_t> file = SaveTga(image);
+        ASSERT_EQ(file.size(), c.size);
+        EXPECT_EQ(file[2], c.imageType);
+
+        char path[] = "/tmp/vg-tga-test-XXXXXX";
+        const int descriptor = mkstemp(path);
+        ASSERT_GE(descriptor, 0);
+        LProcessResult result;
+        {
+            LOutputStreamFile stream(descriptor);
+            LProcessTGASave<LOutputStreamFile> record;
+            record.source = &image;
+            record.stream = &stream;
+            LProcessInterfaceVoid quiet;
+            result = Process(quiet, record);
+        }
+        std::vector<uint8_t> written(file.size() + 1);
+        FILE* f = fopen(path, "rb");
+        ASSERT_NE(f, nullptr);
+        written.resize(fread(written.data(), 1, written.size(), f));
+        fclose(f);
+        unlink(path);
+        EXPECT_EQ(result, LProcessResultSuccess);
+        EXPECT_EQ(written, file);
+
+        LImageBuffer back;
+        ASSERT_EQ(DecodeTga(file, back).result, LProcessResultSuccess);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
+    }
+}
+
+// Rows with alpha are compared a word of 64 pairs at a time, then four and one at a time; a
+// 5-5-5-1 picture of the same pixels goes pixel by pixel and must give the same file: runs across
+// the word's edge and the window's, at widths around the word.
+TEST(TGACodec, AlphaByteRowsPackAsPixelRowsDo)
+{
+    auto expand5 = [](unsigned v) { return uint8_t(v << 3 | v >> 2); };
+    for (const int width : {64, 65, 66, 69, 129, 131, 200}) {
+        SCOPED_TRACE(width);
+        const int height = 2;
+        LImageFormat bytesFormat(B8G8R8A8, width, height, false), wordsFormat(B5G5R5A1, width, height, false);
+        bytesFormat.SetDefaultAlignment();
+        wordsFormat.SetDefaultAlignment();
+        LImageBuffer bytes(bytesFormat, true), words(wordsFormat, true);
+        LImageIterator a(bytes, LImageScanOrder0), b(words, LImageScanOrder0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, a.Next(), b.Next()) {
+                unsigned r = unsigned(x) % 32, g = unsigned(x / 32 + 7 * y) % 32, bl = unsigned(x / 2 + y) % 32;
+                uint8_t alpha = x % 5 == 0 ? 0 : 255;
+                if (x >= 61 + y && x < 67 + y) r = 3, g = 5, bl = 7, alpha = 255;  // across the word's edge
+                if (x >= 126 && x < 130) r = 9, g = 9, bl = 9, alpha = 0;          // across the window's
+                if (x >= width - 3) r = 1, g = 2, bl = 3, alpha = 255;              // at the row's end
+                b.Write(LPixelColour(alpha, expand5(r), expand5(g), expand5(bl)));
+                a.Write(b.Read());
+            }
+        const std::vector<uint8_t> fromBytes = SaveTga(bytes), fromWords = SaveTga(words);
+        ASSERT_GT(fromBytes.size(), 18u);
+        EXPECT_EQ(fromBytes[2], 10);   // true colour, run-length encoded
+        EXPECT_EQ(fromBytes[16], 32);  // with alpha
+        EXPECT_EQ(fromBytes, fromWords);
     }
 }

@@ -51,12 +51,13 @@ struct LProcessTGASave {
                                bool& isGrey);
     static LProcessResult GetImageDataUncompressed(LProcessInterface& job, const LImageBuffer& image, ImageType type,
                                                    const LArray<unsigned int>& palette, uint32_t paletteCount,
-                                                   bool hasAlpha, LArray<unsigned char>& out, uint64_t& count);
-    // 2 when the encoding would not be smaller than limit bytes.
+                                                   bool hasAlpha, T& stream, uint64_t& count);
+    // Packets to stream row by row; 2 when they would not be smaller than limit bytes (no more
+    // bytes than the plain pixels take were written then) or could not be written.
     static LProcessResult GetImageDataRunLengthEncoded(LProcessInterface& job, const LImageBuffer& image,
                                                        ImageType type, const LArray<unsigned int>& palette,
-                                                       uint32_t paletteCount, bool hasAlpha,
-                                                       LArray<unsigned char>& out, uint64_t limit, uint64_t& count);
+                                                       uint32_t paletteCount, bool hasAlpha, T& stream,
+                                                       uint64_t limit, uint64_t& count);
     // The pixel count of the next packet over a window of n pixels, and whether it is a run.
     static int GetPixelsInPacket(bool& run, const LPixelColour* pixels, int n);
 
