@@ -352,6 +352,12 @@ int LProcessTGASave<T>::GetPixelsInPacket(bool& run, const LPixelColour* pixels,
     return LTGAPacket(run, n, [pixels](int i) { return pixels[i] == pixels[i + 1]; });
 }
 
+// Bytes a pixel of image type 1 (colour mapped: an index), 2 (true colour) or 3 (grey) takes in the file.
+static unsigned LTGABytesPerPixel(int type, bool hasAlpha)
+{
+    return type == 1 ? 1 : type == 3 ? (hasAlpha ? 2 : 1) : (hasAlpha ? 4 : 3);
+}
+
 // Bytes of one encoded pixel into out; 0 for a bad type.
 static unsigned LTGAEncodePixel(int type, const LPixelColour& c, const unsigned int* palette, uint32_t paletteCount,
                                 bool hasAlpha, uint8_t* out)
@@ -388,7 +394,7 @@ LProcessResult LProcessTGASave<T>::GetImageDataUncompressed(LProcessInterface& j
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
-    const unsigned bytesPerPixel = type == 1 ? 1 : type == 3 ? (hasAlpha ? 2 : 1) : (hasAlpha ? 4 : 3);
+    const unsigned bytesPerPixel = LTGABytesPerPixel(type, hasAlpha);
     // True colour from 8-bit channels converts row by row; a row already in the file's layout
     // is written where it lies.
     const bool byteRows = type == 2 && LCodecIsByteFormat(image.pixelFormat);
@@ -423,7 +429,7 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
                                                                 uint64_t limit, uint64_t& count)
 {
     if (type < 1 || type > 3) return LProcessResultFailure;
-    const unsigned bytesPerPixel = type == 1 ? 1 : type == 3 ? (hasAlpha ? 2 : 1) : (hasAlpha ? 4 : 3);
+    const unsigned bytesPerPixel = LTGABytesPerPixel(type, hasAlpha);
     count = 0;
     const int64_t width = image.widthPixels;
     const int64_t height = image.heightPixels;
@@ -574,7 +580,7 @@ LProcessResult Process(LProcessInterface& job, LProcessTGASave<T>& record)
     h.colourMapEntrySize = mappedType ? (hasAlpha ? 32 : 24) : 0;
     h.width = uint16_t(image.widthPixels);
     h.height = uint16_t(image.heightPixels);
-    h.pixelDepth = mappedType ? 8 : type == Save::ImageTypeGreyscale ? (hasAlpha ? 16 : 8) : (hasAlpha ? 32 : 24);
+    h.pixelDepth = uint8_t(8 * LTGABytesPerPixel(type, hasAlpha));
     h.descriptor = uint8_t(0x20 + (hasAlpha ? 8 : 0));
     T& stream = *record.stream;
     const uint64_t headerAt = stream.Tell64();
