@@ -74,9 +74,11 @@ bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const 
 namespace {
 
 // For each third of the 48 bytes of sixteen three-byte pixels and each channel (its byte in the
-// pixel), the shuffle that takes that channel's samples to their places (0x80: none there).
+// pixel), the shuffle that takes that channel's samples to their places in the pixels, and the
+// one that takes them out of the pixels into the channel's sixteen bytes (0x80: none there).
 struct LCodecThreeOrders {
-    uint8_t order[3][3][16];
+    uint8_t interleave[3][3][16];
+    uint8_t split[3][3][16];
 };
 constexpr LCodecThreeOrders LCodecMakeThreeOrders()
 {
@@ -85,7 +87,9 @@ constexpr LCodecThreeOrders LCodecMakeThreeOrders()
         for (int c = 0; c < 3; ++c)
             for (int q = 0; q < 16; ++q) {
                 const int at = 16 * third + q;
-                t.order[third][c][q] = uint8_t(at % 3 == c ? at / 3 : 0x80);
+                t.interleave[third][c][q] = uint8_t(at % 3 == c ? at / 3 : 0x80);
+                const int from = 3 * q + c - 16 * third;
+                t.split[third][c][q] = uint8_t(from >= 0 && from < 16 ? from : 0x80);
             }
     return t;
 }
@@ -101,7 +105,7 @@ __attribute__((target("ssse3"))) static uint32_t LCodecInterleaveThreeShuffled(c
     __m128i order[3][3];
     for (int third = 0; third < 3; ++third)
         for (int c = 0; c < 3; ++c)
-            order[third][c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.order[third][c]));
+            order[third][c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.interleave[third][c]));
     uint32_t x = 0;
     for (; x + 16 <= count; x += 16, p += 48) {
         __m128i v[3];
@@ -178,21 +182,10 @@ static inline void LCodecSplitSixteen(const uint8_t* p, __m128i channel[4])
 __attribute__((target("ssse3"))) static uint64_t LCodecSplitThreeShuffled(const uint8_t* p, uint64_t count,
                                                                           uint8_t* const planes[4], const unsigned at[3])
 {
-    // Byte c of each pixel gathered from each third of the 48 bytes (-1: none there).
-    static const int8_t kOrder[3][3][16] = {
-        {{0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-         {-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1},
-         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13}},
-        {{1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-         {-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1},
-         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14}},
-        {{2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-         {-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1},
-         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15}},
-    };
     __m128i order[3][3];
     for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 3; ++i) order[c][i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOrder[c][i]));
+        for (int i = 0; i < 3; ++i)
+            order[c][i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.split[i][c]));
     const __m128i opaque = _mm_set1_epi8(char(0xFF));
     uint64_t x = 0;
     for (; x + 16 <= count; x += 16, p += 48) {
