@@ -22,15 +22,9 @@
 #include "painter.h"
 #include "scenetest.h"
 #include "testobjects.h"
+#include "../../llib/gen/tests/scratchfolder.h"
 
 namespace {
-
-std::string TempDir()
-{
-    char templ[] = "/tmp/vg_painters_XXXXXX";
-    const char* d = mkdtemp(templ);
-    return d ? d : "/tmp";
-}
 
 bool HaveTool(const char* name)
 {
@@ -126,7 +120,8 @@ TEST(Painters, PdfPageMatchesTheSurfaceTileAndPassesQpdf)
     LImageBuffer screen(LImageFormat(B8G8R8A8, kTileW, kTileH, false), true);
     PaintTile<KDSurfacePainter>(scene, screen);
 
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_painters_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/tile.pdf";
     {
         LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);
@@ -153,7 +148,8 @@ TEST(Painters, VectorOutputRendersInRsvg)
 {
     if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert missing";
     Scene scene;
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_painters_");
+    const std::string& dir = scratch.path;
     const std::string svg = dir + "/tile.svg";
     LProcessInterfaceVoid job;
     {
@@ -179,7 +175,8 @@ TEST(Painters, VectorImageFillsItsWholeUnitBoxAndRestoresTheTransform)
     LVectorImage image;
     LInputStreamBuffer stream(kBlueSquare, sizeof kBlueSquare - 1);
     ASSERT_EQ(LVectorImageLoadSVG(job, stream, image, 96), LProcessResultSuccess);
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_painters_");
+    const std::string& dir = scratch.path;
     const std::string svg = dir + "/image.svg";
     {
         LVectorImageWriter writer(job, svg.c_str(), 80, 80, 96);
@@ -207,7 +204,8 @@ TEST(Painters, VectorImageFillsItsWholeUnitBoxAndRestoresTheTransform)
 TEST(Painters, PdfTextUsesThePaintersAlphaAndEmptyTextDrawsNothing)
 {
     if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_painters_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/text.pdf";
     {
         LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);

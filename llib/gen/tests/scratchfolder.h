@@ -9,19 +9,36 @@
 #include <iterator>
 #include <string>
 
+// A fresh folder under /tmp named from prefix, removed with everything in it when the object goes.
+class VGScratchFolder {
+public:
+    explicit VGScratchFolder(const char* prefix = "vg-scratch-")
+    {
+        std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+        if (mkdtemp(&pattern[0])) path = pattern;
+        EXPECT_FALSE(path.empty()) << "no scratch folder under /tmp";
+    }
+    ~VGScratchFolder() { Remove(); }
+    VGScratchFolder(const VGScratchFolder&) = delete;
+    VGScratchFolder& operator=(const VGScratchFolder&) = delete;
+
+    void Remove()
+    {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+
+    std::string path;
+};
+
 class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vg-scratch-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path.empty());
+        root = folder.path;
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    void TearDown() override { folder.Remove(); }
 
     std::string Path(const std::string& name) const { return root + "/" + name; }
 
@@ -38,5 +55,6 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    VGScratchFolder folder;
     std::string root;
 };

@@ -19,6 +19,7 @@
 #include "llib/graphics/imagebuffer.h"
 #include "llib/graphics/vectorimage.h"
 #include "llib/graphics/vectorimagewriter.h"
+#include "../../gen/tests/scratchfolder.h"
 
 
 namespace {
@@ -94,13 +95,6 @@ LVectorImagePathCommand* Command(LVectorImagePathCommandType type, std::initiali
         for (float v : values) c->parameters[i++] = v;
     }
     return c;
-}
-
-std::string TempDir()
-{
-    char templ[] = "/tmp/vg_svgwriter_XXXXXX";
-    const char* d = mkdtemp(templ);
-    return d ? d : "/tmp";
 }
 
 std::string ReadFile(const std::string& path)
@@ -408,7 +402,8 @@ TEST(SvgWriter, StopBetweenElementsKeepsNoBody)
 
 TEST(SvgWriter, StopBeforeTheFirstElementLeavesTheOldFile)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_svgwriter_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/keep.svg";
     {
         std::ofstream old(path);
@@ -428,7 +423,8 @@ TEST(SvgWriter, StopBeforeTheFirstElementLeavesTheOldFile)
 
 TEST(SvgWriter, FileThatCannotBeWrittenFailsAndTheOldFileStays)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_svgwriter_");
+    const std::string& dir = scratch.path;
     LVectorImage image;
     LProcessInterfaceVoid job;
     EXPECT_EQ(LVectorImageSaveSVG(job, (dir + "/missing/folder/x.svg").c_str(), image), LProcessResultFailure);
@@ -450,7 +446,8 @@ TEST(SvgWriter, FileThatCannotBeWrittenFailsAndTheOldFileStays)
 
 TEST(SvgWriter, FileSaveWritesOnlyForTheSvgExtension)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_svgwriter_");
+    const std::string& dir = scratch.path;
     LVectorImage image;
     LProcessInterfaceVoid job;
     EXPECT_EQ(LVectorImageFileSave(job, (dir + "/a.emf").c_str(), image), LProcessResultFailure);
@@ -462,7 +459,8 @@ TEST(SvgWriter, FileSaveWritesOnlyForTheSvgExtension)
 TEST(SvgWriter, OutputIsWellFormedAndRendersInRsvg)
 {
     if (!HaveTool("xmllint") || !HaveTool("rsvg-convert")) GTEST_SKIP() << "xmllint or rsvg-convert missing";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_svgwriter_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/mixed.svg";
     LVectorImage image;
     BuildMixedImage(image);

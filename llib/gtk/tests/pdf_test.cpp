@@ -17,16 +17,10 @@
 #include "llib/gtk/pdf.h"
 #include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
+#include "../../gen/tests/scratchfolder.h"
 
 
 namespace {
-
-std::string TempDir()
-{
-    char templ[] = "/tmp/vg_pdf_XXXXXX";
-    const char* d = mkdtemp(templ);
-    return d ? d : "/tmp";
-}
 
 bool HaveTool(const char* name)
 {
@@ -85,7 +79,8 @@ TEST(PdfWriter, PageSizesAndDocumentInformation)
         {kLPaperSizeA4, 1, "841 x 595 pts"},
         {0, 0, "595 x 841 pts"},  // unknown id: A4
     };
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.paper << "/" << c.orientation);
         const std::string path = dir + "/info.pdf";
@@ -106,7 +101,8 @@ TEST(PdfWriter, PageSizesAndDocumentInformation)
 
 TEST(PdfWriter, TransformGetReturnsWhatTransformResetSet)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     LPDFWriter writer((dir + "/t.pdf").c_str(), kLPaperSizeA4, 0, 72);
     ASSERT_TRUE(writer.IsOpen());
     writer.BeginPage();
@@ -133,7 +129,8 @@ TEST(PdfWriter, TransformGetReturnsWhatTransformResetSet)
 TEST(PdfWriter, FilledRectangleLandsTopLeftAndTheFilePassesQpdf)
 {
     if (!HaveTool("pdftoppm") || !HaveTool("qpdf")) GTEST_SKIP() << "pdftoppm or qpdf missing";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/rect.pdf";
     {
         LPDFWriter writer(path.c_str(), kLPaperSizeA4, 0, 72);
@@ -178,7 +175,8 @@ TEST(PdfWriter, FilledRectangleLandsTopLeftAndTheFilePassesQpdf)
 TEST(PdfWriter, VectorImageRendersIntoThePage)
 {
     if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/image.pdf";
     LVectorImage image;
     image.width = image.height = 100;
@@ -226,7 +224,8 @@ TEST(PdfWriter, VectorImageRendersIntoThePage)
 
 TEST(PdfWriter, FileThatCannotBeCreatedIsReported)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     LPDFWriter writer((dir + "/no/such/folder/x.pdf").c_str(), kLPaperSizeA4, 0, 72);
     EXPECT_FALSE(writer.IsOpen());
     // Drawing on a writer without a file does nothing and does not crash.
@@ -247,7 +246,8 @@ TEST(PdfWriter, FileThatCannotBeCreatedIsReported)
 TEST(PdfWriter, FailedWriteKeepsTheOldFile)
 {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     const std::string ro = dir + "/ro";
     ASSERT_EQ(mkdir(ro.c_str(), 0700), 0);
     const std::string path = ro + "/old.pdf";
@@ -268,7 +268,8 @@ TEST(PdfWriter, FailedWriteKeepsTheOldFile)
 TEST(PdfWriter, DestructorCompletesTheDocument)
 {
     if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf missing";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/dtor.pdf";
     {
         LPDFWriter writer(path.c_str(), kLPaperSizeLetter, 0, 72);
@@ -296,7 +297,8 @@ TEST(PdfWriter, DestructorCompletesTheDocument)
 TEST(PdfWriter, PictureDrawnOnManyPagesIsEmbeddedOnce)
 {
     if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf missing";
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_pdf_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/pictures.pdf";
     LImageBuffer photo, other;
     photo.AllocateNewBuffer(LImageFormat(B8G8R8A8, 64, 32, false));

@@ -18,6 +18,7 @@
 #include "llib/gtk/recordingsurface.h"
 #include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
+#include "../../gen/tests/scratchfolder.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ public:
     void SetError(const char* text) override { errors.push_back(text ? text : ""); }
     std::vector<std::string> errors;
 };
-
-std::string TempDir()
-{
-    char templ[] = "/tmp/vg_recording_XXXXXX";
-    const char* d = mkdtemp(templ);
-    return d ? d : "/tmp";
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -188,7 +182,8 @@ TEST(RecordingSurface, SvgDashesAreThoseThePaintSurfaceDraws)
         {"round dots", 2, 4, 1, 1, 0},
         {"dash-dot-dot with a phase", 4, 3, 1, 0, 5},
     };
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_recording_");
+    const std::string& dir = scratch.path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LMatrix<float> m;
@@ -235,7 +230,8 @@ TEST(RecordingSurface, SvgDashesAreThoseThePaintSurfaceDraws)
 // draws a sans-serif one, not its own default.
 TEST(RecordingSurface, SvgTextNamesAGenericFamilyAfterItsFont)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_recording_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/text.svg";
     LProcessInterfaceVoid job;
     LVectorImageWriter writer(job, "", 200, 100, 72);
@@ -389,7 +385,8 @@ TEST(TextAreaConversion, EmptyTextLeavesTheResultAlone)
 
 TEST(RecordingSurface, NonSvgPathWritesNothingAndReportsFailure)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_recording_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/out.emf";
     ErrorJob job;
     {
@@ -415,7 +412,8 @@ TEST(RecordingSurface, NonSvgPathWritesNothingAndReportsFailure)
 
 TEST(RecordingSurface, PathTooLongIsRefusedNotCut)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_recording_");
+    const std::string& dir = scratch.path;
     std::string path = dir + "/" + std::string(300, 'x') + ".svg";
     ErrorJob job;
     LVectorImageWriter writer(job, path.c_str(), 10, 10, 72);
@@ -426,7 +424,8 @@ TEST(RecordingSurface, PathTooLongIsRefusedNotCut)
 
 TEST(RecordingSurface, DestructorWritesTheSvgWithTextAreas)
 {
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_recording_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/export.svg";
     ErrorJob job;
     {

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../../gen/tests/scratchfolder.h"
 #include "../../gen/tests/toolrun.h"
 #include "llib/gen/process.h"
 #include "llib/graphics/image.h"
@@ -19,13 +20,6 @@
 inline bool VGToolAvailable(const char* name)
 {
     return VGRunTool({"sh", "-c", std::string("command -v ") + name + " >/dev/null 2>&1"}) == 0;
-}
-
-inline std::string VGCompareTempDir()
-{
-    char pattern[] = "/tmp/vg_vector_compare_XXXXXX";
-    const char* d = mkdtemp(pattern);
-    return d ? d : "/tmp";
 }
 
 // A picture file read into a top-down B8G8R8A8 buffer; false when it cannot be read.

@@ -130,7 +130,8 @@ TEST(VectorPictures, OneDrawingOnTheScreenInPdfAndInSvg)
     EXPECT_GT(At(screen, 150, 60).GetRed(), 230);
     EXPECT_LT(At(screen, 150, 8).GetRed(), 60);
 
-    const std::string dir = VGCompareTempDir();
+    const VGScratchFolder scratch("vg_vector_compare_");
+    const std::string& dir = scratch.path;
     const std::string pdf = dir + "/drawing.pdf", svg = dir + "/drawing.svg";
     {
         LPDFWriter writer(pdf.c_str(), kLPaperSizeA4, 0, 72);

@@ -19,6 +19,7 @@
 #include "llib/gtk/recordingsurface.h"
 #include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
+#include "../../gen/tests/scratchfolder.h"
 
 
 namespace {
@@ -116,13 +117,6 @@ std::vector<LPointTemplate<float> > AllPoints(const LGraphicsPath& path, std::ve
 int RunTool(std::initializer_list<const char*> args)
 {
     return VGRunTool(std::vector<std::string>(args.begin(), args.end()));
-}
-
-std::string TempDir()
-{
-    char templ[] = "/tmp/vg_vecrender_XXXXXX";
-    const char* d = mkdtemp(templ);
-    return d ? d : "/tmp";
 }
 
 TEST(VectorRaster, SizesFollowTheImageAndTheRequest)
@@ -718,7 +712,8 @@ TEST(VectorRaster, AgreesWithRsvgOnTheCommonSubset)
     p->fill.brush.colour = LGuiColorAlpha(0x8000, 0, 0x8000, 200);
     image.Append(p);
 
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_vecrender_");
+    const std::string& dir = scratch.path;
     const std::string svg = dir + "/subset.svg", png = dir + "/subset.png";
     LProcessInterfaceVoid job;
     ASSERT_EQ(LVectorImageSaveSVG(job, svg.c_str(), image), LProcessResultSuccess);
@@ -759,7 +754,8 @@ TEST(VectorRaster, AgreesWithRsvgOnTheCommonSubset)
 TEST(VectorRasteriser, ImageFrontEndLoadsSvgFiles)
 {
     LVectorImageInstallRasteriser();
-    const std::string dir = TempDir();
+    const VGScratchFolder scratch("vg_vecrender_");
+    const std::string& dir = scratch.path;
     const std::string path = dir + "/front.svg";
     {
         std::ofstream f(path);

@@ -371,9 +371,24 @@ static void UseFoldersOfOurOwn()
     }
 }
 
+// GLib reads the user's folders once, at its first question, and keeps them. Asked here, it keeps
+// this process's own: otherwise a case that points them at its scratch folder for a while can be
+// the first to ask, and GTK goes on writing into that folder after the case has removed it.
+extern "C" const char* g_get_user_config_dir() __attribute__((weak));
+extern "C" const char* g_get_user_cache_dir() __attribute__((weak));
+extern "C" const char* g_get_user_data_dir() __attribute__((weak));
+
+static void KeepOurFoldersInGLib()
+{
+    if (g_get_user_config_dir) (void)g_get_user_config_dir();
+    if (g_get_user_cache_dir) (void)g_get_user_cache_dir();
+    if (g_get_user_data_dir) (void)g_get_user_data_dir();
+}
+
 int main(int argc, char** argv)
 {
     UseFoldersOfOurOwn();
+    KeepOurFoldersInGLib();
     ::testing::InitGoogleTest(&argc, argv);
     const char* bound = getenv("VG_TEST_CASE_TIMEOUT");
     const int seconds = bound && atoi(bound) > 0 ? atoi(bound) : 240;
