@@ -66,7 +66,8 @@ unsigned LCharsetsDecode(const unsigned char* p, uint32_t& codePoint)
     return n;
 }
 
-// Encodes a code point (at most 10FFFF, no surrogate) into out; returns the byte count.
+}  // namespace
+
 unsigned LCharsetsEncode(uint32_t c, unsigned char* out)
 {
     if (c < 0x80) {
@@ -90,6 +91,8 @@ unsigned LCharsetsEncode(uint32_t c, unsigned char* out)
     out[3] = (unsigned char)(0x80 | (c & 0x3F));
     return 4;
 }
+
+namespace {
 
 bool LCharsetsIsSurrogate(uint32_t c)
 {

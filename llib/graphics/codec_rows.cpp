@@ -205,15 +205,15 @@ __attribute__((target("ssse3"))) static uint64_t LCodecSplitThreeShuffled(const 
 void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint8_t* const planes[4], uint8_t* wide)
 {
     const bool blueFirst = format == B8G8R8A8 || format == B8G8R8;
+    // Plane k takes byte at[k] of a pixel. The order at most swaps red and blue, so byte c of a
+    // pixel also goes to plane at[c].
     const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
     static const bool shuffles = __builtin_cpu_supports("ssse3");
     if ((format == B8G8R8 || format == R8G8B8) && shuffles) {
-        // Byte c of a pixel goes to the plane whose byte it is.
-        const unsigned to[3] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u};
-        const uint64_t x = LCodecSplitThreeShuffled(p, count, planes, to);
+        const uint64_t x = LCodecSplitThreeShuffled(p, count, planes, at);
         p += 3 * x;
         for (uint64_t i = x; i < count; ++i, p += 3) {
-            for (int c = 0; c < 3; ++c) planes[to[c]][i] = p[c];
+            for (int c = 0; c < 3; ++c) planes[at[c]][i] = p[c];
             if (planes[3]) planes[3][i] = 0xFF;
         }
         return;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "llib/gen/charsets.h"
 #include "llib/gui/font.h"
 
 // --- Shared helpers ---
@@ -133,36 +134,11 @@ const char* LRtfCodePageName(int codePage)
     }
 }
 
-// Encodes a code point as UTF-8 into b; returns the byte count.
-int LRtfEncodeUTF8(uint32_t c, char* b)
-{
-    if (c < 0x80) {
-        b[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        b[0] = char(0xC0 | (c >> 6));
-        b[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        b[0] = char(0xE0 | (c >> 12));
-        b[1] = char(0x80 | ((c >> 6) & 0x3F));
-        b[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    b[0] = char(0xF0 | (c >> 18));
-    b[1] = char(0x80 | ((c >> 12) & 0x3F));
-    b[2] = char(0x80 | ((c >> 6) & 0x3F));
-    b[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
-
 // Appends a code point as UTF-8.
 void LRtfPutUTF8(LStringLongTemplate<char>& out, uint32_t c)
 {
-    char b[4];
-    out.Append(b, uint64_t(LRtfEncodeUTF8(c, b)));
+    unsigned char b[4];
+    out.Append(reinterpret_cast<const char*>(b), uint64_t(LCharsetsEncode(c, b)));
 }
 
 // Decodes the UTF-8 character at text[0] (at most available bytes). Returns its byte count and
@@ -622,8 +598,8 @@ void LRtfControlStreamParser::AppendUTF8(const char* bytes, uint64_t count)
 void LRtfControlStreamParser::AppendCodePoint(uint32_t c)
 {
     if (c == 0) return;  // a NUL would end the text early
-    char bytes[4];
-    AppendUTF8(bytes, uint64_t(LRtfEncodeUTF8(c, bytes)));
+    unsigned char bytes[4];
+    AppendUTF8(reinterpret_cast<const char*>(bytes), uint64_t(LCharsetsEncode(c, bytes)));
 }
 
 bool LRtfControlStreamParser::NextIsHexEscape() const
@@ -724,7 +700,7 @@ bool LRtfControlStreamParser::Parse()
             // Plain ASCII text goes to the text as one piece, up to the next control byte.
             const uint64_t start = position - 1;
             while (LRtfIsPlainText(input[position])) ++position;
-            output.text.Append(input + start, position - start);
+            AppendUTF8(input + start, position - start);
             continue;
         }
         if (!ApplyChar(uint32_t(uint8_t(c)))) return false;

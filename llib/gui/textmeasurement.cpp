@@ -284,10 +284,12 @@ bool LTextMeasurement::MeasureShaped(const char* text, uint64_t byteCount, float
     std::vector<LTextMeasurementCluster>& clusters = shaping->clusters;
     clusters.clear();
     bool ok = true;
-    for (GList* l = items; l && ok; l = l->next) {
+    for (GList* l = items; l; l = l->next) {
         PangoItem* item = static_cast<PangoItem*>(l->data);
-        if (item->analysis.level % 2 != 0) ok = false;  // right to left: the layout's own way
-        if (!ok) break;
+        if (item->analysis.level % 2 != 0) {  // right to left: the layout's own way
+            ok = false;
+            break;
+        }
         PangoGlyphString* glyphs = shaping->glyphs;
         pango_shape_item(item, text, int(byteCount), nullptr, glyphs, flags);
         for (int g = 0; g < glyphs->num_glyphs;) {

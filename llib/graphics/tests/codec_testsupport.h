@@ -2,7 +2,13 @@
 // builder of small BMP files.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +39,18 @@ CodecDecoded CodecDecode(const std::vector<uint8_t>& bytes, LImageBuffer& target
     return decoded;
 }
 
-// Runs an encoder whose record is {source, stream} into memory; the bytes written, and the
-// job's result in *result when asked.
+// Runs an encoder whose record is {source, stream} into stream.
+template <template <class> class Save, class Stream>
+LProcessResult CodecSaveInto(const LImageBuffer& source, Stream& stream)
+{
+    Save<Stream> record;
+    record.source = &source;
+    record.stream = &stream;
+    LProcessInterfaceVoid quiet;
+    return Process(quiet, record);
+}
+
+// The same into memory; the bytes written, and the job's result in *result when asked.
 template <template <class> class Save>
 std::vector<uint8_t> CodecSave(const LImageBuffer& source, LProcessResult* result = nullptr)
 {
@@ -42,14 +58,32 @@ std::vector<uint8_t> CodecSave(const LImageBuffer& source, LProcessResult* resul
     LProcessResult r;
     {
         LOutputStreamByteArray stream(out);
-        Save<LOutputStreamByteArray> record;
-        record.source = &source;
-        record.stream = &stream;
-        LProcessInterfaceVoid quiet;
-        r = Process(quiet, record);
+        r = CodecSaveInto<Save>(source, stream);
     }
     if (result) *result = r;
     return std::vector<uint8_t>(out.data, out.data + out.size);
+}
+
+// The same into a file of its own, removed afterwards; the bytes the file held.
+template <template <class> class Save>
+std::vector<uint8_t> CodecSaveToFile(const LImageBuffer& source, LProcessResult* result = nullptr)
+{
+    char path[] = "/tmp/vg-codec-save-XXXXXX";
+    const int descriptor = mkstemp(path);
+    if (descriptor < 0) {
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
+    LProcessResult r;
+    {
+        LOutputStreamFile stream(descriptor);
+        r = CodecSaveInto<Save>(source, stream);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    if (result) *result = r;
+    return bytes;
 }
 
 class RecordingJob : public LProcessInterfaceVoid {

@@ -1,7 +1,3 @@
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +55,21 @@ uint32_t PixelAt(const LImageBuffer& buffer, int x, int y)
 {
     LImageConstIterator it(buffer, x, y, 1, 1, LImageScanOrder0);
     return it.Read().value;
+}
+
+// Whether the file decodes to the picture's pixels, every one; the first that differs otherwise.
+testing::AssertionResult DecodesTo(const std::vector<uint8_t>& file, const LImageBuffer& picture)
+{
+    LImageBuffer back;
+    if (DecodeTga(file, back).result != LProcessResultSuccess) return testing::AssertionFailure() << "not decoded";
+    if (back.widthPixels != picture.widthPixels || back.heightPixels != picture.heightPixels)
+        return testing::AssertionFailure() << back.widthPixels << " x " << back.heightPixels;
+    for (int y = 0; y < picture.heightPixels; ++y)
+        for (int x = 0; x < picture.widthPixels; ++x)
+            if (PixelAt(back, x, y) != PixelAt(picture, x, y))
+                return testing::AssertionFailure() << std::hex << PixelAt(back, x, y) << " for " << PixelAt(picture, x, y)
+                                                   << std::dec << " at " << x << "," << y;
+    return testing::AssertionSuccess();
 }
 
 void MakeImage(LImageBuffer& image, pixelformat_t format, int width, int height, const std::vector<uint32_t>& pixels)
@@ -361,10 +372,7 @@ TEST(TGACodec, ByteRowsPackAsPixelRowsDo)
         ASSERT_GT(fromBytes.size(), 18u);
         EXPECT_EQ(fromBytes[2], 10);  // true colour, run-length encoded
         EXPECT_EQ(fromBytes, fromWords);
-        LImageBuffer back;
-        ASSERT_EQ(DecodeTga(fromBytes, back).result, LProcessResultSuccess);
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(bytes, x, y)) << x << "," << y;
+        ASSERT_TRUE(DecodesTo(fromBytes, bytes));
     }
 }
 
@@ -403,31 +411,11 @@ TEST(TGACodec, PlainPixelsReplacePacketsThatDoNotPay)
         ASSERT_EQ(file.size(), c.size);
         EXPECT_EQ(file[2], c.imageType);
 
-        char path[] = "/tmp/vg-tga-test-XXXXXX";
-        const int descriptor = mkstemp(path);
-        ASSERT_GE(descriptor, 0);
         LProcessResult result;
-        {
-            LOutputStreamFile stream(descriptor);
-            LProcessTGASave<LOutputStreamFile> record;
-            record.source = &image;
-            record.stream = &stream;
-            LProcessInterfaceVoid quiet;
-            result = Process(quiet, record);
-        }
-        std::vector<uint8_t> written(file.size() + 1);
-        FILE* f = fopen(path, "rb");
-        ASSERT_NE(f, nullptr);
-        written.resize(fread(written.data(), 1, written.size(), f));
-        fclose(f);
-        unlink(path);
+        const std::vector<uint8_t> written = CodecSaveToFile<LProcessTGASave>(image, &result);
         EXPECT_EQ(result, LProcessResultSuccess);
         EXPECT_EQ(written, file);
-
-        LImageBuffer back;
-        ASSERT_EQ(DecodeTga(file, back).result, LProcessResultSuccess);
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
+        ASSERT_TRUE(DecodesTo(file, image));
     }
 }
 

@@ -30,6 +30,9 @@ inline uint64_t tstrlen(const T* text)
     return uint64_t(p - text);
 }
 
+// Encodes a code point (at most 10FFFF, no surrogate) as UTF-8 into out; returns the byte count (1 to 4).
+unsigned LCharsetsEncode(uint32_t c, unsigned char* out);
+
 // Strict UTF-8 to code points; capacity counts code points including the terminator. Stops at the
 // first illegal sequence (result 2) or when full (result 1); the output is always terminated
 // (when capacity > 0).
