@@ -364,26 +364,33 @@ TEST_F(ChromeTest, StatusBarShowsItsWholeSliderAtTheSizesTried)
     ASSERT_TRUE(VGTestWindowManagerRoundTrip());
     for (const auto& size : kSizes) {
         SCOPED_TRACE(size.name);
-        ASSERT_TRUE(ResizeTo(*w, size.width, size.height)) << ClientSize(*w);
-        // The zoom follows the window's width through every size the window manager passed it
-        // on the way, so the picture is taken at one zoom.
-        w->CmZoom(100);
-        ASSERT_TRUE(VGTestWaitFor([&] { return w->StatusBarGetZoomPosition() == 100; }));
-        ASSERT_TRUE(VGTestSettle());
-        ExpectSliderInsideTheStrip(*w);
-        // The strip's right end: the zoom part and the end of the text part, once the toolkit
-        // has put the strip where the layout of that size did.
-        double sx = 0, sy = 0, sw = 0, sh = 0;
-        LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
-        ASSERT_TRUE(VGTestWaitFor([&] {
-            int left = 0, top = 0;
-            return gtk_widget_translate_coordinates(w->painter.hView, w->hView, 0, 0, &left, &top) &&
-                   top == int(std::lround(sy)) &&
-                   gtk_widget_get_allocated_width(w->painter.hView) == int(std::lround(sw));
-        }));
-        const int points = w->StatusBarGetZoomControlWidthPixels() / scale + 120;
         LImageBuffer picture;
-        VGRenderArea(w->hView, int(sx + sw) - points, int(sy), points, int(sh), scale, picture);
+        // A size the real window cannot take is a layout of that size only: the toolkit's next
+        // layout of the window at its own size undoes it. The picture counts once the layout and
+        // the zoom it shows are still the ones asked for after it was taken.
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 5) << "the window kept its own size: " << ClientSize(*w);
+            ASSERT_TRUE(ResizeTo(*w, size.width, size.height)) << ClientSize(*w);
+            // The zoom follows the window's width through every size the window manager passed
+            // it on the way, so the picture is taken at one zoom.
+            w->CmZoom(100);
+            ASSERT_TRUE(VGTestWaitFor([&] { return w->StatusBarGetZoomPosition() == 100; }));
+            ASSERT_TRUE(VGTestSettle());
+            // The strip's right end: the zoom part and the end of the text part, once the toolkit
+            // has put the strip where the layout of that size did.
+            double sx = 0, sy = 0, sw = 0, sh = 0;
+            LViewGetFrame(w->painter.hView, sx, sy, sw, sh);
+            ASSERT_TRUE(VGTestWaitFor([&] {
+                int left = 0, top = 0;
+                return gtk_widget_translate_coordinates(w->painter.hView, w->hView, 0, 0, &left, &top) &&
+                       top == int(std::lround(sy)) &&
+                       gtk_widget_get_allocated_width(w->painter.hView) == int(std::lround(sw));
+            }));
+            const int points = w->StatusBarGetZoomControlWidthPixels() / scale + 120;
+            VGRenderArea(w->hView, int(sx + sw) - points, int(sy), points, int(sh), scale, picture);
+            if (w->painter.GetWidth() == size.width && w->StatusBarGetZoomPosition() == 100) break;
+        }
+        ExpectSliderInsideTheStrip(*w);
         EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName(size.name).c_str(), 24, picture.widthPixels * 2));
     }
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
