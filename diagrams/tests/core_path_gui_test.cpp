@@ -566,6 +566,9 @@ TEST_F(CorePathTest, AFirstDiagramFromNewToReopened)
         ASSERT_TRUE(VGTestWaitFor([&] { return panels.seen.size() == 1 && std::filesystem::exists(path); }));
         ASSERT_TRUE(VGTestSettle());
     }
+    // The keys go to the window once the window manager has given it back the focus the file
+    // panel took, as a user types once the window shows active again.
+    ASSERT_TRUE(VGTestWaitMainActive(*w));
     ASSERT_TRUE(UserKeys({"ctrl+w"}));
     ASSERT_TRUE(VGTestWaitFor([&] { return w->currentDocumentWindow == nullptr; }));
     {
