@@ -470,12 +470,11 @@ TEST_F(GraphCommandsTest, TheDataPopupIsEightHundredPointsWideAboveItsItem)
     int ex = 0, ey = 0, x = 0, y = 0;
     w->ComputeToolBarPopupPos(5014, ex, ey, cw);
     ey -= w->GetTabbedToolBarHeight();
-    // The window manager frames the window once it is mapped: its frame, title bar included,
-    // stands at the point asked for.
-    (void)VGTestWaitFor([&] {
-        dialog->GetWindowPosition(x, y);
-        return std::abs(x - ex) <= s - 1 && std::abs(y - ey) <= s - 1;
-    });
+    // The window manager frames the window once it is mapped: once it has placed it, the frame,
+    // title bar included, stands at the point asked for. Read while the manager is still
+    // framing, the position can be either side of the frame.
+    ASSERT_TRUE(VGTestWaitPlaced(dialog->pNativeWindow));
+    dialog->GetWindowPosition(x, y);
     // A pop-up that would stand off the screen is kept on it.
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
