@@ -125,20 +125,23 @@ void SelectAndAccept(GtkFileChooser* chooser, const std::string& path)
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
 }
 
-// Types a name into the save panel's folder and confirms.
-void SaveAs(GtkFileChooser* chooser, const std::string& folder, const char* name)
-{
-    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
-    gtk_file_chooser_set_current_name(chooser, name);
-    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-}
-
 bool CurrentFolderIs(GtkFileChooser* chooser, const std::string& folder)
 {
     gchar* current = gtk_file_chooser_get_current_folder(chooser);
     const bool same = current && folder == current;
     g_free(current);
     return same;
+}
+
+// Types a name into the save panel's folder and confirms, once the panel shows the folder: the
+// chooser takes a folder asked for once it has looked it up, and an answer given before that
+// can be held back with nothing to take it up again.
+void SaveAs(GtkFileChooser* chooser, const std::string& folder, const char* name)
+{
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    EXPECT_TRUE(VGTestWaitFor([&] { return CurrentFolderIs(chooser, folder); }));
+    gtk_file_chooser_set_current_name(chooser, name);
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
 }
 
 GtkWidget* FindEntry(GtkWidget* widget)
