@@ -178,16 +178,31 @@ void PutOpacity(LStringLongTemplate<char>& out, const LBrushInfo& brush, float o
         PutFixed(out, double(opacity));
         return;
     }
-    const int alpha = brush.colour.alpha;
-    const uint64_t start = out.GetLength();
-    PutFixed(out, double(alpha) / 255.0);
-    float read = 0;
-    int found = 0;
-    bool percent = false;
-    DecodeSVGNumericValue(out.GetBuffer() + start, read, found, percent, 0.01f, 96, 16.0f);
-    if (int(255.0f * read) == alpha) return;
-    out.length = start;
-    PutFixed(out, (double(alpha) + 0.5) / 255.0);
+    // Worked out once for every alpha.
+    struct Texts {
+        char text[256][16];
+        uint8_t length[256];
+    };
+    static const Texts kTexts = [] {
+        Texts t{};
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            LStringLongTemplate<char> digits;
+            PutFixed(digits, double(alpha) / 255.0);
+            float read = 0;
+            int found = 0;
+            bool percent = false;
+            DecodeSVGNumericValue(digits.GetBuffer(), read, found, percent, 0.01f, 96, 16.0f);
+            if (int(255.0f * read) != alpha) {
+                digits.Clear();
+                PutFixed(digits, (double(alpha) + 0.5) / 255.0);
+            }
+            t.length[alpha] = uint8_t(digits.GetLength());
+            memcpy(t.text[alpha], digits.GetBuffer(), size_t(digits.GetLength()));
+        }
+        return t;
+    }();
+    const uint8_t alpha = brush.colour.alpha;
+    out.Append(kTexts.text[alpha], kTexts.length[alpha]);
 }
 
 // The numbers of one command: integral values as integers, others with six decimals.
@@ -316,6 +331,7 @@ void AppendClipShape(LStringLongTemplate<char>& markup, LStringLongTemplate<char
 void AppendClip(LStringLongTemplate<char>& out, LStringLongTemplate<char>& definitions, uint64_t& counter,
                 const LVectorImageElement& element, float scale)
 {
+    if (!element.clipShapes.head && element.clipPath.IsEmpty()) return;
     LStringLongTemplate<char> id;
     if (element.clipShapes.head) {
         LStringLongTemplate<char> cutBy, markup;
@@ -330,10 +346,8 @@ void AppendClip(LStringLongTemplate<char>& out, LStringLongTemplate<char>& defin
             cutBy = id;
             shape = next;
         }
-    } else if (!element.clipPath.IsEmpty()) {
-        LVectorImageCreateClipPath(definitions, id, counter, element.clipPath, scale);
     } else {
-        return;
+        LVectorImageCreateClipPath(definitions, id, counter, element.clipPath, scale);
     }
     out.Append(" clip-path='url(#");
     out.Append(id);
