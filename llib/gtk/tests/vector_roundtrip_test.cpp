@@ -187,6 +187,7 @@ TEST(VectorRoundTrip, FixturesKeepTheirPictures)
         LProcessInterfaceVoid job;
         LVectorImage image;
         if (LVectorImageLoadSVG(job, path.c_str(), image, 96) != LProcessResultSuccess) {
+            printf("[ round trip ] not a picture the reader takes: %s\n", path.c_str());
             ++unreadable;
             continue;
         }
