@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../gen/tests/toolrun.h"
+#include "llib/gen/stream.h"
 #include "llib/graphics/image.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/imagebufferpainter.h"
@@ -222,6 +223,72 @@ TEST(RecordingSurface, SvgDashesAreThoseThePaintSurfaceDraws)
         for (size_t i = 0; i < ours.size(); ++i) {
             EXPECT_NEAR(theirs[i].first, ours[i].first, 1) << "dash " << i;
             EXPECT_NEAR(theirs[i].second, ours[i].second, 1) << "dash " << i;
+        }
+    }
+}
+
+// The recorded dashes mean what the picture's dashes mean: the picture drawn by the vector
+// renderer, also after it was stored as SVG text and read back twice, shows the dashes the
+// paint surface draws, with flat, square, round and round-dash caps.
+TEST(RecordingSurface, RecordedDashesDrawAsThePaintSurfaceDraws)
+{
+    struct Case {
+        const char* name;
+        int dashStyle, startCap, dashCap;
+        float offset;
+        std::vector<float> pattern;
+    } cases[] = {
+        {"dash, flat", 1, 0, 0, 0, {}},
+        {"dot, square", 2, 1, 0, 0, {}},
+        {"round dots", 2, 0, 1, 0, {}},
+        {"dash-dot-dot with a phase, round", 4, 2, 0, 5, {}},
+        {"custom, round", 5, 2, 0, 0, {3, 2}},
+        {"custom, square, with a phase", 5, 1, 0, 3, {2, 3, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LGraphicsPath line;
+        line.AddLine(10, 20, 390, 20);
+        LLineStyle style;
+        style.dashStyle = c.dashStyle;
+        style.startCap = style.endCap = c.startCap;
+        style.dashCap = c.dashCap;
+        style.dashOffset = c.offset;
+        style.customDashPattern = c.pattern.empty() ? nullptr : c.pattern.data();
+        style.customDashCount = c.pattern.size();
+        LImageBuffer painted(LImageFormat(B8G8R8A8, 400, 40, false), true);
+        {
+            LImageBufferPainter painter(painted);
+            LPaintSurface::FillRect(painter.GetPaintContext(), LGuiSolidBrush(LGuiColorAlpha(0xFF00, 0xFF00, 0xFF00)), 0,
+                                    0, 400, 40);
+            LPaintSurface::DrawPath(painter.GetPaintContext(), LGuiSolidBrush(LGuiColorAlpha(0, 0, 0)), line, 4,
+                                    &style);
+        }
+        const auto ours = DarkRuns(painted, 20);
+        ASSERT_GT(ours.size(), 10u) << "a dashed line has many dashes";
+
+        LProcessInterfaceVoid job;
+        LVectorImageWriter writer(job, "", 400, 40, 96);
+        writer.DrawPath(Solid(0, 0, 0), line, 4, &style);
+        LVectorImage stored[2];
+        const LVectorImage* pictures[3] = {&writer, &stored[0], &stored[1]};
+        for (int i = 0; i < 2; ++i) {
+            LStringLongTemplate<char> text;
+            ASSERT_EQ(LVectorImageSaveSVG(job, text, *pictures[i]), LProcessResultSuccess);
+            LInputStreamBuffer in(text.GetBuffer(), text.GetLength());
+            ASSERT_EQ(LVectorImageLoadSVG(job, in, stored[i], 96), LProcessResultSuccess);
+        }
+        for (const LVectorImage* picture : pictures) {
+            LVectorImageImageBufferSaveData size;
+            size.width = 400, size.height = 40;
+            LImageBuffer drawn;
+            ASSERT_EQ(LVectorImageSaveImageBuffer(job, drawn, *picture, size), LProcessResultSuccess);
+            const auto theirs = DarkRuns(drawn, 20);
+            ASSERT_EQ(theirs.size(), ours.size());
+            for (size_t i = 0; i < ours.size(); ++i) {
+                EXPECT_NEAR(theirs[i].first, ours[i].first, 1) << "dash " << i;
+                EXPECT_NEAR(theirs[i].second, ours[i].second, 1) << "dash " << i;
+            }
         }
     }
 }
