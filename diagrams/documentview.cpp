@@ -241,6 +241,7 @@ void KDDocumentView::SyncDocument(KDDocument* document)
     dirtyRect = LBoundingBox2T<float>();
     SyncChildrenRecursive(root, false);
     root->ComputeHierarchyBounds();
+    const bool scaled = documentScale != document->fScale || !laidOut;
     documentScale = document->fScale;
 
     const LBoundingBox2T<float> scene = root->hierarchyBounds;
@@ -262,8 +263,9 @@ void KDDocumentView::SyncDocument(KDDocument* document)
     if (c1 <= c0) c1 = c0 + 1;
     if (r1 <= r0) r1 = r0 + 1;
     const float b = std::isfinite(document->fBleed) ? document->fBleed : 0;
-    if ((document->nPageStates & kKDPageStateChanged) || c0 != columnBegin || c1 != columnEnd || r0 != rowBegin ||
-        r1 != rowEnd) {
+    const bool gridChanged = (document->nPageStates & kKDPageStateChanged) || c0 != columnBegin || c1 != columnEnd ||
+                             r0 != rowBegin || r1 != rowEnd;
+    if (gridChanged) {
         const Mat2<float> p = GetPrintTransform();
         UpdateScreenRect(KDTransformBox(p, GetPrintAreaBounds()));
         UpdateScreenRect(KDTransformBox(p, PrintArea(c0, r0, c1, r1, float(w), float(h), b)));
@@ -276,7 +278,11 @@ void KDDocumentView::SyncDocument(KDDocument* document)
         rowEnd = r1;
         document->nPageStates &= ~kKDPageStateChanged;
     }
-    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+    // The document window's rulers, scroll bars and zoom follow the page grid and the scale
+    // alone: a change inside the pages (a drag step) repaints only what it touched.
+    if (gridChanged || scaled)
+        if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+    laidOut = true;
     syncing = false;
     if (KDIsValidBox(dirtyRect)) UpdateScreenRect(dirtyRect);
 }

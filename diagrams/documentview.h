@@ -249,6 +249,7 @@ private:
     LBoundingBox2T<float> PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const;
 
     bool spaceHeld = false;
+    bool laidOut = false;  // a synchronisation has let the main window lay out the document window
     KDDocumentViewComposer* composer = nullptr;  // owned
 };
 

@@ -443,9 +443,14 @@ void KDEditor::ComputeSnapPoints(Vec2<float> p, LSizedArray<Vec2<float>>& out) c
 
 void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform, const bool snapped[2],
                        const Vec2<float> snapPoints[2], Vec2<float> targets[2], Vec2<float> xLine[2],
-                       Vec2<float> yLine[2], LBoundingBox2T<float>& box)
+                       Vec2<float> yLine[2], LBoundingBox2T<float>& box, LBoundingBox2T<float>* lineBoxes)
 {
-    view.UpdateScreenRect(box);
+    if (lineBoxes) {
+        view.UpdateScreenRect(lineBoxes[0]);
+        view.UpdateScreenRect(lineBoxes[1]);
+    } else {
+        view.UpdateScreenRect(box);
+    }
     const Vec2<float> o = viewTransform.InverseTransform(Vec2<float>(0, 0));
     if (targets[1].x == kKDSnapLineMarker) targets[1].x = o.x;
     if (targets[0].y == kKDSnapLineMarker) targets[0].y = o.y;
@@ -455,6 +460,8 @@ void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform,
     view.QueryViewSize(w, h);
     const Vec2<float> far = viewTransform.InverseTransform(Vec2<float>(float(w), float(h)));
     LBoundingBox2T<float> united;
+    const LBoundingBox2T<float> none(0, 0, 0, 0);
+    LBoundingBox2T<float> lines[2] = {none, none};
     auto grown = [](const Vec2<float>& a, const Vec2<float>& b) {
         return LBoundingBox2T<float>(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
                                      std::max(a.y, b.y) + 1);
@@ -468,6 +475,7 @@ void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform,
         const LBoundingBox2T<float> b = grown(xLine[0], xLine[1]);
         if (KDIsValidBox(b)) {
             united = b;
+            lines[0] = KDTransformBox(viewTransform, b);
             xKept = true;
         }
     }
@@ -477,10 +485,20 @@ void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform,
         yLine[1] = Vec2<float>(hi, snapPoints[1].y);
         if (lo == o.x) yLine[1].x = std::max({scene.right, far.x, hi});
         const LBoundingBox2T<float> b = grown(yLine[0], yLine[1]);
-        if (KDIsValidBox(b)) united = xKept ? KDUniteBoxes(united, b) : b;
+        if (KDIsValidBox(b)) {
+            united = xKept ? KDUniteBoxes(united, b) : b;
+            lines[1] = KDTransformBox(viewTransform, b);
+        }
     }
-    box = KDIsValidBox(united) ? KDTransformBox(viewTransform, united) : LBoundingBox2T<float>(0, 0, 0, 0);
-    view.UpdateScreenRect(box);
+    box = KDIsValidBox(united) ? KDTransformBox(viewTransform, united) : none;
+    if (lineBoxes) {
+        lineBoxes[0] = lines[0];
+        lineBoxes[1] = lines[1];
+        view.UpdateScreenRect(lines[0]);
+        view.UpdateScreenRect(lines[1]);
+    } else {
+        view.UpdateScreenRect(box);
+    }
 }
 
 void KDDrawSnapLines(LPaintContext& context, const Mat2<float>& viewTransform, const bool snapped[2],

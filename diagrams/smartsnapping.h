@@ -84,16 +84,20 @@ struct KDSnapFeedback {
     Vec2<float> xLine[2];
     Vec2<float> yLine[2];
     LBoundingBox2T<float> box;  // screen pixels, the area last drawn
+    // Each line's own part of box (x line, y line): a cross of two lines repaints two strips,
+    // not the rectangle around them.
+    LBoundingBox2T<float> lineBoxes[2] = {LBoundingBox2T<float>(0, 0, 0, 0), LBoundingBox2T<float>(0, 0, 0, 0)};
 };
 
 // Repaints the previous lines' area, resolves line markers to the visible edge and computes the
-// new lines and their screen area.
+// new lines and their screen area. With lineBoxes (two: the x line's and the y line's screen
+// areas, kept between calls) each line's own strip is repainted instead of box.
 void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform, const bool snapped[2],
                        const Vec2<float> snapPoints[2], Vec2<float> targets[2], Vec2<float> xLine[2],
-                       Vec2<float> yLine[2], LBoundingBox2T<float>& box);
+                       Vec2<float> yLine[2], LBoundingBox2T<float>& box, LBoundingBox2T<float>* lineBoxes = nullptr);
 inline void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform, KDSnapFeedback& f)
 {
-    KDUpdateSnapLines(view, viewTransform, f.snapped, f.snapPoints, f.targets, f.xLine, f.yLine, f.box);
+    KDUpdateSnapLines(view, viewTransform, f.snapped, f.snapPoints, f.targets, f.xLine, f.yLine, f.box, f.lineBoxes);
 }
 // The dashed (85, 0, 200) half-pixel lines of the snapped axes.
 void KDDrawSnapLines(LPaintContext& context, const Mat2<float>& viewTransform, const bool snapped[2],

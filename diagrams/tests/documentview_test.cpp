@@ -59,6 +59,42 @@ TEST(DocumentViewPages, ColumnsFollowTheSceneBounds)
     }
 }
 
+// A drag step inside the pages repaints what it touched; only a change of the pages (their grid,
+// their setup or the scale) lays the document window out again, which repaints it whole.
+TEST(DocumentViewPages, TheDocumentWindowIsLaidOutAgainOnlyWhenThePagesChange)
+{
+    FakeMainWindow main;
+    KDDocumentManager doc;
+    SmallPage(doc);
+    SceneSymbol* box = AddRect(doc, 20, 10, 5, 5);
+    TestView view(&doc);
+    view.Sync(doc);
+    EXPECT_EQ(main.updates, 1) << "the first synchronisation lays the window out";
+    const struct {
+        const char* what;
+        void (*change)(KDDocumentManager&, SceneSymbol*);
+        int updates;  // layouts it asks for
+    } cases[] = {
+        {"a move within the tile", [](KDDocumentManager&, SceneSymbol* s) { s->vPosition.x += 10; }, 0},
+        {"a move back", [](KDDocumentManager&, SceneSymbol* s) { s->vPosition.x -= 10; }, 0},
+        {"a move onto a second tile", [](KDDocumentManager&, SceneSymbol* s) { s->vPosition.x += 60; }, 1},
+        {"a move within it", [](KDDocumentManager&, SceneSymbol* s) { s->vPosition.y += 5; }, 0},
+        {"the page setup changed", [](KDDocumentManager& d, SceneSymbol*) { d.nPageStates |= kKDPageStateChanged; }, 1},
+        {"the scale changed", [](KDDocumentManager& d, SceneSymbol*) { d.fScale = 0.5f; }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = main.updates;
+        c.change(doc, box);
+        box->nStates |= kKDStateChanged;
+        box->nFigureStates |= kKDFigureStateMoved;
+        view.invalidated.clear();
+        view.Sync(doc);
+        EXPECT_EQ(main.updates - before, c.updates);
+        EXPECT_FALSE(view.invalidated.empty()) << "the change is repainted";
+    }
+}
+
 TEST(DocumentViewPages, EmptyDocumentShowsOneBlankPage)
 {
     KDDocumentManager doc;

@@ -272,3 +272,38 @@ TEST(SmartSnap, WinningGridLineCarriesTheMarkerAndStartsAtTheTop)
     }
     EXPECT_TRUE(VGGoldenMatches(picture, "snaplines", 8, 20));
 }
+
+TEST(SmartSnap, ACrossOfSnapLinesRepaintsTwoStripsNotTheRectangleAroundThem)
+{
+    SnapFixture f(true, false);
+    auto* view = static_cast<TestView*>(f.editor->view);
+    const Mat2<float> v = view->GetViewTransform();
+    // Both axes on grid lines without end: a vertical and a horizontal line across the view.
+    auto snapAt = [&](float x, float y, KDSnapFeedback& feedback) {
+        Vec2<float> p(x, y);
+        f.editor->SmartSnap(p, p, Vec2<float>(1, 1), 12, feedback.snapped, feedback.snapPoints, feedback.targets);
+        ASSERT_TRUE(feedback.snapped[0] && feedback.snapped[1]);
+        feedback.snapPoints[0].x += p.x - x;
+        feedback.snapPoints[1].y += p.y - y;
+        view->invalidated.clear();
+        KDUpdateSnapLines(*view, v, feedback);
+    };
+    // Thin: a strip along one line, never the area between the two.
+    auto strips = [&](const char* when) {
+        ASSERT_FALSE(view->invalidated.empty()) << when;
+        for (const LBoundingBox2T<float>& r : view->invalidated)
+            EXPECT_TRUE(r.right - r.left <= 8 || r.bottom - r.top <= 8)
+                << when << ": " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+    };
+    KDSnapFeedback feedback;
+    snapAt(7.4f, 7.3f, feedback);
+    strips("the lines drawn");
+    // The lines move on: the old strips are repainted, then the new ones.
+    snapAt(27.4f, 17.3f, feedback);
+    strips("the lines moved");
+    EXPECT_EQ(view->invalidated.size(), 4u);
+    // The whole area is still known to the operations that repaint it when they finish.
+    EXPECT_TRUE(KDIsValidBox(feedback.box));
+    EXPECT_GT(feedback.box.right - feedback.box.left, 300.f);
+    EXPECT_GT(feedback.box.bottom - feedback.box.top, 200.f);
+}

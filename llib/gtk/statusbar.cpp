@@ -383,7 +383,13 @@ void LStatusBar::StatusBarSetZoomPDL(int percent, bool automatic)
 {
     LWindow* window = StatusBarWindow();
     if (!window) return;
-    snprintf(szZoomText, sizeof szZoomText, automatic ? "%d%% (Auto)" : "%d%%", percent);
+    char text[sizeof szZoomText];
+    snprintf(text, sizeof text, automatic ? "%d%% (Auto)" : "%d%%", percent);
+    // The list already shows this zoom: a pan or an edit at the same zoom leaves it alone.
+    if (nCurrentZoomItem != -1 && strcmp(text, szZoomText) == 0 &&
+        window->PDLGetCurSel(kLStatusBarListId) == nCurrentZoomItem)
+        return;
+    memcpy(szZoomText, text, sizeof szZoomText);
     if (nCurrentZoomItem == -1)
         window->PDLAddSeparator(kLStatusBarListId);
     else
