@@ -935,3 +935,54 @@ TEST_F(CorePathTest, ACatalogueIsChosenWithPressDragAndRelease)
     ASSERT_TRUE(pick.Run());
     EXPECT_TRUE(VGTestWaitFor([&] { return panel->GetCatalogue() == 0; }));
 }
+
+// Home > Image on a picture the reader refuses (entities that multiply one another, groups
+// nested far too deep): the panel closes, the refusal is said, and nothing is armed or placed.
+TEST_F(CorePathTest, HomeImageSaysWhyARefusedPictureIsNotPlaced)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    ASSERT_NE(StartNewBlank(), nullptr);
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">";
+    std::string entities = "<!DOCTYPE svg [ <!ENTITY a0 \"<rect width='1' height='1'/>\">";
+    for (int i = 1; i < 8; ++i) {
+        entities += " <!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) entities += "&a" + std::to_string(i - 1) + ";";
+        entities += "\">";
+    }
+    entities += " ]>" + head + "&a7;</svg>";
+    std::string deep = head;
+    for (int i = 0; i < 10000; ++i) deep += "<g>";
+    deep += "<rect width='1' height='1'/>";
+    for (int i = 0; i < 10000; ++i) deep += "</g>";
+    deep += "</svg>";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"entities.svg", entities}, {"deep.svg", deep}};
+    KDEditor& editor = Editor();
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = documentsFolder + "/" + f.name;
+        ASSERT_TRUE(uidoc::WriteFile(path, f.bytes));
+        uidoc::AlertAnswers alerts;
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::OpenStep(path));
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGTestWaitMainActive(*window));
+        ASSERT_TRUE(RibbonPoint(2003, false, sx, sy));
+        ASSERT_TRUE(UserClick(sx, sy));
+        ASSERT_TRUE(VGTestWaitFor([&] { return panels.seen.size() == 1 && !alerts.seen.empty(); }))
+            << "panels " << panels.seen.size() << ", alerts " << alerts.seen.size();
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(panels.seen[0].title, "Select Image");
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        EXPECT_EQ(alerts.seen[0].caption, "Loading Image");
+        EXPECT_EQ(alerts.seen[0].text, "The image could not be loaded.");
+        EXPECT_EQ(dynamic_cast<PlaceSymbolOperation*>(editor.operation), nullptr) << "no picture to place";
+        EXPECT_EQ(editor.document->pFirstChild, nullptr);
+    }
+    for (KDDocumentWindow* d = window->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
