@@ -420,6 +420,7 @@ static const char* MainDialogFilePart(const char* text)
 
 bool MainDialog::CmCancel()
 {
+    const uint64_t received = nArgumentsReceived;
     int toVisit = 0;
     for (KDDocumentWindow* w = pDocuments; w; w = w->next) ++toVisit;
     bool repeat = false;
@@ -455,6 +456,12 @@ bool MainDialog::CmCancel()
         }
         RemoveDocumentWindow(window);
         --toVisit;
+        // A file handed over while a question was up ends the quit: it stays open.
+        if (nArgumentsReceived != received && !bEndingWithoutQuestions) {
+            if (!currentDocumentWindow) SetCurrentDocument(pDocuments);
+            EnableControls();
+            return false;
+        }
     }
     SetCurrentDocument(nullptr);
     currentDocumentWindow = nullptr;

@@ -847,7 +847,10 @@ LProcessResult Process(LProcessInterface& job, KDLoadImageData& data)
 LProcessResult Process(LProcessInterface& job, KDLoadVectorData& data)
 {
     if (!data.image || !data.path) return LProcessResultFailure;
-    return LVectorImageFileLoad(job, data.path, *data.image);
+    const LProcessResult result = LVectorImageFileLoad(job, data.path, *data.image);
+    // The reader refuses without a word: said as a refused raster picture is.
+    if (result == LProcessResultFailure) job.SetError("The image could not be loaded.");
+    return result;
 }
 
 bool MainDialog::IsValidImage(const char* path)

@@ -11,6 +11,11 @@
 #include <gtk/gtk.h>
 
 #include <glib.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +32,7 @@
 #include "llib/graphics/imageiterator.h"
 #include "llib/gui/richtextarea.h"
 #include "llib/gtk/imagebufferpainter.h"
+#include "llib/gtk/mainwindowpipe.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/updown.h"
@@ -934,4 +940,299 @@ TEST_F(CorePathTest, ACatalogueIsChosenWithPressDragAndRelease)
     pick.command = kKDCommandCatalogueFirst + 0;
     ASSERT_TRUE(pick.Run());
     EXPECT_TRUE(VGTestWaitFor([&] { return panel->GetCatalogue() == 0; }));
+}
+
+// Home > Image on a picture the reader refuses (entities that multiply one another, groups
+// nested far too deep): the panel closes, the refusal is said, and nothing is armed or placed.
+TEST_F(CorePathTest, HomeImageSaysWhyARefusedPictureIsNotPlaced)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    ASSERT_NE(StartNewBlank(), nullptr);
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">";
+    std::string entities = "<!DOCTYPE svg [ <!ENTITY a0 \"<rect width='1' height='1'/>\">";
+    for (int i = 1; i < 8; ++i) {
+        entities += " <!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) entities += "&a" + std::to_string(i - 1) + ";";
+        entities += "\">";
+    }
+    entities += " ]>" + head + "&a7;</svg>";
+    std::string deep = head;
+    for (int i = 0; i < 10000; ++i) deep += "<g>";
+    deep += "<rect width='1' height='1'/>";
+    for (int i = 0; i < 10000; ++i) deep += "</g>";
+    deep += "</svg>";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"entities.svg", entities}, {"deep.svg", deep}};
+    KDEditor& editor = Editor();
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = documentsFolder + "/" + f.name;
+        ASSERT_TRUE(uidoc::WriteFile(path, f.bytes));
+        uidoc::AlertAnswers alerts;
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::OpenStep(path));
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGTestWaitMainActive(*window));
+        ASSERT_TRUE(RibbonPoint(2003, false, sx, sy));
+        ASSERT_TRUE(UserClick(sx, sy));
+        ASSERT_TRUE(VGTestWaitFor([&] { return panels.seen.size() == 1 && !alerts.seen.empty(); }))
+            << "panels " << panels.seen.size() << ", alerts " << alerts.seen.size();
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(panels.seen[0].title, "Select Image");
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        EXPECT_EQ(alerts.seen[0].caption, "Loading Image");
+        EXPECT_EQ(alerts.seen[0].text, "The image could not be loaded.");
+        EXPECT_EQ(dynamic_cast<PlaceSymbolOperation*>(editor.operation), nullptr) << "no picture to place";
+        EXPECT_EQ(editor.document->pFirstChild, nullptr);
+    }
+    for (KDDocumentWindow* d = window->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// --- A second start while the program quits ---
+
+namespace {
+
+// A later start of the program, watched from the main loop.
+struct LaterStart {
+    GPid pid = 0;
+    bool exited = false;
+    int status = 0;
+
+    ~LaterStart()
+    {
+        if (pid && !exited) {
+            kill(pid, SIGTERM);
+            if (!VGTestWaitFor([this] { return exited; }, 30000)) kill(pid, SIGKILL);
+            (void)VGTestWaitFor([this] { return exited; }, 10000);
+        }
+    }
+    // The program beside this test program, started on the document with its settings in config.
+    bool Run(const std::string& document, const std::string& config)
+    {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return false;
+        std::string program(self, size_t(n));
+        program = program.substr(0, program.rfind('/')) + "/vellumgraph";
+        if (access(program.c_str(), X_OK) != 0) return ADD_FAILURE() << "no program " << program, false;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (strncmp(*e, "GTEST_", 6) && strncmp(*e, "XDG_CONFIG_HOME=", 16)) env.push_back(*e);
+        env.push_back("XDG_CONFIG_HOME=" + config);
+        // The font list fontconfig keeps for the life of the process is not a leak of ours.
+        const std::string suppressions = config + "/lsan.supp";
+        if (!uidoc::WriteFile(suppressions, "leak:libfontconfig.so\n")) return false;
+        env.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+        std::vector<char*> envp, argv;
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        std::string path = document;
+        argv = {&program[0], &path[0], nullptr};
+        GError* error = nullptr;
+        if (!g_spawn_async(nullptr, argv.data(), envp.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
+                           &error)) {
+            ADD_FAILURE() << (error ? error->message : "spawn failed");
+            if (error) g_error_free(error);
+            return false;
+        }
+        g_child_watch_add(pid, [](GPid child, gint status, gpointer data) {
+            LaterStart* self = static_cast<LaterStart*>(data);
+            self->status = status;
+            self->exited = true;
+            g_spawn_close_pid(child);
+        }, this);
+        return true;
+    }
+};
+
+bool QuitTestFileHas(const std::string& folder, const std::string& text)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+        if (entry.is_regular_file(ignored) && uidoc::ReadFile(entry.path().string()).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool CanConnectTo(const std::string& path)
+{
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool ok = s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (s >= 0) close(s);
+    return ok;
+}
+
+// A mapped top-level window of the title, or null.
+GtkWidget* QuitTestShownWindow(const char* title)
+{
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next) {
+        const char* shown = gtk_window_get_title(GTK_WINDOW(t->data));
+        if (gtk_widget_get_mapped(GTK_WIDGET(t->data)) && shown && !strcmp(shown, title)) found = GTK_WIDGET(t->data);
+    }
+    g_list_free(tops);
+    return found;
+}
+
+// Runs a script once from the main loop as soon as shown() holds: a question of the quit runs a
+// loop of its own until it is answered, and the hand goes on from there.
+struct WhileUp {
+    std::function<bool()> shown;
+    std::function<void()> script;
+    bool ran = false;
+    guint source = 0;
+
+    WhileUp(std::function<bool()> s, std::function<void()> f) : shown(std::move(s)), script(std::move(f))
+    {
+        source = g_timeout_add(10, &WhileUp::Tick, this);
+    }
+    ~WhileUp()
+    {
+        if (source) g_source_remove(source);
+    }
+    WhileUp(const WhileUp&) = delete;
+    WhileUp& operator=(const WhileUp&) = delete;
+    static gboolean Tick(gpointer data)
+    {
+        WhileUp* self = static_cast<WhileUp*>(data);
+        if (!self->shown()) return G_SOURCE_CONTINUE;
+        self->source = 0;
+        self->ran = true;
+        self->script();
+        return G_SOURCE_REMOVE;
+    }
+};
+
+class QuitHandOverTest : public CorePathTest {
+protected:
+    void SetUp() override
+    {
+        CorePathTest::SetUp();
+        const char* old = getenv("XDG_RUNTIME_DIR");
+        hadRuntime = old != nullptr;
+        if (old) savedRuntime = old;
+        // The socket of this case's own, and the later start's settings apart from this process's.
+        runtime = documentsFolder + "/runtime";
+        config = documentsFolder + "/config";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        LMainWindowPipeServicesSet(gLMainWindowServices);
+        arrived = documentsFolder + "/Arrived.vgd";
+        ASSERT_TRUE(uidoc::WriteFile(arrived, uidoc::ReadFile(std::string(VG_TEST_DATA) + "/vgd/seed-rich.vgd")));
+    }
+    void TearDown() override
+    {
+        CorePathTest::TearDown();
+        LMainWindowListenerStop();
+        if (hadRuntime)
+            setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    // A new blank diagram with a shape placed, the real question asked on quitting.
+    bool StartChanged()
+    {
+        KDSymbolPanel* panel = StartNewBlank();
+        if (!panel || !Place(*panel, Vec2<float>(60, 60))) return false;
+        window->pAskSaveHook = nullptr;
+        return !Editor().document->bSaved && LMainWindowListener() && LMainWindowListener()->listening.WaitSignal(10000);
+    }
+    std::string runtime, config, arrived, savedRuntime;
+    bool hadRuntime = false;
+};
+
+}  // namespace
+
+// Ctrl+Q with a changed diagram; while "Save changes to ...?" is up, the program is started again
+// on another diagram. The diagram arrives, and Discard closes only the changed one: the quit ends
+// and the window stays with the diagram that came.
+TEST_F(QuitHandOverTest, AFileHandedOverDuringTheSaveQuestionEndsTheQuit)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    ASSERT_TRUE(StartChanged());
+    MainDialog* w = window;
+    KDDocumentWindow* changed = w->currentDocumentWindow;
+    auto open = [&](const std::string& path) {
+        for (KDDocumentWindow* d = w->pDocuments; d; d = d->next)
+            if (path == d->path) return true;
+        return false;
+    };
+    LaterStart second;
+    bool discarded = false;
+    VGMessageDialogTexts texts;
+    WhileUp hand([&] { return VGShownMessageDialog(texts) != nullptr; }, [&] {
+        EXPECT_EQ(texts.message.rfind("Save changes to", 0), 0u) << texts.message;
+        ASSERT_TRUE(second.Run(arrived, config));
+        ASSERT_TRUE(VGTestWaitFor([&] { return second.exited && open(arrived); }, 60000)) << "exited " << second.exited;
+        // Discard, clicked on the question still shown.
+        GtkDialog* question = VGShownMessageDialog(texts);
+        ASSERT_NE(question, nullptr) << "the question is still up";
+        GtkWidget* discard = nullptr;
+        for (size_t b = 0; b < texts.buttons.size(); ++b)
+            if (texts.buttons[b] == "Discard") discard = gtk_dialog_get_widget_for_response(question, texts.responses[b]);
+        ASSERT_NE(discard, nullptr);
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGControlScreenPoint(discard, gtk_widget_get_allocated_width(discard) / 2,
+                                         gtk_widget_get_allocated_height(discard) / 2, sx, sy));
+        discarded = UserClick(sx, sy);
+    });
+    ASSERT_TRUE(UserKeys({"ctrl+q"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return hand.ran && VGShownMessageDialog(texts) == nullptr; }, 120000));
+    ASSERT_TRUE(discarded);
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.status;
+    ASSERT_NE(w->hView, nullptr) << "the program quit";
+    EXPECT_TRUE(open(arrived));
+    ASSERT_NE(w->pDocuments, nullptr);
+    EXPECT_EQ(w->pDocuments->next, nullptr) << "the changed diagram was discarded";
+    EXPECT_NE(w->pDocuments, changed);
+    EXPECT_EQ(w->currentDocumentWindow, w->pDocuments);
+    EXPECT_TRUE(CanConnectTo(runtime + "/.spipe." + kLMainWindowProductName)) << "still the running instance";
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// The quit goes on to its "Rate" question; the program started meanwhile on a diagram no longer
+// hands it to the instance that is ending: it runs as the program itself and opens the diagram.
+TEST_F(QuitHandOverTest, AStartDuringTheRateQuestionOpensItsFileItself)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    // The tenth run asks for a rating as it ends.
+    ASSERT_TRUE(LUserSettingSetString("Settings", "Runs", "9"));
+    gLMainWindowServices.utilDestroy = [](LMainWindow& main) { main.util.CheckRateIt(nullptr); };
+    ASSERT_NE(StartNewBlank(), nullptr);
+    ASSERT_TRUE(LMainWindowListener() && LMainWindowListener()->listening.WaitSignal(10000));
+    MainDialog* w = window;
+    const std::string socketPath = runtime + "/.spipe." + kLMainWindowProductName;
+    LaterStart second;
+    bool opened = false;
+    WhileUp hand([] { return QuitTestShownWindow("Rate Vellumgraph") != nullptr; }, [&] {
+        ASSERT_TRUE(second.Run(arrived, config));
+        EXPECT_TRUE(VGTestWaitFor(
+            [&] { return second.exited || (CanConnectTo(socketPath) && QuitTestFileHas(config, arrived)); }, 120000));
+        EXPECT_FALSE(second.exited) << "the later start ended: its diagram went to the instance that is quitting";
+        opened = QuitTestFileHas(config, arrived);
+        // The question cancelled: the quit goes on to its end.
+        EXPECT_TRUE(w->CloseTopModalWindow());
+    });
+    ASSERT_TRUE(UserKeys({"ctrl+q"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return hand.ran && !w->hView; }, 180000));
+    EXPECT_TRUE(opened) << "the later start opened its diagram";
+    EXPECT_TRUE(!second.exited && CanConnectTo(socketPath)) << "the later start runs on as the program";
+    (void)LUserSettingDeleteItem("Settings", "Runs");
 }

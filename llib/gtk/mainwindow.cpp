@@ -330,6 +330,7 @@ void LMainWindow::EvRunArguments(const char* text)
 
 void LMainWindow::MainWindowReceivedArguments(const CopyData& record)
 {
+    ++nArgumentsReceived;
     int count = record.count;
     if (count > CopyData::kSlots) count = CopyData::kSlots;
     if (count < 0) count = 0;
@@ -593,6 +594,9 @@ bool LMainWindow::EvWindowShouldClose()
 
 void LMainWindow::Close()
 {
+    // The quit is decided: a later start no longer reaches this instance, which may still ask
+    // its closing questions, and so runs as the first instance itself.
+    if (LMW_SERVICE(listenerStop)) gLMainWindowServices.listenerStop(*this);
     if (CloseTopModalWindow()) {
         PostCommand(kCmdQuitRetry);
         return;

@@ -23,7 +23,7 @@ namespace {
 enum : int { kRtfKindDestination = 0, kRtfKindProperty, kRtfKindCharacter, kRtfKindUnicode, kRtfKindHex,
              kRtfKindCharset, kRtfKindComponent, kRtfKindSkipGroup, kRtfKindLiteral, kRtfKindUnicodeSkip,
              kRtfKindField, kRtfKindFieldInstruction, kRtfKindFieldResult, kRtfKindFixedProperty,
-             kRtfKindParagraphReset, kRtfKindCharacterReset };
+             kRtfKindParagraphReset, kRtfKindCharacterReset, kRtfKindIgnorable, kRtfKindStyle };
 
 struct LRtfSymbol {
     const char* keyword;
@@ -47,9 +47,10 @@ const LRtfSymbol arLRichEditRtfSymbol[] = {
     {"fonttbl", kRtfKindDestination, LRtfControlStreamParser::kDestinationFontTable, 0},
     {"colortbl", kRtfKindDestination, LRtfControlStreamParser::kDestinationColorTable, 0},
     {"hltbl", kRtfKindDestination, LRtfControlStreamParser::kDestinationHyperlinkTable, 0},
-    {"*", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
+    {"*", kRtfKindIgnorable, 0, 0},
     {"stylesheet", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
     {"info", kRtfKindDestination, LRtfControlStreamParser::kDestinationIgnore, 0},
+    {"cs", kRtfKindStyle, 0, 0},  // a character style: known, though the model keeps no styles
     {"fcharset", kRtfKindCharset, 0, 0},
     {"pict", kRtfKindSkipGroup, 0, 0},
     {"field", kRtfKindField, 0, 0},
@@ -678,6 +679,7 @@ bool LRtfControlStreamParser::Parse()
         }
         if (c == '{') {
             unicodeRemaining = 0;
+            ignorableNext = false;
             if (depth >= kMaxDepth) return false;
             LRtfParserSavedState& saved = stack[depth++];
             saved.destination = destination;
@@ -688,6 +690,7 @@ bool LRtfControlStreamParser::Parse()
         }
         if (c == '}') {
             unicodeRemaining = 0;
+            ignorableNext = false;
             if (!PopState()) return false;
             continue;
         }
@@ -790,6 +793,9 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
         for (const LRtfSymbol& s : kLRtfExtendedSymbols)
             if (strcmp(s.keyword, keyword) == 0) symbol = &s;
     if (!symbol) symbol = LRtfFindSymbol(keyword);
+    // After "\*" only a word this reader does not know opens a group to ignore.
+    const bool ignorable = ignorableNext;
+    ignorableNext = false;
     // A hex escape may be the fallback of the Unicode character before it.
     if (symbol && symbol->kind == kRtfKindHex && unicodeRemaining > 0) {
         --unicodeRemaining;
@@ -800,7 +806,10 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
         return true;
     }
     unicodeRemaining = 0;
-    if (!symbol) return true;
+    if (!symbol) {
+        if (ignorable) destination = kDestinationIgnore;
+        return true;
+    }
     if (symbol->kind != kRtfKindHex) FlushHex();
 
     switch (symbol->kind) {
@@ -859,6 +868,7 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
         return true;
     case kRtfKindComponent: components[symbol->index] = uint8_t(uint64_t(number) & 0xFF); return true;
     case kRtfKindSkipGroup: skip = true; return true;
+    case kRtfKindIgnorable: ignorableNext = true; return true;
     case kRtfKindField:
         fieldInstruction[0] = 0;
         fieldInstructionLength = 0;

@@ -493,8 +493,11 @@ TEST_F(MainWindowTest, ShutdownOrder)
     Start();
     VGMainLog().clear();
     Quit();
-    const std::vector<std::string> expected = {"CmCancel", "about close", "close sequence after size stored",
-                                               "listener stop", "hang detector end"};
+    // The listener stops once the quit is decided, before the closing questions; the destroy
+    // step stops it again (no longer running).
+    const std::vector<std::string> expected = {"CmCancel", "listener stop", "about close",
+                                               "close sequence after size stored", "listener stop",
+                                               "hang detector end"};
     EXPECT_EQ(VGMainLog(), expected);
     EXPECT_EQ(window->pNativeWindow, nullptr);
 }

@@ -469,6 +469,36 @@ TEST(RtfReader, Cases)
     }
 }
 
+// "\\*" makes a group ignorable only when the word after it is a destination the reader does not
+// know; a known word after it acts as it always does.
+TEST(RtfReader, IgnorableMarkSkipsOnlyUnknownDestinations)
+{
+    struct Case {
+        const char* name;
+        const char* rtf;
+        const char* text;
+        int32_t boldAtZero;
+    } cases[] = {
+        {"character style after other words", "{\\rtf1{\\b\\*\\cs7 The quick brown fox} jumps}",
+         "The quick brown fox jumps", 1},
+        {"character style first in its group", "{\\rtf1{\\*\\cs7\\b The quick} fox}", "The quick fox", 1},
+        {"unknown destination after other words", "{\\rtf1 a{\\b\\*\\userprops secret}b}", "ab", 0},
+        {"unknown destination with a group inside", "{\\rtf1 a{\\*\\shppict{\\pict 0011}x}b}", "ab", 0},
+        {"unknown destination inside the font table",
+         "{\\rtf1{\\fonttbl{\\f0 Sans{\\*\\falt Arial};}}\\f0 t}", "t", 0},
+        {"known destination", "{\\rtf1 x{\\*\\stylesheet{\\s0 Normal;}}y}", "xy", 0},
+        {"known field instruction", "{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}", "a7", 0},
+        {"mark ends with its group", "{\\rtf1{\\b\\*}\\generator kept}", "kept", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LFormattedText t;
+        ASSERT_TRUE(LRTFToFormattedText(c.rtf, t));
+        EXPECT_STREQ(t.text.GetBuffer(), c.text);
+        if (t.text.GetLength() > 0) EXPECT_EQ(StateAt(t, 0).bold, c.boldAtZero);
+    }
+}
+
 // Plain text between control words, groups, escapes and fallbacks lands at its own place, with
 // the format commands at the bytes they apply from.
 TEST(RtfReader, PlainTextBesideControls)

@@ -196,6 +196,9 @@ public:
     // Set by EvTerminate: the application closes its documents without asking and keeps their
     // recovery copies.
     bool bEndingWithoutQuestions = false;
+    // Hand-overs and arguments received so far: one that comes while the quit questions are
+    // up ends the quit, so that what it opened stays open.
+    uint64_t nArgumentsReceived = 0;
 
     // --- Commands and quitting ---
 

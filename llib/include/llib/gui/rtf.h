@@ -76,6 +76,7 @@ private:
     bool extended = false;
     int32_t typeCount = LTextFormatTypeCount;  // the formats this dialect knows
     bool skip = false;
+    bool ignorableNext = false;  // "\*" was read: an unknown word next is a destination to ignore
     int32_t hexMode = 0;
     int32_t hexDigits = 0;
     uint32_t hexValue = 0;
