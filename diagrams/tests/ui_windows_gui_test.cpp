@@ -446,6 +446,8 @@ TEST_F(WindowsPointerTest, SidePanelCellsShowTheirNamesAsTips)
         for (int i = 4; i >= 0; --i) ASSERT_TRUE(VGPointerTo(sx - i * int(6 * scale), sy + i) && VGHold(30));
         EXPECT_TRUE(VGTestWaitFor([&] { return VGShownTipText() == name; }, 5000))
             << "tip shown: \"" << VGShownTipText() << "\", hovered " << grid.hovered;
+        // A click on the cell, as a user picks the shape: the next cells still name themselves.
+        ASSERT_TRUE(VGUserClick(sx, sy));
     }
     // Away from the panel the tip goes.
     int cx = 0, cy = 0;
