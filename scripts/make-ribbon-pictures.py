@@ -163,6 +163,8 @@ RIBBON = [
     # The view toggles' off state: the on drawing struck through.
     (428, 591, "autoconnect-off"), (433, 597, "pageview-off"), (432, 595, "grid-off"), (437, 593, "gridsnap-off"),
     (435, None, "objectsnap-off"),
+    # The chart toggles' off state likewise.
+    (527, 537, "axis-off"), (532, 542, "key-off"), (534, 544, "value-off"),
     (512, 563, "straight"), (513, 564, "curve"), (514, 562, "rounded"), (515, 565, "married"), (516, 566, "divorced"),
 ]
 

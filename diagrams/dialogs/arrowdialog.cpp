@@ -1,5 +1,6 @@
 #include "dialogs/arrowdialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "command.h"
@@ -423,9 +424,13 @@ void KDArrowDialogEm::Command(int id, int detail)
         GetClientSize(w, h);
         LPoint corner{0, h};
         ClientToScreen(hView, &corner);
-        pPicker->SizeDialogPixels(w, u.RoundH(2.4) * 10);
+        // Ten icons high, taller when the kinds' rows with their labels need more.
+        int height = u.RoundH(2.4) * 10;
+        if (LImageSelectionList* list = LImageSelectionList::FromControl(*pPicker, kKDArrowPickerList))
+            height = std::max(height, list->MeasureHeight(w));
+        pPicker->SizeDialogPixels(w, height);
         pPicker->MoveWindowPixels(corner.x - 1, corner.y - 1);
-        pPicker->MoveControlPixels(kKDArrowPickerList, 0, 0, w, u.RoundH(2.4) * 10);
+        pPicker->MoveControlPixels(kKDArrowPickerList, 0, 0, w, height);
         pPicker->ShowWindow(true);
         return;
     }

@@ -188,7 +188,8 @@ void KDPrintPreviewDialog::InitDialog()
     AddCheckBox(kKDPreviewSkipBlank, "Skip printing blank pages");
     SetCheck(kKDPreviewSkipBlank, skipBlankPages);
     EnableControl(GetControlHandle(hView, kKDPreviewSkipBlank), pageCount >= 2 && !fit);
-    AddButton(kKDPreviewPDF, "PDF...");
+    // A push button like OK beside it; the layout gives it its place.
+    AddPushButton(kKDPreviewPDF, "PDF...", 0, -300, 500, 30);
     AddOkCancelHelp("Print...");
     FillPageSizeList();
     InitPageControls();

@@ -49,6 +49,19 @@ inline bool VGClickAt(int sx, int sy)
     return VGPointerTo(sx, sy) && Xdo({"click", "1"});
 }
 
+// Held for ms by the main loop, as a hand holds between two moves.
+inline bool VGHold(unsigned ms)
+{
+    return VGTestPassTimerDue(ms);
+}
+
+// A press and a release about 100 ms apart, the pointer at rest on the point first.
+inline bool VGUserClick(int sx, int sy)
+{
+    return VGPointerTo(sx, sy) && VGHold(50) && Xdo({"mousedown", "1"}) && VGHold(100) && Xdo({"mouseup", "1"}) &&
+           VGHold(100);
+}
+
 // Press over from, move over to in steps, release: a drag as a hand makes it.
 inline bool VGDragOnScreen(int fromX, int fromY, int toX, int toY, int steps = 4)
 {

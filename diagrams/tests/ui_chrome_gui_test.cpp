@@ -17,14 +17,20 @@
 #include "../../llib/gtk/tests/golden.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "catalogues/symbol_graph.h"
+#include "dialogs/arrowdialog.h"
 #include "dialogs/fontdialog.h"
 #include "dialogs/pagedialog.h"
+#include "dialogs/printpreviewdialog.h"
 #include "documentview.h"
+#include "llib/gtk/imageselection.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/pulldown.h"
 #include "llib/gtk/statusbar.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/richtextarea.h"
+#include "pointer_testing.h"
+#include "symbollib.h"
 #include "ui_style_testing.h"
 
 namespace {
@@ -517,4 +523,145 @@ TEST_F(ChromeTest, MainWindowKeepsTheDarkLookUnderADarkDesktopTheme)
         return VGRunEachScaleUnderADarkDesktopTheme("ChromeTest.MainWindowKeepsTheDarkLookUnderADarkDesktopTheme",
                                                     true);
     ExpectLookUnderADarkDesktopTheme();
+}
+
+// A chart selected on the Graph tab, its values, keys and axis titles hidden with clicks on the
+// Value, Key and Axis buttons: the three show their pictures for showing them again.
+TEST_F(ChromeTest, GraphTogglesShowTheirOffPicturesOnceClicked)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(true);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(VGTestWaitMainActive(*w) && VGTestWaitPlaced(w->pNativeWindow));
+    w->SetTabToolBarCurSel(4);
+    KDSymbolFactory* factory = KDSymbolLibrary::GetFactory(35, 0);
+    ASSERT_NE(factory, nullptr);
+    KDSymbolGraph* chart = dynamic_cast<KDSymbolGraph*>(factory->CreateSymbol());
+    ASSERT_NE(chart, nullptr);
+    chart->vPosition = Vec2<float>(100, 80);
+    KDObject* o = chart;
+    Doc().Append(&o, 1, nullptr);
+    editor->UpdateDocument();
+    chart->ShowValues(true);
+    Select({chart});
+    ASSERT_TRUE(VGTestSettle());
+    const int scale = int(w->GetBackingScaleFactor());
+    int left = 1 << 30, right = 0, top = 0, height = 0;
+    for (int command : {5011, 5010, 5007}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(VGTestWaitFor([&] { return w->IsToolBarItemEnabled(command); }));
+        int x = 0, y = 0, iw = 0, ih = 0;
+        ASSERT_TRUE(w->GetTabbedToolBarControlBounds(command, x, y, iw, ih));
+        left = std::min(left, x);
+        right = std::max(right, x + iw);
+        top = y;
+        height = ih;
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGControlScreenPoint(w->hView, (x + iw / 2) / scale, (y + ih / 2) / scale, sx, sy));
+        ASSERT_TRUE(VGUserClick(sx, sy));
+    }
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        return !chart->AreValuesVisible() && !chart->AreKeysVisible() && !chart->AreAxisTitlesVisible();
+    }));
+    // Off the ribbon, that no item is drawn hot.
+    int cx = 0, cy = 0;
+    GtkWidget* canvas = editor->view->GetPaintView();
+    ASSERT_TRUE(VGControlScreenPoint(canvas, gtk_widget_get_allocated_width(canvas) - 20,
+                                     gtk_widget_get_allocated_height(canvas) - 20, cx, cy));
+    ASSERT_TRUE(VGPointerTo(cx, cy) && VGHold(100));
+    ASSERT_TRUE(VGTestSettle());
+    LImageBuffer picture;
+    VGRenderArea(w->hView, left / scale, top / scale, (right - left) / scale, height / scale, scale, picture);
+    const std::string name = std::string("chrome/graph-toggles-off") + (scale == 2 ? "@2x" : "");
+    EXPECT_TRUE(VGGoldenMatches(picture, name.c_str(), 24, 8 * scale * scale));
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// The arrow-head picker opened with a click on the Arrow page's second "Change": every kind
+// shows whole with its label, the last row too, without scrolling.
+TEST_F(ChromeTest, ArrowHeadPickerShowsEveryKindWithItsLabel)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(true);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(VGTestWaitMainActive(*w) && VGTestWaitPlaced(w->pNativeWindow));
+    Select({Connector(2)});
+    auto* page = dynamic_cast<KDArrowDialogEm*>(PropertiesPage("Arrow"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(VGTestWaitPlaced(editor->propertiesDialog->pNativeWindow));
+    GtkWidget* change = LMacWindow::GetControlHandle(page->hView, kKDArrowChangeB);
+    ASSERT_NE(change, nullptr);
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(VGControlScreenPoint(change, gtk_widget_get_allocated_width(change) / 2,
+                                     gtk_widget_get_allocated_height(change) / 2, sx, sy));
+    ASSERT_TRUE(VGUserClick(sx, sy));
+    ASSERT_TRUE(VGTestWaitFor([page] {
+        return page->pPicker && page->pPicker->pNativeWindow && gtk_widget_get_mapped(page->pPicker->pNativeWindow);
+    }));
+    KDArrowHeadSelection* picker = page->pPicker;
+    ASSERT_TRUE(VGTestWaitPlaced(picker->pNativeWindow));
+    GtkWidget* list = LMacWindow::GetControlHandle(picker->hView, kKDArrowPickerList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(VGTestNextFrame(list));
+    LImageSelectionList* items = LImageSelectionList::FromControl(*picker, kKDArrowPickerList);
+    ASSERT_NE(items, nullptr);
+    const int scale = int(w->GetBackingScaleFactor());
+    const int shown = gtk_widget_get_allocated_height(list) * scale;
+    for (int k = 0; k < 20; ++k) {
+        LRectangle cell, icon, label;
+        ASSERT_TRUE(items->GetItemRectangles(k, cell, icon, label));
+        EXPECT_LE(label.bottom, shown) << KDGetArrowHeadName(k) << "'s label is cut";
+    }
+    LImageBuffer picture;
+    VGRenderArea(picker->hView, 0, 0, gtk_widget_get_allocated_width(picker->hView),
+                 gtk_widget_get_allocated_height(picker->hView), scale, picture);
+    EXPECT_TRUE(VGGoldenMatches(picture, VGGoldenName("arrow-picker").c_str(), 24, 8 * scale * scale));
+    picker->Close(LFourCharCode("ok  "));
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+namespace {
+
+// The print preview's "PDF..." and OK buttons as drawn while the preview is up.
+LImageBuffer gPreviewButtons;
+bool gPreviewButtonsDrawn = false;
+
+}  // namespace
+
+// The print preview opened with a click on the ribbon's Print button, the pointer away from its
+// buttons: "PDF..." is framed as a push button, as OK beside it.
+TEST_F(ChromeTest, PrintPreviewShowsPDFAsAPushButton)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(true);
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(VGTestWaitMainActive(*w) && VGTestWaitPlaced(w->pNativeWindow));
+    Select({Rect()});
+    ASSERT_TRUE(VGTestSettle());
+    const int scale = int(w->GetBackingScaleFactor());
+    int x = 0, y = 0, iw = 0, ih = 0;
+    ASSERT_TRUE(w->GetTabbedToolBarControlBounds(1011, x, y, iw, ih));
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(VGControlScreenPoint(w->hView, (x + iw / 2) / scale, (y + ih / 2) / scale, sx, sy));
+    gPreviewButtonsDrawn = false;
+    gKDPrintPreviewShownHook = [](KDPrintPreviewDialog& d) {
+        const int s = int(d.GetBackingScaleFactor());
+        int px = 0, py = 0, pw = 0, ph = 0, ox = 0, oy = 0, ow = 0, oh = 0;
+        d.GetControlPixels(kKDPreviewPDF, px, py, pw, ph);
+        d.GetControlPixels(kCmdOk, ox, oy, ow, oh);
+        // Framed by a few points of the dialog's face.
+        const int m = 4 * s, left = std::min(px, ox) - m, top = std::min(py, oy) - m;
+        VGRenderArea(d.hView, left / s, top / s, (std::max(px + pw, ox + ow) + m - left) / s,
+                     (std::max(py + ph, oy + oh) + m - top) / s, s, gPreviewButtons);
+        gPreviewButtonsDrawn = true;
+        (void)Xdo({"key", "Escape"});
+    };
+    const bool shown = VGUserClick(sx, sy) && VGTestWaitFor([] { return gPreviewButtonsDrawn; });
+    gKDPrintPreviewShownHook = nullptr;
+    ASSERT_TRUE(shown) << "no preview";
+    EXPECT_TRUE(VGGoldenMatches(gPreviewButtons, VGGoldenName("print-preview-pdf-ok").c_str(), 24, 8 * scale * scale));
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }

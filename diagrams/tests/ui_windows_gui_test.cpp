@@ -14,6 +14,7 @@
 #include "../../llib/gtk/tests/golden.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "context_menu_testing.h"
+#include "dialogs/printpreviewdialog.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/statusbar.h"
 #include "pointer_testing.h"
@@ -106,6 +107,35 @@ protected:
                VGTestNextFrame(canvas);
     }
     void LinePageCase(const char* caseName, bool dark);
+    // Properties opened over the selected shape from its context menu, shown and placed; null
+    // (the failure noted) when it does not come up.
+    KDObjectPropertiesDialog* PropertiesFromContextMenu(SceneSymbol* shape)
+    {
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(VGTestNextFrame(editor->view->GetPaintView()));
+        if (!VGDocumentScreenPoint(*editor->view, shape->vPosition, sx, sy) || !ChooseFromContextMenu(sx, sy, 3011)) {
+            ADD_FAILURE() << "no context menu at " << sx << "," << sy;
+            return nullptr;
+        }
+        const bool shown = VGTestWaitFor([this] {
+            return editor->propertiesDialog && editor->propertiesDialog->pNativeWindow &&
+                   gtk_widget_get_mapped(editor->propertiesDialog->pNativeWindow);
+        });
+        EXPECT_TRUE(shown) << "no Properties";
+        if (!shown || !VGTestWaitPlaced(editor->propertiesDialog->pNativeWindow)) return nullptr;
+        return editor->propertiesDialog;
+    }
+    void TitleBarDragsCase(const char* caseName, bool dark);
+    // The case run in a full-size display of its own at each scale, in the look given.
+    static void RunInBothScales(const char* caseName, bool dark)
+    {
+        for (const char* scale : {"1", "2"}) {
+            std::vector<std::pair<std::string, std::string>> variables = {{"GDK_SCALE", scale}};
+            if (dark) variables.emplace_back(kVGDarkVariable, "1");
+            const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(caseName, variables);
+            EXPECT_TRUE(child.passed) << "at scale " << scale << ": " << child.output;
+        }
+    }
     // A right click at the screen point, then the context menu's item of command with the keys.
     bool ChooseFromContextMenu(int sx, int sy, int command)
     {
@@ -127,15 +157,7 @@ protected:
 void WindowsPointerTest::LinePageCase(const char* caseName, bool dark)
 {
     if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    if (!VGTestInPrivateDisplay()) {
-        for (const char* scale : {"1", "2"}) {
-            std::vector<std::pair<std::string, std::string>> variables = {{"GDK_SCALE", scale}};
-            if (dark) variables.emplace_back(kVGDarkVariable, "1");
-            const VGTestChildResult child = VGTestRunInFullSizePrivateDisplayWith(caseName, variables);
-            EXPECT_TRUE(child.passed) << "at scale " << scale << ": " << child.output;
-        }
-        return;
-    }
+    if (!VGTestInPrivateDisplay()) return RunInBothScales(caseName, dark);
     if (dark) LDarkThemeSetVariantReader([] { return true; });
     ASSERT_TRUE(OpenPlaced());
     ASSERT_EQ(w->IsDarkThemeOn(), dark);
@@ -148,18 +170,9 @@ void WindowsPointerTest::LinePageCase(const char* caseName, bool dark)
     const Vec2<float> low = view.GetViewTransform().InverseTransform(Vec2<float>(px, py));
     SceneSymbol* rect = Rect(low.x, low.y);
     Select({rect});
-    ASSERT_TRUE(VGTestNextFrame(canvas));
-    int sx = 0, sy = 0;
-    ASSERT_TRUE(VGDocumentScreenPoint(view, rect->vPosition, sx, sy));
-    ASSERT_TRUE(ChooseFromContextMenu(sx, sy, 3011)) << "no context menu at " << sx << "," << sy;
-
-    ASSERT_TRUE(VGTestWaitFor([this] {
-        return editor->propertiesDialog && editor->propertiesDialog->pNativeWindow &&
-               gtk_widget_get_mapped(editor->propertiesDialog->pNativeWindow);
-    }));
-    KDObjectPropertiesDialog* dialog = editor->propertiesDialog;
+    KDObjectPropertiesDialog* dialog = PropertiesFromContextMenu(rect);
+    ASSERT_NE(dialog, nullptr);
     GtkWidget* native = dialog->pNativeWindow;
-    ASSERT_TRUE(VGTestWaitPlaced(native));
     EXPECT_TRUE(VGPlacementOf(native).Inside()) << "as opened: " << VGPlacementOf(native).Text();
 
     // The Line tab, clicked.
@@ -223,18 +236,38 @@ TEST_F(WindowsPointerTest, PropertiesOpenedLowInTheDarkLookLiesWholeOnTheScreenO
 
 namespace {
 
-// A tooltip of the toolkit on the screen.
-bool VGTipShown()
+// The shown labels' texts of a widget and what it holds, appended to text.
+void VGLabelText(GtkWidget* widget, gpointer text)
+{
+    if (GTK_IS_LABEL(widget) && gtk_widget_get_mapped(widget))
+        *static_cast<std::string*>(text) += gtk_label_get_text(GTK_LABEL(widget));
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), VGLabelText, text);
+}
+
+// A tooltip of the toolkit on the screen; its text into text when given.
+bool VGTipShown(std::string* text = nullptr)
 {
     bool shown = false;
     GList* windows = gtk_window_list_toplevels();
     for (GList* w = windows; w; w = w->next) {
         GtkWidget* window = GTK_WIDGET(w->data);
         const char* name = gtk_widget_class_get_css_name(GTK_WIDGET_GET_CLASS(window));
-        if (name && strcmp(name, "tooltip") == 0 && gtk_widget_get_mapped(window)) shown = true;
+        if (name && strcmp(name, "tooltip") == 0 && gtk_widget_get_mapped(window)) {
+            shown = true;
+            if (text) VGLabelText(window, text);
+        }
     }
     g_list_free(windows);
     return shown;
+}
+
+// The text of the tooltip on the screen; empty when none is shown.
+std::string VGShownTipText()
+{
+    std::string text;
+    (void)VGTipShown(&text);
+    return text;
 }
 
 }  // namespace
@@ -267,4 +300,215 @@ TEST_F(WindowsPointerTest, ZoomListTipLeavesItsOpenListAlone)
     ASSERT_TRUE(Xdo({"key", "Escape"}));
     ASSERT_TRUE(VGTestWaitFor([menu] { return !vgcontext::Up(menu); }));
     EXPECT_TRUE(gtk_widget_get_has_tooltip(list));
+}
+
+namespace {
+
+// The middle of the title bar the window manager draws above a window's client area.
+bool VGTitleBarPoint(GtkWidget* native, int& sx, int& sy)
+{
+    GdkWindow* window = gtk_widget_get_window(native);
+    if (!window) return false;
+    // A title bar of the toolkit's own (the dark look's) lies inside the window.
+    GtkWidget* bar = gtk_window_get_titlebar(GTK_WINDOW(native));
+    if (bar && gtk_widget_get_mapped(bar))
+        return VGControlScreenPoint(bar, gtk_widget_get_allocated_width(bar) / 2,
+                                    gtk_widget_get_allocated_height(bar) / 2, sx, sy);
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(window, &frame);
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(window, &ox, &oy);
+    if (oy - frame.y < 6) return false;
+    const int scale = gtk_widget_get_scale_factor(native);
+    sx = (frame.x + frame.width / 2) * scale;
+    sy = (frame.y + oy) / 2 * scale;
+    return true;
+}
+
+// Whether a lies above b in the window manager's stacking order.
+bool VGAboveInStack(GtkWidget* a, GtkWidget* b)
+{
+    GdkWindow* wa = gtk_widget_get_window(a);
+    GdkWindow* wb = gtk_widget_get_window(b);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GList* stack = wa && wb ? gdk_screen_get_window_stack(gdk_window_get_screen(wa)) : nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    int ia = -1, ib = -1, i = 0;  // bottom to top
+    for (GList* l = stack; l; l = l->next, ++i) {
+        if (l->data == wa) ia = i;
+        if (l->data == wb) ib = i;
+    }
+    g_list_free_full(stack, g_object_unref);
+    return ib >= 0 && ia > ib;
+}
+
+}  // namespace
+
+// Properties dragged by its title bar through the window manager as a hand drags it, press,
+// moves in steps, release, again and again: it stays shown, the editor's own, where it was put.
+// The case of each look runs at each scale in a display of its own.
+void WindowsPointerTest::TitleBarDragsCase(const char* caseName, bool dark)
+{
+    if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return RunInBothScales(caseName, dark);
+    if (dark) LDarkThemeSetVariantReader([] { return true; });
+    ASSERT_TRUE(OpenPlaced());
+    ASSERT_EQ(w->IsDarkThemeOn(), dark);
+    KDDocumentView& view = *editor->view;
+    SceneSymbol* rect = Rect(60, 60);
+    Select({rect});
+    KDObjectPropertiesDialog* dialog = PropertiesFromContextMenu(rect);
+    ASSERT_NE(dialog, nullptr);
+    GtkWidget* native = dialog->pNativeWindow;
+    int sx = 0, sy = 0;
+    const int scale = gtk_widget_get_scale_factor(native);
+    for (int drag = 0; drag < 8; ++drag) {
+        SCOPED_TRACE("drag " + std::to_string(drag + 1));
+        // Every other drag starts from the canvas: a click on the shape there first.
+        if (drag % 2 == 1) {
+            ASSERT_TRUE(VGDocumentScreenPoint(view, rect->vPosition, sx, sy));
+            ASSERT_TRUE(VGUserClick(sx, sy));
+            ASSERT_TRUE(VGTestSettle());
+            ASSERT_EQ(editor->propertiesDialog, dialog) << "Properties closed by the click on the shape";
+        }
+        int ax = 0, ay = 0;
+        ASSERT_TRUE(VGTitleBarPoint(native, ax, ay)) << "no title bar";
+        GdkRectangle before{0, 0, 0, 0};
+        gdk_window_get_frame_extents(gtk_widget_get_window(native), &before);
+        // Right and down, then back.
+        const int dx = (drag % 2 ? -90 : 90) * scale, dy = (drag % 2 ? -40 : 40) * scale;
+        ASSERT_TRUE(VGPointerTo(ax - 3, ay) && VGHold(50) && VGPointerTo(ax, ay) && VGHold(50));
+        ASSERT_TRUE(Xdo({"mousedown", "1"}) && VGHold(100));
+        for (int i = 1; i <= 8; ++i) ASSERT_TRUE(VGPointerTo(ax + dx * i / 8, ay + dy * i / 8) && VGHold(30));
+        ASSERT_TRUE(VGHold(100) && Xdo({"mouseup", "1"}) && VGHold(100));
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            GdkRectangle now{0, 0, 0, 0};
+            if (GdkWindow* window = gtk_widget_get_window(native)) gdk_window_get_frame_extents(window, &now);
+            return std::abs((now.x - before.x) * scale - dx) <= 2 * scale &&
+                   std::abs((now.y - before.y) * scale - dy) <= 2 * scale;
+        })) << "the window did not follow the drag: " << VGPlacementOf(native).Text();
+        ASSERT_TRUE(VGTestWaitPlaced(native));
+        ASSERT_TRUE(VGTestSettle());
+        ASSERT_EQ(editor->propertiesDialog, dialog) << "Properties closed";
+        ASSERT_TRUE(dialog->IsWindowValid());
+        EXPECT_TRUE(gtk_widget_get_visible(native) && gtk_widget_get_mapped(native)) << "Properties hidden";
+        GdkWindow* window = gtk_widget_get_window(native);
+        EXPECT_TRUE(window && gdk_window_is_viewable(window) &&
+                    !(gdk_window_get_state(window) & (GDK_WINDOW_STATE_WITHDRAWN | GDK_WINDOW_STATE_ICONIFIED)));
+        EXPECT_TRUE(VGAboveInStack(native, w->pNativeWindow)) << "Properties under the main window";
+    }
+    dialog->Close();
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+TEST_F(WindowsPointerTest, PropertiesStaysShownThroughDragsByItsTitleBar)
+{
+    VG_REQUIRE_GTK();
+    TitleBarDragsCase("WindowsPointerTest.PropertiesStaysShownThroughDragsByItsTitleBar", false);
+}
+
+TEST_F(WindowsPointerTest, PropertiesStaysShownThroughDragsByItsTitleBarInTheDarkLook)
+{
+    VG_REQUIRE_GTK();
+    TitleBarDragsCase("WindowsPointerTest.PropertiesStaysShownThroughDragsByItsTitleBarInTheDarkLook", true);
+}
+
+
+// The pointer brought over a cell of the side panel in steps and resting there: the cell's
+// name shows as a tip, and another cell's name once the pointer rests on that one.
+TEST_F(WindowsPointerTest, SidePanelCellsShowTheirNamesAsTips)
+{
+    VG_REQUIRE_GTK();
+    if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(true);
+    ASSERT_TRUE(OpenPlaced());
+    KDSymbolPanel* panel = w->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->Command(kKDCommandCatalogueFirst + 1, 0);
+    ASSERT_TRUE(VGTestSettle());
+    const double scale = w->GetBackingScaleFactor();
+    struct Cell {
+        KDPanelGrid* grid;
+        int position;
+    } const cells[] = {{&panel->symbols, 1}, {&panel->symbols, 4}, {&panel->connectors, 0}};
+    for (const Cell& c : cells) {
+        KDPanelGrid& grid = *c.grid;
+        const std::string name = grid.EntryName(unsigned(c.position));
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        GtkWidget* view = grid.GetPaintView();
+        ASSERT_TRUE(VGTestWaitFor([view] { return gtk_widget_get_mapped(view); }));
+        const int x = int(grid.CellWidth() * ((c.position % 3) + 0.5) / scale);
+        const int y = int(grid.CellHeight() * ((c.position / 3) + 0.5) / scale);
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(VGControlScreenPoint(view, x, y, sx, sy));
+        // In from the left, in steps, then at rest.
+        for (int i = 4; i >= 0; --i) ASSERT_TRUE(VGPointerTo(sx - i * int(6 * scale), sy + i) && VGHold(30));
+        EXPECT_TRUE(VGTestWaitFor([&] { return VGShownTipText() == name; }, 5000))
+            << "tip shown: \"" << VGShownTipText() << "\", hovered " << grid.hovered;
+        // A click on the cell, as a user picks the shape: the next cells still name themselves.
+        ASSERT_TRUE(VGUserClick(sx, sy));
+    }
+    // Away from the panel the tip goes.
+    int cx = 0, cy = 0;
+    GtkWidget* canvas = editor->view->GetPaintView();
+    ASSERT_TRUE(VGControlScreenPoint(canvas, gtk_widget_get_allocated_width(canvas) / 2, 40, cx, cy));
+    ASSERT_TRUE(VGPointerTo(cx, cy));
+    EXPECT_TRUE(VGTestWaitFor([] { return VGShownTipText().empty(); }, 5000));
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+namespace {
+
+// What a case's print preview saw while it was up: the tip on the screen then.
+struct VGPreviewVisit {
+    bool shown = false;
+    std::string tip;
+} gPreviewVisit;
+
+}  // namespace
+
+// The pointer brought onto the ribbon's Print button until its tip shows, then a click: the
+// preview runs modally with no tip over it, and none shows once it has closed, the pointer
+// still there; moved off the button and back, the pointer brings the tip again.
+TEST_F(WindowsPointerTest, RibbonTipGoesWhenItsButtonRunsAModalPanel)
+{
+    VG_REQUIRE_GTK();
+    if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(false);
+    ASSERT_TRUE(OpenPlaced());
+    Select({Rect()});
+    ASSERT_TRUE(VGTestSettle());
+    ASSERT_TRUE(w->IsToolBarItemEnabled(1011));
+    const int scale = int(w->GetBackingScaleFactor());
+    int x = 0, y = 0, iw = 0, ih = 0;
+    ASSERT_TRUE(w->GetTabbedToolBarControlBounds(1011, x, y, iw, ih));
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(VGControlScreenPoint(w->hView, (x + iw / 2) / scale, (y + ih / 2) / scale, sx, sy));
+    auto comeOnto = [&] {
+        for (int i = 4; i >= 0; --i)
+            if (!VGPointerTo(sx + i * 8, sy + i * 20) || !VGHold(30)) return false;
+        return VGTestWaitFor([] { return !VGShownTipText().empty(); }, 5000);
+    };
+    ASSERT_TRUE(comeOnto()) << "no tip on the Print button";
+    gPreviewVisit = VGPreviewVisit{};
+    gKDPrintPreviewShownHook = [](KDPrintPreviewDialog&) {
+        gPreviewVisit.shown = true;
+        // The tip's own timers have had their time over the preview.
+        (void)VGTestPassTimerDue(1500);
+        (void)VGTestSettle();
+        gPreviewVisit.tip = VGShownTipText();
+        (void)Xdo({"key", "Escape"});
+    };
+    // The preview runs modally within the click's last pause, or soon after it.
+    const bool clicked = VGUserClick(sx, sy) && VGTestWaitFor([] { return gPreviewVisit.shown; });
+    gKDPrintPreviewShownHook = nullptr;
+    ASSERT_TRUE(clicked) << "no preview";
+    EXPECT_EQ(gPreviewVisit.tip, "") << "a tip over the preview";
+    ASSERT_TRUE(VGTestPassTimerDue(1500));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(VGShownTipText(), "") << "a tip once the preview closed";
+    ASSERT_TRUE(VGPointerTo(sx, sy + ih / scale * 3) && VGHold(100));
+    EXPECT_TRUE(comeOnto()) << "no tip on coming back";
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }

@@ -514,6 +514,11 @@ bool LImageSelectionList::IsCaptionTruncated(int index) const
 
 // --- Layout and painting ---
 
+int LImageSelectionList::MeasureHeight(int width)
+{
+    return LayoutGrid(width, nullptr);
+}
+
 int LImageSelectionList::Columns(int width) const
 {
     return width >= nHorizontalSpacing && nHorizontalSpacing != 0 ? width / nHorizontalSpacing : 1;

@@ -1108,6 +1108,9 @@ void LTabbedToolBarPrivate::DepressToolbarButton(int x, int y)
 void LTabbedToolBarPrivate::EvLButtonDown(int x, int y)
 {
     bLeftDown = true;
+    // What the press opens (a menu, a panel run modally) shows no tip over it; the item shows
+    // its tip again once the pointer has left it and come back.
+    RemoveToolTip();
     if (hotTab >= 0) {
         hotTab = -1;
         Update();

@@ -104,6 +104,8 @@ public:
     bool GetItemRectangles(int index, LRectangle& cell, LRectangle& image, LRectangle& caption) const;
     // The caption did not fit its box at the last paint.
     bool IsCaptionTruncated(int index) const;
+    // The height the items take laid out in a width of pixels, every caption at its full box.
+    int MeasureHeight(int width);
 
     void CreateClickEventMonitor();
     void Destroy();
