@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -285,8 +286,12 @@ bool KDDocumentWindow::Save()
 void KDDocumentWindow::ReportSaveFailure(const char* failedPath, int error)
 {
     char line[1024];
-    snprintf(line, sizeof line, "The document could not be saved to \"%s\" (%s). The file was left as it was.",
-             failedPath, strerror(error));
+    // A file the user may not write is refused before anything is written.
+    if (error == EACCES && LFile::TestFileExists(failedPath) && faccessat(AT_FDCWD, failedPath, W_OK, AT_EACCESS) != 0)
+        snprintf(line, sizeof line, "The file \"%s\" is read-only.", failedPath);
+    else
+        snprintf(line, sizeof line, "The document could not be saved to \"%s\" (%s). The file was left as it was.",
+                 failedPath, strerror(error));
     LAlert alert(hView, line, "The document was not saved");
     alert.style = kLAlertStyleCritical;
     (void)alert._Run();

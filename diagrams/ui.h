@@ -519,6 +519,9 @@ void KDMarkTabSaved(MainDialog& window, KDDocumentWindow* document);
 void KDMarkTabUnsaved(MainDialog& window, KDDocumentWindow* document);
 // For tests: answers the free bytes of a folder in place of the file system (null: asks it).
 extern uint64_t (*gKDFreeSpaceQuery)(const char* folder);
+// While a file of bytes does not fit in folder, the low-disk-space dialog, naming the folder.
+// Its answer kDoNotSave or kChooseOtherLocation, else kTryAgain once the file fits.
+[[nodiscard]] int KDAskForRoom(GtkWidget* view, const char* folder, uint64_t bytes);
 
 // --- Ribbon items and tooltips, pop-up placement; tools and the connector choice ---
 

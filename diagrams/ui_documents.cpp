@@ -603,18 +603,31 @@ static bool KDLoadDocument(MainDialog& w, const char* path, bool recovering)
     KDDocumentWindow* window = w.CreateDocument(name);
     KDEditor& editor = window->editor;
     KDLoad(reader, editor.document, editor.view, path);
-    reader.Close();
+    const bool whole = reader.IsOk() && reader.Close();
+    // What a damaged file held becomes an untitled copy, which Save does not write over the file.
+    if (LTab* tab = whole ? nullptr : w.tabBar.GetTabWithDataTag(KDTag(window))) {
+        w.GetNewDocumentName(name);
+        (void)w.tabBar.SetTabText(*tab, name);
+    }
     editor.view->SetIndividualLineJump();
     editor.UpdateDocument();
-    editor.document->bSaved = true;
-    KDMarkTabSaved(w, window);
+    editor.document->bSaved = whole;
+    if (whole)
+        KDMarkTabSaved(w, window);
+    else
+        KDMarkTabUnsaved(w, window);
 
     w.SetCurrentDocument(window);
-    (void)window->SetPath(path);
+    if (whole) (void)window->SetPath(path);
     w.UpdateTabsSuperscript();
     w.LMainWindow::CmOpen();
-    if (!recovering) w.RecentFileListAdd(path);
+    if (!recovering && whole) w.RecentFileListAdd(path);
     w.EnableToolBarItem(6000, true);
+    if (!whole)
+        KDTell(w.hView,
+               "File %s is damaged or incomplete. What could be read has been opened as an untitled copy; the file "
+               "was left as it is.",
+               KDFilePart(path).c_str(), "Open file");
     return true;
 }
 
@@ -962,6 +975,37 @@ static uint64_t KDFreeSpace(const char* folder)
     return gKDFreeSpaceQuery ? gKDFreeSpaceQuery(folder) : LFile::GetDriveFreeSpace(folder);
 }
 
+int KDAskForRoom(GtkWidget* view, const char* folder, uint64_t bytes)
+{
+    // A file takes whole blocks, and its folder entry may take one more.
+    constexpr uint64_t kBlock = 4096;
+    const uint64_t needed = ((bytes + kBlock - 1) / kBlock + 1) * kBlock;
+    char message[kLFilePathSize + 160];
+    snprintf(message, sizeof message,
+             "Save failed due to insufficient free space. There is not enough room for the file in \"%s\".", folder);
+    while (KDFreeSpace(folder) < needed) {
+        const int answer = LFileLowDiskSpaceDialogOpen(view, folder, nullptr, message);
+        if (answer == LFileLowDiskSpaceDialog::kDoNotSave || answer == LFileLowDiskSpaceDialog::kChooseOtherLocation)
+            return answer;
+    }
+    return LFileLowDiskSpaceDialog::kTryAgain;
+}
+
+// The size of the document's file, written to memory as the save writes it.
+static uint64_t KDDocumentFileSize(KDEditor& editor)
+{
+    editor.UpdateDocument();
+    LSizedArray<unsigned char> bytes;
+    {
+        LOutputStreamByteArray stream(bytes);
+        LSDFWriter<LOutputStreamByteArray> writer;
+        if (!writer.Open(stream, kKDStreamApplicationId, kKDStreamVersion)) return 0;
+        KDSave(writer, editor.document, editor.view);
+        (void)writer.Close();
+    }
+    return bytes.size;
+}
+
 bool KDExportDocument(MainDialog& w, KDDocumentWindow* window, const char* extension)
 {
     if (!window) return false;
@@ -997,12 +1041,12 @@ bool KDExportDocument(MainDialog& w, KDDocumentWindow* window, const char* exten
     (void)LUserSettingSetString(kKDSettings, "DefaultFolder", chosenFolder);
     const std::string kind = KDExtensionLower(chosen);
 
-    while (KDFreeSpace(chosenFolder) < 2097152) {
-        const int answer = LFileLowDiskSpaceDialogOpen(w.hView, chosenFolder);
-        if (answer == LFileLowDiskSpaceDialog::kDoNotSave) return false;
-        // What is saved at the other place decides the result.
-        if (answer == LFileLowDiskSpaceDialog::kChooseOtherLocation) return KDExportDocument(w, window, extension);
-    }
+    // Asked only when the file does not fit: a diagram's size is known once it is written to
+    // memory; a picture or PDF needs at least a block.
+    const int room = KDAskForRoom(w.hView, chosenFolder, kind == ".vgd" ? KDDocumentFileSize(editor) : 0);
+    if (room == LFileLowDiskSpaceDialog::kDoNotSave) return false;
+    // What is saved at the other place decides the result.
+    if (room == LFileLowDiskSpaceDialog::kChooseOtherLocation) return KDExportDocument(w, window, extension);
 
     if (kind == ".vgd") {
         char previous[kLFilePathSize];

@@ -557,13 +557,12 @@ void KDPrintPreviewDialog::CmPDFExport()
     }
     if (!LFile::_GetFolderFromPath(folder, path)) folder[0] = 0;
     (void)LUserSettingSetString("Settings", "DefaultFolder", folder);
-    while ((gKDFreeSpaceQuery ? gKDFreeSpaceQuery(folder) : LFile::GetDriveFreeSpace(folder)) < 2097152) {
-        const int answer = LFileLowDiskSpaceDialogOpen(hView, folder);
-        if (answer == LFileLowDiskSpaceDialog::kDoNotSave) return;
-        if (answer == LFileLowDiskSpaceDialog::kChooseOtherLocation) {
-            CmPDFExport();
-            return;
-        }
+    // Asked only when the file cannot fit: a PDF needs at least a block.
+    const int room = KDAskForRoom(hView, folder, 0);
+    if (room == LFileLowDiskSpaceDialog::kDoNotSave) return;
+    if (room == LFileLowDiskSpaceDialog::kChooseOtherLocation) {
+        CmPDFExport();
+        return;
     }
     if (!WritePDF(path)) return;
     // Written: the preview closes, the document keeping its page setup.

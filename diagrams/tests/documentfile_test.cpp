@@ -2,13 +2,18 @@
 // hostile streams.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <set>
 
 #include "brush.h"
@@ -382,6 +387,89 @@ TEST_F(DocumentFile, SaveGoesThroughATemporaryFileAndFailureKeepsTheOld)
     while (fgets(line, sizeof(line), ls)) names.push_back(line);
     pclose(ls);
     EXPECT_EQ(names.size(), 2u);  // kept.vgd and folder.vgd
+}
+
+// Saves killed at random moments, again and again, over an existing document: the file is the
+// old or the new document whole each time, and nothing stays beside it.
+TEST_F(DocumentFile, ASaveKilledAnywhereLeavesTheOldOrTheNewFileAndNothingBeside)
+{
+    // Two documents of about a megabyte, each saved once for its bytes.
+    KDDocumentManager first, second;
+    KDDocumentView firstView, secondView;
+    BuildRich(first, firstView, true);
+    BuildRich(second, secondView, false);
+    std::mt19937 random(unsigned(time(nullptr)));
+    // Noise, which no compression shrinks.
+    auto noise = [&](KDDocumentManager& doc, int w, int h) {
+        KDImageResource* image = AddImage(doc, w, h);
+        for (uint64_t i = 0; i < image->rowBytes * uint64_t(h); ++i) image->GetData()[i] = uint8_t(random());
+        return image;
+    };
+    first.Append(std::vector<KDObject*>{ImageSymbol(noise(first, 640, 500), 10)}.data(), 1, nullptr);
+    second.Append(std::vector<KDObject*>{ImageSymbol(noise(second, 500, 640), 20)}.data(), 1, nullptr);
+    const std::string target = Path("doc.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(Path("second.vgd").c_str(), &second, &secondView));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(KDSaveDocumentFile(target.c_str(), &first, &firstView));
+    const auto saveTime = std::chrono::steady_clock::now() - started;
+    const std::vector<unsigned char> firstBytes = ReadFile(target), secondBytes = ReadFile(Path("second.vgd"));
+    ASSERT_GT(firstBytes.size(), 500000u);
+    ASSERT_NE(firstBytes, secondBytes);
+    ASSERT_EQ(unlink(Path("second.vgd").c_str()), 0);
+    auto beside = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0 && strcmp(e->d_name, "doc.vgd") != 0)
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    };
+
+    const long long span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 / 2 + 1;
+    int whole = 0, newer = 0, leftBehind = 0;
+    const int kKills = 50;
+    for (int i = 0; i < kKills; ++i) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Saves the other document, then this one again, until it is killed.
+            close(ready[0]);
+            (void)!write(ready[1], "s", 1);
+            for (int n = 0;; ++n) {
+                const bool odd = n % 2 == 0;
+                if (!KDSaveDocumentFile(target.c_str(), odd ? &second : &first, odd ? &secondView : &firstView))
+                    _exit(1);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        usleep(useconds_t(std::uniform_int_distribution<long long>(0, span)(random)));
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saves failed";
+        const std::vector<unsigned char> now = ReadFile(target);
+        const bool isFirst = now == firstBytes, isSecond = now == secondBytes;
+        EXPECT_TRUE(isFirst || isSecond) << "kill " << i << ": " << now.size() << " bytes";
+        whole += isFirst || isSecond;
+        newer += isSecond;
+        // Only a kill between naming the new file and renaming it leaves it, whole; the next
+        // save removes it.
+        const std::vector<std::string> left = beside();
+        EXPECT_LE(left.size(), 2u) << "kill " << i;
+        leftBehind += !left.empty();
+    }
+    ASSERT_TRUE(KDSaveDocumentFile(target.c_str(), &first, &firstView));
+    EXPECT_EQ(beside(), std::vector<std::string>{}) << "the next save removes what a killed one left";
+    EXPECT_LE(leftBehind, kKills / 10);
+    std::printf("%d kills: %d whole (%d the other document), %d left a file beside it\n", kKills, whole, newer,
+                leftBehind);
 }
 
 TEST_F(DocumentFile, HostileIdsAreHandled)

@@ -382,9 +382,10 @@ TEST_F(DocumentWindowTest, AutoSaveWritesClosesThenRenames)
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(watching);
-    // The new copy is made beside the old one, written and closed, and renamed over it.
+    // The new copy is made beside the old one, written and closed, and renamed over it (it has
+    // a name only from its commit on, so its close may be told under its unnamed entry).
     const std::string log = Read("events");
-    const size_t created = log.find("CREATE ."), closed = log.find("CLOSE_WRITE,CLOSE ."),
+    const size_t created = log.find("CREATE ."), closed = log.find("CLOSE_WRITE,CLOSE "),
                  renamed = log.find("MOVED_TO Flow.autosave.vgd");
     ASSERT_NE(created, std::string::npos) << log;
     ASSERT_NE(closed, std::string::npos) << log;

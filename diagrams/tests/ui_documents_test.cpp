@@ -1,14 +1,18 @@
 // The main window's documents: new names and tabs, opening from every road in, the command
 // line, recovery of autosaved work, image import, saving with Save As routing, and closing.
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -568,10 +572,12 @@ public:
     {
         return previous && previous->RunOpenPanel(view, request, path, group);
     }
-    int RunDialogMenu(_GtkWidget*, const char* title, const char*, const char*, const LFileDialogChoice*, int) override
+    int RunDialogMenu(_GtkWidget*, const char* title, const char*, const char* message, const LFileDialogChoice*,
+                      int) override
     {
         asked.push_back(title ? title : "");
-        return -1;
+        messages.push_back(message ? message : "");
+        return answer ? answer() : -1;
     }
     LProcessResult RunProgressDialog(_GtkWidget* view, const char* title, LProcessResult (*job)(LProcessInterface&, void*),
                                      void* data) override
@@ -581,7 +587,8 @@ public:
     void RevealInFileManager(const char* path) override { revealed.push_back(path ? path : ""); }
 
     LFileUserInterface* previous;
-    std::vector<std::string> asked, revealed;
+    std::vector<std::string> asked, messages, revealed;
+    std::function<int()> answer;  // the chosen id; none: Cancel (-1)
 };
 
 TEST_F(UIDocumentsTest, SaveAsNamesTheTabAndSavesAgainByteForByte)
@@ -774,7 +781,7 @@ TEST_F(UIDocumentsTest, LowDiskSpaceIsAskedBeforeAnythingIsWritten)
 {
     window->CmNewBlank();
     Edit();
-    gKDFreeSpaceQuery = [](const char*) -> uint64_t { return 1 << 20; };
+    gKDFreeSpaceQuery = [](const char*) -> uint64_t { return 1 << 10; };
     LowDiskAnswer answer;
     PanelAnswers panels;
     panels.steps.push_back(uidoc::SaveAsStep(root, "Full.vgd"));
@@ -844,6 +851,234 @@ TEST_F(UIDocumentsTest, AFailedSaveIsNeverASuccess)
 }
 
 // --- Closing ---
+
+// The effective ids of an ordinary user (nobody) while it lives, as the tests run as root, which
+// writes over any file mode; the real and saved ids stay root's, which gets them back.
+struct AsOrdinaryUser {
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    bool dropped = false;
+    AsOrdinaryUser()
+    {
+        if (const passwd* p = getpwnam("nobody")) {
+            uid = p->pw_uid;
+            gid = p->pw_gid;
+        }
+        dropped = geteuid() != 0 || (setresgid(gid_t(-1), gid, gid_t(-1)) == 0 && setresuid(uid_t(-1), uid, uid_t(-1)) == 0);
+    }
+    ~AsOrdinaryUser()
+    {
+        if (getuid() == 0) {
+            (void)setresuid(uid_t(-1), 0, uid_t(-1));
+            (void)setresgid(gid_t(-1), 0, gid_t(-1));
+        }
+    }
+};
+
+// Answers the save panel's question whether to replace a file with Replace, and every other
+// alert with its first button, noting those.
+struct ReplaceAnswers {
+    std::vector<std::string> texts;
+    int replaced = 0;
+    guint source = g_timeout_add(10, &ReplaceAnswers::Poll, this);
+    ReplaceAnswers() = default;
+    ~ReplaceAnswers() { g_source_remove(source); }
+    ReplaceAnswers(const ReplaceAnswers&) = delete;
+    ReplaceAnswers& operator=(const ReplaceAnswers&) = delete;
+    static gboolean Poll(gpointer data)
+    {
+        ReplaceAnswers* self = static_cast<ReplaceAnswers*>(data);
+        VGMessageDialogTexts texts;
+        GtkDialog* dialog = VGShownMessageDialog(texts);
+        if (!dialog) return G_SOURCE_CONTINUE;
+        if (gtk_dialog_get_widget_for_response(dialog, GTK_RESPONSE_ACCEPT)) {
+            ++self->replaced;
+            gtk_dialog_response(dialog, GTK_RESPONSE_ACCEPT);
+        } else {
+            self->texts.push_back(texts.message);
+            gtk_dialog_response(dialog, 1);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// The names in a folder.
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(UIDocumentsTest, SavingOverAReadOnlyFileIsRefused)
+{
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    if (const passwd* p = getpwnam("nobody")) {
+        uid = p->pw_uid;
+        gid = p->pw_gid;
+    }
+    // The user's own folder, with a diagram it may only read.
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    const std::string folder = Path("mine");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = MakeDocument("mine/Kept.vgd");
+    for (const std::string& p : {folder, path}) ASSERT_EQ(chown(p.c_str(), uid, gid), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string before = uidoc::ReadFile(path);
+    ASSERT_TRUE(window->LoadDocument(path.c_str()));
+    Edit();
+    const std::string message = "The file \"" + path + "\" is read-only.";
+    {
+        AsOrdinaryUser user;
+        ASSERT_TRUE(user.dropped);
+        // Ctrl+S.
+        AlertAnswers alerts;
+        EXPECT_FALSE(window->SaveDocument(nullptr));
+        EXPECT_TRUE(alerts.Saw("The document was not saved", message)) << (alerts.seen.empty() ? "" : alerts.seen[0].text);
+    }
+    {
+        AsOrdinaryUser user;
+        ASSERT_TRUE(user.dropped);
+        // Save As onto the same file, Replace confirmed.
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(folder, "Kept.vgd"));
+        ReplaceAnswers alerts;
+        EXPECT_FALSE(window->ExportDocument("vgd"));
+        EXPECT_EQ(panels.seen.size(), 1u);
+        EXPECT_EQ(alerts.replaced, 1);
+        EXPECT_EQ(alerts.texts, std::vector<std::string>{message});
+    }
+    VGTestSettle();
+    EXPECT_EQ(uidoc::ReadFile(path), before);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"Kept.vgd"});
+    EXPECT_FALSE(Current()->editor.document->bSaved);
+    EXPECT_STREQ(Current()->path, path.c_str());
+    EXPECT_EQ(TabText(0), "*Kept");
+}
+
+// A 1 MB file system: a small diagram is saved there; once it is full, Save As asks, naming the
+// folder, and saves after Try again once room was made.
+TEST_F(UIDocumentsTest, LowDiskSpaceIsAskedOnlyWhenTheFileDoesNotFit)
+{
+    const std::string small = Path("small");
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "a 1 MB file system cannot be mounted here: " << strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    window->CmNewBlank();
+    Edit();
+    LowDiskAnswer space;
+    {
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(small, "Fits.vgd"));
+        EXPECT_TRUE(window->SaveDocument(nullptr));
+    }
+    EXPECT_TRUE(space.asked.empty()) << "a small diagram fits in 1 MB";
+    EXPECT_TRUE(Current()->editor.document->bSaved);
+    const std::string fits = uidoc::ReadFile(small + "/Fits.vgd");
+    ASSERT_FALSE(fits.empty());
+    EXPECT_LT(fits.size(), 16384u);
+
+    // Filled up to the last block.
+    const std::string filler = small + "/filler";
+    {
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+    }
+    Edit();
+    space.answer = [&] {
+        // Room made, then Try again.
+        if (space.asked.size() > 1) return -1;
+        EXPECT_EQ(unlink(filler.c_str()), 0);
+        return 303;
+    };
+    {
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(small, "Second.vgd"));
+        AlertAnswers alerts;
+        EXPECT_TRUE(window->ExportDocument("vgd"));
+        EXPECT_TRUE(alerts.seen.empty()) << (alerts.seen.empty() ? "" : alerts.seen[0].text);
+    }
+    ASSERT_EQ(space.asked.size(), 1u);
+    EXPECT_EQ(space.asked[0], "Low Disk Space");
+    EXPECT_EQ(space.messages[0], "Save failed due to insufficient free space. There is not enough room for the file in \"" +
+                                     small + "\".");
+    EXPECT_FALSE(uidoc::ReadFile(small + "/Second.vgd").empty());
+    EXPECT_STREQ(Current()->path, (small + "/Second.vgd").c_str());
+    EXPECT_EQ(NamesIn(small), (std::vector<std::string>{"Fits.vgd", "Second.vgd"}));
+}
+
+// A two-box diagram cut to half its bytes, opened from the command line and from File > Open:
+// the user is told, what could be read opens as an untitled unsaved copy, and Save asks for a
+// place instead of replacing the file, which stays as it is.
+TEST_F(UIDocumentsTest, ADamagedDiagramOpensAsAnUntitledCopy)
+{
+    const std::string path = Path("Cut.vgd");
+    {
+        KDEditor editor(nullptr, nullptr);
+        AddShape(*editor.document);
+        AddShape(*editor.document);
+        ASSERT_TRUE(KDSaveDocumentFile(path.c_str(), editor.document, editor.view));
+    }
+    const std::string whole = uidoc::ReadFile(path);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    ASSERT_TRUE(uidoc::WriteFile(path, cut));
+    const std::string message = "File Cut.vgd is damaged or incomplete. What could be read has been opened as an "
+                                "untitled copy; the file was left as it is.";
+    auto opened = [&](unsigned index) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(TabCount(), index + 1);
+        EXPECT_EQ(TabText(index).rfind("*Untitled_", 0), 0u) << TabText(index);
+        KDDocumentWindow* d = Current();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->path[0], 0);
+        EXPECT_FALSE(d->editor.document->bSaved);
+        unsigned shapes = 0;
+        for (KDObject* o = d->editor.document->pFirstChild; o; o = o->pNextSibling) ++shapes;
+        EXPECT_LT(shapes, 2u);
+    };
+    {
+        AlertAnswers alerts;
+        const char* argv[] = {"vellumgraph", path.c_str()};
+        window->EvRunArguments(argv, 2);
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        EXPECT_EQ(alerts.seen[0].caption, "Open file");
+        EXPECT_EQ(alerts.seen[0].text, message);
+    }
+    opened(0);
+    {
+        AlertAnswers alerts;
+        PanelAnswers panels;
+        panels.steps.push_back(uidoc::OpenStep(path));
+        window->CmOpen();
+        ASSERT_EQ(alerts.seen.size(), 1u);
+        EXPECT_EQ(alerts.seen[0].text, message);
+    }
+    opened(1);
+    {
+        // Ctrl+S asks where to save.
+        PanelAnswers panels;
+        EXPECT_FALSE(window->SaveDocument(nullptr));
+        ASSERT_EQ(panels.seen.size(), 1u);
+        EXPECT_EQ(panels.seen[0].title, "Save As");
+    }
+    EXPECT_EQ(uidoc::ReadFile(path), cut);
+    char head[260];
+    (void)LUserSettingGetString("RecentFileList", "File0", "", head);
+    EXPECT_STRNE(head, path.c_str());
+}
 
 TEST_F(UIDocumentsTest, ClosingPicksTheNextOlderThenTheNextNewer)
 {

@@ -1,16 +1,19 @@
 #include "llib/gen/stream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "llib/gen/file.h"
 #include "llib/gen/memory.h"
@@ -59,12 +62,82 @@ void LStreamCloseKeepErrno(int fd)
     errno = error;
 }
 
+bool gLStreamRefuseUnnamedFiles = false;
+
+// The folder part of path: "/" for a file at the root, "." for a bare name; false when it does
+// not fit.
+bool LStreamFolderOf(const char* path, char (&folder)[LFile::kTemporaryPathSize])
+{
+    const char* slash = strrchr(path, '/');
+    const size_t length = slash ? size_t(slash - path) : 0;
+    if (length >= sizeof folder) return false;
+    if (length == 0)
+        strcpy(folder, slash ? "/" : ".");
+    else {
+        memcpy(folder, path, length);
+        folder[length] = 0;
+    }
+    return true;
+}
+
+// A new file without a name in folder (mode subject to the umask), linked in only at the commit:
+// a writer that dies leaves nothing. -1 with errno EOPNOTSUPP where the file system or the system
+// has none.
+int LStreamCreateUnnamedFile(const char* folder, unsigned int mode)
+{
+    // Linking needs the descriptor's name under /proc.
+    if (gLStreamRefuseUnnamedFiles || access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t(mode));
+    // Kernels without the flag take it for a plain open of the folder.
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+    return fd;
+}
+
+// Removes the new files that writers of target which died left beside it: ".<name>.XXXXXXXX.tmp"
+// files of this user that no writer holds locked (every writer locks its new file).
+void LStreamRemoveStaleFilesBeside(const char* target)
+{
+    char folder[LFile::kTemporaryPathSize];
+    if (!LStreamFolderOf(target, folder)) return;
+    const char* slash = strrchr(target, '/');
+    // The name part as LFile::CreateTemporaryFileBeside shortens it.
+    const std::string prefix = "." + std::string(slash ? slash + 1 : target).substr(0, 200) + ".";
+    DIR* dir = opendir(folder);
+    if (!dir) return;
+    const uid_t user = geteuid();
+    while (const struct dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        const size_t length = strlen(name);
+        if (length != prefix.size() + 12 || strncmp(name, prefix.c_str(), prefix.size()) != 0 ||
+            strcmp(name + length - 4, ".tmp") != 0)
+            continue;
+        bool letters = true;
+        for (size_t i = prefix.size(); i < length - 4; ++i) letters = letters && isalnum((unsigned char)name[i]);
+        if (!letters) continue;
+        const int fd = openat(dirfd(dir), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            (void)unlinkat(dirfd(dir), name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 void LOutputStreamFileSetWriteHook(LOutputStreamFileWriteHook hook, void* context)
 {
     gLStreamWriteHook = hook;
     gLStreamWriteHookContext = context;
+}
+
+void LOutputStreamFileRefuseUnnamedFiles(bool refuse)
+{
+    gLStreamRefuseUnnamedFiles = refuse;
 }
 
 // --- LReadFileBuffered ---
@@ -314,22 +387,34 @@ bool LOutputStreamFileBase::OpenAtomic(const char* path, unsigned int mode, unsi
         return false;
     }
     if (exists) {
-        lockDescriptor = open(target.GetBuffer(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // Opened for writing, never truncated: a file the user may not write is refused here.
+        lockDescriptor = open(target.GetBuffer(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (lockDescriptor < 0) return false;
         if (flocktimed(lockDescriptor, LOCK_EX, lockTimeoutMs) != 0) {
             ReleaseLock();
             return false;
         }
     }
-    char temp[LFile::kTemporaryPathSize];
-    const int fd = LFile::CreateTemporaryFileBeside(target.GetBuffer(), mode, temp);
+    LStreamRemoveStaleFilesBeside(target.GetBuffer());
+    char folder[LFile::kTemporaryPathSize];
+    if (!LStreamFolderOf(target.GetBuffer(), folder)) {
+        ReleaseLock();
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    char temp[LFile::kTemporaryPathSize] = {};
+    int fd = LStreamCreateUnnamedFile(folder, mode);
+    // Where the file system has no unnamed files, a named one, removed by the next save when
+    // this writer dies.
+    if (fd < 0 && errno == EOPNOTSUPP) fd = LFile::CreateTemporaryFileBeside(target.GetBuffer(), mode, temp);
     if (fd < 0) {
         ReleaseLock();
         return false;
     }
-    if (exists && fchmod(fd, st.st_mode & mode_t(mode) & 07777) != 0) {
+    // Locked while it is written, so that no other save takes it for a dead writer's.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || (exists && fchmod(fd, st.st_mode & mode_t(mode) & 07777) != 0)) {
         LStreamCloseKeepErrno(fd);
-        unlink(temp);
+        if (temp[0]) unlink(temp);
         ReleaseLock();
         return false;
     }
@@ -340,33 +425,57 @@ bool LOutputStreamFileBase::OpenAtomic(const char* path, unsigned int mode, unsi
     return true;
 }
 
+// Gives the unnamed file in descriptor the name target: straight where target does not exist,
+// else through a new name beside it renamed over it. False, nothing left behind, on failure.
+static bool LStreamLinkUnnamedFile(int descriptor, const char* target)
+{
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", descriptor);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+    // A fresh name for the link, free once the placeholder goes.
+    char temp[LFile::kTemporaryPathSize];
+    const int placeholder = LFile::CreateTemporaryFileBeside(target, 0600, temp);
+    if (placeholder < 0) return false;
+    close(placeholder);
+    unlink(temp);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) return false;
+    if (rename(temp, target) != 0) {
+        const int error = errno;
+        unlink(temp);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 bool LOutputStreamFileBase::Commit()
 {
     if (!atomic) return Flush();
-    bool ok = !failed && FlushBuffer() && fsync(descriptor) == 0;
-    ok = (close(descriptor) == 0) && ok;
+    const bool unnamed = temporaryPath.IsEmpty();
+    bool ok = !failed && FlushBuffer() && fsync(descriptor) == 0 &&
+              (!unnamed || LStreamLinkUnnamedFile(descriptor, targetPath.GetBuffer()));
+    int error = ok ? 0 : errno;
+    if (close(descriptor) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     descriptor = -1;
-    ok = ok && rename(temporaryPath.GetBuffer(), targetPath.GetBuffer()) == 0;
+    if (ok && !unnamed && rename(temporaryPath.GetBuffer(), targetPath.GetBuffer()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (ok) {
-        // The rename itself is made durable through the folder.
+        // The new name itself is made durable through the folder.
         char folder[LFile::kTemporaryPathSize];
-        const char* slash = strrchr(targetPath.GetBuffer(), '/');
-        const size_t length = slash ? size_t(slash - targetPath.GetBuffer()) : 0;
-        if (length == 0)
-            strcpy(folder, slash ? "/" : ".");
-        else if (length < sizeof folder) {
-            memcpy(folder, targetPath.GetBuffer(), length);
-            folder[length] = 0;
-        } else
-            folder[0] = 0;
-        const int dir = folder[0] ? open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        const int dir = LStreamFolderOf(targetPath.GetBuffer(), folder) ? open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                                        : -1;
         if (dir >= 0) {
             fsync(dir);
             close(dir);
         }
     } else {
-        const int error = errno;
-        unlink(temporaryPath.GetBuffer());
+        if (!unnamed) unlink(temporaryPath.GetBuffer());
         errno = error;
         failed = true;
     }
@@ -381,7 +490,7 @@ void LOutputStreamFileBase::Abandon()
     if (!atomic) return;
     if (descriptor >= 0) close(descriptor);
     descriptor = -1;
-    unlink(temporaryPath.GetBuffer());
+    if (!temporaryPath.IsEmpty()) unlink(temporaryPath.GetBuffer());
     ReleaseLock();
     atomic = false;
     buffered = 0;

@@ -4,7 +4,14 @@
 // preview's picture.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "llib/gtk/alert.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/tooltip.h"
+#include "llib/unix/file.h"
 #include "ui.h"
 
 namespace {
@@ -325,6 +333,85 @@ TEST_F(PrintPreviewTest, PDFKeepsThePapersFullHeightAndFailureKeepsThePreviewOpe
         d.Close(kCmdCancel);
     };
     EXPECT_FALSE(dialog.OpenModal(nullptr));
+    EXPECT_FALSE(Exists(target));
+}
+
+// The low-disk question, noted and answered with Cancel.
+class LowDiskNoted : public LFileUserInterface {
+public:
+    LowDiskNoted() : previous(LFileGetUserInterface()) { LFileSetUserInterface(this); }
+    ~LowDiskNoted() override { LFileSetUserInterface(previous); }
+    bool RunOpenPanel(_GtkWidget*, const LFileOpenPanelRequest&, LStringLongTemplate<char>&, int&) override
+    {
+        return false;
+    }
+    int RunDialogMenu(_GtkWidget*, const char*, const char*, const char* message, const LFileDialogChoice*,
+                      int) override
+    {
+        messages.push_back(message ? message : "");
+        return -1;
+    }
+    LProcessResult RunProgressDialog(_GtkWidget* view, const char* title, LProcessResult (*job)(LProcessInterface&, void*),
+                                     void* data) override
+    {
+        return previous ? previous->RunProgressDialog(view, title, job, data) : LProcessResultFailure;
+    }
+    void RevealInFileManager(const char*) override {}
+
+    LFileUserInterface* previous;
+    std::vector<std::string> messages;
+};
+
+// On a 1 MB file system the PDF is written without a question; once the file system is full,
+// the question names the folder and Cancel writes nothing and keeps the preview.
+TEST_F(PrintPreviewTest, PDFAsksForRoomOnlyWhenTheFileCannotFit)
+{
+    VG_REQUIRE_GTK();
+    TiledDocument();
+    const std::string small = Out("small");
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "a 1 MB file system cannot be mounted here: " << strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    LowDiskNoted space;
+    {
+        target = small + "/preview.pdf";
+        ScriptedPreview dialog(window->editor, nullptr);
+        dialog.pExportHost = &host;
+        dialog.pSavePanelHook = SaveToTarget;
+        dialog.script = [](ScriptedPreview& d) {
+            Click(d, kKDPreviewPDF);
+            // Written, the preview has closed; refused, it is closed here.
+            if (d.IsWindowValid()) d.Close(kCmdCancel);
+        };
+        EXPECT_FALSE(dialog.OpenModal(nullptr));
+        EXPECT_TRUE(space.messages.empty());
+        EXPECT_EQ(Info(target, "Pages"), "6");
+    }
+    {
+        const int fd = open((small + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+    }
+    target = small + "/full.pdf";
+    ScriptedPreview dialog(window->editor, nullptr);
+    dialog.pExportHost = &host;
+    dialog.pSavePanelHook = SaveToTarget;
+    dialog.script = [&](ScriptedPreview& d) {
+        Click(d, kKDPreviewPDF);
+        EXPECT_TRUE(d.IsWindowValid());
+        d.Close(kCmdCancel);
+    };
+    EXPECT_FALSE(dialog.OpenModal(nullptr));
+    EXPECT_EQ(space.messages,
+              std::vector<std::string>{"Save failed due to insufficient free space. There is not enough room for the "
+                                       "file in \"" + small + "\"."});
     EXPECT_FALSE(Exists(target));
 }
 

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -324,7 +329,7 @@ TEST_F(StreamScratch, AtomicWriteReplacesOnlyOnCommit)
         ASSERT_EQ(out.Write(job, "new document", 12), LProcessResultSuccess);
         ASSERT_TRUE(out.Flush());
         EXPECT_EQ(Read("doc.vgd"), "old document");
-        EXPECT_EQ(Names().size(), 2u);  // the new file waits beside the target
+        EXPECT_EQ(Names().size(), 1u);  // the new file has no name until the commit
         ASSERT_TRUE(out.Commit());
     }
     EXPECT_EQ(Read("doc.vgd"), "new document");
@@ -405,6 +410,125 @@ TEST_F(StreamScratch, WriteHookFailsTheWriteAndTheCommit)
     ASSERT_EQ(out.Write(job, data.data(), data.size()), LProcessResultSuccess);
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(Read("doc.vgd"), data);
+}
+
+// The ids of an ordinary user: root writes over any file mode.
+bool OrdinaryUser(uid_t& uid, gid_t& gid)
+{
+    const passwd* p = getpwnam("nobody");
+    uid = p ? p->pw_uid : 65534;
+    gid = p ? p->pw_gid : 65534;
+    return uid != 0;
+}
+
+// Runs body in a child that writes as an ordinary user (root ignores file modes); the child's
+// exit status, -1 when it could not drop its privileges.
+int AsOrdinaryUser(const std::function<int()>& body)
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!OrdinaryUser(uid, gid)) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+                               setresuid(uid, uid, uid) != 0))
+            _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(StreamScratch, AtomicWriteRefusesAReadOnlyFile)
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+    ASSERT_TRUE(OrdinaryUser(uid, gid));
+    // A folder the user may write, holding one file it may write and one it may only read.
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    const std::string folder = Path("mine");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), uid, gid), 0);
+    const std::string locked = Write("mine/locked.vgd", "old document"), open = Write("mine/open.vgd", "old");
+    for (const std::string& p : {locked, open}) ASSERT_EQ(chown(p.c_str(), uid, gid), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0640), 0);
+    const int refused = AsOrdinaryUser([&] {
+        LOutputStreamFile out;
+        if (out.OpenAtomic(locked.c_str())) return 1;
+        return errno == EACCES ? 0 : 2;
+    });
+    EXPECT_EQ(refused, 0) << "a read-only file is refused with EACCES";
+    const int written = AsOrdinaryUser([&] {
+        LProcessInterfaceVoid job;
+        LOutputStreamFile out;
+        if (!out.OpenAtomic(open.c_str()) || out.Write(job, "new", 3) != LProcessResultSuccess) return 1;
+        return out.Commit() ? 0 : 2;
+    });
+    EXPECT_EQ(written, 0) << "a file the user may write is replaced";
+    EXPECT_EQ(Read("mine/locked.vgd"), "old document");
+    EXPECT_EQ(Mode(locked), 0444u);
+    EXPECT_EQ(Read("mine/open.vgd"), "new");
+    EXPECT_EQ(Mode(open), 0640u);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"locked.vgd", "open.vgd"}));
+}
+
+// A writer killed before its commit: nothing is left with unnamed files; where the file system
+// has none, the named file it left goes with the next write of the same target, while another
+// writer's file that is still being written, another user's and another target's stay.
+TEST_F(StreamScratch, AKilledWriterLeavesNothingOrTheNextWriteRemovesIt)
+{
+    const std::string target = Write("doc.vgd", "old document");
+    const std::string data = Pattern(100000);
+    auto killedWriter = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            LProcessInterfaceVoid job;
+            LOutputStreamFile out;
+            if (out.OpenAtomic(target.c_str()) && out.Write(job, data.data(), data.size()) == LProcessResultSuccess &&
+                out.Flush())
+                kill(getpid(), SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    ASSERT_TRUE(killedWriter());
+    EXPECT_EQ(Names(), std::set<std::string>{"doc.vgd"}) << "an unnamed file goes with its writer";
+
+    LOutputStreamFileRefuseUnnamedFiles(true);
+    ASSERT_TRUE(killedWriter());
+    const std::set<std::string> left = Names();
+    ASSERT_EQ(left.size(), 2u) << "the named file stays until the next write";
+    const std::string stale = *left.begin();  // the dot sorts first
+    EXPECT_EQ(stale.rfind(".doc.vgd.", 0), 0u) << stale;
+    EXPECT_EQ(stale.size(), std::string(".doc.vgd.XXXXXXXX.tmp").size()) << stale;
+    // Of this user but for another target, and for this target but another user's.
+    const std::string other = Write(".notes.vgd.abcdEFGH.tmp", "x"), foreign = Write(".doc.vgd.abcdEFGH.tmp", "y");
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    {
+        // A writer of a new target, still at work, and the write of the document beside it.
+        LProcessInterfaceVoid job;
+        LOutputStreamFile busy;
+        ASSERT_TRUE(busy.OpenAtomic(Path("new.vgd").c_str()));
+        LOutputStreamFile again;
+        ASSERT_TRUE(again.OpenAtomic(Path("new.vgd").c_str(), 0666, 0));
+        ASSERT_EQ(again.Write(job, "second", 6), LProcessResultSuccess);
+        ASSERT_TRUE(again.Commit());
+        ASSERT_EQ(busy.Write(job, "first", 5), LProcessResultSuccess);
+        EXPECT_TRUE(busy.Commit()) << "a file still being written is no dead writer's";
+        EXPECT_EQ(Read("new.vgd"), "first");
+        LOutputStreamFile out;
+        ASSERT_TRUE(out.OpenAtomic(target.c_str()));
+        ASSERT_EQ(out.Write(job, "new document", 12), LProcessResultSuccess);
+        ASSERT_TRUE(out.Commit());
+    }
+    LOutputStreamFileRefuseUnnamedFiles(false);
+    EXPECT_EQ(Read("doc.vgd"), "new document");
+    EXPECT_EQ(Names(), (std::set<std::string>{"doc.vgd", "new.vgd", ".notes.vgd.abcdEFGH.tmp", ".doc.vgd.abcdEFGH.tmp"}));
 }
 
 TEST_F(StreamScratch, AtomicWriteNewFilesAndLinks)

@@ -161,9 +161,11 @@ protected:
 // position lags behind what is buffered). Any failed write makes every later write, Flush,
 // Close and Commit fail.
 //
-// For a file that holds user data use OpenAtomic and Commit: the bytes go to a new file beside
-// the target, which is flushed, synced and renamed over it, so a failure at any step leaves the
-// old file as it was.
+// For a file that holds user data use OpenAtomic and Commit: the bytes go to a new file in the
+// target's folder, which is flushed, synced and renamed over it, so a failure at any step leaves
+// the old file as it was. The new file has no name until the commit (a writer killed on the way
+// leaves nothing); where the file system has no unnamed files it is a hidden named one, and what
+// dead writers left of those is removed by the next write of the same target.
 class LOutputStreamFileBase {
 public:
     static constexpr uint64_t kBufferSize = 65536;
@@ -184,10 +186,11 @@ public:
     int GetDescriptor() const { return descriptor; }
 
     // Starts writing path atomically. mode applies to a new file (subject to the umask); a
-    // replaced file keeps its permissions, never wider than mode. An existing target is locked
-    // exclusively (within lockTimeoutMs) until Commit or Abandon; a symbolic link is written
-    // through to the file it names. False, with errno set, when the temporary file cannot be
-    // made or the target stays locked.
+    // replaced file keeps its permissions, never wider than mode. An existing target is opened
+    // for writing (a read-only file is refused with EACCES) and locked exclusively (within
+    // lockTimeoutMs) until Commit or Abandon; a symbolic link is written through to the file it
+    // names. False, with errno set, when the target may not be written or stays locked, or the
+    // new file cannot be made.
     [[nodiscard]] bool OpenAtomic(const char* path, unsigned int mode = 0666, unsigned int lockTimeoutMs = 3000);
     // Flushes, syncs, closes and renames the new file over the target. False (the old file kept)
     // when any step fails or any write failed before.
@@ -212,7 +215,8 @@ protected:
     unsigned char* buffer = nullptr;  // owned, kBufferSize bytes once the first chunk comes
     uint64_t buffered = 0;
     bool failed = false;
-    // An atomic write in progress: the target, the new file, the lock on the old file.
+    // An atomic write in progress: the target, the new file's name (empty while it has none),
+    // the lock on the old file.
     bool atomic = false;
     LStringLongTemplate<char> targetPath;
     LStringLongTemplate<char> temporaryPath;
@@ -224,6 +228,9 @@ protected:
 // stands for a full volume). Null, the default, writes normally.
 using LOutputStreamFileWriteHook = int (*)(int descriptor, uint64_t bytes, void* context);
 void LOutputStreamFileSetWriteHook(LOutputStreamFileWriteHook hook, void* context);
+// For tests of file systems without unnamed files: with refuse, OpenAtomic writes through a
+// named file as it does there.
+void LOutputStreamFileRefuseUnnamedFiles(bool refuse);
 
 // Write(job, source, n): n bytes in chunks of at most 8,192. After each chunk the job's progress
 // is set to the share written and its stop test asked (1 at once on a stop; what was written
