@@ -61,6 +61,17 @@ bool LSVGHasOwn(const LXMLElement& e, const char* name)
     return e.attributes.GetString(name, nullptr) != nullptr;
 }
 
+// Whether a clipped element's geometry is put into user space, where its cut lies: always for
+// the shapes of a clip path; for a drawn element only where that keeps its look (a move and an
+// even scale), else it keeps its transform and the cut is mapped into its coordinates.
+bool LSVGBakes(const LSVGAttribute& s)
+{
+    if (!s.clipActive) return false;
+    if (s.mode == 1) return true;
+    const LMatrix<float>& m = s.transform;
+    return m.m01 == 0 && m.m10 == 0 && m.m00 > 0 && std::fabs(m.m00 - m.m11) <= 1e-6f * m.m00;
+}
+
 // The element's own preserveAspectRatio (xMidYMid meet when it has none): the attribute
 // does not pass to the elements inside.
 void LSVGOwnAspect(const LXMLElement& e, int& align, bool& meet)
@@ -532,6 +543,10 @@ public:
     int clipNesting = 0;  // clip paths being collected, one inside the other
     int clipOwnerDepth = 0;  // the depth of the element whose clip path is being collected
     bool clipElementAttributes = false;  // the attributes of a clip path element are decoding
+    // The clip being collected lies in the coordinates of the one shape it clips, which keeps its
+    // transform: no mapping there and back moves it by rounding.
+    bool clipInElementSpace = false;
+    const LXMLElement* attributesOf = nullptr;  // the element whose attributes are decoding
     LStringLongTemplate<char> collectedText;
     // Within one text: whether a piece was placed, and whether the last one ended in white space.
     bool textStarted = false;
@@ -588,6 +603,7 @@ public:
         std::vector<ClipPart> shapes;
         bool boxUnits;
         bool viewport;
+        bool elementSpace = false;  // in the coordinates of the element it clips
     };
     std::vector<Cut> cuts;
     // The commands of the path being read, gathered to be stored in one block; reused.
@@ -684,6 +700,10 @@ const LSVGDocumentInfo& LSVGReaderCore::GetSVGInfo()
 LProcessResult LSVGReaderCore::Read(LProcessInterface& jobInterface, LVectorImage* target)
 {
     if (!target) return LProcessResultFailure;
+    // A document without an svg element (an empty file among them) is no picture.
+    const LXMLElement* root = document.children.head;
+    while (root && !(root->name && strcmp(root->name, "svg") == 0)) root = root->next;
+    if (!root) return LProcessResultFailure;
     image = target;
     job = &jobInterface;
     GetSVGInfo();
@@ -781,9 +801,12 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     CreateFillStrokeFromURL();
     if (info.valid || sizeTaken) return;
     sizeTaken = true;
+    // Truncated, but not below what rounding noise of single precision takes off a whole number
+    // (512 pixels written as 135.466660mm read as 511.99998).
     const auto truncated = [](float v) {
         if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
-        return int32_t(v);
+        const double whole = std::round(double(v));
+        return int32_t(std::fabs(double(v) - whole) <= 1e-3 * std::fmax(1.0, std::fabs(whole) / 1000) ? whole : v);
     };
     info.width = truncated(s.width.value);
     info.height = truncated(s.height.value);
@@ -1248,7 +1271,7 @@ void LSVGReaderCore::DecodeSVGElementLine(const LXMLElement& e)
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     float x1 = s.x1.value, y1 = s.y1.value, x2 = s.x2.value, y2 = s.y2.value;
-    if (s.clipActive) {
+    if (LSVGBakes(s)) {
         LSVGMapPoint(s.transform, x1, y1);
         LSVGMapPoint(s.transform, x2, y2);
         s.transform = LMatrix<float>();
@@ -1284,7 +1307,7 @@ void LSVGReaderCore::DecodeSVGElementRect(const LXMLElement& e)
     if (!ownRy) ry = ownRx ? rx : 0;
     rx = std::fmin(rx, w / 2);
     ry = std::fmin(ry, h / 2);
-    if (s.clipActive) {
+    if (LSVGBakes(s)) {
         float x2 = x + w, y2 = y + h;
         LSVGMapPoint(s.transform, x, y);
         LSVGMapPoint(s.transform, x2, y2);
@@ -1319,7 +1342,7 @@ void LSVGReaderCore::DecodeSVGElementCircle(const LXMLElement& e)
     LSVGConvertPercentToReal(s);
     float cx = s.cx.value, cy = s.cy.value, r = s.r.value;
     if (!LSVGHasOwn(e, "r") || !(r > 0)) return;
-    if (s.clipActive) {
+    if (LSVGBakes(s)) {
         float px = cx + 2 * r, py = cy + 2 * r;
         LSVGMapPoint(s.transform, cx, cy);
         LSVGMapPoint(s.transform, px, py);
@@ -1356,7 +1379,7 @@ void LSVGReaderCore::DecodeSVGElementEllipse(const LXMLElement& e)
     if (!ownRx) rx = ry;
     if (!ownRy) ry = rx;
     if (!(rx > 0) || !(ry > 0)) return;
-    if (s.clipActive) {
+    if (LSVGBakes(s)) {
         float px = cx + 2 * rx, py = cy + 2 * ry;
         LSVGMapPoint(s.transform, cx, cy);
         LSVGMapPoint(s.transform, px, py);
@@ -1578,7 +1601,7 @@ void LSVGReaderCore::PathObjectBox(const char* data)
     LPointTemplate<float> current(s.x.value, s.y.value);
     const LMatrix<float> bake = s.transform;
     LSVGBoxSink box;
-    (void)LSVGDecodePathData(data, current, s.clipActive ? &bake : nullptr, box);
+    (void)LSVGDecodePathData(data, current, LSVGBakes(s) ? &bake : nullptr, box);
     box.SetObjectBox(s);
 }
 
@@ -1589,7 +1612,7 @@ void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
     if (!Charge(strlen(data) / 4 * (brushes ? 2 : 1))) return;
     LPointTemplate<float> current(s.x.value, s.y.value);
     const LMatrix<float> bake = s.transform;
-    const LMatrix<float>* baking = s.clipActive ? &bake : nullptr;
+    const LMatrix<float>* baking = LSVGBakes(s) ? &bake : nullptr;
     bool ok;
     if (s.mode == 1) {
         LSVGGeometrySink sink(this);
@@ -1608,12 +1631,12 @@ void LSVGReaderCore::DecodeSVGD(const char* data, bool brushes)
             CreateFillStrokeBrushInfo();
         }
         CopyGeneralAttributes(path);
-        if (s.clipActive) path->transform = LMatrix<float>();
+        if (baking) path->transform = LMatrix<float>();
         AppendElement(path);
     }
     s.x.value = current.x;
     s.y.value = current.y;
-    if (ok && s.clipActive) s.transform = LMatrix<float>();
+    if (ok && baking) s.transform = LMatrix<float>();
 }
 
 namespace {
@@ -1637,8 +1660,9 @@ void LSVGReaderCore::DecodeSVGPoly(const char* text, bool closed)
     LVector<LPointTemplate<float>> points;
     LSVGExtentSink extentSink(*this);
     const LMatrix<float> bake = s.transform;
-    if (!LSVGDecodePointList(text, s.clipActive ? &bake : nullptr, points, &extentSink)) return;
-    if (s.clipActive) s.transform = LMatrix<float>();
+    const bool baking = LSVGBakes(s);
+    if (!LSVGDecodePointList(text, baking ? &bake : nullptr, points, &extentSink)) return;
+    if (baking) s.transform = LMatrix<float>();
     float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
     for (uint64_t i = 1; i < points.size; ++i) {
         minX = std::fmin(minX, points[i].x), minY = std::fmin(minY, points[i].y);
@@ -1743,6 +1767,8 @@ void LSVGReaderCore::DecodeSVGImage()
 void LSVGReaderCore::DecodeSVGElementAttribute(const LXMLElement& e, bool stop)
 {
     const auto& tree = e.attributes.tree;
+    const LXMLElement* const outer = attributesOf;
+    attributesOf = &e;
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
             const char* name = node->key.GetBuffer();
@@ -1752,11 +1778,15 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const LXMLElement& e, bool stop)
             // A plain href wins over the older xlink:href.
             if (strcmp(name, "xlink:href") == 0 && e.attributes.GetString("href", nullptr)) continue;
             const char* value = node->value && node->value->GetBuffer() ? node->value->GetBuffer() : "";
-            if (!Charge(kAttributeWork + (node->value ? node->value->GetLength() : 0))) return;
+            if (!Charge(kAttributeWork + (node->value ? node->value->GetLength() : 0))) {
+                attributesOf = outer;
+                return;
+            }
             if (strcmp(name, "id") == 0 && !ids.count(value)) ids.emplace(value, &e);
             DecodeSVGElementAttribute(name, value, stop);
         }
     }
+    attributesOf = outer;
 }
 
 void LSVGReaderCore::DecodeSVGLength(const char* value, LSVGLength& length)
@@ -1878,6 +1908,16 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     // The element and what it holds keep their geometry in user space, where the cut lies.
     s.clipActive = true;
     s.clipBoxUnits = s.clipBoxUnits || box;
+    // A drawn shape that keeps its transform takes its clip in its own coordinates.
+    const bool outerSpace = clipInElementSpace;
+    if (clipNesting == 0) {
+        const char* owner = attributesOf && attributesOf->name ? attributesOf->name : "";
+        static const char* const kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon",
+                                              "image"};
+        bool shape = false;
+        for (const char* name : kShapes) shape = shape || strcmp(owner, name) == 0;
+        clipInElementSpace = shape && s.mode == 2 && !LSVGBakes(s);
+    }
     // A clip path's own clip path cuts the element that refers to the first one; that of a shape
     // inside a clip path cuts the shape.
     const int outerOwner = clipOwnerDepth;
@@ -1894,7 +1934,7 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     LSVGAttribute& inside = State();
     inside.mode = 1;
     inside.textMode = false;
-    if (box) inside.transform = LMatrix<float>();
+    if (box || (clipNesting == 1 && clipInElementSpace)) inside.transform = LMatrix<float>();
     (void)DecodeSVGElementClipPath(*target);
     stack.Pop();
     collectedText = "";
@@ -1902,7 +1942,8 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     clipElementAttributes = outerAttributes;
     clipOwnerDepth = outerOwner;
     clipCutBase = outerBase;
-    Cut cut{depth, {}, box, false};
+    Cut cut{depth, {}, box, false, clipInElementSpace && !box};
+    clipInElementSpace = outerSpace;
     cut.shapes.swap(clipShapes);
     clipShapes.swap(outer);
     cut.shapes.erase(std::remove_if(cut.shapes.begin(), cut.shapes.end(),
@@ -2001,7 +2042,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "stroke") == 0) return DecodeSVGStroke(value);
         if (strcmp(name, "stroke-width") == 0) {
             DecodeSVGLength(value, s.strokeWidth);
-            if (s.clipActive) {
+            if (LSVGBakes(s)) {
                 const float mean = (std::fabs(s.transform.m00) + std::fabs(s.transform.m11)) / 2;
                 if (mean > 0) s.strokeWidth.value *= mean;
             }
@@ -2890,6 +2931,7 @@ void LSVGReaderCore::AppendElement(LVectorImageElement* element)
             out = path;
             if (cut.boxUnits) {
                 out.Transform(onto);
+            } else if (cut.elementSpace) {
             } else if (invertible) {
                 out.Transform(toElement);
             } else {

@@ -9,12 +9,15 @@
 
 #include "llib/gen/stream.h"
 #include "llib/graphics/imagecodec.h"
+#include "llib/graphics/svgnumbers.h"
 #include "llib/gui/linedashes.h"
 #include "llib/net/base64.h"
 
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
+// The size of a pixel at 96 dots per inch, the unit the reader gives its pictures.
+constexpr float kMillimetresPerPixel = float(25.4 / 96);
 
 LVectorImageTextAreaConverter gTextAreaConverter = nullptr;
 
@@ -162,12 +165,44 @@ bool AppendGradientPaint(LStringLongTemplate<char>& out, LStringLongTemplate<cha
     return true;
 }
 
-// The opacity written for a brush: a solid colour's own alpha stands in for an opacity of 1.
-double EffectiveOpacity(const LBrushInfo& brush, float opacity)
+// The opacity written for a brush: what the reader makes of it is the brush drawn. A solid
+// colour's alpha, in digits that the reader's fade of an opaque colour turns back into that
+// alpha; a gradient's stops hold their opacities already; for none the opacity as it stands.
+void PutOpacity(LStringLongTemplate<char>& out, const LBrushInfo& brush, float opacity)
 {
-    if (brush.type == kLBrushInfoSolid && brush.colour.alpha != 255 && std::fabs(opacity - 1.0f) <= kEpsilon)
-        return double(brush.colour.alpha) / 255.0;
-    return double(opacity);
+    if (brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial) {
+        Put(out, "1.000000");
+        return;
+    }
+    if (brush.type != kLBrushInfoSolid) {
+        PutFixed(out, double(opacity));
+        return;
+    }
+    // Worked out once for every alpha.
+    struct Texts {
+        char text[256][16];
+        uint8_t length[256];
+    };
+    static const Texts kTexts = [] {
+        Texts t{};
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            LStringLongTemplate<char> digits;
+            PutFixed(digits, double(alpha) / 255.0);
+            float read = 0;
+            int found = 0;
+            bool percent = false;
+            DecodeSVGNumericValue(digits.GetBuffer(), read, found, percent, 0.01f, 96, 16.0f);
+            if (int(255.0f * read) != alpha) {
+                digits.Clear();
+                PutFixed(digits, (double(alpha) + 0.5) / 255.0);
+            }
+            t.length[alpha] = uint8_t(digits.GetLength());
+            memcpy(t.text[alpha], digits.GetBuffer(), size_t(digits.GetLength()));
+        }
+        return t;
+    }();
+    const uint8_t alpha = brush.colour.alpha;
+    out.Append(kTexts.text[alpha], kTexts.length[alpha]);
 }
 
 // The numbers of one command: integral values as integers, others with six decimals.
@@ -269,6 +304,82 @@ void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>
     body.Append("</text>");
 }
 
+// A clip path element holding markup, by the given rule, itself cut by the clip path cutBy
+// (none when empty); id receives its id.
+void AppendClipPathElement(LStringLongTemplate<char>& definitions, LStringLongTemplate<char>& id, uint64_t& counter,
+                           const LStringLongTemplate<char>& markup, uint8_t fillMode,
+                           const LStringLongTemplate<char>& cutBy)
+{
+    id.Clear();
+    PutId(id, "ClipPath", counter++);
+    Put(definitions, "<clipPath id='");
+    definitions.Append(id);
+    Put(definitions, fillMode == 1 ? "' clip-rule='nonzero'" : "' clip-rule='evenodd'");
+    if (!cutBy.IsEmpty()) {
+        Put(definitions, " clip-path='url(#");
+        definitions.Append(cutBy);
+        Put(definitions, ")'");
+    }
+    definitions.Append('>');
+    definitions.Append(markup);
+    definitions.Append("</clipPath>");
+}
+
+// The markup of one shape of a clip: its own rule, and cut by the clip paths of its within
+// paths, written to definitions first.
+void AppendClipShape(LStringLongTemplate<char>& markup, LStringLongTemplate<char>& definitions, uint64_t& counter,
+                     const LVectorImageClipShape& shape, float scale)
+{
+    LStringLongTemplate<char> cutBy, id, path;
+    for (const LVectorImageClipShape* w = shape.within.head; w; w = w->next) {
+        LVectorImageGraphicsPathToSVG(w->path, path, scale);
+        AppendClipPathElement(definitions, id, counter, path, w->path.fillMode, cutBy);
+        cutBy = id;
+    }
+    LVectorImageGraphicsPathToSVG(shape.path, path, scale);
+    LStringLongTemplate<char> attributes(shape.path.fillMode == 1 ? "<path clip-rule='nonzero'" : "<path clip-rule='evenodd'");
+    if (!cutBy.IsEmpty()) {
+        attributes.Append(" clip-path='url(#");
+        attributes.Append(cutBy);
+        attributes.Append(")'");
+    }
+    attributes.Append(' ');
+    const char* text = path.GetBuffer();
+    for (const char* at; text && (at = strstr(text, "<path ")) != nullptr; text = at + 6) {
+        markup.Append(text, uint64_t(at - text));
+        markup.Append(attributes);
+    }
+    if (text) markup.Append(text);
+}
+
+// The element's clip: its clip path, or where that is not the whole clip, a clip path for each
+// cut, each cut by the one before, so that the element shows where all of them let it through.
+void AppendClip(LStringLongTemplate<char>& out, LStringLongTemplate<char>& definitions, uint64_t& counter,
+                const LVectorImageElement& element, float scale)
+{
+    if (!element.clipShapes.head && element.clipPath.IsEmpty()) return;
+    LStringLongTemplate<char> id;
+    if (element.clipShapes.head) {
+        LStringLongTemplate<char> cutBy, markup;
+        for (const LVectorImageClipShape* shape = element.clipShapes.head; shape;) {
+            markup.Clear();
+            const LVectorImageClipShape* next = shape;
+            do {
+                AppendClipShape(markup, definitions, counter, *next, scale);
+                next = next->next;
+            } while (next && !next->startsCut);
+            AppendClipPathElement(definitions, id, counter, markup, 1, cutBy);
+            cutBy = id;
+            shape = next;
+        }
+    } else {
+        LVectorImageCreateClipPath(definitions, id, counter, element.clipPath, scale);
+    }
+    out.Append(" clip-path='url(#");
+    out.Append(id);
+    out.Append(")'");
+}
+
 void AppendElement(LStringLongTemplate<char>& body, LStringLongTemplate<char>& definitions, uint64_t& counter,
                    const LVectorImageElement& element)
 {
@@ -343,12 +454,15 @@ void AppendElement(LStringLongTemplate<char>& body, LStringLongTemplate<char>& d
         AppendAttributeLength(body, " y='", e.y);
         AppendAttributeLength(body, " width='", e.width);
         AppendAttributeLength(body, " height='", e.height);
+        // The picture fills its box, as it is drawn.
+        body.Append(" preserveAspectRatio='none'");
         LStringLongTemplate<char> encoded;
         LBase64Encode(e.picture.data, e.picture.size, encoded, kLBase64NoLineBreaks);
         body.Append(" xlink:href='data:image/png;base64,");
         body.Append(encoded);
         body.Append("'");
         LVectorImageElementToSVG(body, e, 1);
+        AppendClip(body, definitions, counter, e, 1);
         body.Append("/>");
         break;
     }
@@ -462,27 +576,28 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
     Put(out, "' stroke-miterlimit='");
     PutFixed(out, double(stroke.miterLimit));
     out.Append('\'');
-    // 3. Dashes, as the paint surface draws them: in line widths, with the caps taken off.
+    // 3. Dashes: a custom array as it stands (user units, the caps drawn beyond each dash); a
+    // preset as the renderer draws it, in line widths.
     {
-        const bool percent = stroke.widthIsPercentage;
-        const double w = percent ? double(stroke.width) * 100.0 : double(stroke.width * scale);
-        float pattern[kLLineStyleDashesMax];
-        uint64_t count = 0;
-        if (stroke.dashStyle == 5 && stroke.dashArray.data)
-            for (; count < stroke.dashArray.size && count < uint64_t(kLLineStyleDashesMax); ++count)
-                pattern[count] = stroke.width != 0 ? stroke.dashArray[count] / stroke.width : stroke.dashArray[count];
+        const bool custom = stroke.dashStyle == 5;
+        const bool percent = stroke.widthIsPercentage && !custom;
         double dashes[kLLineStyleDashesMax];
-        double phase = 0;
-        const int n = LLineStyleDashes(int32_t(stroke.dashStyle), w, stroke.lineCap != 0,
-                                       double(stroke.dashOffset) * (percent ? 1.0 : double(scale)), pattern, count,
-                                       dashes, phase);
+        double phase = double(stroke.dashOffset) * (percent ? 1.0 : double(scale));
+        int n = 0;
+        if (custom) {
+            for (; stroke.dashArray.data && uint64_t(n) < stroke.dashArray.size && n < kLLineStyleDashesMax; ++n)
+                dashes[n] = double(stroke.dashArray[uint64_t(n)] * scale);
+        } else {
+            const double w = percent ? double(stroke.width) * 100.0 : double(stroke.width * scale);
+            n = LLineStyleDashes(int32_t(stroke.dashStyle), w, stroke.lineCap != 0, phase, nullptr, 0, dashes, phase);
+        }
         for (int i = 0; i < n; ++i) {
             out.Append(i ? "," : " stroke-dasharray='");
             PutFixed(out, dashes[i]);
             if (percent) out.Append('%');
         }
         if (n) out.Append('\'');
-        if (n && phase > kEpsilon) {
+        if (n && std::fabs(phase) > kEpsilon) {
             out.Append(" stroke-dashoffset='");
             PutFixed(out, phase);
             if (percent) out.Append('%');
@@ -491,7 +606,7 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
     }
     // 4. Stroke opacity, 5. transform.
     Put(out, " stroke-opacity='");
-    PutFixed(out, EffectiveOpacity(stroke.brush, stroke.opacity));
+    PutOpacity(out, stroke.brush, stroke.opacity);
     Put(out, "' ");
     LVectorImageElementToSVG(out, shape, scale);
     // 6. Fill.
@@ -512,17 +627,11 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
         Put(out, " fill-rule='");
         Put(out, rule);
         Put(out, "' fill-opacity='");
-        PutFixed(out, EffectiveOpacity(fill.brush, fill.opacity));
+        PutOpacity(out, fill.brush, fill.opacity);
         out.Append('\'');
     }
     // 7. Clip path.
-    if (!shape.clipPath.IsEmpty()) {
-        LStringLongTemplate<char> id;
-        LVectorImageCreateClipPath(definitions, id, counter, shape.clipPath, scale);
-        out.Append(" clip-path='url(#");
-        out.Append(id);
-        out.Append(")'");
-    }
+    AppendClip(out, definitions, counter, shape, scale);
 }
 
 void LVectorImageCreateLinearGradientSVG(LStringLongTemplate<char>& definitions, LStringLongTemplate<char>& id,
@@ -549,21 +658,25 @@ void LVectorImageCreateRadialGradientSVG(LStringLongTemplate<char>& definitions,
     const LBrushInfo& brush = BrushOf(shape, which);
     id.Clear();
     PutId(id, "RadialGradient", counter++);
+    // Unequal radii are a circle of the first one about the origin, squeezed and moved onto the
+    // centre: the reader then takes the centre as written, with no sum that rounding moves.
+    LMatrix<float> ellipse;
+    const bool squeezed = brush.geometry[2] != 0 && brush.geometry[3] != brush.geometry[2];
+    float cx = brush.geometry[0], cy = brush.geometry[1];
+    if (squeezed) {
+        ellipse.m11 = brush.geometry[3] / brush.geometry[2];
+        ellipse.m30 = cx, ellipse.m31 = cy;
+        cx = cy = 0;
+    }
     definitions.tsprintfappend(
         "<radialGradient id='%s' gradientUnits='userSpaceOnUse' cx='%f' cy='%f' r='%f' spreadMethod='%s'",
-        id.GetBuffer(), double(brush.geometry[0] * scale), double(brush.geometry[1] * scale),
-        double(brush.geometry[2] * scale), SpreadName(shape.fill.spreadMethod));
-    // Unequal radii are a circle of the first one squeezed about the centre.
-    LMatrix<float> ellipse;
-    if (brush.geometry[2] != 0 && brush.geometry[3] != brush.geometry[2]) {
-        ellipse.m11 = brush.geometry[3] / brush.geometry[2];
-        ellipse.m31 = brush.geometry[1] * (1 - ellipse.m11);
-    }
+        id.GetBuffer(), double(cx * scale), double(cy * scale), double(brush.geometry[2] * scale),
+        SpreadName(shape.fill.spreadMethod));
     if (brush.hasFocal) {
         // In the circle's space, which the squeeze maps onto the ellipse's.
-        const float fy = ellipse.m11 != 0 ? brush.geometry[1] + (brush.focal[1] - brush.geometry[1]) / ellipse.m11
-                                          : brush.focal[1];
-        definitions.tsprintfappend(" fx='%f' fy='%f'", double(brush.focal[0] * scale), double(fy * scale));
+        float fx = brush.focal[0], fy = brush.focal[1];
+        if (squeezed && ellipse.m11 != 0) fx -= ellipse.m30, fy = (fy - ellipse.m31) / ellipse.m11;
+        definitions.tsprintfappend(" fx='%f' fy='%f'", double(fx * scale), double(fy * scale));
     }
     AppendGradientTransform(definitions, LMatrixMultiply(ellipse, brush.gradientTransform), scale);
     definitions.Append(">");
@@ -729,16 +842,21 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
     (void)out.GrowToSize(out.GetLength() + MarkupEstimate(image));
     out.Append("<?xml version='1.0' standalone='no'?>\r\n");
     out.Append("<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd'>");
+    // In the reader's own unit the size is written as it stands, so that it reads back exactly.
+    const bool pixels = image.millimetresPerUnitX == kMillimetresPerPixel && image.millimetresPerUnitY == kMillimetresPerPixel;
     Put(out, "<svg width='");
-    PutFixed(out, double(image.millimetresPerUnitX * image.width));
-    Put(out, "mm' height='");
-    PutFixed(out, double(image.millimetresPerUnitY * image.height));
-    Put(out, "mm' viewBox='");
+    PutFixed(out, double(pixels ? image.width : image.millimetresPerUnitX * image.width));
+    Put(out, pixels ? "' height='" : "mm' height='");
+    PutFixed(out, double(pixels ? image.height : image.millimetresPerUnitY * image.height));
+    Put(out, pixels ? "' viewBox='" : "mm' viewBox='");
     for (int i = 0; i < 4; ++i) {
         if (i) out.Append(' ');
         PutFixed(out, double(image.viewBox[i]));
     }
-    Put(out, "' xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' version='1.1'>");
+    // The picture draws its view box scaled evenly from the top-left corner (the reader has put
+    // any other alignment into the content).
+    Put(out, "' preserveAspectRatio='xMinYMin meet' xmlns='http://www.w3.org/2000/svg' "
+             "xmlns:xlink='http://www.w3.org/1999/xlink' version='1.1'>");
     out.Append("<g transform='");
     AppendMatrix(out, image.transform, 1);
     out.Append("'>");

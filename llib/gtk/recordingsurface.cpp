@@ -9,6 +9,7 @@
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/vectorrender.h"
+#include "llib/gui/linedashes.h"
 
 namespace {
 
@@ -133,17 +134,20 @@ void LVectorImageWriter::SetLineStyle(LVectorImageShape& shape, const LLineStyle
 {
     if (!style) return;
     LVectorImageStrokeInfo& s = shape.stroke;
-    s.dashStyle = uint32_t(style->dashStyle);
-    if (style->dashStyle == 5) {
-        LSizedArray<float> lengths(style->customDashCount, style->customDashCount);
-        for (uint64_t i = 0; i < style->customDashCount && style->customDashPattern; ++i)
-            lengths[i] = style->customDashPattern[i] * s.width;
-        if (!style->customDashPattern) lengths.size = 0;
-        s.SetDashArray(lengths);
-    }
-    // Round dashes are drawn with round caps, and from the style's phase.
+    // The dashes as the paint surface draws them (in line widths, caps within each dash, from
+    // the style's phase), kept as the picture keeps dashes: lengths in user units that the caps
+    // reach beyond. Round dashes are drawn with round caps.
     s.lineCap = uint32_t(style->dashStyle != 0 && style->dashCap == 1 ? 2 : style->endCap);
-    s.dashOffset = style->dashOffset;
+    const bool capped = style->startCap == 1 || style->startCap == 2 || (style->dashStyle != 0 && style->dashCap == 1);
+    double dashes[kLLineStyleDashesMax];
+    double phase = 0;
+    const int n = LLineStyleDashes(style->dashStyle, double(s.width), capped, double(style->dashOffset),
+                                   style->customDashPattern, style->customDashCount, dashes, phase);
+    s.dashStyle = n ? 5 : 0;
+    LSizedArray<float> lengths{uint64_t(n), uint64_t(n)};
+    for (int i = 0; i < n; ++i) lengths[uint64_t(i)] = float(dashes[i]);
+    s.SetDashArray(lengths);
+    s.dashOffset = float(phase);
     s.lineJoin = uint32_t(style->lineJoin);
     s.miterLimit = style->miterLimit;
 }

@@ -291,6 +291,22 @@ TEST(SVGReader, ReadWithoutImageFails)
     EXPECT_EQ(reader.Read(job, nullptr), LProcessResultFailure);
 }
 
+// A text without an svg element is no picture: empty, blank, another root, or an svg only
+// further down.
+TEST(SVGReader, DocumentWithoutSvgRootFails)
+{
+    for (const char* text : {"", "  \n", "<?xml version='1.0'?>", "<html/>",
+                             "<g xmlns='http://www.w3.org/2000/svg'><svg width='4' height='4'/></g>"}) {
+        SCOPED_TRACE(text);
+        LVectorImage image;
+        EXPECT_EQ(LoadText(text, image), LProcessResultFailure);
+        EXPECT_EQ(image.bitDepth, 0u);
+        EXPECT_EQ(image.first, nullptr);
+    }
+    LVectorImage image;
+    EXPECT_EQ(LoadText(std::string(kHead) + " width='4' height='4'/>", image), LProcessResultSuccess);
+}
+
 TEST(SVGReader, DocumentInfoComesFromTopLevelSvgAndTitle)
 {
     const std::string text = "<title>Plan</title>" + std::string(kHead) + " width=\"640.7\" height=\"48\"/>";
@@ -542,6 +558,19 @@ TEST_F(SVGReaderFiles, DocumentThatIsNotARegularFileFails)
     LProcessInterfaceVoid job;
     EXPECT_EQ(LVectorImageFileLoad(job, (folder + "/doc.svg").c_str(), image), LProcessResultFailure);
     EXPECT_EQ(image.bitDepth, 0u);
+}
+
+TEST_F(SVGReaderFiles, EmptyOrRootlessFileFails)
+{
+    for (const char* text : {"", "<html><body/></html>"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(folder + "/doc.svg", std::ios::binary | std::ios::trunc) << text;
+        LVectorImage image;
+        LProcessInterfaceVoid job;
+        EXPECT_EQ(LVectorImageLoadSVG(job, (folder + "/doc.svg").c_str(), image, 96), LProcessResultFailure);
+        EXPECT_EQ(LVectorImageFileLoad(job, (folder + "/doc.svg").c_str(), image), LProcessResultFailure);
+        EXPECT_EQ(image.bitDepth, 0u);
+    }
 }
 
 TEST_F(SVGReaderFiles, FileStreamLoadReadsNoPictureFiles)

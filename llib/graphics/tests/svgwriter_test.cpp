@@ -190,6 +190,7 @@ TEST(SvgWriter, EmptyImageWritesHeaderAndClosingTagsOnly)
     const std::string expected =
         std::string(kHeaderStart) +
         "<svg width='0.000000mm' height='0.000000mm' viewBox='0.000000 0.000000 0.000000 0.000000' "
+        "preserveAspectRatio='xMinYMin meet' "
         "xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' version='1.1'>" +
         kIdentityGroup + "</g></svg>";
     EXPECT_EQ(Svg(image), expected);
@@ -205,6 +206,7 @@ TEST(SvgWriter, A4HeaderCarriesMillimetresAndViewBox)
     const std::string expected =
         std::string(kHeaderStart) +
         "<svg width='210.000000mm' height='297.000000mm' viewBox='0.000000 0.000000 210.000000 297.000000' "
+        "preserveAspectRatio='xMinYMin meet' "
         "xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' version='1.1'>" +
         kIdentityGroup;
     EXPECT_EQ(Svg(image).substr(0, expected.size()), expected);
@@ -519,7 +521,7 @@ TEST(SvgWriter, RadialStopsCountFromTheCentreAndUnequalRadiiSqueezeTheCircle)
     image.Append(r);
     const std::string s = Svg(image);
     EXPECT_NE(s.find("r='20.000000' spreadMethod='pad' "
-                     "gradientTransform='matrix(1.000000,0.000000,0.000000,0.500000,0.000000,5.000000)'>"
+                     "gradientTransform='matrix(1.000000,0.000000,0.000000,0.500000,20.000000,10.000000)'>"
                      "<stop offset='0.250000' stop-color='#ffffff' stop-opacity='1.000000'/>"
                      "<stop offset='1.000000' stop-color='#008000' stop-opacity='1.000000'/></radialGradient>"),
               std::string::npos)
