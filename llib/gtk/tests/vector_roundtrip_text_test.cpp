@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,12 +12,10 @@
 #include <vector>
 
 #include "llib/gen/process.h"
-#include "llib/gen/stream.h"
 #include "llib/graphics/vectorimagewriter.h"
-#include "llib/gtk/imagebufferpainter.h"
-#include "llib/gtk/recordingsurface.h"
 #include "llib/gtk/textmeasurement.h"
 #include "llib/gtk/vectorrender.h"
+#include "vector_roundtrip.h"
 
 namespace {
 
@@ -27,44 +24,8 @@ constexpr int kSide = 240;
 std::unique_ptr<LVectorImage> Read(const std::string& text)
 {
     auto image = std::make_unique<LVectorImage>();
-    LInputStreamBuffer stream(text.data(), text.size());
-    LProcessInterfaceVoid job;
-    if (LVectorImageLoadSVG(job, stream, *image, 96) != LProcessResultSuccess) return nullptr;
+    if (VGReadSVGText(text, *image) != LProcessResultSuccess) return nullptr;
     return image;
-}
-
-std::string Write(const LVectorImage& image)
-{
-    LStringLongTemplate<char> text;
-    LProcessInterfaceVoid job;
-    if (LVectorImageSaveSVG(job, text, image) != LProcessResultSuccess) return "";
-    return std::string(text.GetBuffer() ? text.GetBuffer() : "", size_t(text.GetLength()));
-}
-
-// Drawn into kSide by kSide pixels over white.
-void Raster(const LVectorImage& image, LImageBuffer& out)
-{
-    LProcessInterfaceVoid job;
-    LVectorImageImageBufferSaveData data;
-    data.width = data.height = kSide;
-    EXPECT_EQ(LVectorImageSaveImageBuffer(job, out, image, data), LProcessResultSuccess);
-}
-
-// The share of pixels of which a channel is off by more than a tenth; 1 for unequal sizes.
-double ChangedShare(const LImageBuffer& a, const LImageBuffer& b)
-{
-    if (a.widthPixels != b.widthPixels || a.heightPixels != b.heightPixels || !a.GetData() || !b.GetData()) return 1;
-    uint64_t changed = 0;
-    for (int y = 0; y < a.heightPixels; ++y) {
-        const uint8_t* p = a.GetData() + uint64_t(y) * a.rowBytes;
-        const uint8_t* q = b.GetData() + uint64_t(y) * b.rowBytes;
-        for (int x = 0; x < a.widthPixels * 4; x += 4) {
-            bool off = false;
-            for (int c = 0; c < 4; ++c) off = off || std::abs(int(p[x + c]) - int(q[x + c])) > 25;
-            changed += off;
-        }
-    }
-    return double(changed) / (double(a.widthPixels) * a.heightPixels);
 }
 
 // Every segment of every text with what places and draws it, one line each.
@@ -154,23 +115,16 @@ protected:
 TEST_P(VectorRoundTripText, SamePictureAndStableText)
 {
     const TextCase& c = GetParam();
-    std::unique_ptr<LVectorImage> image = Read(kHead + c.body + "</svg>");
+    const std::unique_ptr<LVectorImage> image = Read(kHead + c.body + "</svg>");
     ASSERT_TRUE(image);
-    LImageBuffer first, last;
-    Raster(*image, first);
-    const std::vector<std::string> segments = Segments(*image);
-    ASSERT_FALSE(segments.empty());
-    std::vector<std::string> texts;
-    for (int i = 0; i < 5; ++i) {
-        texts.push_back(Write(*image));
-        ASSERT_FALSE(texts.back().empty());
-        image = Read(texts.back());
-        ASSERT_TRUE(image) << texts.back();
-        if (i == 0) EXPECT_EQ(Joined(Segments(*image)), Joined(segments)) << texts[0];
-    }
-    for (size_t i = 2; i < texts.size(); ++i) EXPECT_EQ(texts[i], texts[1]) << "save " << i + 1;
-    Raster(*image, last);
-    EXPECT_LE(ChangedShare(first, last), 0.005) << texts.back();
+    ASSERT_FALSE(Segments(*image).empty());
+    const VGRoundTrip trip = VGRoundTripOf(*image);
+    ASSERT_TRUE(trip.read) << trip.why;
+    EXPECT_TRUE(trip.samePicture && trip.stableText) << trip.why << "\n" << trip.texts.back();
+    // The writer's text reads back into the segments it was written from.
+    const std::unique_ptr<LVectorImage> back = Read(trip.texts[0]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Joined(Segments(*back)), Joined(Segments(*image))) << trip.texts[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VectorRoundTripText, ::testing::ValuesIn(kCases),
@@ -229,7 +183,7 @@ TEST(VectorRoundTripTextFamily, WrittenAsHeldWithOneGenericForTheExport)
         text->Append(new LVectorImageTextSegment("Name", 5, 50, 0));
         image->Append(text);
         for (int i = 0; i < 5; ++i) {
-            const std::string svg = Write(*image);
+            const std::string svg = VGWriteSVGText(*image);
             EXPECT_EQ(Families(svg), std::vector<std::string>{c.written}) << "save " << i + 1;
             image = Read(svg);
             ASSERT_TRUE(image);
@@ -252,7 +206,7 @@ TEST(VectorRoundTripTextFamily, SegmentsKeepTheirBlanksAndBothLines)
     for (const char* piece : {"  lead", "two  in a row", "tab\there", " ", "trail "})
         text->Append(new LVectorImageTextSegment(piece, 5, 50, 0));
     image.Append(text);
-    const std::unique_ptr<LVectorImage> back = Read(Write(image));
+    const std::unique_ptr<LVectorImage> back = Read(VGWriteSVGText(image));
     ASSERT_TRUE(back);
     EXPECT_EQ(Joined(Segments(*back)), Joined(Segments(image)));
     // Text without such blanks is written as before.
@@ -260,19 +214,7 @@ TEST(VectorRoundTripTextFamily, SegmentsKeepTheirBlanksAndBothLines)
     LVectorImageText* word = new LVectorImageText(Font("DejaVu Sans"), LVectorImageTextAnchorStart);
     word->Append(new LVectorImageTextSegment("one word", 5, 50, 0));
     plain.Append(word);
-    EXPECT_EQ(Write(plain).find("white-space"), std::string::npos);
-}
-
-// Writes and reads the image five times; the texts written.
-std::vector<std::string> FiveSaves(std::unique_ptr<LVectorImage> image)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < 5 && image; ++i) {
-        texts.push_back(Write(*image));
-        image = Read(texts.back());
-        EXPECT_TRUE(image) << texts.back();
-    }
-    return texts;
+    EXPECT_EQ(VGWriteSVGText(plain).find("white-space"), std::string::npos);
 }
 
 std::unique_ptr<LVectorImage> PixelImage()
@@ -297,7 +239,7 @@ TEST(VectorRoundTripTextFamily, TextAreaIsWrittenAlikeFromTheSecondSave)
     area->fill.brush.type = kLBrushInfoSolid;
     area->stroke.brush.type = kLBrushInfoNone;
     image->Append(area);
-    const std::vector<std::string> texts = FiveSaves(std::move(image));
+    const std::vector<std::string> texts = VGRoundTripOf(*image).texts;
     ASSERT_EQ(texts.size(), 5u);
     // Its lines read back as a text each.
     for (const std::string& text : texts) {
@@ -318,7 +260,7 @@ TEST(VectorRoundTripTextFamily, ClipTextKeepsItsFamily)
     rect->fill.brush.type = kLBrushInfoSolid;
     rect->clipPath.AddString("Clip", Font("DejaVu Sans"), LDrawTextFormat(), LPointTemplate<float>(20, 150));
     image->Append(rect);
-    const std::vector<std::string> texts = FiveSaves(std::move(image));
+    const std::vector<std::string> texts = VGRoundTripOf(*image).texts;
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(Families(texts[0]), std::vector<std::string>{"DejaVu Sans"});
     for (size_t i = 1; i < texts.size(); ++i) EXPECT_TRUE(Families(texts[i]).empty()) << "save " << i + 1;
