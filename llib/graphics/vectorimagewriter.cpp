@@ -262,15 +262,19 @@ bool KeepsBlanks(const LVectorImageText& text)
 {
     for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next)) {
         const uint64_t length = strnlen(s->text, sizeof s->text);
-        char previous = '\n';
-        for (uint64_t i = 0; i <= length; ++i) {
-            const char c = i < length ? s->text[i] : '\n';
-            const bool blank = c == ' ' || c == '\t', end = c == '\n' || c == '\r';
-            if (c == '\t' || (blank && (previous == ' ' || previous == '\n' || previous == '\r')) ||
-                (end && previous == ' '))
+        unsigned char previous = '\n';
+        for (uint64_t i = 0; i < length; ++i) {
+            const unsigned char c = (unsigned char)s->text[i];
+            if (c > ' ') {
+                previous = c;
+                continue;
+            }
+            // A blank after a blank or a line end (or a control character, which is not written).
+            if (c == '\t' || (c == ' ' && previous <= ' ') || ((c == '\n' || c == '\r') && previous == ' '))
                 return true;
             previous = c;
         }
+        if (previous == ' ') return true;
     }
     return false;
 }
