@@ -610,10 +610,30 @@ void DecodeSVGTextAnchor(const char* text, int& anchor)
     if (strcmp(text, "end") == 0) anchor = 2;
 }
 
+void DecodeSVGWhiteSpace(const char* text, bool& keep)
+{
+    if (!text) return;
+    while (*text == ' ') ++text;
+    if (strncmp(text, "normal", 6) == 0 || strncmp(text, "nowrap", 6) == 0 || strncmp(text, "pre-line", 8) == 0)
+        keep = false;
+    else if (strncmp(text, "pre", 3) == 0 || strncmp(text, "break-spaces", 12) == 0)
+        keep = true;
+}
+
 void DecodeSVGTextDecoration(const char* text, bool& underline, bool& lineThrough)
 {
     if (!text) return;
-    if (strcmp(text, "none") == 0) underline = lineThrough = false;
-    if (strcmp(text, "underline") == 0) underline = true;
-    if (strcmp(text, "line-through") == 0) lineThrough = true;
+    // A list of lines, apart by blanks.
+    for (const char* p = text; *p;) {
+        while (*p == ' ') ++p;
+        const char* end = p;
+        while (*end && *end != ' ') ++end;
+        const auto is = [&](const char* word) {
+            return size_t(end - p) == strlen(word) && strncmp(p, word, size_t(end - p)) == 0;
+        };
+        if (is("none")) underline = lineThrough = false;
+        if (is("underline")) underline = true;
+        if (is("line-through")) lineThrough = true;
+        p = end;
+    }
 }

@@ -2067,6 +2067,7 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "viewBox") == 0 && DecodeSVGViewBox(value, s.viewBox)) s.hasViewBox = true;
         return;
     case 'w':
+        if (strcmp(name, "white-space") == 0) return DecodeSVGWhiteSpace(value, s.whiteSpacePre);
         if (strcmp(name, "width") == 0) DecodeSVGLength(value, s.width);
         return;
     case 'x':
@@ -2249,9 +2250,13 @@ LFontAttributes LSVGReaderCore::MakeTextFont(const LSVGAttribute& s, int boldAbo
     return font;
 }
 
-void LSVGReaderCore::HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool)
+void LSVGReaderCore::HandleSVGWhiteSpace(LStringLongTemplate<char>& text, bool keep)
 {
-    LSVGHandleWhiteSpace(text);
+    if (!keep) return LSVGHandleWhiteSpace(text);
+    // Kept blanks: only line ends become spaces, as no line is broken.
+    char* p = text.GetBufferWritable();
+    for (uint64_t i = 0; p && i < text.GetLength(); ++i)
+        if (p[i] == '\n' || p[i] == '\r') p[i] = ' ';
 }
 
 void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
@@ -2373,10 +2378,14 @@ void LSVGReaderCore::DecodeSVGText()
     const uint64_t rawLength = collectedText.GetLength();
     const bool spaceBefore = textSpacePending || (rawLength && LSVGIsSpace(raw[0]));
     const bool spaceAfter = rawLength && LSVGIsSpace(raw[rawLength - 1]);
-    HandleSVGWhiteSpace(collectedText, false);
+    HandleSVGWhiteSpace(collectedText, s.whiteSpacePre);
     // A tref gathering the text it refers to places nothing yet.
     if (gatheringText) return;
-    if (s.mode == 2) {
+    if (s.mode == 2 && s.whiteSpacePre) {
+        // The text's blanks are its own: none stands for the white space around it.
+        textSpacePending = false;
+        if (!collectedText.IsEmpty()) textStarted = true;
+    } else if (s.mode == 2) {
         if (!collectedText.IsEmpty() && spaceBefore && textStarted && !s.ownLists[kLSVGListX].head &&
             !s.inheritedLists[kLSVGListX].head) {
             const std::string spaced = " " + std::string(collectedText.GetBuffer());
@@ -2568,7 +2577,7 @@ void LSVGReaderCore::EndText()
 
 void LSVGReaderCore::DecodeSVGTextPath()
 {
-    HandleSVGWhiteSpace(collectedText, false);
+    HandleSVGWhiteSpace(collectedText, State().whiteSpacePre);
     if (collectedText.IsEmpty() || State().mode != 2) return;
     AddTextPath();
 }

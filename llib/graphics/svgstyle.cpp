@@ -92,6 +92,7 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     underline = other.underline;
     italic = other.italic;
     lineThrough = other.lineThrough;
+    whiteSpacePre = other.whiteSpacePre;
     for (int i = 0; i < 3; ++i) textPathProgress[i] = other.textPathProgress[i];
     for (int i = 0; i < kLSVGListCount; ++i) {
         ownLists[i].Clear();

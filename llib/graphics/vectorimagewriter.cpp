@@ -239,15 +239,44 @@ void AppendPointList(LStringLongTemplate<char>& out, const LList<LPointListableT
     }
 }
 
-// A font family, then a generic one for readers that do not have it; a generic name alone stays.
-void AppendFontFamily(LStringLongTemplate<char>& out, const char* family, size_t size)
+// A family list as it is held; with generic set, sans-serif follows unless the list already ends
+// in a generic family.
+void AppendFontFamily(LStringLongTemplate<char>& out, const char* family, size_t size, bool generic)
 {
     const size_t n = strnlen(family, size);
     LVectorImageAppendEscapedXML(out, family, n);
+    if (!generic) return;
+    size_t last = n;
+    while (last > 0 && family[last - 1] != ',') --last;
+    while (last < n && (family[last] == ' ' || family[last] == '\t')) ++last;
+    size_t end = n;
+    while (end > last && (family[end - 1] == ' ' || family[end - 1] == '\t')) --end;
     static const char* const kGeneric[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
     for (const char* g : kGeneric)
-        if (n == strlen(g) && strncasecmp(family, g, n) == 0) return;
+        if (end - last == strlen(g) && strncasecmp(family + last, g, end - last) == 0) return;
     Put(out, n ? ", sans-serif" : "sans-serif");
+}
+
+// True when a line of a segment has a tab, a blank at either end or two blanks in a row.
+bool KeepsBlanks(const LVectorImageText& text)
+{
+    for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next)) {
+        const uint64_t length = strnlen(s->text, sizeof s->text);
+        unsigned char previous = '\n';
+        for (uint64_t i = 0; i < length; ++i) {
+            const unsigned char c = (unsigned char)s->text[i];
+            if (c > ' ') {
+                previous = c;
+                continue;
+            }
+            // A blank after a blank or a line end (or a control character, which is not written).
+            if (c == '\t' || (c == ' ' && previous <= ' ') || ((c == '\n' || c == '\r') && previous == ' '))
+                return true;
+            previous = c;
+        }
+        if (previous == ' ') return true;
+    }
+    return false;
 }
 
 void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>& definitions, uint64_t& counter,
@@ -255,7 +284,7 @@ void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>
 {
     const LFontAttributes& font = text.font;
     body.Append("<text font-family='");
-    AppendFontFamily(body, font.name, sizeof font.name);
+    AppendFontFamily(body, font.name, sizeof font.name, text.genericFamilyAfter);
     const char* anchor = text.anchor == 0 ? "start" : text.anchor == 1 ? "middle" : text.anchor == 2 ? "end" : "";
     Put(body, "' font-size='");
     PutFixed(body, double(float(double(font.size) / 96.0 * 25.4)));
@@ -266,12 +295,13 @@ void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>
     Put(body, "' text-anchor='");
     Put(body, anchor);
     body.Append('\'');
-    if (font.style & LFontStyleUnderline)
-        body.Append(" text-decoration='underline'");
-    else if (font.style & LFontStyleStrikeThrough)
-        body.Append(" text-decoration='line-through'");
-    else
-        body.Append(" text-decoration='none'");
+    const bool under = (font.style & LFontStyleUnderline) != 0, through = (font.style & LFontStyleStrikeThrough) != 0;
+    body.Append(under && through ? " text-decoration='underline line-through'"
+                : under          ? " text-decoration='underline'"
+                : through        ? " text-decoration='line-through'"
+                                 : " text-decoration='none'");
+    // Blanks that white space rules would fold or drop are kept as they stand.
+    if (KeepsBlanks(text)) body.Append(" xml:space='preserve' white-space='pre'");
     LVectorImageShapeToSVG(body, definitions, counter, text, 1);
     body.Append(">");
     LVectorImageTextSegmentsToSVG(body, text, 1);
@@ -737,7 +767,7 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
             Put(out, "' font-size='");
             PutFixed(out, double(size));
             Put(out, "' font-family='");
-            AppendFontFamily(out, family, sizeof s->font->name);
+            AppendFontFamily(out, family, sizeof s->font->name, false);
             out.Append("'>");
             LVectorImageAppendEscapedXML(out, s->text.GetBuffer(), s->text.GetLength());
             out.Append("</text>");

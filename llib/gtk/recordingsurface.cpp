@@ -174,6 +174,7 @@ void LVectorImageWriter::DrawTextGenericTypographic(const char* text, unsigned l
                    point.y + currentFont.GetAscent(), 0, &store);
     e->stroke.brush.type = kLBrushInfoNone;
     e->fill.SetBrushInfo(brush);
+    e->genericFamilyAfter = true;
     Record(e);
 }
 
@@ -250,6 +251,8 @@ LVectorImageText* LVectorImageTextAreaConvertToVectorText(const LVectorImageText
     }
 
     LVectorImageText* result = new LVectorImageText(area.font, LVectorImageTextAnchorStart);
+    // Text areas are recorded for export only, where a generic family follows the font's.
+    result->genericFamilyAfter = true;
     result->fill.brush = area.fill.brush;
     result->stroke.brush = area.stroke.brush;
     float h = lineHeight;

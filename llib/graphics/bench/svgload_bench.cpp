@@ -1,5 +1,6 @@
 // Loading a 10 MB SVG document with 10,000 ids, beside rsvg-convert rendering the same file to
-// PNG in the same run (the child process timed from spawn to exit, its processor time a counter).
+// PNG in the same run (the child process timed from spawn to exit, its processor time a counter);
+// reading and writing a document of texts.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "llib/gen/process.h"
 #include "llib/gen/stream.h"
 #include "llib/graphics/vectorimage.h"
+#include "llib/graphics/vectorimagewriter.h"
 #include "svgbenchdocument.h"
 
 using svgbench::Document;
@@ -16,9 +18,8 @@ using svgbench::DocumentFile;
 
 namespace {
 
-void SVGLoadFromMemory(benchmark::State& state)
+void LoadFromMemory(benchmark::State& state, const std::string& text)
 {
-    const std::string& text = Document();
     for (auto _ : state) {
         LInputStreamBuffer stream(text.data(), text.size());
         LProcessInterfaceVoid job;
@@ -28,7 +29,51 @@ void SVGLoadFromMemory(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
+
+void SVGLoadFromMemory(benchmark::State& state)
+{
+    LoadFromMemory(state, Document());
+}
 BENCHMARK(SVGLoadFromMemory)->Unit(benchmark::kMillisecond);
+
+// 2,000 texts with runs of their own: read, and the picture they make written back.
+const std::string& TextDocument()
+{
+    static const std::string text = [] {
+        std::string s = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                        "width='1000' height='1000' font-family='DejaVu Sans, sans-serif' font-size='12'>\n";
+        for (int i = 0; i < 2000; ++i) {
+            const std::string x = std::to_string(i % 20 * 50), y = std::to_string(i / 20 * 10 + 10);
+            s += "<text x='" + x + "' y='" + y + "'>Label " + std::to_string(i) +
+                 " <tspan font-weight='bold' fill='red'>bold  part</tspan> and the rest <tspan dy='2' "
+                 "rotate='5'>turned</tspan></text>\n";
+        }
+        s += "</svg>\n";
+        return s;
+    }();
+    return text;
+}
+
+void SVGTextLoad(benchmark::State& state)
+{
+    LoadFromMemory(state, TextDocument());
+}
+BENCHMARK(SVGTextLoad)->Unit(benchmark::kMillisecond);
+
+void SVGTextSave(benchmark::State& state)
+{
+    const std::string& text = TextDocument();
+    LInputStreamBuffer stream(text.data(), text.size());
+    LProcessInterfaceVoid job;
+    LVectorImage image;
+    if (LVectorImageLoadSVG(job, stream, image, 96) != LProcessResultSuccess) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        LStringLongTemplate<char> out;
+        if (LVectorImageSaveSVG(job, out, image) != LProcessResultSuccess) state.SkipWithError("save failed");
+        benchmark::DoNotOptimize(out.GetBuffer());
+    }
+}
+BENCHMARK(SVGTextSave)->Unit(benchmark::kMillisecond);
 
 void SVGLoadFromFile(benchmark::State& state)
 {

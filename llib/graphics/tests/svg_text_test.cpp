@@ -202,6 +202,20 @@ TEST_F(SVGText, LaysOutPositionsAnchorsAndContinuations)
          {"A BC D", " EF", " GH"},
          {5, 65, 95},
          {0, 0, 0}},
+        // white-space pre keeps every blank where it stands, also those of a piece placed by an x;
+        // line ends become spaces. Inherited, and undone by normal (the line end between the
+        // tspans is white space between pieces).
+        {"white-space pre keeps blanks",
+         "<g white-space=\"pre\"><text x=\"5\"" + f + ">  A \nB <tspan x=\"150\"> C</tspan>\n<tspan "
+         "white-space=\"normal\">  D  E </tspan></text></g>",
+         {"  A  B ", " C", " D E"},
+         {5, 150, 170},
+         {0, 0, 0}},
+        {"white-space pre in a style, a blank alone", "<text x=\"5\" style=\"white-space:pre\"" + f +
+         ">A<tspan x=\"50\"> </tspan></text>",
+         {"A", " "},
+         {5, 50},
+         {0, 0}},
         // Positions are lengths: em of the font size, absolute units, percentages of the viewport.
         {"positions with units", "<text x=\"2em\" y=\"1in\"" + f + ">AB<tspan x=\"10%\" y=\"25.4mm 5\">C</tspan></text>",
          {"AB", "C"},
@@ -266,6 +280,20 @@ TEST_F(SVGText, FontComesFromTheStateAndReachesTheMeasurer)
     EXPECT_EQ(texts[2]->font.style & LFontStyleBold, LFontStyleBold);
     ASSERT_FALSE(measurer.fonts.empty());
     EXPECT_STREQ(measurer.fonts.front().name, "DejaVu Sans");
+}
+
+// A family list is the font's name as it stands; text-decoration is a list of lines.
+TEST_F(SVGText, FamilyListAndDecorationList)
+{
+    Load("<text font-family=\"Nowhere, sans-serif\" text-decoration=\"underline line-through\">A</text>"
+         "<text font-family=\"\" text-decoration=\"line-through\">B<tspan text-decoration=\"none\">C</tspan></text>");
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_STREQ(texts[0]->font.name, "Nowhere, sans-serif");
+    EXPECT_EQ(texts[0]->font.style, LFontStyleUnderline | LFontStyleStrikeThrough);
+    EXPECT_STREQ(texts[1]->font.name, "");
+    EXPECT_EQ(texts[1]->font.style, LFontStyleStrikeThrough);
+    EXPECT_EQ(texts[2]->font.style, 0);
 }
 
 TEST_F(SVGText, AnchorAttributeIsAppliedAfterTheStyle)

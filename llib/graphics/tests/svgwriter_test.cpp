@@ -312,7 +312,7 @@ TEST(SvgWriter, TextWritesStyleMillimetreSizeAndEscapedSegments)
     t->Append(new LVectorImageTextSegment("Q&A <x> 'y' \"z\"", 1.5f, 2, 90));
     image.Append(t);
     EXPECT_EQ(Body(image),
-              std::string("<text font-family='A&amp;B, sans-serif' font-size='3.175000mm' font-style='italic' "
+              std::string("<text font-family='A&amp;B' font-size='3.175000mm' font-style='italic' "
                           "font-weight='bold' text-anchor='end' text-decoration='none' stroke='none' "
                           "stroke-width='1.000000' stroke-linecap='butt' stroke-linejoin='miter' "
                           "stroke-miterlimit='4.000000' stroke-opacity='1.000000' ") +

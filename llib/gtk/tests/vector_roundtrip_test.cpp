@@ -19,24 +19,6 @@ namespace {
 // The project's folders of SVG pictures, from the toolkit's test data.
 const char* const kRoundTripFolders[] = {"", "/../../../graphics/tests/data", "/../../../../resources"};
 
-// Fixtures whose text elements still change at a save (a generic family added again, tspan
-// layouts); the text work empties this list.
-const char* const kRoundTripTextDrift[] = {
-    "/svg/text-anchor-order.svg",         "/mended/gradient-bbox-text.svg", "/mended/gradient-nobox.svg",
-    "/mended/gradient-text-box.svg",      "/mended/opacity-group.svg",      "/mended/text-anchor-chunks.svg",
-    "/mended/text-positions.ref.svg",     "/mended/text-positions.svg",     "/mended/text-rotate.ref.svg",
-    "/mended/text-rotate.svg",            "/mended/text-space.svg",         "/src/347.svg",
-    "/src/348.svg",                       "/src/711.svg",
-};
-
-bool RoundTripTextDrifts(const std::string& path)
-{
-    for (const char* name : kRoundTripTextDrift)
-        if (*name && path.size() >= strlen(name) && path.compare(path.size() - strlen(name), strlen(name), name) == 0)
-            return true;
-    return false;
-}
-
 std::vector<std::string> RoundTripFixtures()
 {
     std::vector<std::string> found;
@@ -195,7 +177,7 @@ TEST(VectorRoundTrip, FixturesKeepTheirPictures)
         const VGRoundTrip trip = VGRoundTripOf(image);
         const bool kept = trip.read && trip.samePicture && trip.stableText;
         if (kept) ++same;
-        if (!RoundTripTextDrifts(path)) EXPECT_TRUE(kept) << path << ": " << trip.why;
+        EXPECT_TRUE(kept) << path << ": " << trip.why;
     }
     printf("[ round trip ] %zu fixtures, %d read, %d unreadable, %d the same picture\n", fixtures.size(), tried,
            unreadable, same);

@@ -92,4 +92,6 @@ void DecodeSVGPreserveAspectRatio(const char* text, int& align, bool& defer, boo
 void DecodeSVGFontWeight(const char* text, int& weight);
 void DecodeSVGFontStyle(const char* text, bool& italic);
 void DecodeSVGTextAnchor(const char* text, int& anchor);
+// pre, pre-wrap and break-spaces keep the blanks of text; normal, nowrap and pre-line do not.
+void DecodeSVGWhiteSpace(const char* text, bool& keep);
 void DecodeSVGTextDecoration(const char* text, bool& underline, bool& lineThrough);

@@ -124,6 +124,7 @@ public:
     int32_t fontWeight = 400;
     float fontSize = 16.0f;
     bool underline = false, italic = false, lineThrough = false;
+    bool whiteSpacePre = false;  // white-space pre, pre-wrap or break-spaces: text keeps its blanks
     uint32_t textPathProgress[3] = {0, 0, 0};
     // Position lists of text. A value belongs to one character by its place among the characters
     // of the element that gives it, those of the elements inside it included: every character

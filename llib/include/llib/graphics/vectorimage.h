@@ -264,7 +264,10 @@ public:
     // Takes ownership of segment and appends it with its link cleared.
     void Append(LVectorImageTextSegment* segment);
 
-    LFontAttributes font;
+    LFontAttributes font;  // its name a family list as a font-family property gives it
+    // Written with sans-serif after the font's family unless it names a generic family of its own,
+    // for readers that do not have the font; a read text never has it.
+    bool genericFamilyAfter = false;
     LVectorImageTextAnchorType anchor;
     LVectorImageTextSegment* segments = nullptr;  // owned, linked through next
     LVectorImageTextSegment* last = nullptr;      // not owned; the tail of segments
