@@ -373,6 +373,7 @@ public:
     unsigned closest = 0xFFFFFFFF;
     LBoundingBox2T<float> siteBounds;
     LSizedArray<ConnectSite>* sites;  // owned
+    bool startTaken = false;  // the start was taken inside a shape without a centre site
 
 private:
     void MakeConnector(KDEditor* editor, const Vec2<float>& point);
