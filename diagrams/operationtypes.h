@@ -283,6 +283,8 @@ public:
     Rot2<float> savedRotation;
     Vec2<float> pressPoint;
     bool stillAtPressPoint = false;
+    bool resized = false;       // a step of this drag resized the figure
+    Vec2<float> resizedCentre;  // the centre that step wrote
     LSizedArray<KDConnectorInfo> capturedConnectors;
     LRichTextArea* backupText = nullptr;                           // owned
     LSizedArray<KDObject*> children;                               // a chart symbol's, not owned

@@ -420,6 +420,8 @@ void EditFigureOperation::ApplyResize(KDEditor* editor, const Vec2<float>& halfS
     KDMarkResized(editor->document, figure);
     figure->vPosition = centre;
     KDMarkMoved(editor->document, figure);
+    resizedCentre = centre;
+    resized = true;
 }
 
 void EditFigureOperation::ApplyRotation(KDEditor* editor, const Rot2<float>& rotation, const Vec2<float>& centre)
@@ -491,6 +493,10 @@ KDOperationState EditFigureOperation::Moving(KDEditor* editor, const Vec2<float>
     }
     dropToDelete = KDDragCursor(editor, point, handles.currentHandle);
     UpdateHandles(editor);
+    // A figure laid out again after a step (a class keeps its top edge as its height follows its
+    // compartments) may have moved since: the held side goes with it.
+    if (resized && (handles.currentHandle & (kKDHandleLeft | kKDHandleRight)))
+        handles.fixedPoint = handles.fixedPoint + (figure->vPosition - resizedCentre);
     Vec2<float> reference = savedPosition;
     handles.Drag(editor, point, reference, view);
     UpdateHandles(editor);
@@ -604,6 +610,7 @@ KDOperationState EditFigureOperation::BeginMove(KDEditor* editor, const Vec2<flo
     }
     pressPoint = point;
     stillAtPressPoint = true;
+    resized = false;
     handles.BeginDrag(editor, point, view);
     dragging = true;
     dropToDelete = false;
