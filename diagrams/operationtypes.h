@@ -321,8 +321,9 @@ public:
     // anchors did not change.
     KDCommand* TakeAnchorCommand(KDEditor* editor);
 
-    // A pool dragged by its body carries the figures whose centres lie in its lane fields at the
-    // press, and the connectors whose ends are all carried (operationtypes_edit.cpp).
+    // A pool dragged by its body or moved by the keys carries the figures whose centres lie in
+    // its lane fields at the start, and the connectors whose ends are all carried
+    // (operationtypes_edit.cpp).
     struct Carried {
         KDFigure* figure;  // not owned
         Vec2<float> from;

@@ -434,9 +434,7 @@ void EditFigureOperation::TakeCarried(KDEditor* editor)
     carriedConnectors.SetArrayCapacity(0);
     carriedConnectors.size = 0;
     KDDocumentManager* document = editor->document;
-    if (!document || figure->nSwimlaneRole != 1 || figure->pParent != document ||
-        handles.currentHandle != kKDHandleBody)
-        return;
+    if (!document || figure->nSwimlaneRole != 1 || figure->pParent != document) return;
     for (KDObject* o = document->pFirstChild; o; o = o->pNextSibling) {
         if (o == figure || o->bLocked || o->HasLink()) continue;
         const int type = o->GetObjectType();
@@ -723,7 +721,7 @@ KDOperationState EditFigureOperation::BeginMove(KDEditor* editor, const Vec2<flo
     dropToDelete = false;
     editor->SetAutoScroll(true);
     CaptureConnectors(editor);
-    TakeCarried(editor);
+    if (handles.currentHandle == kKDHandleBody) TakeCarried(editor);
     return kKDOperationKeep;
 }
 
@@ -819,10 +817,12 @@ KDOperationState EditFigureOperation::Input(KDEditor* editor, LKey key)
         keyMoving = true;
         heldKey = uint32_t(key.GetCode() & 0xFFFFFFFFu);
         CaptureConnectors(editor);
+        TakeCarried(editor);
     }
     UpdateHandles(editor);
     figure->vPosition = figure->vPosition + step;
     KDMarkMoved(editor->document, figure);
+    MoveCarried(editor, figure->vPosition - savedPosition);
     UpdateHandles(editor);
     editor->UpdateDocument();
     return kKDOperationKeep;
@@ -837,9 +837,11 @@ KDOperationState EditFigureOperation::InputEnd(KDEditor* editor, LKey key)
 void EditFigureOperation::EndKeyMove(KDEditor* editor)
 {
     if (!figure || KDNear(figure->vPosition, savedPosition)) return;
-    editor->commands.Add(new EditFigureCommand(figure, savedPosition, savedHalfSize,
-                                               Vec2<float>(savedRotation.c, savedRotation.s), editor->document,
-                                               capturedConnectors));
+    KDCommand* command = TakeCarryCommand(editor, savedPosition, savedHalfSize, savedRotation);
+    editor->commands.Add(command ? command
+                                 : new EditFigureCommand(figure, savedPosition, savedHalfSize,
+                                                         Vec2<float>(savedRotation.c, savedRotation.s),
+                                                         editor->document, capturedConnectors));
     if (editor->mainWindow) editor->mainWindow->EnableControls();
     savedPosition = figure->vPosition;
     savedHalfSize = figure->vHalfSize;

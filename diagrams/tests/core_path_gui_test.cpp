@@ -1101,6 +1101,23 @@ void CorePathTest::CarryAPoolWithItsContents(KDSymbolPanel& panel)
         EXPECT_NEAR(k->arPoints[i].x, route[i].x, 1e-2) << i;
         EXPECT_NEAR(k->arPoints[i].y, route[i].y, 1e-2) << i;
     }
+
+    // The pool selected again, an arrow key moves them together too, as one step.
+    ASSERT_EQ(editor.commands.nCurrent, done);
+    ASSERT_TRUE(ClickOn(Inside(lanes[0], -0.8f, 0.5f)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == pool; }));
+    ASSERT_TRUE(UserKeys({"Right"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.commands.nCurrent == done + 1; })) << "one step";
+    ASSERT_TRUE(VGTestSettle());
+    const float nudge = pool->vPosition.x - poolAt.x;
+    EXPECT_NEAR(nudge, 1, 1e-3) << "the pool nudged";
+    EXPECT_NEAR(a->vPosition.x, aAt.x + nudge, 1e-3) << "carried with the pool";
+    EXPECT_NEAR(b->vPosition.x, bAt.x + nudge, 1e-3);
+    ASSERT_TRUE(UserKeys({"ctrl+z"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return std::fabs(pool->vPosition.x - poolAt.x) < 1e-3f; }));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_NEAR(a->vPosition.x, aAt.x, 1e-3);
+    EXPECT_NEAR(b->vPosition.x, bAt.x, 1e-3);
 }
 
 void CorePathTest::JoinTwoClasses(KDSymbolPanel& panel)
