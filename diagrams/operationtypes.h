@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "llib/gen/list.h"
 #include "operation.h"
@@ -283,6 +285,8 @@ public:
     Rot2<float> savedRotation;
     Vec2<float> pressPoint;
     bool stillAtPressPoint = false;
+    bool resized = false;       // a step of this drag resized the figure
+    Vec2<float> resizedCentre;  // the centre that step wrote
     LSizedArray<KDConnectorInfo> capturedConnectors;
     LRichTextArea* backupText = nullptr;                           // owned
     LSizedArray<KDObject*> children;                               // a chart symbol's, not owned
@@ -316,6 +320,25 @@ public:
     // The anchor command of the last adjustment, to be recorded with the move; null when the
     // anchors did not change.
     KDCommand* TakeAnchorCommand(KDEditor* editor);
+
+    // A pool dragged by its body or moved by the keys carries the figures whose centres lie in
+    // its lane fields at the start, and the connectors whose ends are all carried
+    // (operationtypes_edit.cpp).
+    struct Carried {
+        KDFigure* figure;  // not owned
+        Vec2<float> from;
+    };
+    std::vector<Carried> carried;
+    std::vector<std::pair<KDConnector*, std::vector<Vec2<float>>>> carriedRoutes;  // not owned, points at the press
+    LSizedArray<KDConnectorInfo> carriedConnectors;  // every top-level connector at the press
+    void TakeCarried(KDEditor* editor);
+    // The carried objects at their press places moved by d.
+    void MoveCarried(KDEditor* editor, const Vec2<float>& d);
+    // Puts the carried objects back; true when there were any.
+    bool RestoreCarried(KDEditor* editor);
+    // The command of a carrying move from the press frame, or null without carried objects.
+    KDCommand* TakeCarryCommand(KDEditor* editor, const Vec2<float>& oldPosition, const Vec2<float>& oldHalfSize,
+                                const Rot2<float>& oldRotation);
 
     int64_t addedAnchors1 = 0;  // by the last adjustment: along the top and bottom
     int64_t addedAnchors2 = 0;  // along the left and right
@@ -373,6 +396,7 @@ public:
     unsigned closest = 0xFFFFFFFF;
     LBoundingBox2T<float> siteBounds;
     LSizedArray<ConnectSite>* sites;  // owned
+    bool startTaken = false;  // the start was taken inside a shape without a centre site
 
 private:
     void MakeConnector(KDEditor* editor, const Vec2<float>& point);

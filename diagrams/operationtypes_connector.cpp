@@ -22,6 +22,7 @@ namespace {
 
 constexpr unsigned kKDNone = 0xFFFFFFFF;
 constexpr float kKDSiteRadius = 5;
+constexpr float kKDSiteReach = 10;  // of the closest site, view pixels
 constexpr float kKDShortDrag = 4;
 
 const char kKDHintDrawing[] = "[Connector Tool] Drag and release the mouse button to set the end point";
@@ -63,14 +64,49 @@ void KDForgetSites(KDEditor* editor, LSizedArray<ConnectSite>& sites, LBoundingB
     closest = kKDNone;
 }
 
-// Over a symbol that offers its sites the nearest one is taken, even beyond the closest-site
-// reach: a press or release inside a shape attaches the end to it instead of leaving it free at
-// the pointer. The start symbol keeps the reach, so that the drag out of it stays free.
+// Whether the shape has an anchor open to every direction: an end there stands for the whole
+// shape, its drawn route clipped at the outline.
+bool KDHasCentreSite(const KDSymbol* symbol)
+{
+    for (unsigned i = 0, n = symbol ? symbol->GetAnchorCount() : 0; i < n; ++i)
+        if (symbol->GetAnchorDirection(i) == kKDAnchorAny) return true;
+    return false;
+}
+
+// The anchor of the symbol nearest to a document point: the one facing it.
+unsigned KDFacingAnchor(KDSymbol* symbol, const Vec2<float>& toward)
+{
+    unsigned best = kKDNone;
+    float reach = FLT_MAX;
+    for (unsigned i = 0, n = symbol->GetAnchorCount(); i < n; ++i) {
+        const Vec2<float> d = symbol->GetSceneAnchor(i) - toward;
+        if (d.x * d.x + d.y * d.y < reach) {
+            reach = d.x * d.x + d.y * d.y;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Over a symbol that offers its sites one is taken, even beyond the closest-site reach: a press
+// or release inside a shape attaches the end to it instead of leaving it free at the pointer.
+// That is the site nearest to the pointer, or, on a shape without a centre site, the one facing
+// toward (the other end), so that the connector is drawn between the outlines. The start symbol
+// keeps the reach, so that the drag out of it stays free.
 void KDTakeNearestSite(KDEditor* editor, const Vec2<float>& point, const LSizedArray<ConnectSite>& sites,
-                       unsigned& closest, const KDSymbol* start)
+                       unsigned& closest, const KDSymbol* start, const Vec2<float>* toward = nullptr)
 {
     if (closest < sites.size || sites.size == 0 || sites[0].symbol == start) return;
     closest = FindClosestSite(point, sites, editor->view->GetViewTransform(), FLT_MAX);
+    if (!toward || KDHasCentreSite(sites[0].symbol)) return;
+    float reach = FLT_MAX;
+    for (uint64_t i = 0; i < sites.size; ++i) {
+        const Vec2<float> d = sites[i].position - *toward;
+        if (d.x * d.x + d.y * d.y < reach) {
+            reach = d.x * d.x + d.y * d.y;
+            closest = unsigned(i);
+        }
+    }
 }
 
 // Types 5, 6, 7, 8, 11, 12, 14, 15, 16, 20, 21 and 28 (the editor's list, despite its name).
@@ -250,9 +286,19 @@ KDOperationState CreateConnectorOperation::BeginMove(KDEditor* editor, const Vec
 {
     editor->SetTool(kKDToolConnector);
     type = editor->mainWindow ? editor->mainWindow->defaultConnectorType : kKDConnectorOrthogonal;
+    // A selected shape offers no sites: a new connector starts with nothing selected, so that the
+    // shapes under both ends take them.
+    if (!connector && editor->selection.size > 0) {
+        editor->ClearSelection();
+        KDForgetSites(editor, *sites, siteBounds, closest);
+    }
     if (sites->size == 0) editor->HighlightAnchors(point, *sites, siteBounds, closest, true, false, kKDSiteRadius);
+    const bool onSite = FindClosestSite(point, *sites, editor->view->GetViewTransform(), kKDSiteReach) < sites->size;
     KDTakeNearestSite(editor, point, *sites, closest, connector ? connector->pSymbolA : nullptr);
-    if (!connector) MakeConnector(editor, point);
+    if (!connector) {
+        startTaken = !onSite && closest < sites->size && !KDHasCentreSite((*sites)[closest].symbol);
+        MakeConnector(editor, point);
+    }
     editor->SetAutoScroll(true);
     return kKDOperationKeep;
 }
@@ -260,12 +306,21 @@ KDOperationState CreateConnectorOperation::BeginMove(KDEditor* editor, const Vec
 KDOperationState CreateConnectorOperation::Moving(KDEditor* editor, const Vec2<float>& point)
 {
     editor->HighlightAnchors(point, *sites, siteBounds, closest, true, true, kKDSiteRadius);
-    KDTakeNearestSite(editor, point, *sites, closest, connector ? connector->pSymbolA : nullptr);
-    if (!connector) return kKDOperationKeep;
+    if (!connector) {
+        KDTakeNearestSite(editor, point, *sites, closest, nullptr);
+        return kKDOperationKeep;
+    }
+    const Vec2<float> from = connector->pSymbolA ? connector->pSymbolA->vPosition : connector->arPoints[0];
+    KDTakeNearestSite(editor, point, *sites, closest, connector->pSymbolA, &from);
     KDDocumentManager* document = editor->document;
     Vec2<float> d = editor->view->GetViewTransform().InverseTransform(point);
     const ConnectSite* site = closest < sites->size ? &(*sites)[closest] : nullptr;
     const bool onStart = site && site->symbol == connector->pSymbolA && site->anchor == connector->nAnchorA;
+    // A start taken inside a shape without a centre site leaves it where it faces the end.
+    if (startTaken && connector->pSymbolA && !(site && site->symbol == connector->pSymbolA)) {
+        const unsigned facing = KDFacingAnchor(connector->pSymbolA, site ? site->symbol->vPosition : d);
+        if (facing != kKDNone) document->SetConnectionA(connector, connector->pSymbolA, facing);
+    }
     if (site && !onStart) {
         document->SetConnectionB(connector, site->symbol, site->anchor);
     } else {

@@ -403,6 +403,111 @@ void EditFigureOperation::ApplyMove(KDEditor* editor, const Vec2<float>& centre)
     if (!figure || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
     figure->vPosition = centre;
     KDMarkMoved(editor->document, figure);
+    MoveCarried(editor, centre - savedPosition);
+}
+
+// --- A pool carrying what lies in its lanes ---
+
+// Whether the point lies in one of the pool's lane fields (its children that are not name cells).
+static bool KDInLane(const KDFigure* pool, const Vec2<float>& p)
+{
+    for (const KDObject* c = pool->pFirstChild; c; c = c->pNextSibling) {
+        if (c->nSwimlaneRole != 0 || !KDIsFigureType(c->GetObjectType())) continue;
+        const auto* field = static_cast<const KDFigure*>(c);
+        const Vec2<float> q = field->GetFigureMatrix().InverseTransform(p);
+        if (std::fabs(q.x) <= field->vHalfSize.x && std::fabs(q.y) <= field->vHalfSize.y) return true;
+    }
+    return false;
+}
+
+static bool KDIsWithin(const KDObject* o, const KDObject* ancestor)
+{
+    for (; o; o = o->pParent)
+        if (o == ancestor) return true;
+    return false;
+}
+
+void EditFigureOperation::TakeCarried(KDEditor* editor)
+{
+    carried.clear();
+    carriedRoutes.clear();
+    carriedConnectors.SetArrayCapacity(0);
+    carriedConnectors.size = 0;
+    KDDocumentManager* document = editor->document;
+    if (!document || figure->nSwimlaneRole != 1 || figure->pParent != document) return;
+    for (KDObject* o = document->pFirstChild; o; o = o->pNextSibling) {
+        if (o == figure || o->bLocked || o->HasLink()) continue;
+        const int type = o->GetObjectType();
+        if (!KDIsFigureType(type) || type == kKDObjectTypeGroup) continue;
+        auto* f = static_cast<KDFigure*>(o);
+        if (KDInLane(figure, f->vPosition)) carried.push_back(Carried{f, f->vPosition});
+    }
+    if (carried.empty()) return;
+    auto carriedEnd = [&](const KDSymbol* symbol, const Vec2<float>& at) {
+        if (!symbol) return KDInLane(figure, at);
+        if (KDIsWithin(symbol, figure)) return true;
+        for (const Carried& c : carried)
+            if (KDIsWithin(symbol, c.figure)) return true;
+        return false;
+    };
+    for (KDObject* o = document->pFirstChild; o; o = o->pNextSibling) {
+        if (o->GetObjectType() != kKDObjectTypeConnector || o->bLocked) continue;
+        auto* k = static_cast<KDConnector*>(o);
+        const uint64_t n = k->arPoints.size;
+        if (n < 2 || !carriedEnd(k->pSymbolA, k->arPoints[0]) || !carriedEnd(k->pSymbolB, k->arPoints[n - 1])) continue;
+        carriedRoutes.emplace_back(k, std::vector<Vec2<float>>(k->arPoints.data, k->arPoints.data + n));
+    }
+    document->CaptureConnectors(carriedConnectors, nullptr, false);
+}
+
+void EditFigureOperation::MoveCarried(KDEditor* editor, const Vec2<float>& d)
+{
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
+    for (const Carried& c : carried) {
+        c.figure->vPosition = c.from + d;
+        KDMarkMoved(editor->document, c.figure);
+    }
+    for (const auto& route : carriedRoutes) {
+        KDConnector* k = route.first;
+        for (size_t j = 0; j < route.second.size() && j < k->arPoints.size; ++j)
+            editor->document->SetConnectorPoint(k, unsigned(j), route.second[j] + d);
+    }
+}
+
+bool EditFigureOperation::RestoreCarried(KDEditor* editor)
+{
+    if (carried.empty()) return false;
+    MoveCarried(editor, Vec2<float>(0, 0));
+    for (uint64_t i = 0; i < carriedConnectors.size; ++i)
+        if (carriedConnectors[i].pConnector) editor->document->RestoreConnector(carriedConnectors[i]);
+    carried.clear();
+    carriedRoutes.clear();
+    return true;
+}
+
+KDCommand* EditFigureOperation::TakeCarryCommand(KDEditor* editor, const Vec2<float>& oldPosition,
+                                                 const Vec2<float>& oldHalfSize, const Rot2<float>& oldRotation)
+{
+    if (carried.empty()) return nullptr;
+    const uint64_t n = 1 + carried.size();
+    LSizedArray<KDFigureInfo> frames(n, n);
+    frames[0].pFigure = figure;
+    frames[0].vPosition = oldPosition;
+    frames[0].vHalfSize = oldHalfSize;
+    frames[0].vRotation = Vec2<float>(oldRotation.c, oldRotation.s);
+    for (uint64_t i = 1; i < n; ++i) {
+        KDFigure* f = carried[i - 1].figure;
+        frames[i].pFigure = f;
+        frames[i].vPosition = carried[i - 1].from;
+        frames[i].vHalfSize = f->vHalfSize;
+        frames[i].vRotation = Vec2<float>(f->rRotation.c, f->rRotation.s);
+    }
+    KDCommand* command = KDEditGroupTransformationUndo(editor->document, frames, carriedConnectors, nullptr);
+    carried.clear();
+    carriedRoutes.clear();
+    carriedConnectors.SetArrayCapacity(0);
+    carriedConnectors.size = 0;
+    return command;
 }
 
 void EditFigureOperation::ApplyResize(KDEditor* editor, const Vec2<float>& halfSize, const Vec2<float>& centre)
@@ -420,6 +525,8 @@ void EditFigureOperation::ApplyResize(KDEditor* editor, const Vec2<float>& halfS
     KDMarkResized(editor->document, figure);
     figure->vPosition = centre;
     KDMarkMoved(editor->document, figure);
+    resizedCentre = centre;
+    resized = true;
 }
 
 void EditFigureOperation::ApplyRotation(KDEditor* editor, const Rot2<float>& rotation, const Vec2<float>& centre)
@@ -491,6 +598,10 @@ KDOperationState EditFigureOperation::Moving(KDEditor* editor, const Vec2<float>
     }
     dropToDelete = KDDragCursor(editor, point, handles.currentHandle);
     UpdateHandles(editor);
+    // A figure laid out again after a step (a class keeps its top edge as its height follows its
+    // compartments) may have moved since: the held side goes with it.
+    if (resized && (handles.currentHandle & (kKDHandleLeft | kKDHandleRight)))
+        handles.fixedPoint = handles.fixedPoint + (figure->vPosition - resizedCentre);
     Vec2<float> reference = savedPosition;
     handles.Drag(editor, point, reference, view);
     UpdateHandles(editor);
@@ -604,11 +715,13 @@ KDOperationState EditFigureOperation::BeginMove(KDEditor* editor, const Vec2<flo
     }
     pressPoint = point;
     stillAtPressPoint = true;
+    resized = false;
     handles.BeginDrag(editor, point, view);
     dragging = true;
     dropToDelete = false;
     editor->SetAutoScroll(true);
     CaptureConnectors(editor);
+    if (handles.currentHandle == kKDHandleBody) TakeCarried(editor);
     return kKDOperationKeep;
 }
 
@@ -633,6 +746,8 @@ KDOperationState EditFigureOperation::EndMove(KDEditor* editor)
         KDNear(figure->rRotation.c, savedRotation.c) && KDNear(figure->rRotation.s, savedRotation.s)) {
         capturedConnectors.SetArrayCapacity(0);
         capturedConnectors.size = 0;
+        carried.clear();
+        carriedRoutes.clear();
         return kKDOperationKeep;
     }
     const Vec2<float> oldPosition = savedPosition, oldHalfSize = savedHalfSize;
@@ -641,9 +756,10 @@ KDOperationState EditFigureOperation::EndMove(KDEditor* editor)
     savedHalfSize = figure->vHalfSize;
     savedRotation = figure->rRotation;
     SetArrowCursor(editor);
-    KDCommand* command = new EditFigureCommand(figure, oldPosition, oldHalfSize,
-                                               Vec2<float>(oldRotation.c, oldRotation.s), editor->document,
-                                               capturedConnectors);
+    KDCommand* command = TakeCarryCommand(editor, oldPosition, oldHalfSize, oldRotation);
+    if (!command)
+        command = new EditFigureCommand(figure, oldPosition, oldHalfSize, Vec2<float>(oldRotation.c, oldRotation.s),
+                                        editor->document, capturedConnectors);
     bool withText = false;
     if (textChanged) {
         const uint64_t n = 1 + children.size;
@@ -701,10 +817,12 @@ KDOperationState EditFigureOperation::Input(KDEditor* editor, LKey key)
         keyMoving = true;
         heldKey = uint32_t(key.GetCode() & 0xFFFFFFFFu);
         CaptureConnectors(editor);
+        TakeCarried(editor);
     }
     UpdateHandles(editor);
     figure->vPosition = figure->vPosition + step;
     KDMarkMoved(editor->document, figure);
+    MoveCarried(editor, figure->vPosition - savedPosition);
     UpdateHandles(editor);
     editor->UpdateDocument();
     return kKDOperationKeep;
@@ -719,9 +837,11 @@ KDOperationState EditFigureOperation::InputEnd(KDEditor* editor, LKey key)
 void EditFigureOperation::EndKeyMove(KDEditor* editor)
 {
     if (!figure || KDNear(figure->vPosition, savedPosition)) return;
-    editor->commands.Add(new EditFigureCommand(figure, savedPosition, savedHalfSize,
-                                               Vec2<float>(savedRotation.c, savedRotation.s), editor->document,
-                                               capturedConnectors));
+    KDCommand* command = TakeCarryCommand(editor, savedPosition, savedHalfSize, savedRotation);
+    editor->commands.Add(command ? command
+                                 : new EditFigureCommand(figure, savedPosition, savedHalfSize,
+                                                         Vec2<float>(savedRotation.c, savedRotation.s),
+                                                         editor->document, capturedConnectors));
     if (editor->mainWindow) editor->mainWindow->EnableControls();
     savedPosition = figure->vPosition;
     savedHalfSize = figure->vHalfSize;
@@ -765,6 +885,10 @@ void EditFigureOperation::Cancel(KDEditor* editor)
     }
     // A drag may have rescaled the texts; undo cannot reach them, so they go back here.
     if (document) RestoreTexts(editor);
+    if (document && RestoreCarried(editor)) {
+        capturedConnectors.SetArrayCapacity(0);
+        capturedConnectors.size = 0;
+    }
     for (uint64_t i = 0; document && i < capturedConnectors.size; ++i) {
         KDConnectorInfo& info = capturedConnectors[i];
         if (!info.pConnector) continue;

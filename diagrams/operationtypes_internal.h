@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "document.h"
+#include "documentmanager.h"
 #include "documentview.h"
 #include "editor.h"
 #include "geometry.h"
@@ -46,26 +47,27 @@ inline LBoundingBox2T<float> KDMapBounds(const Mat2<float>& m, const LBoundingBo
     return LBoundingBox2T<float>(x0, y0, x1, y1);
 }
 
-inline void KDMarkMoved(KDDocument* document, KDFigure* figure)
+// Each clears the saved flag and tells the window, which marks the tab.
+inline void KDMarkMoved(KDDocumentManager* document, KDFigure* figure)
 {
     figure->nStates |= kKDStateChanged;
     figure->nFigureStates |= kKDFigureStateMoved;
-    if (document) document->bSaved = false;
+    if (document) document->MarkUnsaved();
 }
 
-inline void KDMarkResized(KDDocument* document, KDFigure* figure)
+inline void KDMarkResized(KDDocumentManager* document, KDFigure* figure)
 {
     figure->nStates |= kKDStateChanged | kKDStateTextChanged;
     figure->nFigureStates |= kKDFigureStateResized;
     figure->bTextBoundsStale = true;
-    if (document) document->bSaved = false;
+    if (document) document->MarkUnsaved();
 }
 
-inline void KDMarkRotated(KDDocument* document, KDFigure* figure)
+inline void KDMarkRotated(KDDocumentManager* document, KDFigure* figure)
 {
     figure->nStates |= kKDStateChanged;
     figure->nFigureStates |= kKDFigureStateRotated;
-    if (document) document->bSaved = false;
+    if (document) document->MarkUnsaved();
 }
 
 // Hints show only once the main window has its native window.

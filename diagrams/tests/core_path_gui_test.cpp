@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../llib/gtk/tabbedtoolbarimpl.h"
@@ -357,17 +358,38 @@ protected:
         // Away first: a move to where the pointer already is sends no motion.
         (void)Xdo({"mousemove", "--sync", "1", "1"});
         EXPECT_EQ(w->currentDocumentWindow, nullptr);
-        if (!UserKeys({"ctrl+b"}) || !VGTestWaitFor([&] { return w->currentDocumentWindow != nullptr; })) return nullptr;
-        KDSymbolPanel* panel = w->SidePanel();
+        KDSymbolPanel* panel = NewBlank();
         if (!panel) return nullptr;
         EXPECT_EQ(panel->GetCatalogue(), 1) << "a new diagram starts on the flowchart shapes";
+        return VGTestWaitPlaced(w->pNativeWindow) ? panel : nullptr;
+    }
+    // Ctrl+B in the started window: its new blank diagram current and laid out; the side panel,
+    // or null (the failure noted).
+    KDSymbolPanel* NewBlank()
+    {
+        MainDialog* w = window;
+        KDDocumentWindow* before = w->currentDocumentWindow;
+        if (!UserKeys({"ctrl+b"}) ||
+            !VGTestWaitFor([&] { return w->currentDocumentWindow && w->currentDocumentWindow != before; }))
+            return nullptr;
+        KDSymbolPanel* panel = w->SidePanel();
+        if (!panel) return nullptr;
         GtkWidget* canvas = Editor().view->GetPaintView();
         const bool shown = VGTestWaitFor([&] {
             return gtk_widget_get_mapped(panel->symbols.GetPaintView()) && gtk_widget_get_mapped(canvas) &&
                    gtk_widget_get_allocated_width(canvas) > 200 && !w->currentDocumentWindow->zoomToFitPending;
         });
         EXPECT_TRUE(shown);
-        return shown && VGTestWaitPlaced(w->pNativeWindow) ? panel : nullptr;
+        return shown ? panel : nullptr;
+    }
+    // The document point in the middle of the canvas.
+    Vec2<float> CanvasCentre() const
+    {
+        KDDocumentView& view = *Editor().view;
+        GtkWidget* canvas = view.GetPaintView();
+        const float scale = float(gtk_widget_get_scale_factor(canvas));
+        return view.GetViewTransform().InverseTransform(Vec2<float>(gtk_widget_get_allocated_width(canvas) * scale / 2,
+                                                                    gtk_widget_get_allocated_height(canvas) * scale / 2));
     }
 
     static int RowCount(const KDPanelGrid& grid) { return int((grid.entryCount + grid.columnCount - 1) / grid.columnCount); }
@@ -392,11 +414,12 @@ protected:
         int ax = 0, ay = 0, bx = 0, by = 0;
         return ScreenPoint(from, ax, ay) && ScreenPoint(to, bx, by) && UserDrag(ax, ay, bx, by);
     }
-    // The Process entry clicked on the panel, then the page at the point: the one new shape.
-    KDSymbol* Place(KDSymbolPanel& panel, const Vec2<float>& at)
+    // The Process entry (or another of the panel's entries) clicked on the panel, then the page
+    // at the point: the one new shape.
+    KDSymbol* Place(KDSymbolPanel& panel, const Vec2<float>& at, int entry = 2)
     {
         int sx = 0, sy = 0;
-        if (!CellPoint(panel.symbols, 2, sx, sy) || !UserClick(sx, sy)) return nullptr;
+        if (!CellPoint(panel.symbols, entry, sx, sy) || !UserClick(sx, sy)) return nullptr;
         if (!VGTestWaitFor([&] { return dynamic_cast<CreateSymbolOperation*>(Editor().operation) != nullptr; }))
             return nullptr;
         const size_t before = TopLevel(kKDObjectTypeSymbol).size();
@@ -427,6 +450,35 @@ protected:
                                                         : UserKeys({"shift+Left", "shift+Left"}));
         return selected ? s : nullptr;
     }
+    // The catalogue chosen from the menu of the panel's title.
+    bool ChooseCatalogue(KDSymbolPanel& panel, int catalogue)
+    {
+        GtkWidget* title = panel.title.GetPaintView();
+        int sx = 0, sy = 0;
+        return VGControlScreenPoint(title, gtk_widget_get_allocated_width(title) / 2,
+                                    gtk_widget_get_allocated_height(title) / 2, sx, sy) &&
+               PickFromMenu(sx, sy, kKDCommandCatalogueFirst + catalogue) &&
+               VGTestWaitFor([&] { return panel.GetCatalogue() == catalogue; }) && VGTestSettle();
+    }
+    // The text of the current document's tab.
+    std::string TabText() const
+    {
+        const int index = window->tabBar.GetSelectedTabIndex();
+        const LTab* t = index >= 0 ? window->tabBar.GetTabAtIndex(unsigned(index)) : nullptr;
+        return t && t->text.GetBuffer() ? t->text.GetBuffer() : "";
+    }
+    // A pool placed, a Process in each of its first two lanes (joined by Auto Connect), the pool
+    // dragged by its header: the shapes and their connector go with it, and one undo brings
+    // them all back.
+    void CarryAPoolWithItsContents(KDSymbolPanel& panel);
+    // Two classes, a straight connector dragged from the middle of one to the middle of the
+    // other: it joins them, drawn from outline to outline.
+    void JoinTwoClasses(KDSymbolPanel& panel);
+    // A class widened by its right handle in steps: its top edge stays.
+    void WidenAClass(KDSymbolPanel& panel);
+    // A pool carried with its contents, then two classes joined, each in a new diagram.
+    void PoolAndClassesInNewDiagrams();
+
     // The screen point of a ribbon item of the current tab: its middle, or its arrow part.
     bool RibbonPoint(int command, bool arrow, int& sx, int& sy) const
     {
@@ -595,6 +647,7 @@ TEST_F(CorePathTest, AFirstDiagramFromNewToReopened)
     const std::string bytes = uidoc::ReadFile(path);
     EXPECT_NE(bytes.find("a b x"), std::string::npos);
     EXPECT_EQ(bytes.find("a  b"), std::string::npos) << "each space stored once";
+    PoolAndClassesInNewDiagrams();
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }
 
@@ -1235,4 +1288,276 @@ TEST_F(QuitHandOverTest, AStartDuringTheRateQuestionOpensItsFileItself)
     EXPECT_TRUE(opened) << "the later start opened its diagram";
     EXPECT_TRUE(!second.exited && CanConnectTo(socketPath)) << "the later start runs on as the program";
     (void)LUserSettingDeleteItem("Settings", "Runs");
+}
+
+namespace {
+
+// A pool's lane fields (its children that are not name cells), left to right.
+std::vector<KDSymbol*> LaneFields(const KDObject* pool)
+{
+    std::vector<KDSymbol*> out;
+    for (KDObject* c = pool->pFirstChild; c; c = c->pNextSibling)
+        if (c->nSwimlaneRole == 0 && c->GetObjectType() == kKDObjectTypeSymbol) out.push_back(static_cast<KDSymbol*>(c));
+    std::sort(out.begin(), out.end(), [](const KDSymbol* a, const KDSymbol* b) { return a->vPosition.x < b->vPosition.x; });
+    return out;
+}
+
+// A pool's header: its widest name cell.
+KDSymbol* Header(const KDObject* pool)
+{
+    KDSymbol* header = nullptr;
+    for (KDObject* c = pool->pFirstChild; c; c = c->pNextSibling)
+        if (c->nSwimlaneRole == 2 && (!header || static_cast<KDSymbol*>(c)->vHalfSize.x > header->vHalfSize.x))
+            header = static_cast<KDSymbol*>(c);
+    return header;
+}
+
+std::vector<Vec2<float>> PointsOf(const KDConnector* k)
+{
+    return std::vector<Vec2<float>>(k->arPoints.data, k->arPoints.data + k->arPoints.size);
+}
+
+// How far a point lies outside a shape's box (negative inside), by the larger of the two axes.
+float OutsideBy(const KDSymbol* s, const Vec2<float>& p)
+{
+    return std::max(std::fabs(p.x - s->vPosition.x) - s->vHalfSize.x, std::fabs(p.y - s->vPosition.y) - s->vHalfSize.y);
+}
+
+}  // namespace
+
+void CorePathTest::CarryAPoolWithItsContents(KDSymbolPanel& panel)
+{
+    KDEditor& editor = Editor();
+    ASSERT_TRUE(ChooseCatalogue(panel, 16));
+    KDSymbol* pool = Place(panel, CanvasCentre(), 0);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->nSwimlaneRole, 1) << "a pool";
+    ASSERT_TRUE(VGTestSettle());
+    const std::vector<KDSymbol*> lanes = LaneFields(pool);
+    ASSERT_GE(lanes.size(), 2u);
+    // A Process in each of the first two lanes, joined by a straight connector.
+    ASSERT_TRUE(ChooseCatalogue(panel, 1));
+    KDSymbol* a = Place(panel, lanes[0]->vPosition);
+    ASSERT_NE(a, nullptr);
+    KDSymbol* b = Place(panel, lanes[1]->vPosition);
+    ASSERT_NE(b, nullptr);
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(RibbonPoint(2001, true, sx, sy));
+    ASSERT_TRUE(PickFromMenu(sx, sy, 2101));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.tool == kKDToolConnector; }));
+    const size_t connectors = TopLevel(kKDObjectTypeConnector).size();
+    ASSERT_TRUE(DragOn(a->vPosition, b->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeConnector).size() == connectors + 1 && !editor.autoScroll; }));
+    const KDConnector* k = static_cast<KDConnector*>(TopLevel(kKDObjectTypeConnector).back());
+    ASSERT_EQ(k->pSymbolA, a);
+    ASSERT_EQ(k->pSymbolB, b) << "joined to the selected shape too";
+    ASSERT_TRUE(UserKeys({"Escape"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.tool == kKDToolSelect; }));
+
+    // The pool selected by a click near a lane's border (a lane field takes only the middle of
+    // its width), then dragged 40 mm by its header.
+    ASSERT_TRUE(ClickOn(Inside(lanes[0], -0.8f, 0.5f)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == pool; }));
+    KDSymbol* header = Header(pool);
+    ASSERT_NE(header, nullptr);
+    // Off its middle, where the pool's top handle is.
+    const Vec2<float> grip = Inside(header, 0.5f, 0);
+    ASSERT_TRUE(VGTestSettle());
+    const Vec2<float> poolAt = pool->vPosition, aAt = a->vPosition, bAt = b->vPosition;
+    const std::vector<Vec2<float>> route = PointsOf(k);
+    const int32_t done = editor.commands.nCurrent;
+    ASSERT_TRUE(DragOn(grip, grip + Vec2<float>(40, 0)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return !editor.autoScroll && editor.commands.nCurrent == done + 1; }))
+        << "one step";
+    ASSERT_TRUE(VGTestSettle());
+    const Vec2<float> d = pool->vPosition - poolAt;
+    // As the grid snaps it.
+    const float step = window->gridDistance * 1.01f;
+    EXPECT_NEAR(d.x, 40, step) << "the pool moved";
+    EXPECT_NEAR(d.y, 0, step);
+    for (const KDSymbol* s : {a, b}) {
+        const Vec2<float> at = s == a ? aAt : bAt;
+        EXPECT_NEAR(s->vPosition.x, at.x + d.x, 1e-3) << "carried with the pool";
+        EXPECT_NEAR(s->vPosition.y, at.y + d.y, 1e-3);
+    }
+    EXPECT_EQ(k->pSymbolA, a);
+    EXPECT_EQ(k->pSymbolB, b);
+    ASSERT_EQ(k->arPoints.size, route.size());
+    for (size_t i = 0; i < route.size(); ++i) {
+        EXPECT_NEAR(k->arPoints[i].x, route[i].x + d.x, 1e-2) << "the connector goes along, point " << i;
+        EXPECT_NEAR(k->arPoints[i].y, route[i].y + d.y, 1e-2) << i;
+    }
+
+    // One undo brings them all back together.
+    ASSERT_TRUE(UserKeys({"ctrl+z"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return std::fabs(pool->vPosition.x - poolAt.x) < 1e-3f; })) << "the pool back";
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_NEAR(pool->vPosition.y, poolAt.y, 1e-3);
+    for (const KDSymbol* s : {a, b}) {
+        const Vec2<float> at = s == a ? aAt : bAt;
+        EXPECT_NEAR(s->vPosition.x, at.x, 1e-3) << "back in its lane";
+        EXPECT_NEAR(s->vPosition.y, at.y, 1e-3);
+    }
+    for (size_t i = 0; i < route.size() && i < k->arPoints.size; ++i) {
+        EXPECT_NEAR(k->arPoints[i].x, route[i].x, 1e-2) << i;
+        EXPECT_NEAR(k->arPoints[i].y, route[i].y, 1e-2) << i;
+    }
+
+    // The pool selected again, an arrow key moves them together too, as one step.
+    ASSERT_EQ(editor.commands.nCurrent, done);
+    ASSERT_TRUE(ClickOn(Inside(lanes[0], -0.8f, 0.5f)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == pool; }));
+    ASSERT_TRUE(UserKeys({"Right"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.commands.nCurrent == done + 1; })) << "one step";
+    ASSERT_TRUE(VGTestSettle());
+    const float nudge = pool->vPosition.x - poolAt.x;
+    EXPECT_NEAR(nudge, 1, 1e-3) << "the pool nudged";
+    EXPECT_NEAR(a->vPosition.x, aAt.x + nudge, 1e-3) << "carried with the pool";
+    EXPECT_NEAR(b->vPosition.x, bAt.x + nudge, 1e-3);
+    ASSERT_TRUE(UserKeys({"ctrl+z"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return std::fabs(pool->vPosition.x - poolAt.x) < 1e-3f; }));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_NEAR(a->vPosition.x, aAt.x, 1e-3);
+    EXPECT_NEAR(b->vPosition.x, bAt.x, 1e-3);
+}
+
+void CorePathTest::JoinTwoClasses(KDSymbolPanel& panel)
+{
+    KDEditor& editor = Editor();
+    ASSERT_TRUE(ChooseCatalogue(panel, 2));
+    const Vec2<float> c = CanvasCentre();
+    KDSymbol* a = Place(panel, c + Vec2<float>(-50, 0));
+    ASSERT_NE(a, nullptr);
+    KDSymbol* b = Place(panel, c + Vec2<float>(50, 10));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->GetFactory(), KDSymbolLibrary::GetFactory(2, 2)) << "a class";
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(RibbonPoint(2001, true, sx, sy));
+    ASSERT_TRUE(PickFromMenu(sx, sy, 2101));
+    ASSERT_TRUE(VGTestWaitFor([&] { return window->defaultConnectorType == 1 && editor.tool == kKDToolConnector; }));
+    ASSERT_TRUE(VGTestSettle());
+    const Picture unjoined(*editor.view);
+    const size_t before = TopLevel(kKDObjectTypeConnector).size();
+    ASSERT_TRUE(DragOn(a->vPosition, b->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TopLevel(kKDObjectTypeConnector).size() == before + 1 && !editor.autoScroll; }));
+    ASSERT_TRUE(VGTestSettle());
+    const KDConnector* k = static_cast<KDConnector*>(TopLevel(kKDObjectTypeConnector).back());
+    EXPECT_EQ(k->pSymbolA, a) << "attached to the first class";
+    EXPECT_EQ(k->pSymbolB, b) << "attached to the second class";
+    LVector<Vec2<float>> drawn;
+    if (!k->ComputeDrawnRoute(drawn)) drawn = k->arPoints;
+    ASSERT_GE(drawn.size, 2u);
+    EXPECT_NEAR(OutsideBy(a, drawn[0]), 0, 0.5) << "drawn from the first class's outline";
+    EXPECT_NEAR(OutsideBy(b, drawn[drawn.size - 1]), 0, 0.5) << "to the second class's outline";
+    const Picture joined(*editor.view);
+    EXPECT_EQ(Changed(unjoined, joined, {a, b}, 4, false), 0) << "nothing drawn over the compartments";
+    ASSERT_TRUE(UserKeys({"Escape"}));
+}
+
+void CorePathTest::WidenAClass(KDSymbolPanel& panel)
+{
+    KDEditor& editor = Editor();
+    ASSERT_TRUE(ChooseCatalogue(panel, 2));
+    KDSymbol* s = Place(panel, CanvasCentre());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(ClickOn(s->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == s; }));
+    ASSERT_TRUE(VGTestSettle());
+    const float top = s->vPosition.y - s->vHalfSize.y, height = s->vHalfSize.y;
+    // Narrowed by the right handle, so that the compartments' texts wrap and the class grows
+    // taller; then widened again, and it grows lower.
+    for (const float by : {-38.0f, 60.0f}) {
+        SCOPED_TRACE(by);
+        const float width = s->vHalfSize.x;
+        const Vec2<float> handle = s->vPosition + Vec2<float>(s->vHalfSize.x, 0);
+        const int32_t done = editor.commands.nCurrent;
+        ASSERT_TRUE(DragOn(handle, handle + Vec2<float>(by, 0)));
+        ASSERT_TRUE(VGTestWaitFor([&] { return !editor.autoScroll && editor.commands.nCurrent == done + 1; }));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_NEAR(s->vHalfSize.x, width + by / 2, 2) << "its width follows the handle";
+        EXPECT_NEAR(s->vPosition.y - s->vHalfSize.y, top, 0.05) << "the top edge stays";
+        if (by < 0) EXPECT_GT(s->vHalfSize.y, height + 1) << "the wrapped texts make it taller";
+    }
+    EXPECT_NEAR(s->vHalfSize.y, height, 0.05);
+}
+
+void CorePathTest::PoolAndClassesInNewDiagrams()
+{
+    ASSERT_TRUE(VGTestWaitMainActive(*window));
+    KDSymbolPanel* panel = NewBlank();
+    ASSERT_NE(panel, nullptr);
+    CarryAPoolWithItsContents(*panel);
+    if (HasFatalFailure()) return;
+    panel = NewBlank();
+    ASSERT_NE(panel, nullptr);
+    JoinTwoClasses(*panel);
+}
+
+// Each in a new diagram of a started window: a pool dragged by its header carries what lies in
+// its lanes; a connector dragged between two classes joins their outlines; a class widened by
+// its side handle keeps its top edge.
+TEST_F(CorePathTest, PoolsAndClassesWorkAsAUserExpects)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    const std::pair<const char*, std::function<void(KDSymbolPanel&)>> steps[] = {
+        {"a pool carries its contents", [this](KDSymbolPanel& p) { CarryAPoolWithItsContents(p); }},
+        {"a connector between two classes", [this](KDSymbolPanel& p) { JoinTwoClasses(p); }},
+        {"a class widened", [this](KDSymbolPanel& p) { WidenAClass(p); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.first);
+        KDSymbolPanel* panel = StartNewBlank();
+        ASSERT_NE(panel, nullptr);
+        step.second(*panel);
+        for (KDDocumentWindow* d = window->pDocuments; d; d = d->next) d->DeleteAutoSave();
+        Stop();
+    }
+}
+
+// A new diagram saved under a name, then its shape moved, saved again and resized: each edit
+// marks the tab with "*" again.
+TEST_F(CorePathTest, EveryEditAfterASaveMarksTheTab)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    MainDialog* w = window;
+    KDEditor& editor = Editor();
+    KDSymbol* s = Place(*panel, Vec2<float>(80, 80));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(VGTestWaitFor([&] { return TabText()[0] == '*'; })) << "placed: " << TabText();
+    const std::string path = documentsFolder + "/mv1.vgd";
+    {
+        uidoc::PanelAnswers panels;
+        panels.steps.push_back(uidoc::SaveAsStep(documentsFolder, "mv1.vgd"));
+        ASSERT_TRUE(UserKeys({"ctrl+s"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return panels.seen.size() == 1 && std::filesystem::exists(path); }));
+    }
+    ASSERT_TRUE(VGTestWaitFor([&] { return !TabText().empty() && TabText()[0] != '*'; })) << TabText();
+    const std::string saved = TabText();
+    ASSERT_TRUE(VGTestWaitMainActive(*w));
+
+    // Moved by a drag.
+    const Vec2<float> at = s->vPosition;
+    ASSERT_TRUE(DragOn(at, at + Vec2<float>(30, 20)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return !editor.autoScroll && std::fabs(s->vPosition.x - at.x) > 10; }));
+    EXPECT_TRUE(VGTestWaitFor([&] { return TabText() == "*" + saved; })) << "moved: " << TabText();
+    EXPECT_FALSE(editor.document->bSaved);
+
+    // Saved again, then resized by its right handle.
+    ASSERT_TRUE(UserKeys({"ctrl+s"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return TabText() == saved && editor.document->bSaved; })) << TabText();
+    ASSERT_TRUE(VGTestSettle());
+    const float width = s->vHalfSize.x;
+    const Vec2<float> handle = s->vPosition + Vec2<float>(s->vHalfSize.x, 0);
+    ASSERT_TRUE(DragOn(handle, handle + Vec2<float>(20, 0)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return !editor.autoScroll && s->vHalfSize.x > width + 5; }));
+    EXPECT_TRUE(VGTestWaitFor([&] { return TabText() == "*" + saved; })) << "resized: " << TabText();
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }
