@@ -188,8 +188,10 @@ public:
         bool known = false;  // false: read the clipboard at the next question
         bool diagramData = false, rtf = false, text = false, image = false;
         unsigned long localChanges = 0;  // LClipboardLocalChangeCount when read
-        // The question on its way to the clipboard's owner; its answer is dropped with the state.
+        // The question on its way to the clipboard's owner, asked at that change count; its
+        // answer is dropped with the state.
         std::shared_ptr<MainDialog*> asking;
+        unsigned long askedAt = 0;
     };
     // Waits for the clipboard's answer when the state is not known (a paste reads the clipboard
     // anyway); the questions above never wait.

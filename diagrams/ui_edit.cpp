@@ -987,12 +987,13 @@ static bool MainDialogClipboardStale(const MainDialog::ClipboardState& state)
 static const MainDialog::ClipboardState& MainDialogClipboardState(const MainDialog& main)
 {
     MainDialog::ClipboardState& state = main.clipboardState;
-    if (!MainDialogClipboardStale(state) || state.asking) return state;
+    const unsigned long localChanges = LClipboardLocalChangeCount();
+    if (!MainDialogClipboardStale(state) || (state.asking && state.askedAt == localChanges)) return state;
     const_cast<LCocoaPasteBoard&>(main.clipboardMonitor).scheduleEventMonitorHandle();
     static bool asking = false;  // the question is being put: an answer now is taken as it stands
     const auto question = std::make_shared<MainDialog*>(const_cast<MainDialog*>(&main));
     state.asking = question;
-    const unsigned long localChanges = LClipboardLocalChangeCount();
+    state.askedAt = localChanges;
     asking = true;
     const std::weak_ptr<MainDialog*> weak = question;
     LClipboardRequestTargets([weak, localChanges](const LClipboardTargets& targets) {
