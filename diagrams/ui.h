@@ -3,6 +3,7 @@
 // routes every command, key, timer, dropped file and clipboard request, and lays out the
 // ribbon, the tab bar, the side panel, the hint bar and the status bar.
 #include <cstdint>
+#include <memory>
 
 #include "connector.h"
 #include "documentview.h"
@@ -187,7 +188,14 @@ public:
         bool known = false;  // false: read the clipboard at the next question
         bool diagramData = false, rtf = false, text = false, image = false;
         unsigned long localChanges = 0;  // LClipboardLocalChangeCount when read
+        // The question on its way to the clipboard's owner, asked at that change count; its
+        // answer is dropped with the state.
+        std::shared_ptr<MainDialog*> asking;
+        unsigned long askedAt = 0;
     };
+    // Waits for the clipboard's answer when the state is not known (a paste reads the clipboard
+    // anyway); the questions above never wait.
+    void ClipboardStateSettle();
     mutable ClipboardState clipboardState;
     LCocoaPasteBoard clipboardMonitor{this};  // watches from the first question on
 

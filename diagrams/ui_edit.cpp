@@ -451,6 +451,7 @@ void MainDialog::CmDuplicate()
     bytes.data = nullptr;
     bytes.size = 0;
     pasteOffset = 0;
+    ClipboardStateSettle();
     Paste(false, !ClipboardHasRTF(), false);
 }
 
@@ -530,6 +531,7 @@ void MainDialog::CmCut()
 
 void MainDialog::CmPaste()
 {
+    ClipboardStateSettle();
     const bool plain = !ClipboardHasRTF();
     if (MainDialogTextEditTakes(*this, plain ? 1113 : 1103)) return;
     if (MainDialogEnabledEditor(*this, 1103)) Paste(false, plain, true);
@@ -962,27 +964,56 @@ static void MainDialogFindFollows(MainDialog& main)
 
 // --- What the clipboard offers ---
 
-// The clipboard is being asked; a change reported meanwhile makes the answer stale at once.
-static bool gMainDialogClipboardAsking = false;
-static bool gMainDialogClipboardChangedWhileAsking = false;
+// Takes the clipboard's answer into the state.
+static void MainDialogClipboardKnown(MainDialog::ClipboardState& state, const LClipboardTargets& targets,
+                                     unsigned long localChanges)
+{
+    state.diagramData = targets.Has(kKDClipboardType);
+    state.rtf = targets.HasRTF();
+    state.text = targets.HasText();
+    state.image = targets.HasImage();
+    state.localChanges = localChanges;
+    state.known = true;
+    state.asking.reset();
+}
 
-// Reads the clipboard's offer once after each owner change.
+static bool MainDialogClipboardStale(const MainDialog::ClipboardState& state)
+{
+    return !state.known || state.localChanges != LClipboardLocalChangeCount();
+}
+
+// Asks the clipboard's offer once after each owner change, without waiting: the answer, when it
+// comes, enables the commands again. Until then the last state stands.
 static const MainDialog::ClipboardState& MainDialogClipboardState(const MainDialog& main)
 {
     MainDialog::ClipboardState& state = main.clipboardState;
-    if ((state.known && state.localChanges == LClipboardLocalChangeCount()) || gMainDialogClipboardAsking)
-        return state;
+    const unsigned long localChanges = LClipboardLocalChangeCount();
+    if (!MainDialogClipboardStale(state) || (state.asking && state.askedAt == localChanges)) return state;
     const_cast<LCocoaPasteBoard&>(main.clipboardMonitor).scheduleEventMonitorHandle();
-    gMainDialogClipboardAsking = true;
-    gMainDialogClipboardChangedWhileAsking = false;
-    state.diagramData = LClipboard::HasCustomFormat(kKDClipboardType);
-    state.rtf = LClipboard::HasRTF();
-    state.text = LClipboard::HasText();
-    state.image = LClipboard::HasImage();
-    state.localChanges = LClipboardLocalChangeCount();
-    gMainDialogClipboardAsking = false;
-    state.known = !gMainDialogClipboardChangedWhileAsking;
+    static bool asking = false;  // the question is being put: an answer now is taken as it stands
+    const auto question = std::make_shared<MainDialog*>(const_cast<MainDialog*>(&main));
+    state.asking = question;
+    state.askedAt = localChanges;
+    asking = true;
+    const std::weak_ptr<MainDialog*> weak = question;
+    LClipboardRequestTargets([weak, localChanges](const LClipboardTargets& targets) {
+        const std::shared_ptr<MainDialog*> held = weak.lock();
+        if (!held || (*held)->clipboardState.asking != held) return;  // the state was dropped meanwhile
+        MainDialog& main = **held;
+        MainDialogClipboardKnown(main.clipboardState, targets, localChanges);
+        if (!asking) main.EnableControls();
+    });
+    asking = false;
     return state;
+}
+
+void MainDialog::ClipboardStateSettle()
+{
+    if (!MainDialogClipboardStale(clipboardState)) return;
+    clipboardMonitor.scheduleEventMonitorHandle();
+    const unsigned long localChanges = LClipboardLocalChangeCount();
+    const LClipboardTargets targets = LClipboardWaitForTargets();
+    MainDialogClipboardKnown(clipboardState, targets, localChanges);
 }
 
 bool MainDialog::ClipboardHasDiagramData() const { return MainDialogClipboardState(*this).diagramData; }
@@ -993,9 +1024,6 @@ bool MainDialog::ClipboardHasImage() const { return MainDialogClipboardState(*th
 void MainDialog::EvClipboardChanged()
 {
     clipboardState.known = false;
-    if (gMainDialogClipboardAsking) {
-        gMainDialogClipboardChangedWhileAsking = true;
-        return;
-    }
+    clipboardState.asking.reset();
     EnableControls();
 }

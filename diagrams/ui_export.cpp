@@ -71,6 +71,8 @@ static void KDExportNotice(KDExportHost& host)
 
 // --- Raster images ---
 
+static const int8_t kKDExportPNGCompressionLevel = 3;
+
 LProcessResult Process(LProcessInterface& job, KDExportImageData& data)
 {
     job.SetStatusF(0, "Exporting \"%s\"...", data.name);
@@ -104,6 +106,9 @@ LProcessResult Process(LProcessInterface& job, KDExportImageData& data)
     // On an opaque background the alpha channel says nothing: the picture is written without it.
     LImageEncodeSettings settings;
     settings.keepAlpha = data.colourBackground ? 0 : 1;
+    // A drawing's flat colours compress at zlib's fast levels to a file a third larger, in two
+    // thirds of the time its default level takes.
+    settings.pngCompressionLevel = kKDExportPNGCompressionLevel;
     LImageContainerWriterGeneric writer;
     {
         LProcessInterfaceSubProcess opening(job, 0, 0.1);

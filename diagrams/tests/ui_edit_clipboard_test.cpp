@@ -404,3 +404,30 @@ TEST_F(EditTest, TheClipboardStateFollowsCopiesHereAndElsewhere)
     EXPECT_TRUE(w->ClipboardHasText());
     EXPECT_FALSE(w->ClipboardHasDiagramData());
 }
+
+// Enabling the commands asks the clipboard without a nested main loop (nothing else runs inside
+// it); the Paste command follows when the owner's answer comes.
+TEST_F(EditTest, TheCommandsAskTheClipboardWithoutWaiting)
+{
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    MainDialog* w = StartWithDocument();
+    VG_EDIT_REQUIRE_CLIPBOARD(w);
+    if (!VGHaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
+    ASSERT_TRUE(VGXclipWrite("elsewhere", "UTF8_STRING"));
+    ASSERT_TRUE(VGTestWaitFor([&] { return w->ClipboardHasText() && w->IsToolBarItemEnabled(1103); }));
+    w->clipboardState = MainDialog::ClipboardState();  // as after an owner change, not yet answered
+    bool ran = false;
+    const guint idle = g_idle_add(
+        [](gpointer data) -> gboolean {
+            *static_cast<bool*>(data) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &ran);
+    w->EnableControls();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(w->IsToolBarItemEnabled(1103));
+    if (!ran) g_source_remove(idle);
+    EXPECT_TRUE(VGTestWaitFor([&] { return w->IsToolBarItemEnabled(1103); }));
+    EXPECT_TRUE(w->clipboardState.known);
+    EXPECT_TRUE(w->clipboardState.text);
+}

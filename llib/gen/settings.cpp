@@ -6,6 +6,7 @@
 #include "llib/net/base64.h"
 
 #include <dirent.h>
+#include <glib.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <pthread.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -283,7 +285,15 @@ public:
         if (path_ != path) {
             path = path_;
             loaded = false;
+            ++generation;
         }
+    }
+
+    // Changes whenever the values may have.
+    uint64_t Generation()
+    {
+        Refresh();
+        return generation;
     }
 
     bool Get(const std::string& key, std::string& value)
@@ -316,11 +326,13 @@ public:
             LSettingsParse(bytes, values);
             stamp = LSettingsStampOf(st);
             loaded = true;
+            ++generation;
             LSettingsValues next = values;
             change(next);
             if (next != values) {
                 ok = LSettingsReplaceFile(target, LSettingsSerialise(next));
                 if (ok) values.swap(next);
+                ++generation;
                 struct stat now;
                 stamp = ok && stat(target.c_str(), &now) == 0 ? LSettingsStampOf(now) : LSettingsStamp();
                 if (!ok) loaded = false;
@@ -345,6 +357,7 @@ private:
     void Refresh()
     {
         if (path.empty()) {
+            if (!values.empty()) ++generation;
             values.clear();
             return;
         }
@@ -359,6 +372,7 @@ private:
             LSettingsParse(bytes, values);
             stamp = read;
             loaded = true;
+            ++generation;
         }
     }
 
@@ -367,7 +381,42 @@ private:
     LSettingsStamp stamp;
     bool loaded = false;
     bool trusted = false;
+    uint64_t generation = 0;
 };
+
+// Counts the turns of the default main loop: a source that only prepares, first of all.
+static std::atomic<uint64_t> sLSettingsTurns{1};
+
+static gboolean LSettingsTurnPrepare(GSource*, gint* timeout)
+{
+    *timeout = -1;
+    sLSettingsTurns.fetch_add(1, std::memory_order_relaxed);
+    return FALSE;
+}
+
+static gboolean LSettingsTurnCheck(GSource*)
+{
+    return FALSE;
+}
+
+// The main loop's turn while the thread that runs the default main context dispatches, 0
+// elsewhere (outside a loop nothing tells when a turn ends).
+static uint64_t LSettingsTurnNow()  // with the settings mutex held
+{
+    if (g_main_depth() == 0) return 0;
+    static GSourceFuncs funcs = {LSettingsTurnPrepare, LSettingsTurnCheck, nullptr, nullptr, nullptr, nullptr};
+    static GSource* source = nullptr;
+    static pthread_t owner;
+    if (source && pthread_equal(owner, pthread_self())) return sLSettingsTurns.load(std::memory_order_relaxed);
+    GMainContext* context = g_main_context_default();
+    if (source || !g_main_context_is_owner(context)) return 0;
+    owner = pthread_self();
+    source = g_source_new(&funcs, sizeof(GSource));
+    g_source_set_priority(source, G_MININT);
+    g_source_set_name(source, "settings turns");
+    (void)g_source_attach(source, context);
+    return 0;
+}
 
 // Tells whether the settings folder may have changed since it was last found: the environment
 // that names it, and an inotify watch on it for every change of a file in it (the settings file
@@ -381,10 +430,15 @@ public:
 
     LSettingsFolderWatch() { (void)pthread_atfork(nullptr, nullptr, [] { sForked = true; }); }
 
-    // True when the folder is the one last watched and nothing in it has changed since.
+    // True when the folder is the one last watched and nothing in it has changed since. Asked
+    // once in a turn of the main loop: the rest of the turn takes that answer.
     bool Quiet()
     {
-        if (fd < 0 || wd < 0 || sForked || !SameEnvironment()) return false;
+        if (fd < 0 || wd < 0 || sForked) return false;
+        const uint64_t turn = LSettingsTurnNow();
+        if (turn && turn == quietTurn) return true;
+        quietTurn = 0;
+        if (!SameEnvironment()) return false;
         alignas(struct inotify_event) char events[4096];
         bool changed = false;
         for (;;) {
@@ -396,6 +450,7 @@ public:
             if (r < 0 && errno == EINTR) continue;
             break;
         }
+        if (!changed) quietTurn = turn;
         return !changed;
     }
 
@@ -411,6 +466,7 @@ public:
         sForked = false;
         if (fd < 0) fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         wd = -1;
+        quietTurn = 0;
         if (fd < 0 || folder.empty() || linked) return;
         wd = inotify_add_watch(fd, folder.c_str(),
                                IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
@@ -437,6 +493,7 @@ private:
     }
 
     int fd = -1, wd = -1;
+    uint64_t quietTurn = 0;  // the turn already found quiet
     static inline bool sForked = false;  // set in a child of fork
     std::string configHome, home;  // "=" and the value, empty when unset
 };
@@ -572,6 +629,12 @@ bool _LUserSettingGetString(const char* section, const char* name, const char* d
 bool LUserSettingSetString(const char* section, const char* name, const char* value)
 {
     return _LSettingSetString(kLSettingsUserCurrent, section, name, value);
+}
+
+uint64_t LUserSettingsGeneration()
+{
+    std::lock_guard<std::mutex> guard(LSettingsMutex());
+    return LSettingsOwnStore().Generation();
 }
 
 bool LUserSettingTestExists(const char* section, const char* name)

@@ -50,6 +50,7 @@ LProcessResult LImageLibraryEncode(LProcessInterface& job, T& stream, LImageCode
         record.source = &source;
         record.stream = &stream;
         record.keepAlpha = settings.keepAlpha != 0;
+        record.compressionLevel = settings.pngCompressionLevel;
         return Process(job, record);
     }
     case kLImageCodecJPEG: {

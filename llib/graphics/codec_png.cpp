@@ -116,7 +116,7 @@ void FlushCallback(png_structp) {}
 
 template <class T>
 bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const LImageBuffer& source, uint8_t* row,
-                bool keepAlpha)
+                bool keepAlpha, int level)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, context, &WriteCallback<T>, &FlushCallback);
@@ -131,6 +131,7 @@ bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const
     // as long as the compression, for files of much the same size (flat drawings come out
     // smaller, photographs a little larger).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    if (level >= 0 && level <= 9) png_set_compression_level(png, level);
     png_write_info(png, info);
     // Rows of 8-bit channels convert whole; other formats go pixel by pixel.
     const bool byteRows = LCodecIsByteFormat(source.pixelFormat);
@@ -197,7 +198,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPNGSave<T>& record)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &ErrorCallback, &WarningCallback);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     WriteContext<T> context = {record.stream, &job, LProcessResultFailure};
-    const bool ok = info && EncodeFrom(png, info, &context, source, row, record.keepAlpha);
+    const bool ok = info && EncodeFrom(png, info, &context, source, row, record.keepAlpha, record.compressionLevel);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     free(row);
     if (ok) return LProcessResultSuccess;

@@ -1,6 +1,7 @@
 #include "llib/graphics/codec_tga.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -286,6 +287,29 @@ static int LTGAPacket(bool& run, int n, Same same)
     return i;
 }
 
+// Three-byte pixels' pairs 64 a step, a pixel's three byte equalities gathered by pext, while
+// both loads lie in the row; the pixel where it stopped.
+__attribute__((target("bmi2"))) static int64_t LTGASameBitsThreeGathered(const uint8_t* row, int64_t width,
+                                                                         std::vector<uint64_t>& same)
+{
+    int64_t i = 0;
+    for (; i + 65 <= width; i += 64) {
+        uint64_t word = 0;
+        for (int q = 0; q < 64; q += 16) {
+            const uint8_t* p = row + 3 * (i + q);
+            uint64_t m = 0;
+            for (int k = 0; k < 3; ++k) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 3));
+                m |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * k);
+            }
+            word |= _pext_u64(m & m >> 1 & m >> 2, 0x249249249249ull) << q;
+        }
+        same[size_t(i / 64)] = word;
+    }
+    return i;
+}
+
 // Bit i of same (i below width - 1) tells whether pixel i of the row equals pixel i + 1.
 static void LTGASameBits(const uint8_t* row, int64_t width, unsigned bytesPerPixel, std::vector<uint64_t>& same)
 {
@@ -308,6 +332,21 @@ static void LTGASameBits(const uint8_t* row, int64_t width, unsigned bytesPerPix
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * i + 4));
             const uint64_t bits = uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
             same[size_t(i / 64)] |= bits << (i % 64);
+        }
+    }
+    if (bytesPerPixel == 3) {
+        static const bool gathers = __builtin_cpu_supports("bmi2");
+        if (gathers) i = LTGASameBitsThreeGathered(row, width, same);
+        // Five neighbouring pairs a step from the bytes' equality, while both loads lie in the row.
+        for (; i + 7 <= width; i += 5) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * i + 3));
+            const uint32_t m = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+            const uint32_t e = m & m >> 1 & m >> 2;  // bit 3j: pair j's three bytes equal
+            const uint64_t bits = (e & 1) | (e >> 2 & 2) | (e >> 4 & 4) | (e >> 6 & 8) | (e >> 8 & 16);
+            const unsigned shift = unsigned(i % 64);
+            same[size_t(i / 64)] |= bits << shift;
+            if (shift > 59) same[size_t(i / 64) + 1] |= bits >> (64 - shift);
         }
     }
     for (; i + 1 < width; ++i)
@@ -454,21 +493,54 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
     // picture's own row where its layout is the file's) and copied whole.
     if (type == 2 && LCodecIsByteFormat(image.pixelFormat)) {
         const pixelformat_t fileFormat = hasAlpha ? B8G8R8A8 : B8G8R8;
-        const bool inPlace = image.pixelFormat == fileFormat && bytesPerPixel == 4;
+        const bool inPlace = image.pixelFormat == fileFormat;
         std::vector<uint8_t> bytes(inPlace ? 0 : size_t(uint64_t(width) * bytesPerPixel));
         std::vector<uint64_t> same;
-        for (int64_t y = 0; y < height; ++y) {
+        const auto fileRow = [&](int64_t y) {
             const uint8_t* row = LCodecPictureRow(image, y);
-            if (!inPlace) {
-                (void)LCodecConvertRow(fileFormat, bytes.data(), image.pixelFormat, row, uint64_t(width));
-                row = bytes.data();
+            if (inPlace) return row;
+            (void)LCodecConvertRow(fileFormat, bytes.data(), image.pixelFormat, row, uint64_t(width));
+            return static_cast<const uint8_t*>(bytes.data());
+        };
+        // The packets of the first rows are found and their header bytes kept. Where the
+        // picture looks as if its packets would not pay, the rest are found before anything is
+        // written, so that plain pixels are written once; else packets are found as they are
+        // written, the picture read once.
+        std::vector<uint8_t> headers;
+        uint64_t total = 0;
+        int64_t found = 0;
+        const auto findRows = [&](int64_t to) {
+            for (; found < to; ++found) {
+                LTGASameBits(fileRow(found), width, bytesPerPixel, same);
+                for (int64_t d = 0; d < width;) {
+                    bool run = false;
+                    const int n = LTGAPacketFromBits(run, int(std::min<int64_t>(width - d, 128)), same, uint64_t(d));
+                    total += 1 + uint64_t(run ? 1 : n) * bytesPerPixel;
+                    if (total >= limit) return false;
+                    headers.push_back(uint8_t((run ? 0x80 : 0) | (n - 1)));
+                    d += n;
+                }
             }
-            LTGASameBits(row, width, bytesPerPixel, same);
+            return true;
+        };
+        if (!findRows(std::max<int64_t>(1, height / 16))) return LProcessResultFailure;
+        if (double(total) * double(height) >= 0.9 * double(limit) * double(found) && !findRows(height))
+            return LProcessResultFailure;
+        const uint8_t* header = headers.data();
+        for (int64_t y = 0; y < height; ++y) {
+            const uint8_t* row = fileRow(y);
+            const bool kept = y < found;
+            if (!kept) LTGASameBits(row, width, bytesPerPixel, same);
             uint64_t k = 0;
             for (int64_t d = 0; d < width;) {
-                const int window = int(std::min<int64_t>(width - d, 128));
                 bool run = false;
-                const int n = LTGAPacketFromBits(run, window, same, uint64_t(d));
+                int n = 0;
+                if (kept) {
+                    run = (*header & 0x80) != 0;
+                    n = (*header++ & 0x7F) + 1;
+                } else {
+                    n = LTGAPacketFromBits(run, int(std::min<int64_t>(width - d, 128)), same, uint64_t(d));
+                }
                 const uint64_t stored = uint64_t(run ? 1 : n) * bytesPerPixel;
                 if (count + k + 1 + stored >= limit) return LProcessResultFailure;
                 out[k++] = uint8_t((run ? 0x80 : 0) | (n - 1));

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,73 @@ bool LClipboard::HasImage()
         if (LClipboardOffers(targets, count, type.target)) found = true;
     g_free(targets);
     return found;
+}
+
+static LClipboardTargets LClipboardTargetsOf(GdkAtom* atoms, gint count)
+{
+    LClipboardTargets targets;
+    for (gint i = 0; i < count; ++i) {
+        gchar* name = gdk_atom_name(atoms[i]);
+        if (name) targets.names.push_back(name);
+        g_free(name);
+    }
+    return targets;
+}
+
+bool LClipboardTargets::Has(const char* name) const
+{
+    if (!name || !*name) return false;
+    for (const std::string& n : names)
+        if (n == name) return true;
+    return false;
+}
+
+bool LClipboardTargets::HasRTF() const
+{
+    return Has(kLClipboardRTFTarget) || Has(kLClipboardRTFTargetAlternative);
+}
+
+bool LClipboardTargets::HasText() const
+{
+    std::vector<GdkAtom> atoms;
+    for (const std::string& n : names) atoms.push_back(gdk_atom_intern(n.c_str(), FALSE));
+    return !atoms.empty() && gtk_targets_include_text(atoms.data(), gint(atoms.size()));
+}
+
+bool LClipboardTargets::HasImage() const
+{
+    for (const LClipboardImageType& type : kLClipboardImageTypes)
+        if (Has(type.target)) return true;
+    return false;
+}
+
+void LClipboardRequestTargets(std::function<void(const LClipboardTargets&)> done)
+{
+    GtkClipboard* clipboard = LClipboardGet();
+    if (!clipboard) {
+        done(LClipboardTargets());
+        return;
+    }
+    gtk_clipboard_request_targets(
+        clipboard,
+        [](GtkClipboard*, GdkAtom* atoms, gint count, gpointer data) {
+            std::unique_ptr<std::function<void(const LClipboardTargets&)>> call(
+                static_cast<std::function<void(const LClipboardTargets&)>*>(data));
+            (*call)(LClipboardTargetsOf(atoms, atoms ? count : 0));
+        },
+        new std::function<void(const LClipboardTargets&)>(std::move(done)));
+}
+
+LClipboardTargets LClipboardWaitForTargets()
+{
+    const LClipboardWait wait;
+    GtkClipboard* clipboard = LClipboardGet();
+    GdkAtom* atoms = nullptr;
+    gint count = 0;
+    if (!clipboard || !gtk_clipboard_wait_for_targets(clipboard, &atoms, &count)) return LClipboardTargets();
+    LClipboardTargets targets = LClipboardTargetsOf(atoms, count);
+    g_free(atoms);
+    return targets;
 }
 
 bool LClipboard::HasCustomFormat(const char* name)

@@ -1,15 +1,19 @@
 // Loading a large XML file with its id map, and reading and writing user settings.
 #include <benchmark/benchmark.h>
+#include <glib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "llib/gen/file.h"
 #include "llib/gen/settings.h"
+#include "llib/gen/variant.h"
 #include "llib/gen/xml.h"
 
 namespace {
@@ -109,3 +113,41 @@ void BM_SettingsReadsAndWrites(benchmark::State& state)
 BENCHMARK(BM_SettingsReadsAndWrites)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A feature variant read 2,000 times in one turn of the main loop, as a frame's connectors read
+// theirs.
+void BM_VariantReadsInATurn(benchmark::State& state)
+{
+    setenv("XDG_CONFIG_HOME", (ScratchFolder() + "/config").c_str(), 1);
+    (void)LUserSettingSetString("Software", "SVar", "VELLUMGRAPHBenchoneonVELLUMGRAPHBenchtwooff");
+    struct Turn {
+        benchmark::State* state;
+        bool done;
+    };
+    for (auto _ : state) {
+        Turn turn{&state, false};
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                auto* t = static_cast<Turn*>(data);
+                for (int i = 0; i < 2000; ++i)
+                    benchmark::DoNotOptimize(LSVariantApp("VELLUMGRAPHBenchtwoon", "VELLUMGRAPHBenchtwooff"));
+                t->done = true;
+                return G_SOURCE_REMOVE;
+            },
+            &turn);
+        while (!turn.done) g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+double Quantile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+BENCHMARK(BM_VariantReadsInATurn)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return Quantile(v, 0.5); })
+    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Quantile(v, 0.99); })
+    ->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,15 @@
 #include "llib/gen/variant.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <functional>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "llib/gen/settings.h"
 #include "scratchfolder.h"
@@ -68,6 +74,51 @@ TEST_F(Variant, FirstCallAppendsOneKeyAndLaterCallsAgree)
     EXPECT_EQ(after, std::string("OTHERon") + (first ? "NEWon" : "NEWoff"));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(LSVariantApp("NEWon", "NEWoff"), first);
     EXPECT_EQ(Record(), after);
+}
+
+// Runs each step in a turn of the main loop of its own, as paints run.
+static void InTurns(const std::vector<std::function<void()>>& steps)
+{
+    for (const auto& step : steps) {
+        bool ran = false;
+        std::pair<const std::function<void()>*, bool*> call{&step, &ran};
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                auto* c = static_cast<std::pair<const std::function<void()>*, bool*>*>(data);
+                (*c->first)();
+                *c->second = true;
+                return G_SOURCE_REMOVE;
+            },
+            &call);
+        while (!ran) g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+// Inside a turn the kept answer serves; a change made here is seen at once, one made by another
+// program at the next turn.
+TEST_F(Variant, KeptAnswersFollowChangesOfTheRecord)
+{
+    ASSERT_TRUE(LUserSettingSetString("Software", "SVar", "XAon"));
+    const std::string file = Path("config") + "/Vellumgraph/settings.conf";
+    InTurns({
+        [] {
+            EXPECT_TRUE(LSVariant("XAon", "XAoff"));
+            EXPECT_TRUE(LSVariant("XAon", "XAoff"));
+            ASSERT_TRUE(LUserSettingSetString("Software", "SVar", "XAoff"));
+            EXPECT_FALSE(LSVariant("XAon", "XAoff"));
+        },
+        [&] {
+            EXPECT_FALSE(LSVariant("XAon", "XAoff"));
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "Software/SVar=XBonXAon\n";
+        },
+        [] {
+            EXPECT_TRUE(LSVariant("XAon", "XAoff"));
+            EXPECT_TRUE(LSVariant("XBon", "XBoff"));
+        },
+    });
+    std::string same = "XAon", other = "XAoff";  // the same texts at another place
+    EXPECT_TRUE(LSVariant(same.c_str(), other.c_str()));
+    EXPECT_EQ(Record(), "XBonXAon");
 }
 
 TEST_F(Variant, DrawsTakeTheLowBitsOfOneBatchOf31)

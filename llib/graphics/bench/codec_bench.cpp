@@ -51,6 +51,7 @@ const CodecBenchFormat kFormats[] = {
     {"ras", LImage::EncodingRAS, B8G8R8, 1, "ras", "-alpha off"},
     {"psd-rgb", LImage::EncodingPSD, B8G8R8, 1, "psd", "-alpha off"},
     {"psd-rgba", LImage::EncodingPSD, B8G8R8A8, 1, "psd", ""},
+    {"tga-rgb", LImage::EncodingTGA, B8G8R8, 1, "tga", "-alpha off"},
 };
 constexpr int kFormatCount = int(sizeof kFormats / sizeof kFormats[0]);
 

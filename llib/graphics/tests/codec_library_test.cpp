@@ -87,6 +87,34 @@ TEST(CodecLibrary, PngRoundTripIsLossless)
     }
 }
 
+// The compression level asked for reaches zlib (level 0 stores the rows as they are), and every
+// level keeps the pixels.
+TEST(CodecLibrary, PngCompressionLevelChangesTheFileNotThePixels)
+{
+    LImageFormat format(B8G8R8A8, 64, 48, true);
+    format.SetDefaultAlignment();
+    LImageBuffer source(format, true);
+    FillGradient(source, true);
+    std::vector<size_t> sizes;
+    for (const int level : {-1, 0, 3, 9}) {
+        SCOPED_TRACE(level);
+        LImageEncodeSettings settings;
+        settings.pngCompressionLevel = int8_t(level);
+        LSizedArray<unsigned char> file;
+        ASSERT_EQ(LImage::Save(source, file, LImage::EncodingPNG, settings), 0);
+        sizes.push_back(size_t(file.size));
+        LImageBuffer back;
+        ASSERT_EQ(LImage::Load(back, file.data, file.size, LImage::EncodingPNG), 32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) ASSERT_EQ(ColourAt(back, x, y).value, ColourAt(source, x, y).value);
+    }
+    EXPECT_GT(sizes[1], size_t(64 * 48 * 4));  // stored
+    EXPECT_LT(sizes[2], sizes[1]);
+    EXPECT_LE(sizes[3], sizes[2]);
+    LProcessResult result;
+    EXPECT_EQ(sizes[0], Save(source, LImage::EncodingPNG, result).size());  // zlib's default
+}
+
 TEST(CodecLibrary, JpegRoundTripKeepsColoursAndDpi)
 {
     LImageFormat format(B8G8R8, 16, 16, false);

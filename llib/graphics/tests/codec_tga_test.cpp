@@ -450,3 +450,41 @@ TEST(TGACodec, AlphaByteRowsPackAsPixelRowsDo)
         EXPECT_EQ(fromBytes, fromWords);
     }
 }
+
+// Three-byte rows are compared sixty-four and five pairs at a time, then one at a time, and the
+// packets of the first rows found before any is written; a 5-6-5 picture of the same pixels goes
+// pixel by pixel and must give the same file: at widths around those steps, with packets that
+// pay throughout, only after the first rows, or nowhere.
+TEST(TGACodec, ThreeByteRowsPackAsPixelRowsDo)
+{
+    auto expand5 = [](unsigned v) { return uint8_t(v << 3 | v >> 2); };
+    auto expand6 = [](unsigned v) { return uint8_t(v << 2 | v >> 4); };
+    enum Runs { kRunsThroughout, kRunsAfterTheFirstRows, kNoRuns };
+    for (const Runs runs : {kRunsThroughout, kRunsAfterTheFirstRows, kNoRuns})
+        for (const int width : {1, 2, 6, 7, 8, 12, 64, 65, 66, 69, 70, 71, 129, 131, 200}) {
+            SCOPED_TRACE(testing::Message() << "runs " << int(runs) << " width " << width);
+            const int height = 32;
+            LImageFormat bytesFormat(B8G8R8, width, height, false), wordsFormat(B5G6R5, width, height, false);
+            bytesFormat.SetDefaultAlignment();
+            wordsFormat.SetDefaultAlignment();
+            LImageBuffer bytes(bytesFormat, true), words(wordsFormat, true);
+            LImageIterator a(bytes, LImageScanOrder0), b(words, LImageScanOrder0);
+            uint32_t noise = 7;
+            unsigned r = 0, g = 0, bl = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x, a.Next(), b.Next()) {
+                    noise = noise * 1103515245u + 12345u;
+                    const bool repeats = runs == kRunsThroughout || (runs == kRunsAfterTheFirstRows && y >= 2);
+                    // Where runs are wanted, most pixels repeat their left neighbour.
+                    if (!repeats || (noise >> 28) < 3 || x == 0)
+                        r = (noise >> 8) % 32, g = (noise >> 13) % 64, bl = (noise >> 19) % 32;
+                    b.Write(LPixelColour(255, expand5(r), expand6(g), expand5(bl)));
+                    a.Write(b.Read());
+                }
+            const std::vector<uint8_t> fromBytes = SaveTga(bytes), fromWords = SaveTga(words);
+            ASSERT_GT(fromBytes.size(), 18u);
+            if (width >= 64) EXPECT_EQ(fromBytes[2], runs == kNoRuns ? 2 : 10);
+            EXPECT_EQ(fromBytes, fromWords);
+            ASSERT_TRUE(DecodesTo(fromBytes, bytes));
+        }
+}

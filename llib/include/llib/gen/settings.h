@@ -71,6 +71,9 @@ inline bool LUserSettingGetString(const char* section, const char* name, const c
 }
 bool LUserSettingSetString(const char* section, const char* name, const char* value);
 bool LUserSettingTestExists(const char* section, const char* name);
+// A number that changes whenever the current user's settings may have changed: a reader keeps
+// what it read while the number stays. Inside a turn of the main loop it is cheap.
+uint64_t LUserSettingsGeneration();
 // Deletes the setting and its password twin.
 bool LUserSettingDeleteItem(const char* section, const char* name);
 

@@ -19,6 +19,7 @@ struct LProcessPNGSave {
     const LImageBuffer* source = nullptr;
     T* stream = nullptr;
     bool keepAlpha = true;  // false writes RGB, the source's alpha left out
+    int compressionLevel = -1;  // zlib's level 0 to 9; -1 its default
 };
 
 template <class T>

@@ -49,6 +49,7 @@ struct LImageEncodeSettings {
     uint8_t keepAlpha = 1;
     int32_t alphaBackgroundColour = -1;
     LCODEC_PNM_EncodeSettings pnm;
+    int8_t pngCompressionLevel = -1;  // zlib's level 0 to 9; -1 its default
 };
 
 // The load dispatch's record (T: LInputStreamBuffer or LInputStreamFile).

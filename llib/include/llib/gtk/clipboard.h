@@ -4,6 +4,10 @@
 // promises; and a monitor that tells a main window when the clipboard changes. Main thread only.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "llib/gen/list.h"
 #include "llib/gen/stringlong.h"
 
@@ -68,6 +72,25 @@ public:
 
     bool copyStarted = false;
 };
+
+// The targets the clipboard offers, as one answer of its owner.
+class LClipboardTargets {
+public:
+    std::vector<std::string> names;
+
+    [[nodiscard]] bool Has(const char* name) const;
+    [[nodiscard]] bool HasRTF() const;
+    [[nodiscard]] bool HasText() const;
+    // A PNG, JPEG, JPEG 2000, TIFF or BMP target.
+    [[nodiscard]] bool HasImage() const;
+};
+
+// Asks the clipboard's owner for its targets without waiting for the answer: done is called
+// from the main loop when it comes (at once when this process owns the clipboard), with no
+// targets when no owner answered or there is no clipboard.
+void LClipboardRequestTargets(std::function<void(const LClipboardTargets&)> done);
+// The same answer waited for, through a nested main loop.
+[[nodiscard]] LClipboardTargets LClipboardWaitForTargets();
 
 // Add a flavour to the offer of the current copy: RTF, or plain text (every text target).
 void LClipboardRenderRTF(const char* rtf);
