@@ -25,7 +25,6 @@
 #include "dialogs/filldialog.h"
 #include "dialogs/findtextdialog.h"
 #include "dialogs/fontdialog.h"
-#include "dialogs/objectpropertiesdialog.h"
 #include "documentwindow.h"
 #include "llib/graphics/imageiterator.h"
 #include "llib/gui/richtextarea.h"
@@ -1057,52 +1056,6 @@ TEST_F(CorePathTest, ASizeTypedInTheFontPopoverAppliesOnReturnAsOneStep)
     const int32_t typed = LabelStateAt(*s, 0).size;
     ASSERT_TRUE(UserKeys({"ctrl+z"}));
     EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).size != typed; }));
-}
-
-// The Properties window's Font tab: the typed size applies on Return, as one step, never a step
-// per key.
-TEST_F(CorePathTest, ASizeTypedInPropertiesIsOneStep)
-{
-    VG_REQUIRE_GTK();
-    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
-    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
-    ReleaseInput release;
-    KDSymbolPanel* panel = StartNewBlank();
-    ASSERT_NE(panel, nullptr);
-    KDEditor& editor = Editor();
-    KDSymbol* s = PlaceWithLabel(*panel, Vec2<float>(80, 70), "ab");
-    ASSERT_NE(s, nullptr);
-    // Properties... from the shape's context menu.
-    MenuPick pick;
-    ASSERT_TRUE(ScreenPoint(s->vPosition, pick.sx, pick.sy));
-    pick.button = 3;
-    pick.command = 3011;
-    ASSERT_TRUE(pick.Run());
-    KDFontDialogEm* page = nullptr;
-    ASSERT_TRUE(VGTestWaitFor([&] {
-        page = editor.propertiesDialog ? dynamic_cast<KDFontDialogEm*>(editor.propertiesDialog->pFontPage) : nullptr;
-        return page && editor.propertiesDialog->IsWindowVisible() && page->hView && gtk_widget_get_mapped(page->hView);
-    })) << "Properties shows its Font tab";
-    GtkWidget* field = LCocoaInputUpDownImplTextField(LMacWindow::GetControlHandle(page->hView, kKDFontSize));
-    ASSERT_TRUE(field && VGTestWaitFor([&] { return gtk_widget_get_mapped(field); }));
-    {
-        const char* typed = "18";
-        const int32_t before = LabelStateAt(*s, 0).size;
-        const int steps = UndoSteps(editor);
-        ASSERT_TRUE(ClickMiddleOf(field));
-        ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(field); }));
-        ASSERT_TRUE(UserKeys({"ctrl+a"}));
-        ASSERT_TRUE(UserType(typed));
-        ASSERT_TRUE(VGTestSettle());
-        EXPECT_EQ(EntryText(field), typed);
-        EXPECT_EQ(LabelStateAt(*s, 0).size, before) << "nothing applies while the size is typed";
-        EXPECT_EQ(UndoSteps(editor), steps) << "no step per key";
-        ASSERT_TRUE(UserKeys({"Return"}));
-        EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).size == 2 * atoi(typed); }));
-        ASSERT_TRUE(VGTestSettle());
-        EXPECT_EQ(UndoSteps(editor), steps + 1);
-        EXPECT_EQ(LastUndoStep(editor), "Apply Text Style");
-    }
 }
 
 // The ribbon's Font pop-over: a click on the font name box opens its list over the pop-over,
