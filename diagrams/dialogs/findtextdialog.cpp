@@ -128,6 +128,7 @@ void KDFindTextDialog::InitDialog()
     LInputFlags input;
     AddInput(kKDFindTextInput, input, 20, 12, 200);
     HandleEditTextChange(kKDFindTextInput, kKDFindTextInput);
+    LCocoaViewCategory::setCommandId(GetControlHandle(hView, kKDFindTextInput), kKDFindTextEnded, keyCmdTextFocusLost);
     LStaticFlags counter;
     AddStatic(kKDFindTextCounter, "0 / 0", counter, 230, 12, 50, 24);
     LPaintControlFlags flags;
@@ -154,10 +155,12 @@ void KDFindTextDialog::Command(int id, int detail)
         UpdateInputText();
         return;
     }
-    if (id == kCmdOk) {
+    // Return ends the editing and leaves the keys in the field of the active pop-up.
+    if (id == kCmdOk || (id == kKDFindTextEnded && hView && GetFocus() == GetControlHandle(hView, kKDFindTextInput))) {
         Close(kCmdOk);
         return;
     }
+    if (id == kKDFindTextEnded) return;
     LModelessDialog::Command(id, detail);
 }
 

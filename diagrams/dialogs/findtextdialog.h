@@ -18,6 +18,7 @@ enum : int {
     kKDFindTextInput = 1001,
     kKDFindTextArrows = 1002,
     kKDFindTextCounter = 1003,
+    kKDFindTextEnded = 1004,  // the field's editing ended: Return, or the focus left it
 };
 
 // "<" and ">" halves; a click on the hot half steps back or on.

@@ -311,9 +311,8 @@ void KDFontDialogEm::Command(int id, int detail)
         return;
     }
     case kKDFontSizeChanged:
-        // Typed into the edit's window: the size waits for Return, Tab or the end of the typing.
-        if (pFontHost && pFontHost->HoldsKeysForInput()) return;
-        [[fallthrough]];
+        // A keystroke: the typed size waits for Return, the end of the typing or an arrow.
+        return;
     case kKDFontSizeField:
     case kKDFontSizeEntered: {
         int points = 0;

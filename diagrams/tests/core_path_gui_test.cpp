@@ -28,6 +28,8 @@
 
 #include "../../llib/gtk/tabbedtoolbarimpl.h"
 #include "connector.h"
+#include "dialogs/filldialog.h"
+#include "dialogs/findtextdialog.h"
 #include "dialogs/fontdialog.h"
 #include "documentwindow.h"
 #include "llib/graphics/imageiterator.h"
@@ -35,6 +37,8 @@
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/mainwindowpipe.h"
 #include "llib/gtk/menu.h"
+#include "llib/gtk/pulldown.h"
+#include "llib/gui/colorpickerdlg.h"
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/updown.h"
 #include "llib/gtk/viewbase.h"
@@ -349,11 +353,11 @@ protected:
     // The started window, active, and a new blank diagram made with Ctrl+B, laid out and placed
     // on the screen with the side panel on the flowchart shapes; null (the failure noted) when
     // it did not come up so.
-    KDSymbolPanel* StartNewBlank()
+    KDSymbolPanel* StartNewBlank(std::initializer_list<const char*> variantsOn = {})
     {
         // A fresh user's catalogue.
         (void)LUserSettingDeleteItem("Settings", "CurrentCatalogType");
-        MainDialog* w = Start();
+        MainDialog* w = Start(variantsOn);
         if (!w || !VGTestWaitMainActive(*w)) return nullptr;
         // Away first: a move to where the pointer already is sends no motion.
         (void)Xdo({"mousemove", "--sync", "1", "1"});
@@ -494,6 +498,19 @@ protected:
         const double scale = window->GetBackingScaleFactor();
         return VGControlScreenPoint(control, int(x / scale), int((item->y + item->height / 2) / scale), sx, sy);
     }
+    // The shape's label's size in half-points, typed in the ribbon's Font pop-over over the size
+    // it shows: nothing applies on the way, Return applies it as one step.
+    void TypeAFontSizeOverTheSelection(KDSymbol* s, int points, bool thenClose);
+    // Edit Colors from a colour box of the open pop-over, a colour typed into its hex field and
+    // Enter: the picker closes with it and the shape takes it (taken); the pop-over stays, and a
+    // click outside closes it.
+    void EnterInTheEditColorsHexField(KDSymbol* s, LModelessDialog* popup, GtkWidget* box,
+                                      const std::function<bool()>& taken);
+    // The core path's keys in a style pop-over: a size typed over the selection's, then the
+    // text colour typed in Edit Colors with Enter.
+    void KeysInTheStylePopovers(KDSymbol* s);
+    // A shape placed and its label typed after a double click; null (the failure noted) when not.
+    KDSymbol* PlaceWithLabel(KDSymbolPanel& panel, const Vec2<float>& at, const char* label);
 };
 
 }  // namespace
@@ -527,6 +544,9 @@ TEST_F(CorePathTest, AFirstDiagramFromNewToReopened)
     ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
     ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation == nullptr; }));
     EXPECT_EQ(TextOf(a), "a b x");
+    // A font size typed over the selection's, and Enter in a dialog field.
+    KeysInTheStylePopovers(a);
+    if (HasFatalFailure()) return;
 
     // A second shape, joined to the first by Auto Connect.
     KDSymbol* b = Place(*panel, atB);
@@ -883,6 +903,313 @@ TEST_F(CorePathTest, TheEditsFontWindowTakesATypedSize)
     ASSERT_TRUE(VGTestWaitFor([&] { return editor.operation == nullptr; }));
     EXPECT_EQ(TextOf(s), "ab e");
     Stop();
+}
+
+namespace {
+
+// The middle of a control clicked.
+bool ClickMiddleOf(GtkWidget* control)
+{
+    int sx = 0, sy = 0;
+    return control && VGControlScreenPoint(control, gtk_widget_get_allocated_width(control) / 2,
+                                           gtk_widget_get_allocated_height(control) / 2, sx, sy) &&
+           UserClick(sx, sy);
+}
+
+// The first shown window of the toolkit whose object is a T, or null.
+template <class T>
+T* ShownWindowOf()
+{
+    GList* tops = gtk_window_list_toplevels();
+    T* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next) {
+        GtkWidget* top = GTK_WIDGET(t->data);
+        GtkWidget* content = gtk_widget_get_mapped(top) && GTK_IS_BIN(top) ? gtk_bin_get_child(GTK_BIN(top)) : nullptr;
+        if (LCocoaViewBase* base = content ? LCocoaViewBase::Get(content) : nullptr)
+            found = dynamic_cast<T*>(base->llibWindow());
+    }
+    g_list_free(tops);
+    return found;
+}
+
+std::string EntryText(GtkWidget* field)
+{
+    return field ? gtk_entry_get_text(GTK_ENTRY(field)) : "<none>";
+}
+
+int UndoSteps(const KDEditor& editor)
+{
+    return editor.commands.nCurrent + 1;
+}
+
+std::string LastUndoStep(const KDEditor& editor)
+{
+    const KDCommandStack& c = editor.commands;
+    return c.nCurrent >= 0 ? c.ppCommands[c.nCurrent]->GetName() : "";
+}
+
+// The hand at the modal colour picker, which runs inside the click that opens it: driven from a
+// timer of that loop. Once the picker is active, a click into its hex field, the colour typed over
+// what it shows, and Enter.
+struct PickerHand {
+    std::string hex;
+    bool typed = false;  // the keys went
+    std::string why;     // else what stopped them
+    bool done = false;
+    guint timer = 0;
+
+    void Start() { timer = g_timeout_add(20, &PickerHand::Tick, this); }
+    ~PickerHand()
+    {
+        if (timer) g_source_remove(timer);
+    }
+    static gboolean Tick(gpointer data)
+    {
+        PickerHand& h = *static_cast<PickerHand*>(data);
+        LColorPickerDialogAdvanced* picker = ShownWindowOf<LColorPickerDialogAdvanced>();
+        if (!picker || !picker->pNativeWindow || !gtk_window_is_active(GTK_WINDOW(picker->pNativeWindow)))
+            return G_SOURCE_CONTINUE;
+        h.timer = 0;
+        GtkWidget* field = LMacWindow::GetControlHandle(picker->LCocoaWindow::hView, LColorPickerDialogAdvanced::kIdHex);
+        // First the release of the press that opened it, 100 ms after the press.
+        if (!Xdo({"mouseup", "1"}) || !Hold(100))
+            h.why = "release";
+        else if (!field || !gtk_widget_get_mapped(field))
+            h.why = "no hex field shown";
+        else if (!VGTestSettle() || !ClickMiddleOf(field) || !VGTestWaitFor([&] { return gtk_widget_has_focus(field); }))
+            h.why = "the hex field takes no focus";
+        else if (!UserKeys({"ctrl+a"}) || !UserType(h.hex) || !UserKeys({"Return"}))
+            h.why = "keys";
+        else
+            h.typed = true;
+        // A hand that did not get through leaves the picker with Escape.
+        if (!h.typed) (void)UserKeys({"Escape"});
+        h.done = true;
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+void CorePathTest::TypeAFontSizeOverTheSelection(KDSymbol* s, int points, bool thenClose)
+{
+    KDEditor& editor = Editor();
+    ASSERT_TRUE(ClickOn(s->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == s; }));
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(RibbonPoint(3004, false, sx, sy));
+    ASSERT_TRUE(UserClick(sx, sy));
+    KDFontDialog* popup = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        popup = dynamic_cast<KDFontDialog*>(window->pFontDialog);
+        return popup && popup->IsWindowVisible() && gtk_window_is_active(GTK_WINDOW(popup->pNativeWindow));
+    })) << "the Font pop-over shows";
+    KDFontDialogEm* page = popup->Page();
+    GtkWidget* field = LCocoaInputUpDownImplTextField(LMacWindow::GetControlHandle(page->hView, kKDFontSize));
+    ASSERT_TRUE(field && VGTestWaitFor([&] { return gtk_widget_get_mapped(field); }));
+    const int32_t before = LabelStateAt(*s, 0).size;
+    const int steps = UndoSteps(editor);
+    ASSERT_EQ(EntryText(field), std::to_string(before / 2));
+
+    ASSERT_TRUE(ClickMiddleOf(field));
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(field); }));
+    // BackSpace empties the field; Return then puts the size back.
+    ASSERT_TRUE(UserKeys({"End", "BackSpace", "BackSpace", "BackSpace"}));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(EntryText(field), "") << "BackSpace empties the field";
+    ASSERT_TRUE(UserKeys({"Return"}));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(EntryText(field), std::to_string(before / 2)) << "an empty size is set back";
+    EXPECT_EQ(UndoSteps(editor), steps);
+    // The size shown selected and typed over.
+    ASSERT_TRUE(UserKeys({"ctrl+a"}));
+    ASSERT_TRUE(UserType(std::to_string(points)));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(EntryText(field), std::to_string(points)) << "the digits typed, nothing written back";
+    EXPECT_EQ(LabelStateAt(*s, 0).size, before) << "nothing applies while the size is typed";
+    EXPECT_EQ(UndoSteps(editor), steps);
+    ASSERT_TRUE(UserKeys({"Return"}));
+    EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).size == 2 * points; })) << "Return applies it";
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(UndoSteps(editor), steps + 1) << "one step";
+    EXPECT_EQ(LastUndoStep(editor), "Apply Text Style");
+    EXPECT_EQ(EntryText(field), std::to_string(points));
+    if (!thenClose) return;
+    // A click on the empty page closes the pop-over.
+    ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
+    EXPECT_TRUE(VGTestWaitFor([&] { return !window->pFontDialog || !window->pFontDialog->IsWindowVisible(); }));
+}
+
+void CorePathTest::EnterInTheEditColorsHexField(KDSymbol* s, LModelessDialog* popup, GtkWidget* box,
+                                                const std::function<bool()>& taken)
+{
+    KDEditor& editor = Editor();
+    ASSERT_TRUE(popup && popup->IsWindowVisible());
+    ASSERT_TRUE(box && VGTestWaitFor([&] { return gtk_widget_get_mapped(box); }));
+    const int steps = UndoSteps(editor);
+    PickerHand hand;
+    hand.hex = "3366cc";
+    hand.Start();
+    ASSERT_TRUE(ClickMiddleOf(box));
+    ASSERT_TRUE(VGTestWaitFor([&] { return hand.done; }));
+    EXPECT_TRUE(hand.typed) << hand.why;
+    EXPECT_TRUE(VGTestWaitFor([] { return ShownWindowOf<LColorPickerDialogAdvanced>() == nullptr; }))
+        << "Enter in the hex field presses OK";
+    EXPECT_TRUE(VGTestWaitFor(taken)) << "the shape takes the colour typed";
+    EXPECT_GT(UndoSteps(editor), steps);
+    ASSERT_TRUE(VGTestSettle());
+    // A click outside closes it (when the window manager has not given the main window the focus
+    // back already); the next click reaches the shapes.
+    ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
+    EXPECT_TRUE(VGTestWaitFor([&] { return (!window->pFillDialog || !window->pFillDialog->IsWindowVisible()) &&
+                                           (!window->pFontDialog || !window->pFontDialog->IsWindowVisible()); }))
+        << "a click outside closes the pop-over";
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 0; }));
+    ASSERT_TRUE(ClickOn(Inside(s, -0.5f, 0.5f)));
+    EXPECT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == s; }))
+        << "the click reaches the shape";
+    ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 0; }));
+}
+
+KDSymbol* CorePathTest::PlaceWithLabel(KDSymbolPanel& panel, const Vec2<float>& at, const char* label)
+{
+    KDSymbol* s = Place(panel, at);
+    int sx = 0, sy = 0;
+    if (!s || !ScreenPoint(s->vPosition, sx, sy) || !UserDoubleClick(sx, sy)) return ADD_FAILURE() << "no shape", nullptr;
+    KDEditor& editor = Editor();
+    if (!VGTestWaitFor([&] { return editor.operation && editor.operation->IsCapturingKeys(); }))
+        return ADD_FAILURE() << "no label edit", nullptr;
+    if (!UserType(label) || !ClickOn(Vec2<float>(130, 200)) || !VGTestWaitFor([&] { return editor.operation == nullptr; }))
+        return ADD_FAILURE() << "the label edit did not end", nullptr;
+    return s;
+}
+
+void CorePathTest::KeysInTheStylePopovers(KDSymbol* s)
+{
+    TypeAFontSizeOverTheSelection(s, 14, false);
+    if (HasFatalFailure()) return;
+    auto* popup = dynamic_cast<KDFontDialog*>(window->pFontDialog);
+    ASSERT_NE(popup, nullptr);
+    EnterInTheEditColorsHexField(s, popup, LMacWindow::GetControlHandle(popup->Page()->hView, kKDFontColor), [s] {
+        const auto c = LabelStateAt(*s, 0).color;
+        return c.red >> 8 == 0x33 && c.green >> 8 == 0x66 && c.blue >> 8 == 0xcc;
+    });
+}
+
+// A shape with a label, selected: the size typed over the one the ribbon's Font pop-over shows
+// applies on Return, once.
+TEST_F(CorePathTest, ASizeTypedInTheFontPopoverAppliesOnReturnAsOneStep)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDSymbol* s = PlaceWithLabel(*panel, Vec2<float>(80, 70), "ab");
+    ASSERT_NE(s, nullptr);
+    TypeAFontSizeOverTheSelection(s, 14, true);
+    if (HasFatalFailure()) return;
+    // Undo takes the one step back to the first size.
+    const int32_t typed = LabelStateAt(*s, 0).size;
+    ASSERT_TRUE(UserKeys({"ctrl+z"}));
+    EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).size != typed; }));
+}
+
+// The ribbon's Font pop-over: a click on the font name box opens its list over the pop-over,
+// which stays; a family chosen there becomes the label's.
+TEST_F(CorePathTest, TheFontPopoversFamilyListOpensAndChooses)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDEditor& editor = Editor();
+    KDSymbol* s = PlaceWithLabel(*panel, Vec2<float>(80, 70), "ab");
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(ClickOn(s->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1; }));
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(RibbonPoint(3004, false, sx, sy));
+    ASSERT_TRUE(UserClick(sx, sy));
+    KDFontDialog* popup = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        popup = dynamic_cast<KDFontDialog*>(window->pFontDialog);
+        return popup && popup->IsWindowVisible() && gtk_window_is_active(GTK_WINDOW(popup->pNativeWindow));
+    }));
+    GtkWidget* family = LMacWindow::GetControlHandle(popup->Page()->hView, kKDFontFamily);
+    ASSERT_TRUE(family && VGTestWaitFor([&] { return gtk_widget_get_mapped(family); }));
+    const std::string face = LabelStateAt(*s, 0).fontName;
+    // The press opens the list; it is up well after the release, over the pop-over still shown.
+    ASSERT_TRUE(ClickMiddleOf(family));
+    GtkWidget* menu = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] { return (menu = ShownMenu()) != nullptr; })) << "the list opens";
+    ASSERT_TRUE(VGTestPassTimerDue(400));
+    EXPECT_EQ(ShownMenu(), menu) << "the list stays open";
+    ASSERT_TRUE(window->pFontDialog == popup && popup->IsWindowVisible()) << "the pop-over stays";
+    // A family other than the label's, shown on the screen, clicked.
+    GtkWidget* item = nullptr;
+    std::string chosen;
+    GdkRectangle area{};
+    GdkDisplay* display = gtk_widget_get_display(menu);
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, 0), &area);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* i = items; i && !item; i = i->next) {
+        GtkWidget* w = GTK_WIDGET(i->data);
+        const char* label = GTK_IS_MENU_ITEM(w) ? gtk_menu_item_get_label(GTK_MENU_ITEM(w)) : nullptr;
+        int ix = 0, iy = 0;
+        if (!label || face == label || !gtk_widget_get_mapped(w) ||
+            !VGControlScreenPoint(w, 4, gtk_widget_get_allocated_height(w) / 2, ix, iy))
+            continue;
+        if (iy > area.y + 40 && iy < area.y + area.height - 40) {
+            item = w;
+            chosen = label;
+        }
+    }
+    g_list_free(items);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(ClickMiddleOf(item));
+    EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).fontName == chosen; })) << chosen;
+    EXPECT_TRUE(VGTestWaitFor([&] { return ShownMenu() == nullptr; }));
+    EXPECT_EQ(LastUndoStep(editor), "Apply Text Style");
+    EXPECT_TRUE(window->pFontDialog == popup && popup->IsWindowVisible()) << "the pop-over stays after the choice";
+    // Then a click outside closes it.
+    ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
+    EXPECT_TRUE(VGTestWaitFor([&] { return !window->pFontDialog || !window->pFontDialog->IsWindowVisible(); }));
+}
+
+// Home > Fill, Solid, Edit Colors: a colour typed into the hex field and Enter closes the picker
+// with it; the pop-over then closes on a click outside and leaves the shapes to the clicks.
+TEST_F(CorePathTest, EnterInEditColorsPicksAndTheFillPopoverThenClosesOutside)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDEditor& editor = Editor();
+    KDSymbol* s = Place(*panel, Vec2<float>(80, 70));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(ClickOn(s->vPosition));
+    ASSERT_TRUE(VGTestWaitFor([&] { return editor.selection.size == 1 && editor.selection[0]->object == s; }));
+    // D is Home > Fill, which the ribbon of this screen keeps in its overflow.
+    ASSERT_TRUE(UserKeys({"d"}));
+    KDFillDialog* popup = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        popup = dynamic_cast<KDFillDialog*>(window->pFillDialog);
+        return popup && popup->IsWindowVisible() && gtk_window_is_active(GTK_WINDOW(popup->pNativeWindow));
+    })) << "the Fill pop-over shows";
+    KDFillDialogEm* page = popup->Page();
+    ASSERT_TRUE(ClickMiddleOf(LMacWindow::GetControlHandle(page->hView, kKDStyleSolid)));
+    ASSERT_TRUE(VGTestWaitFor([&] { return page->GetRadioCheck(kKDStyleSolid); }));
+    EnterInTheEditColorsHexField(s, popup, LMacWindow::GetControlHandle(page->hView, kKDStyleColor), [&] {
+        const KDSolidBrush* brush = dynamic_cast<const KDSolidBrush*>(s->pFillBrush);
+        return brush && brush->colour.red >> 8 == 0x33 && brush->colour.green >> 8 == 0x66 && brush->colour.blue >> 8 == 0xcc;
+    });
 }
 
 // The item of the main window's menu bar that opens the menu with the title.
@@ -1560,4 +1887,43 @@ TEST_F(CorePathTest, EveryEditAfterASaveMarksTheTab)
     ASSERT_TRUE(VGTestWaitFor([&] { return !editor.autoScroll && s->vHalfSize.x > width + 5; }));
     EXPECT_TRUE(VGTestWaitFor([&] { return TabText() == "*" + saved; })) << "resized: " << TabText();
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// Edit > Find: the typed text selects the first match; each Return steps to the next, the last
+// wraps around to the first.
+TEST_F(CorePathTest, ReturnInFindStepsThroughTheMatches)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    KDSymbolPanel* panel = StartNewBlank({"VELLUMGRAPHFindsymboltexton"});
+    ASSERT_NE(panel, nullptr);
+    KDEditor& editor = Editor();
+    std::vector<KDSymbol*> shapes;
+    for (const Vec2<float>& at : {Vec2<float>(40, 40), Vec2<float>(170, 40), Vec2<float>(40, 130)}) {
+        shapes.push_back(PlaceWithLabel(*panel, at, "xy"));
+        ASSERT_NE(shapes.back(), nullptr);
+    }
+    GtkWidget* edit = MenuBarItem("Edit");
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(edit && VGControlScreenPoint(edit, gtk_widget_get_allocated_width(edit) / 2,
+                                             gtk_widget_get_allocated_height(edit) / 2, sx, sy));
+    EXPECT_TRUE(PickFromMenu(sx, sy, 1015));
+    KDFindTextDialog* find = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        find = dynamic_cast<KDFindTextDialog*>(window->pFindTextDialog);
+        return find && find->IsWindowVisible() && gtk_window_is_active(GTK_WINDOW(find->pNativeWindow));
+    })) << "Find shows";
+    auto selected = [&]() -> const KDObject* { return editor.selection.size == 1 ? editor.selection[0]->object : nullptr; };
+    ASSERT_TRUE(UserType("x"));
+    EXPECT_TRUE(VGTestWaitFor([&] { return selected() == shapes[0]; })) << "the first match";
+    for (size_t i : {1, 2, 0}) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(UserKeys({"Return"}));
+        EXPECT_TRUE(VGTestWaitFor([&] { return selected() == shapes[i]; })) << "Return steps on";
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(selected(), shapes[i]);
+        EXPECT_TRUE(find == window->pFindTextDialog && find->IsWindowVisible()) << "the pop-up stays";
+    }
 }

@@ -941,6 +941,8 @@ static void LButtonDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
         p.button->kind = LButtonDark::KindOf(view);
         p.button->Draw(ctx, r);
     }
+    // The painters cover the toolkit's drawing, and with it its focus ring.
+    if (gtk_widget_has_visible_focus(view)) LDarkThemeDrawFocusRing(ctx, r);
 }
 
 static void LButtonDarkEntered(GtkWidget* view, double, double)

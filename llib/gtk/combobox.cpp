@@ -723,12 +723,7 @@ static void LComboDarkDraw(GtkWidget* view, cairo_t* ctx, const RECT& r)
     cairo_scale(ctx, g, g);
     gtk_container_propagate_draw(GTK_CONTAINER(view), entry, ctx);
     cairo_restore(ctx);
-    cairo_save(ctx);
-    cairo_set_source_rgb(ctx, 0, 0, 1);
-    cairo_set_line_width(ctx, 2);
-    cairo_rectangle(ctx, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2);
-    cairo_stroke(ctx);
-    cairo_restore(ctx);
+    LDarkThemeDrawFocusRing(ctx, r);
 }
 
 static void LComboDarkSet(GtkWidget* view, bool LComboBoxDark::*flag, bool on)

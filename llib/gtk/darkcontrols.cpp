@@ -115,6 +115,16 @@ void LViewEnableDarkTheme(GtkWidget* view, bool on)
     if (hooks->enableForView) hooks->enableForView(view, flag);
 }
 
+void LDarkThemeDrawFocusRing(cairo_t* ctx, const RECT& r)
+{
+    cairo_save(ctx);
+    cairo_set_source_rgb(ctx, 0, 0, 1);
+    cairo_set_line_width(ctx, 2);
+    cairo_rectangle(ctx, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2);
+    cairo_stroke(ctx);
+    cairo_restore(ctx);
+}
+
 // --- Event wiring ---
 
 // Draws the class's dark branch in device pixels over the view's bounds.

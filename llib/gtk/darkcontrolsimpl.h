@@ -22,6 +22,9 @@ struct LDarkThemeClassHooks {
     void (*up)(GtkWidget* view, double x, double y);
 };
 
+// The blue focus ring along the whole bounds (device pixels) of a dark control that has the focus.
+void LDarkThemeDrawFocusRing(cairo_t* ctx, const RECT& bounds);
+
 // Registers the dark branch of the class that getType names, and of its subclasses. Meant for
 // a file-scope initialiser of the class's source; returns true.
 bool LDarkThemeRegisterClass(GType (*getType)(), const LDarkThemeClassHooks* hooks);

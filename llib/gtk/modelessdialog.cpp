@@ -237,9 +237,25 @@ void LModelessDialog::Close()
     Close(kCmdCancel);
 }
 
+// A menu of the dialog's own (an open list) that holds the keyboard: the dialog is still in use.
+static bool LModelessOwnMenuOpen(GtkWidget* native)
+{
+    if (!native || !GTK_IS_WINDOW(native)) return false;
+    GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(native)));
+    if (grab && GTK_IS_WINDOW(grab)) grab = gtk_bin_get_child(GTK_BIN(grab));
+    // A submenu is attached to an item of its parent menu.
+    for (GtkWidget* menu = grab; menu && GTK_IS_MENU(menu);) {
+        GtkWidget* attach = gtk_menu_get_attach_widget(GTK_MENU(menu));
+        if (!attach) return false;
+        if (gtk_widget_get_toplevel(attach) == native) return true;
+        menu = GTK_IS_MENU_ITEM(attach) ? gtk_widget_get_parent(attach) : nullptr;
+    }
+    return false;
+}
+
 void LModelessDialog::EvDeactivate()
 {
-    if (!bAutoCloseOnFocusLost) return;
+    if (!bAutoCloseOnFocusLost || LModelessOwnMenuOpen(pNativeWindow)) return;
     GtkWidget* top = hView ? gtk_widget_get_toplevel(hView) : nullptr;
     if (top && GTK_IS_WINDOW(top)) gtk_window_set_focus(GTK_WINDOW(top), nullptr);
     ShowWindow(false);

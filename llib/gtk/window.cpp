@@ -365,6 +365,20 @@ static bool LCocoaWindowImplKeyDown(GtkWidget* native, GdkEventKey* event, bool 
 
 static bool LPanelKeysKeyPress(GtkWidget* native, GdkEventKey* event);
 
+// Return in a one-line text field of a window with a default button: the field ends its editing,
+// as Return ends it, and the default button is clicked.
+static bool LReturnEndsFieldForDefault(GtkWidget* native, GtkWidget* focus)
+{
+    if (!GTK_IS_ENTRY(focus) || !LFindKeyEquivalentButton(LContentViewOf(native), "\r")) return false;
+    g_object_ref(native);
+    gtk_widget_activate(focus);
+    // The field's commands may have closed the window or changed its buttons.
+    GtkWidget* button = gtk_widget_get_visible(native) ? LFindKeyEquivalentButton(LContentViewOf(native), "\r") : nullptr;
+    if (button) gtk_button_clicked(GTK_BUTTON(button));
+    g_object_unref(native);
+    return true;
+}
+
 static gboolean l_cocoa_window_impl_key_press(GtkWidget* widget, GdkEventKey* event)
 {
     if (LPanelKeysKeyPress(widget, event)) return TRUE;
@@ -388,6 +402,7 @@ static gboolean l_cocoa_window_impl_key_press(GtkWidget* widget, GdkEventKey* ev
         LCocoaViewCategory::performKeyEquivalentCommon(focus, reinterpret_cast<GdkEvent*>(event)))
         return TRUE;
     if (equivalentFirst && LCocoaWindowImplPerformKeyEquivalent(widget, event)) return TRUE;
+    if (returnKey && mods == 0 && contentAsked && LReturnEndsFieldForDefault(widget, focus)) return TRUE;
     if (gtk_window_propagate_key_event(window, event)) return TRUE;
     if (!equivalentFirst && LCocoaWindowImplPerformKeyEquivalent(widget, event)) return TRUE;
     if (LCocoaWindowImplKeyDown(widget, event, contentAsked)) return TRUE;

@@ -1,9 +1,12 @@
 // The export dialog on screen: the background choice by format, the radio group and the
-// swatch, the layout in pixels at scale 1 and 2, and what OK stores.
+// swatch, the layout in pixels at scale 1 and 2, what OK stores, and Enter in the resolution field.
 #include <gtest/gtest.h>
 
+#include "../../../llib/gtk/tests/keys_testing.h"
 #include "../../../llib/gtk/tests/paintcontrol_fixture.h"
+#include "../../tests/pointer_testing.h"
 #include "dialogs/exportimagedialog.h"
+#include "llib/gtk/updown.h"
 #include "dialogtest.h"
 
 namespace {
@@ -136,3 +139,37 @@ TEST_F(ExportImageDialogTest, LayoutInPixels)
 }
 
 }  // namespace
+
+// A resolution typed over the one shown, and Enter in the field: the dialog ends as with OK, with
+// the typed value.
+TEST_F(ExportImageDialogTest, EnterInTheResolutionFieldExports)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    ScriptedExport dialog("", "", true);
+    std::string why;
+    dialog.script = [&why](ScriptedExport& d) {
+        GtkWidget* field = LCocoaInputUpDownImplTextField(d.Control(kKDExportImageResolution));
+        int sx = 0, sy = 0;
+        const auto pause = [] { return VGTestPassTimerDue(100); };
+        if (!VGTestWaitFor([&] { return gtk_window_is_active(GTK_WINDOW(d.pNativeWindow)) && field && gtk_widget_get_mapped(field); }) ||
+            !VGControlScreenPoint(field, gtk_widget_get_allocated_width(field) / 2,
+                                  gtk_widget_get_allocated_height(field) / 2, sx, sy))
+            why = "no field shown";
+        else if (!VGPointerTo(sx, sy) || !pause() || !Xdo({"mousedown", "1"}) || !pause() || !Xdo({"mouseup", "1"}) ||
+                 !VGTestWaitFor([&] { return gtk_widget_has_focus(field); }))
+            why = "the field takes no focus";
+        else if (!Xdo({"key", "ctrl+a"}) || !pause() || !Xdo({"type", "1"}) || !pause() || !Xdo({"type", "5"}) ||
+                 !pause() || !Xdo({"type", "0"}) || !pause() || !Xdo({"key", "Return"}))
+            why = "keys";
+        else if (!VGTestWaitFor([&] { return !d.IsWindowValid(); }, 5000))
+            why = "Enter left the dialog open";
+        if (!why.empty() && d.IsWindowValid()) d.Close(kCmdCancel);
+    };
+    EXPECT_TRUE(dialog.OpenModal(nullptr)) << "the dialog's result is OK";
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(dialog.resolution, 150);
+    EXPECT_EQ(Setting("ExportImageDPI"), "150");
+}

@@ -27,11 +27,12 @@ std::string SizeShown(KDFontDialogEm& page)
     return page.GetEditText(kSizeText, text) ? text : "";
 }
 
-// Types a size into the field as the user would.
+// Types a size into the field as the user would, and ends the typing (Return, Tab).
 void TypeSize(KDFontDialogEm& page, const char* text)
 {
     page.SetEditText(kSizeText, text);
     page.Command(kKDFontSizeChanged, 0);
+    page.Command(kSizeText, 0);
 }
 
 struct FontHost : VGPageHost {
@@ -87,6 +88,14 @@ TEST(FontPage, SizeFieldAcceptsOneToAThousand)
     h.Embed(page);
     page.SetEditor(h.f.editor.get());
     page.UpdateControlValues();
+    // The keystrokes on the way to a size apply nothing: "" and "1" on the way to "18".
+    for (const char* typed : {"", "1"}) {
+        page.SetEditText(kSizeText, typed);
+        page.Command(kKDFontSizeChanged, 0);
+        EXPECT_EQ(SizeShown(page), typed) << "the field keeps what is typed";
+    }
+    EXPECT_EQ(StateOf(h.a).size, 20);
+    EXPECT_EQ(h.Steps().size(), 0u);
     TypeSize(page, "18");
     EXPECT_EQ(StateOf(h.a).size, 36);
     EXPECT_EQ(StateOf(h.b).size, 36);

@@ -8,6 +8,7 @@
 
 #include "dark_sample.h"
 #include "dark_testing.h"
+#include "golden.h"
 #include "gtktest.h"
 #include "keys_testing.h"
 #include "llib/gtk/combobox.h"
@@ -291,4 +292,44 @@ TEST_F(DarkLookChild, ListTakesThePaletteFromTheStyleSheet)
     ASSERT_TRUE(LViewIsDarkThemeEnabled(list));
     VGDarkRendering r(list, scale);
     EXPECT_EQ(r.Grey(r.Width() / 2, r.Height() - 4), 48);
+}
+
+// A dark push button and check box with the keyboard focus draw the blue focus ring over their
+// whole bounds, over what their painters draw; without the focus, none.
+TEST_F(DarkLookChild, FocusedButtonsDrawTheRingOverTheirBounds)
+{
+    OpenSample(true);
+    // The window has the keyboard, as the active window of the screen.
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window.pNativeWindow)));
+    focus->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(window.pNativeWindow, focus);
+    gdk_event_free(focus);
+    ASSERT_TRUE(gtk_window_is_active(GTK_WINDOW(window.pNativeWindow)));
+    const struct {
+        int id;
+        const char* golden;
+    } cases[] = {{1, "dark_focus_push"}, {2, "dark_focus_check"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        GtkWidget* view = Control(c.id);
+        ASSERT_NE(view, nullptr);
+        const auto ringAtLeftEdge = [&] {
+            VGDarkRendering drawn(view, scale);
+            const int y = drawn.Height() / 2;
+            return drawn.Channel(0, y, 0) > 200 && drawn.Channel(0, y, 1) < 60 && drawn.Channel(0, y, 2) < 60;
+        };
+        gtk_window_set_focus(GTK_WINDOW(window.pNativeWindow), nullptr);
+        EXPECT_FALSE(ringAtLeftEdge()) << "no ring without the focus";
+        // As after Tab: the focus shows.
+        gtk_window_set_focus_visible(GTK_WINDOW(window.pNativeWindow), TRUE);
+        gtk_widget_grab_focus(view);
+        ASSERT_TRUE(gtk_widget_has_visible_focus(view));
+        EXPECT_TRUE(ringAtLeftEdge()) << "the ring along the bounds";
+        VGDarkRendering drawn(view, scale);
+        LImageBuffer picture;
+        drawn.Image(picture);
+        const std::string golden = std::string(c.golden) + (scale == 2 ? "@2x" : "");
+        EXPECT_TRUE(VGGoldenMatches(picture, golden.c_str(), 40, (drawn.Width() * drawn.Height()) / 50 + 4));
+    }
 }
