@@ -443,14 +443,10 @@ void KDEditor::ComputeSnapPoints(Vec2<float> p, LSizedArray<Vec2<float>>& out) c
 
 void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform, const bool snapped[2],
                        const Vec2<float> snapPoints[2], Vec2<float> targets[2], Vec2<float> xLine[2],
-                       Vec2<float> yLine[2], LBoundingBox2T<float>& box, LBoundingBox2T<float>* lineBoxes)
+                       Vec2<float> yLine[2], LBoundingBox2T<float>& box, LBoundingBox2T<float> lineBoxes[2])
 {
-    if (lineBoxes) {
-        view.UpdateScreenRect(lineBoxes[0]);
-        view.UpdateScreenRect(lineBoxes[1]);
-    } else {
-        view.UpdateScreenRect(box);
-    }
+    view.UpdateScreenRect(lineBoxes[0]);
+    view.UpdateScreenRect(lineBoxes[1]);
     const Vec2<float> o = viewTransform.InverseTransform(Vec2<float>(0, 0));
     if (targets[1].x == kKDSnapLineMarker) targets[1].x = o.x;
     if (targets[0].y == kKDSnapLineMarker) targets[0].y = o.y;
@@ -461,7 +457,7 @@ void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform,
     const Vec2<float> far = viewTransform.InverseTransform(Vec2<float>(float(w), float(h)));
     LBoundingBox2T<float> united;
     const LBoundingBox2T<float> none(0, 0, 0, 0);
-    LBoundingBox2T<float> lines[2] = {none, none};
+    lineBoxes[0] = lineBoxes[1] = none;
     auto grown = [](const Vec2<float>& a, const Vec2<float>& b) {
         return LBoundingBox2T<float>(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
                                      std::max(a.y, b.y) + 1);
@@ -475,7 +471,7 @@ void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform,
         const LBoundingBox2T<float> b = grown(xLine[0], xLine[1]);
         if (KDIsValidBox(b)) {
             united = b;
-            lines[0] = KDTransformBox(viewTransform, b);
+            lineBoxes[0] = KDTransformBox(viewTransform, b);
             xKept = true;
         }
     }
@@ -487,18 +483,12 @@ void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform,
         const LBoundingBox2T<float> b = grown(yLine[0], yLine[1]);
         if (KDIsValidBox(b)) {
             united = xKept ? KDUniteBoxes(united, b) : b;
-            lines[1] = KDTransformBox(viewTransform, b);
+            lineBoxes[1] = KDTransformBox(viewTransform, b);
         }
     }
     box = KDIsValidBox(united) ? KDTransformBox(viewTransform, united) : none;
-    if (lineBoxes) {
-        lineBoxes[0] = lines[0];
-        lineBoxes[1] = lines[1];
-        view.UpdateScreenRect(lines[0]);
-        view.UpdateScreenRect(lines[1]);
-    } else {
-        view.UpdateScreenRect(box);
-    }
+    view.UpdateScreenRect(lineBoxes[0]);
+    view.UpdateScreenRect(lineBoxes[1]);
 }
 
 void KDDrawSnapLines(LPaintContext& context, const Mat2<float>& viewTransform, const bool snapped[2],

@@ -90,11 +90,11 @@ struct KDSnapFeedback {
 };
 
 // Repaints the previous lines' area, resolves line markers to the visible edge and computes the
-// new lines and their screen area. With lineBoxes (two: the x line's and the y line's screen
-// areas, kept between calls) each line's own strip is repainted instead of box.
+// new lines and their screen area, box; each line's own strip is repainted, its area kept in
+// lineBoxes (the x line's, then the y line's).
 void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform, const bool snapped[2],
                        const Vec2<float> snapPoints[2], Vec2<float> targets[2], Vec2<float> xLine[2],
-                       Vec2<float> yLine[2], LBoundingBox2T<float>& box, LBoundingBox2T<float>* lineBoxes = nullptr);
+                       Vec2<float> yLine[2], LBoundingBox2T<float>& box, LBoundingBox2T<float> lineBoxes[2]);
 inline void KDUpdateSnapLines(KDNavigationView& view, const Mat2<float>& viewTransform, KDSnapFeedback& f)
 {
     KDUpdateSnapLines(view, viewTransform, f.snapped, f.snapPoints, f.targets, f.xLine, f.yLine, f.box, f.lineBoxes);

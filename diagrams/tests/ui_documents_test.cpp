@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../../llib/gen/tests/smallfilesystem.h"
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "../../llib/gtk/tests/paintcontrol_fixture.h"
 #include "commandfactory.h"
@@ -965,14 +965,9 @@ TEST_F(UIDocumentsTest, SavingOverAReadOnlyFileIsRefused)
 // folder, and saves after Try again once room was made.
 TEST_F(UIDocumentsTest, LowDiskSpaceIsAskedOnlyWhenTheFileDoesNotFit)
 {
-    const std::string small = Path("small");
-    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
-    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "a 1 MB file system cannot be mounted here: " << strerror(errno);
-    struct Unmount {
-        std::string at;
-        ~Unmount() { (void)umount2(at.c_str(), MNT_DETACH); }
-    } unmount{small};
+    const VGSmallFileSystem fs(Path("small"), "1m");
+    if (!fs.mounted) GTEST_SKIP() << "a 1 MB file system cannot be mounted here: " << fs.error;
+    const std::string& small = fs.at;
     window->CmNewBlank();
     Edit();
     LowDiskAnswer space;
@@ -989,14 +984,7 @@ TEST_F(UIDocumentsTest, LowDiskSpaceIsAskedOnlyWhenTheFileDoesNotFit)
 
     // Filled up to the last block.
     const std::string filler = small + "/filler";
-    {
-        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        close(fd);
-    }
+    ASSERT_TRUE(fs.Fill("filler"));
     Edit();
     space.answer = [&] {
         // Room made, then Try again.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../llib/gen/tests/smallfilesystem.h"
 #include "../../../llib/gtk/tests/golden.h"
 #include "../../tests/ui_print_fixture.h"
 #include "commands_style.h"
@@ -368,14 +368,9 @@ TEST_F(PrintPreviewTest, PDFAsksForRoomOnlyWhenTheFileCannotFit)
 {
     VG_REQUIRE_GTK();
     TiledDocument();
-    const std::string small = Out("small");
-    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
-    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "a 1 MB file system cannot be mounted here: " << strerror(errno);
-    struct Unmount {
-        std::string at;
-        ~Unmount() { (void)umount2(at.c_str(), MNT_DETACH); }
-    } unmount{small};
+    const VGSmallFileSystem fs(Out("small"), "1m");
+    if (!fs.mounted) GTEST_SKIP() << "a 1 MB file system cannot be mounted here: " << fs.error;
+    const std::string& small = fs.at;
     LowDiskNoted space;
     {
         target = small + "/preview.pdf";
@@ -391,14 +386,7 @@ TEST_F(PrintPreviewTest, PDFAsksForRoomOnlyWhenTheFileCannotFit)
         EXPECT_TRUE(space.messages.empty());
         EXPECT_EQ(Info(target, "Pages"), "6");
     }
-    {
-        const int fd = open((small + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        close(fd);
-    }
+    ASSERT_TRUE(fs.Fill("filler"));
     target = small + "/full.pdf";
     ScriptedPreview dialog(window->editor, nullptr);
     dialog.pExportHost = &host;
