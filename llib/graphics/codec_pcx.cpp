@@ -434,9 +434,10 @@ static inline int LPCXPutLoneWord(const uint8_t* p, uint8_t*& o)
 }
 
 // Sixteen values a step while no three equal ones meet: a pair becomes 0xC2 and its value, a
-// lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. A step with three
-// equal values is taken by runs instead. Stops at a run's start, at most 18 values from the end;
-// where it stopped, with out after the bytes written.
+// lone byte of 0xC0 or above gains a 0xC1 before it, two shuffles from a table. In a step where
+// three equal values meet, the values before them (no pair among them reaches the three) go the
+// same way, then the run there, and the next step starts after it. Stops at a run's start, at
+// most 18 values from the end; where it stopped, with out after the bytes written.
 __attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const uint8_t* p, uint64_t n, uint8_t*& out)
 {
     const __m128i lone = _mm_set1_epi8(char(0xC1)), pair = _mm_set1_epi8(char(0xC2));
@@ -448,26 +449,34 @@ __attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 1));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 2));
         const __m128i same = _mm_cmpeq_epi8(a, b);
-        if (_mm_movemask_epi8(_mm_and_si128(same, _mm_cmpeq_epi8(b, c)))) {
-            const uint64_t stop = x + 16;
-            if (carry) *o++ = p[x++];
-            while (x < stop) x += LPCXPutRun(p + x, n - x, o);
-            carry = 0;
-            continue;
-        }
+        const unsigned three = unsigned(_mm_movemask_epi8(_mm_and_si128(same, _mm_cmpeq_epi8(b, c))));
+        // The values taken by the shuffles: all 16, or those before the first three equal ones.
+        const unsigned taken = three ? unsigned(__builtin_ctz(three)) : 16;
         const unsigned next = unsigned(_mm_movemask_epi8(same));
         const unsigned high = unsigned(_mm_movemask_epi8(a) & _mm_movemask_epi8(_mm_add_epi8(a, a)));
-        const unsigned spread = high & ~(next | next << 1 | carry);
+        const unsigned spread = high & ~(next | next << 1 | carry) & ((1u << taken) - 1);
         const __m128i v = _mm_or_si128(_mm_andnot_si128(same, a), _mm_and_si128(same, pair));
         const __m128i* order = reinterpret_cast<const __m128i*>(kLPCXSpreads.order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                          _mm_shuffle_epi8(_mm_unpacklo_epi64(v, lone), _mm_load_si128(order + (spread & 0xFF))));
-        o += 8 + __builtin_popcount(spread & 0xFF);
+        if (!three) {
+            o += 8 + __builtin_popcount(spread & 0xFF);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_shuffle_epi8(_mm_unpackhi_epi64(v, lone), _mm_load_si128(order + (spread >> 8))));
+            o += 8 + __builtin_popcount(spread >> 8);
+            carry = next >> 15;
+            x += 16;
+            continue;
+        }
+        const unsigned low = taken < 8 ? taken : 8;
+        o += low + unsigned(__builtin_popcount(spread & 0xFF));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                          _mm_shuffle_epi8(_mm_unpackhi_epi64(v, lone), _mm_load_si128(order + (spread >> 8))));
-        o += 8 + __builtin_popcount(spread >> 8);
-        carry = next >> 15;
-        x += 16;
+        o += taken - low + unsigned(__builtin_popcount(spread >> 8));
+        // A step that starts with a pair's second value cannot start with three equal ones.
+        x += taken;
+        x += LPCXPutRun(p + x, n - x, o);
+        carry = 0;
     }
     if (carry) *o++ = p[x++];
     out = o;

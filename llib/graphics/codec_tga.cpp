@@ -503,9 +503,10 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
             return static_cast<const uint8_t*>(bytes.data());
         };
         // The packets of the first rows are found and their header bytes kept. Where the
-        // picture looks as if its packets would not pay, the rest are found before anything is
+        // picture looks as if its packets would not pay (those rows' packets, as many as the
+        // picture's rows, as large as the plain pixels), the rest are found before anything is
         // written, so that plain pixels are written once; else packets are found as they are
-        // written, the picture read once.
+        // written, the picture read once: a picture whose packets pay but little is not read twice.
         std::vector<uint8_t> headers;
         uint64_t total = 0;
         int64_t found = 0;
@@ -524,7 +525,7 @@ LProcessResult LProcessTGASave<T>::GetImageDataRunLengthEncoded(LProcessInterfac
             return true;
         };
         if (!findRows(std::max<int64_t>(1, height / 16))) return LProcessResultFailure;
-        if (double(total) * double(height) >= 0.9 * double(limit) * double(found) && !findRows(height))
+        if (double(total) * double(height) >= double(limit) * double(found) && !findRows(height))
             return LProcessResultFailure;
         const uint8_t* header = headers.data();
         for (int64_t y = 0; y < height; ++y) {
