@@ -1,6 +1,6 @@
 // Painting the document view: Prepaint of 1,000 and 10,000 labelled rectangles on a 1920 x 1080
 // frame at 10 %, 100 % and 800 %, the whole frame and a 200 x 200 dirty rectangle, at scale
-// factors 1 and 2, with and without 2,000 connectors, against drawing the same rectangles, labels
+// factors 1 and 2, with and without 2,000 connectors, 50,000 and 100,000 with a connector each, against drawing the same rectangles, labels
 // and lines straight onto cairo; one zoom step with its repaint; one drag step of a shape with the
 // repaint of what it invalidated; and the synchronisation after one of 10,000 objects moved. A
 // frame is a repaint of a document already shown (its first paint is part of opening it). Each
@@ -155,6 +155,9 @@ void CaseArgs(benchmark::internal::Benchmark* b)
                 for (int scale = 1; scale <= 2; ++scale) b->Args({count, zoom, dirty, scale, 0});
     for (int zoom = 0; zoom < 3; ++zoom)
         for (int scale = 1; scale <= 2; ++scale) b->Args({10000, zoom, 0, scale, 2000});
+    // Large diagrams with a connector a shape, zoomed out and at 100 %.
+    for (int count : {50000, 100000})
+        for (int zoom = 0; zoom < 2; ++zoom) b->Args({count, zoom, 0, 1, count});
     AddQuantiles(b);
 }
 
