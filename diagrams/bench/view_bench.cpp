@@ -49,10 +49,11 @@ public:
 };
 
 // Rectangles of 8 x 5 mm, each with a short label, in rows of 100; connectors join a rectangle
-// to the one two rows down and one over.
+// to the one two rows down and one over. All are appended at once.
 void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<BenchSymbol*>& symbols,
                std::vector<KDConnector*>& lines)
 {
+    std::vector<KDObject*> objects;
     for (int i = 0; i < count; ++i) {
         BenchSymbol* s = new BenchSymbol;
         s->vPosition = Vec2<float>(float(i % 100) * 12, float(i / 100) * 9);
@@ -62,15 +63,16 @@ void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<Be
         char label[16];
         snprintf(label, sizeof label, "R%d", i);
         s->pText->AlterText(0, 0, label);
-        KDObject* o = s;
-        doc.Append(&o, 1, nullptr);
+        objects.push_back(s);
         symbols.push_back(s);
     }
     for (int i = 0; i < connectors && count > 201; ++i) {
         BenchSymbol* a = symbols[size_t((i * 7) % (count - 201))];
         BenchSymbol* b = symbols[size_t((i * 7) % (count - 201) + 201)];
-        lines.push_back(VGBenchConnect(doc, a, b));
+        lines.push_back(VGBenchConnector(a, b));
+        objects.push_back(lines.back());
     }
+    doc.Append(objects.data(), unsigned(objects.size()), nullptr);
 }
 
 // The document with a view of it at scale 1 and at scale 2, synchronised once; then every mark
