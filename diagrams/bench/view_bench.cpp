@@ -1,14 +1,16 @@
 // Painting the document view: Prepaint of 1,000 and 10,000 labelled rectangles on a 1920 x 1080
 // frame at 10 %, 100 % and 800 %, the whole frame and a 200 x 200 dirty rectangle, at scale
-// factors 1 and 2, with and without 2,000 connectors, 50,000 and 100,000 with a connector each, against drawing the same rectangles, labels
-// and lines straight onto cairo; one zoom step with its repaint; one drag step of a shape with the
-// repaint of what it invalidated; and the synchronisation after one of 10,000 objects moved. A
-// frame is a repaint of a document already shown (its first paint is part of opening it). Each
-// case reports the median and 99th percentile of its single frames ("p50 ms", "p99 ms") besides
-// those of its repetitions.
+// factors 1 and 2, with and without 2,000 connectors, and of 50,000 and 100,000 with a connector
+// each, against drawing the same rectangles, labels and lines straight onto cairo; one zoom step
+// with its repaint; one drag step of a shape with the repaint of what it invalidated; and the
+// synchronisation after one of 10,000 objects moved. A frame is a repaint of a document already
+// shown (its first paint is part of opening it), painted in a turn of the main loop as the
+// program paints it. Each case reports the median and 99th percentile of its single frames
+// ("p50 ms", "p99 ms") besides those of its repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <ctime>
@@ -163,6 +165,27 @@ void CaseArgs(benchmark::internal::Benchmark* b)
     AddQuantiles(b);
 }
 
+// Runs paint inside one turn of the default main loop, as the program paints its frames: what a
+// paint keeps for the turn (a feature variant) is read once a frame, not at every read.
+template <class Paint>
+gboolean RunPaint(gpointer data)
+{
+    (*static_cast<Paint*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+template <class Paint>
+void InMainLoopTurn(Paint paint)
+{
+    bool done = false;
+    auto call = [&] {
+        paint();
+        done = true;
+    };
+    g_idle_add_full(G_PRIORITY_HIGH, RunPaint<decltype(call)>, &call, nullptr);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
 void BM_Prepaint(benchmark::State& state)
 {
     const int scale = int(state.range(3));
@@ -185,10 +208,12 @@ void BM_Prepaint(benchmark::State& state)
     view.Prepaint(surface.context);
     FrameTimes frames;
     for (auto _ : state) {
-        frames.Start();
-        area();
-        view.Prepaint(surface.context);
-        frames.Stop();
+        InMainLoopTurn([&] {
+            frames.Start();
+            area();
+            view.Prepaint(surface.context);
+            frames.Stop();
+        });
     }
     frames.Report(state);
 }
