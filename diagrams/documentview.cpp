@@ -8,6 +8,7 @@
 #include "imagesymbol.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
+#include "llib/gtk/textdraw.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/guiimage.h"
 #include "operation.h"
@@ -381,6 +382,8 @@ void KDDocumentView::Prepaint(LPaintContext& context)
     const Mat2<float> view = GetViewTransform();
     {
         KDSurfacePainter painter(context);
+        // The labels take the frame's clip once.
+        LPaintTextClipScope labels(context);
         Draw(root, painter, clip, view, nullptr);
     }
 

@@ -50,8 +50,8 @@ inline void VGBenchMoveAside(KDSymbol& other)
     other.nFigureStates |= kKDFigureStateMoved;
 }
 
-// A straight connector from a's centre to b's, joined to both, appended to doc.
-inline KDConnector* VGBenchConnect(KDDocumentManager& doc, KDSymbol* a, KDSymbol* b)
+// A straight connector from a's centre to b's, joined to both, not yet in a document.
+inline KDConnector* VGBenchConnector(KDSymbol* a, KDSymbol* b)
 {
     auto* c = new KDConnector;
     c->SetConnectorType(kKDConnectorStraight);
@@ -61,6 +61,13 @@ inline KDConnector* VGBenchConnect(KDDocumentManager& doc, KDSymbol* a, KDSymbol
     c->pSymbolA = a;
     c->pSymbolB = b;
     c->pStroke = new KDStroke;
+    return c;
+}
+
+// The same, appended to doc.
+inline KDConnector* VGBenchConnect(KDDocumentManager& doc, KDSymbol* a, KDSymbol* b)
+{
+    KDConnector* c = VGBenchConnector(a, b);
     KDObject* o = c;
     doc.Append(&o, 1, nullptr);
     return c;

@@ -1,14 +1,16 @@
 // Painting the document view: Prepaint of 1,000 and 10,000 labelled rectangles on a 1920 x 1080
 // frame at 10 %, 100 % and 800 %, the whole frame and a 200 x 200 dirty rectangle, at scale
-// factors 1 and 2, with and without 2,000 connectors, against drawing the same rectangles, labels
-// and lines straight onto cairo; one zoom step with its repaint; one drag step of a shape with the
-// repaint of what it invalidated; and the synchronisation after one of 10,000 objects moved. A
-// frame is a repaint of a document already shown (its first paint is part of opening it). Each
-// case reports the median and 99th percentile of its single frames ("p50 ms", "p99 ms") besides
-// those of its repetitions.
+// factors 1 and 2, with and without 2,000 connectors, and of 50,000 and 100,000 with a connector
+// each, against drawing the same rectangles, labels and lines straight onto cairo; one zoom step
+// with its repaint; one drag step of a shape with the repaint of what it invalidated; and the
+// synchronisation after one of 10,000 objects moved. A frame is a repaint of a document already
+// shown (its first paint is part of opening it), painted in a turn of the main loop as the
+// program paints it. Each case reports the median and 99th percentile of its single frames
+// ("p50 ms", "p99 ms") besides those of its repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <ctime>
@@ -49,10 +51,11 @@ public:
 };
 
 // Rectangles of 8 x 5 mm, each with a short label, in rows of 100; connectors join a rectangle
-// to the one two rows down and one over.
+// to the one two rows down and one over. All are appended at once.
 void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<BenchSymbol*>& symbols,
                std::vector<KDConnector*>& lines)
 {
+    std::vector<KDObject*> objects;
     for (int i = 0; i < count; ++i) {
         BenchSymbol* s = new BenchSymbol;
         s->vPosition = Vec2<float>(float(i % 100) * 12, float(i / 100) * 9);
@@ -62,15 +65,16 @@ void FillScene(KDDocumentManager& doc, int count, int connectors, std::vector<Be
         char label[16];
         snprintf(label, sizeof label, "R%d", i);
         s->pText->AlterText(0, 0, label);
-        KDObject* o = s;
-        doc.Append(&o, 1, nullptr);
+        objects.push_back(s);
         symbols.push_back(s);
     }
     for (int i = 0; i < connectors && count > 201; ++i) {
         BenchSymbol* a = symbols[size_t((i * 7) % (count - 201))];
         BenchSymbol* b = symbols[size_t((i * 7) % (count - 201) + 201)];
-        lines.push_back(VGBenchConnect(doc, a, b));
+        lines.push_back(VGBenchConnector(a, b));
+        objects.push_back(lines.back());
     }
+    doc.Append(objects.data(), unsigned(objects.size()), nullptr);
 }
 
 // The document with a view of it at scale 1 and at scale 2, synchronised once; then every mark
@@ -155,7 +159,31 @@ void CaseArgs(benchmark::internal::Benchmark* b)
                 for (int scale = 1; scale <= 2; ++scale) b->Args({count, zoom, dirty, scale, 0});
     for (int zoom = 0; zoom < 3; ++zoom)
         for (int scale = 1; scale <= 2; ++scale) b->Args({10000, zoom, 0, scale, 2000});
+    // Large diagrams with a connector a shape, zoomed out and at 100 %.
+    for (int count : {50000, 100000})
+        for (int zoom = 0; zoom < 2; ++zoom) b->Args({count, zoom, 0, 1, count});
     AddQuantiles(b);
+}
+
+// Runs paint inside one turn of the default main loop, as the program paints its frames: what a
+// paint keeps for the turn (a feature variant) is read once a frame, not at every read.
+template <class Paint>
+gboolean RunPaint(gpointer data)
+{
+    (*static_cast<Paint*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+template <class Paint>
+void InMainLoopTurn(Paint paint)
+{
+    bool done = false;
+    auto call = [&] {
+        paint();
+        done = true;
+    };
+    g_idle_add_full(G_PRIORITY_HIGH, RunPaint<decltype(call)>, &call, nullptr);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
 }
 
 void BM_Prepaint(benchmark::State& state)
@@ -180,10 +208,12 @@ void BM_Prepaint(benchmark::State& state)
     view.Prepaint(surface.context);
     FrameTimes frames;
     for (auto _ : state) {
-        frames.Start();
-        area();
-        view.Prepaint(surface.context);
-        frames.Stop();
+        InMainLoopTurn([&] {
+            frames.Start();
+            area();
+            view.Prepaint(surface.context);
+            frames.Stop();
+        });
     }
     frames.Report(state);
 }

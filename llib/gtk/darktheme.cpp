@@ -12,6 +12,7 @@
 #include "llib/gtk/pulldown.h"
 #include "llib/gtk/statictext.h"
 #include "llib/gtk/updown.h"
+#include "llib/gui/graphicspath.h"
 #include "windowimpl.h"
 
 // --- Primitives ---
@@ -103,6 +104,7 @@ void LDarkThemeDrawGradientRounded(cairo_t* ctx, const RECT& rect, const LGuiCol
     if (!ctx) return;
     cairo_save(ctx);
     LDarkBoxPath(ctx, rect.left, rect.top, rect.right, rect.bottom, radius);
+    LPaintNoteClip();
     cairo_clip(ctx);
     LDarkThemeDrawGradient(ctx, rect, first, second, true);
     cairo_restore(ctx);
@@ -513,6 +515,7 @@ void LButtonDark::DrawHelpButton(cairo_t* ctx, const RECT& r)
     LDarkPushColours(enabled, bPressed, bHot, top, bottom);
     cairo_save(ctx);
     LDarkEllipsePath(ctx, circle.left, circle.top, circle.right, circle.bottom);
+    LPaintNoteClip();
     cairo_clip(ctx);
     LDarkThemeDrawGradient(ctx, circle, top, bottom, true);
     LDarkDrawImage(ctx, pngHelp, circle.left, circle.top, circle.right - circle.left, circle.bottom - circle.top);
@@ -727,6 +730,7 @@ void LUpDownDark::Draw(cairo_t* ctx, const RECT& r)
     if (enabled) {
         cairo_save(ctx);
         LDarkThemeCreateRoundedRectangle(ctx, body, radius);
+        LPaintNoteClip();
         cairo_clip(ctx);
         const RECT* halves[2] = {&upper, &lower};
         const bool hot[2] = {bUpHot, bDownHot};
@@ -743,6 +747,7 @@ void LUpDownDark::Draw(cairo_t* ctx, const RECT& r)
             cairo_save(ctx);
             cairo_rectangle(ctx, halves[i]->left, halves[i]->top, halves[i]->right - halves[i]->left,
                             halves[i]->bottom - halves[i]->top);
+            LPaintNoteClip();
             cairo_clip(ctx);
             LDarkThemeDrawGradient(ctx, *halves[i], top, bottom, true);
             cairo_restore(ctx);

@@ -9,6 +9,7 @@
 #include "llib/gen/settings.h"
 #include "llib/gtk/listsorter.h"
 #include "llib/gtk/paintcontrolscrollview.h"
+#include "llib/gui/graphicspath.h"
 #include "windowimpl.h"
 
 const char* const kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
@@ -174,6 +175,7 @@ gboolean LCocoaListViewImpl::OnDrawAfter(GtkWidget* widget, cairo_t* cr, gpointe
         double grey = dark ? 205.0 / 255.0 : 1.0 / 3.0;
         cairo_set_source_rgb(cr, grey, grey, grey);
         cairo_rectangle(cr, binX, binY + 20, visible.width, visible.height);
+        LPaintNoteClip();
         cairo_clip(cr);
         cairo_move_to(cr, binX, binY + 20);
         pango_cairo_show_layout(cr, layout);

@@ -10,6 +10,7 @@
 #include "llib/gtk/paintcontrolview.h"
 #include "llib/gtk/timers.h"
 #include "llib/gtk/viewbase.h"
+#include "llib/gui/graphicspath.h"
 #include "windowimpl.h"
 
 const char* const kTimerHandlerKey = "kTimerHandlerKey";
@@ -273,6 +274,7 @@ void LPaintControl::EvPaint(cairo_t* cr, double dirtyX, double dirtyY, double di
         cairo_line_to(cr, 1, 1 + r);
         cairo_arc(cr, 1 + r, 1 + r, r, M_PI, 3 * M_PI / 2);
         cairo_close_path(cr);
+        LPaintNoteClip();
         cairo_clip(cr);
     }
     if (LPolygon* polygon = paintView ? static_cast<LPolygon*>(g_object_get_data(G_OBJECT(paintView), kPolygonPointsArrayKey))
@@ -281,6 +283,7 @@ void LPaintControl::EvPaint(cairo_t* cr, double dirtyX, double dirtyY, double di
         cairo_move_to(cr, polygon->points[0].x, polygon->points[0].y);
         for (size_t i = 1; i < polygon->points.size(); ++i) cairo_line_to(cr, polygon->points[i].x, polygon->points[i].y);
         cairo_close_path(cr);
+        LPaintNoteClip();
         cairo_clip(cr);
     }
 

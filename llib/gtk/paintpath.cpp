@@ -19,6 +19,8 @@ cairo_fill_rule_t FillRule(const LGraphicsPath& path)
 
 void AddPath(cairo_t* cr, const LGraphicsPath& path)
 {
+    cairo_new_path(cr);
+    if (path.AppendRectangle(cr)) return;
     cairo_path_t* native = path.CreateCGPath();
     cairo_new_path(cr);
     if (native) {
@@ -171,6 +173,7 @@ void LPaintSurface::FillPath(LPaintContext& ctx, const LGuiBrush& brush, const L
         SavedState saved(ctx.cg);
         AddPath(ctx.cg, path);
         cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_WINDING);
+        LPaintNoteClip();
         cairo_clip(ctx.cg);
         ApplyLinearGradient(ctx, static_cast<const LGuiBrushGradientLinear&>(brush));
         break;
@@ -179,6 +182,7 @@ void LPaintSurface::FillPath(LPaintContext& ctx, const LGuiBrush& brush, const L
         SavedState saved(ctx.cg);
         AddPath(ctx.cg, path);
         cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_WINDING);
+        LPaintNoteClip();
         cairo_clip(ctx.cg);
         ApplyRadialGradient(ctx, static_cast<const LGuiBrushGradientRadial&>(brush));
         break;

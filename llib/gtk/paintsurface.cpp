@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include "llib/gtk/imagebridge.h"
+#include "llib/gui/graphicspath.h"
 #include "llib/gui/linedashes.h"
 
 namespace {
@@ -266,6 +267,7 @@ void LPaintSurface::_ClipIntersect(LPaintContext& ctx, const cairo_path_t* const
     cairo_new_path(ctx.cg);
     cairo_append_path(ctx.cg, path);
     cairo_set_fill_rule(ctx.cg, CAIRO_FILL_RULE_EVEN_ODD);
+    LPaintNoteClip();
     cairo_clip(ctx.cg);
 }
 
@@ -557,6 +559,7 @@ static void LPaintClipToRect(cairo_t* cg, double x, double y, double w, double h
     cairo_new_path(cg);
     cairo_rectangle(cg, x, y, w, h);
     cairo_set_fill_rule(cg, CAIRO_FILL_RULE_WINDING);
+    LPaintNoteClip();
     cairo_clip(cg);
 }
 

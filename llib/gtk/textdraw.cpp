@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "llib/gen/charsets.h"
+#include "llib/gui/graphicspath.h"
 
 namespace {
 
@@ -33,6 +34,45 @@ int PangoLength(double v)
 
 }  // namespace
 
+// --- The clip of small text ---
+
+namespace {
+
+// The clip of the scope's context in pixels, once small text asked for it.
+struct LPaintTextClip {
+    cairo_t* cr = nullptr;           // of the scope; null without one
+    cairo_surface_t* target = nullptr;
+    uint64_t generation = 0;         // the clip generation the scope began in
+    bool filled = false;
+    bool representable = false;      // as rectangles
+    std::vector<long> boxes;         // left, top, right, bottom
+};
+
+LPaintTextClip& LPaintTextClipKept()
+{
+    static thread_local LPaintTextClip kept;
+    return kept;
+}
+
+}  // namespace
+
+LPaintTextClipScope::LPaintTextClipScope(const LPaintContext& ctx)
+{
+    LPaintTextClip& kept = LPaintTextClipKept();
+    kept.cr = ctx.cg;
+    kept.target = ctx.cg ? cairo_get_group_target(ctx.cg) : nullptr;
+    kept.generation = LPaintClipGeneration();
+    kept.filled = false;
+}
+
+LPaintTextClipScope::~LPaintTextClipScope()
+{
+    LPaintTextClip& kept = LPaintTextClipKept();
+    kept.cr = nullptr;
+    kept.target = nullptr;
+    kept.filled = false;
+}
+
 // --- Kept layouts ---
 
 // Where a line of a layout is drawn from, relative to the layout's origin: the left of its
@@ -49,6 +89,9 @@ struct LCocoaTextGlyphRun {
     size_t line;                // of the drawing's origins
     double runX;                // of the run, from the line's start
     std::vector<cairo_glyph_t> glyphs;
+    // The glyphs' pictures in the glyph set of that serial (0 none), once looked up there.
+    uint64_t pictureSet = 0;
+    std::vector<const void*> pictures;
 };
 
 // What drawing a kept layout needs: its fitting lines, and their glyphs once drawn.
@@ -174,7 +217,7 @@ bool LCocoaTextReadGlyphs(LCocoaTextDrawing& d)
                 return false;
             cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(a.font));
             if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
-            LCocoaTextGlyphRun r{font, line, runX / double(PANGO_SCALE), {}};
+            LCocoaTextGlyphRun r{font, line, runX / double(PANGO_SCALE), {}, 0, {}};
             int position = 0;
             for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
                 const PangoGlyphInfo& g = run->glyphs->glyphs[i];
@@ -206,6 +249,14 @@ inline uint32_t LCocoaTextMul(uint32_t a, uint32_t b)
     return ((t >> 8) + t) >> 8;
 }
 
+// cairo_matrix_transform_point with its sums in its order, without the call.
+inline void LCocoaTextTransformPoint(const cairo_matrix_t& m, double& x, double& y)
+{
+    const double nx = m.xx * x + m.xy * y, ny = m.yx * x + m.yy * y;
+    x = nx + m.x0;
+    y = ny + m.y0;
+}
+
 // cairo's rounding of a glyph position to a whole pixel.
 inline long LCocoaTextRound(double v)
 {
@@ -230,12 +281,14 @@ struct LCocoaTextManagerImpl::GlyphCache {
         std::unordered_map<unsigned long, Picture> pictures;
         std::vector<uint8_t> pixels;
         uint64_t used = 0;
+        uint64_t serial = 0;  // of this font and transform: a set made again gets another
     };
     static constexpr size_t kSets = 8;
     static constexpr int kLargest = 128;  // pixels a side of a glyph kept
     std::vector<Set> sets;
     Set* last = nullptr;
     uint64_t clock = 0;
+    uint64_t serials = 0;
     // Scratch of one text: its glyphs placed for cairo, or on pixels with their coverage.
     struct Placed {
         const Set* set;
@@ -245,7 +298,6 @@ struct LCocoaTextManagerImpl::GlyphCache {
     std::vector<cairo_glyph_t> placed;
     std::vector<Placed> placedSmall;
     std::vector<uint8_t> coverage;
-    std::vector<long> clipBoxes;  // left, top, right, bottom
     std::vector<double> lineStarts;  // x, y of each line of the text drawn
 
 
@@ -280,6 +332,7 @@ struct LCocoaTextManagerImpl::GlyphCache {
                 *found = Set();
             }
             found->font = cairo_scaled_font_reference(font);
+            found->serial = ++serials;
             found->xx = m.xx;
             found->yx = m.yx;
             found->xy = m.xy;
@@ -773,17 +826,26 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
     Run runs[64];
     size_t runCount = 0;
     if (drawing->runs.size() > 64) return false;
-    for (const LCocoaTextGlyphRun& r : drawing->runs) {
+    for (LCocoaTextGlyphRun& r : drawing->runs) {
         GlyphCache::Set& set = glyphs->Find(r.font, m);
         Run run{placed.size(), placed.size(), false};
         // cairo's test: a glyph's ink box meets the box of the glyphs before it.
         long box[4] = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+        // The pictures stay where the set keeps them until the set is made again.
+        const bool known = r.pictureSet == set.serial && r.pictures.size() == r.glyphs.size();
+        if (!known) {
+            r.pictureSet = 0;
+            r.pictures.clear();
+        }
         for (const cairo_glyph_t& g : r.glyphs) {
-            const GlyphCache::Picture& p = glyphs->Get(set, g.index);
+            const size_t index = size_t(&g - r.glyphs.data());
+            const GlyphCache::Picture& p =
+                known ? *static_cast<const GlyphCache::Picture*>(r.pictures[index]) : glyphs->Get(set, g.index);
+            if (!known) r.pictures.push_back(&p);
             if (!p.usable) return false;
             double gx = 0, gy = 0;
             LCocoaTextGlyphAt(r, g, &glyphs->lineStarts[2 * r.line], gx, gy);
-            cairo_matrix_transform_point(&m, &gx, &gy);
+            LCocoaTextTransformPoint(m, gx, gy);
             if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
             if (p.w == 0) continue;
             const long fx = LCocoaTextRound(gx) * 256, fy = LCocoaTextRound(gy) * 256;
@@ -797,32 +859,36 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
             box[3] = std::max(box[3], ink[3]);
             placed.push_back({&set, &p, LCocoaTextRound(gx) + p.x, LCocoaTextRound(gy) + p.y});
         }
+        if (!known && r.pictures.size() == r.glyphs.size()) r.pictureSet = set.serial;
         run.end = placed.size();
         if (run.end > run.first) runs[runCount++] = run;
     }
     if (placed.empty()) return true;
 
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    if (clip->status != CAIRO_STATUS_SUCCESS) {
+    // The clip in pixels, within the image: kept while a clip scope holds it.
+    LPaintTextClip& kept = LPaintTextClipKept();
+    const bool reuse = kept.cr == cr && kept.target == target && kept.generation == LPaintClipGeneration();
+    std::vector<long>& boxes = kept.boxes;
+    if (!reuse || !kept.filled) {
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        boxes.clear();
+        kept.representable = clip->status == CAIRO_STATUS_SUCCESS;
+        const long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+        for (int i = 0; kept.representable && i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& c = clip->rectangles[i];
+            double cx0 = c.x, cy0 = c.y, cx1 = c.x + c.width, cy1 = c.y + c.height;
+            cairo_matrix_transform_point(&m, &cx0, &cy0);
+            cairo_matrix_transform_point(&m, &cx1, &cy1);
+            const long x0 = std::max(long(std::lround(std::min(cx0, cx1))), 0L);
+            const long y0 = std::max(long(std::lround(std::min(cy0, cy1))), 0L);
+            const long x1 = std::min(long(std::lround(std::max(cx0, cx1))), width);
+            const long y1 = std::min(long(std::lround(std::max(cy0, cy1))), height);
+            if (x0 < x1 && y0 < y1) boxes.insert(boxes.end(), {x0, y0, x1, y1});
+        }
         cairo_rectangle_list_destroy(clip);
-        return false;
+        kept.filled = reuse;
     }
-    // The clip in pixels, within the image.
-    const long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-    std::vector<long>& boxes = glyphs->clipBoxes;
-    boxes.clear();
-    for (int i = 0; i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& c = clip->rectangles[i];
-        double cx0 = c.x, cy0 = c.y, cx1 = c.x + c.width, cy1 = c.y + c.height;
-        cairo_matrix_transform_point(&m, &cx0, &cy0);
-        cairo_matrix_transform_point(&m, &cx1, &cy1);
-        const long x0 = std::max(long(std::lround(std::min(cx0, cx1))), 0L);
-        const long y0 = std::max(long(std::lround(std::min(cy0, cy1))), 0L);
-        const long x1 = std::min(long(std::lround(std::max(cx0, cx1))), width);
-        const long y1 = std::min(long(std::lround(std::max(cy0, cy1))), height);
-        if (x0 < x1 && y0 < y1) boxes.insert(boxes.end(), {x0, y0, x1, y1});
-    }
-    cairo_rectangle_list_destroy(clip);
+    if (!kept.representable) return false;
     if (boxes.empty()) return true;
 
     // The colour as cairo hands it to pixman: premultiplied 16 bits, then the top 8.

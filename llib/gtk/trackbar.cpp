@@ -12,6 +12,7 @@
 #include "llib/gtk/tooltip.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/darktheme.h"
+#include "llib/gui/graphicspath.h"
 #include "windowimpl.h"
 
 const char* const keyCmdTrackBarChanged = "keyCmdTrackBarChanged";
@@ -456,6 +457,7 @@ static void LTrackBarDarkDraw(GtkWidget* view, cairo_t* cr, const RECT& r)
     if (LAssociatedData::getData(view, kSliderCellDarkThemeHueFilling)) {
         cairo_save(cr);
         barPath();
+        LPaintNoteClip();
         cairo_clip(cr);
         const int n = int(w);
         for (int i = 0; i < n; ++i) {

@@ -252,6 +252,7 @@ void ClipWith(LPaintContext& ctx, const LGraphicsPath& path)
     LPaintSurface::ClipStackPush(ctx);
     AppendPath(ctx.cg, path);
     cairo_set_fill_rule(ctx.cg, path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    LPaintNoteClip();
     cairo_clip(ctx.cg);
 }
 
@@ -570,6 +571,7 @@ bool LVectorImageRender<Surface>::SetClip(const LVectorImageElement& element)
                     right = std::min(std::ceil(right), 1e7), bottom = std::min(std::ceil(bottom), 1e7);
                     cairo_rectangle(ctx.cg, left, top, right - left, bottom - top);
                 }
+                LPaintNoteClip();
                 cairo_clip(ctx.cg);
                 cairo_set_matrix(ctx.cg, &ctm);
                 unitedCuts.push_back(cut);
@@ -605,6 +607,7 @@ void LVectorImageRender<Surface>::ResetClip(bool set)
                 for (const LVectorImageClipShape* w = s->within.head; w; w = w->next) {
                     AppendPath(cr, w->path);
                     cairo_set_fill_rule(cr, w->path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+                    LPaintNoteClip();
                     cairo_clip(cr);
                 }
                 AppendPath(cr, s->path);

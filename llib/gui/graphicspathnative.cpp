@@ -14,6 +14,22 @@
 
 namespace {
 
+thread_local uint64_t gLPaintClipGeneration = 1;
+
+}  // namespace
+
+void LPaintNoteClip()
+{
+    ++gLPaintClipGeneration;
+}
+
+uint64_t LPaintClipGeneration()
+{
+    return gLPaintClipGeneration;
+}
+
+namespace {
+
 // A throw-away context for building paths and asking cairo about them.
 class ScratchContext {
 public:
@@ -220,6 +236,43 @@ cairo_path_t* LGraphicsPath::CreateCGPath() const
     return path;
 }
 
+// A coordinate in cairo's 24.8 fixed point, rounded and wrapped as cairo rounds it.
+static int32_t LPathInsideFixed(double v)
+{
+    const double magic = 1.5 * double(int64_t(1) << (52 - 8));
+    const double shifted = v + magic;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return int32_t(uint32_t(bits));
+}
+
+bool LGraphicsPath::AppendRectangle(cairo_t* cr) const
+{
+    const LGraphicsPathSegment* start = first;
+    if (!start || start->type != LGraphicsPathSegmentStart || start->pointCount != 1 || !start->points) return false;
+    const LGraphicsPathSegment* rest = start->next;
+    if (!rest || rest->type != LGraphicsPathSegmentPolyline || rest->pointCount != 3 || !rest->points) return false;
+    const LGraphicsPathSegment* close = rest->next;
+    if (!close || close->type != LGraphicsPathSegmentClose || close->next) return false;
+    const LPointTemplate<float> a = start->points[0], b = rest->points[1];
+    const LPointTemplate<float>* p = rest->points;
+    if (p[0].x != b.x || p[0].y != a.y || p[2].x != a.x || p[2].y != b.y) return false;
+    // Far coordinates wrap in cairo's fixed point; those and empty rectangles take the copy.
+    const float far = 1 << 22;
+    if (!(std::fabs(a.x) < far && std::fabs(a.y) < far && std::fabs(b.x) < far && std::fabs(b.y) < far)) return false;
+    const int32_t x0 = LPathInsideFixed(a.x), y0 = LPathInsideFixed(a.y);
+    const int32_t x1 = LPathInsideFixed(b.x), y1 = LPathInsideFixed(b.y);
+    if (x0 == x1 || y0 == y1) return false;
+    // The copy is made on an identity transform: each point cut to 1/256 of a unit.
+    const double l = x0 / 256.0, t = y0 / 256.0, r = x1 / 256.0, d = y1 / 256.0;
+    cairo_move_to(cr, l, t);
+    cairo_line_to(cr, r, t);
+    cairo_line_to(cr, r, d);
+    cairo_line_to(cr, l, d);
+    cairo_close_path(cr);
+    return true;
+}
+
 void LGraphicsPath::DestroyCachedCGPath()
 {
     if (nativePath) cairo_path_destroy(nativePath);
@@ -247,15 +300,6 @@ bool LGraphicsPath::IsPointInside(float x, float y) const
 
 // --- Inside tests on cairo's flattened outline ---
 
-// A coordinate in cairo's 24.8 fixed point, rounded and wrapped as cairo rounds it.
-static int32_t LPathInsideFixed(double v)
-{
-    const double magic = 1.5 * double(int64_t(1) << (52 - 8));
-    const double shifted = v + magic;
-    uint64_t bits;
-    std::memcpy(&bits, &shifted, sizeof bits);
-    return int32_t(uint32_t(bits));
-}
 
 // Whether the edge at the point's height runs left of it (< 0), through it (0) or right of it.
 static int64_t LPathInsideEdgeSide(const LPathInsideTest::Edge& e, int32_t x, int32_t y)

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "llib/gen/file.h"
+#include "llib/gui/graphicspath.h"
 #include "llib/unix/file.h"
 
 // Pictures larger than this are refused before they are decoded.
@@ -181,6 +182,7 @@ void LGuiCocoaImage::Draw(cairo_t* context, const LGuiImageRect& destination, co
     }
     cairo_save(context);
     cairo_rectangle(context, destination.x, destination.y, destination.width, destination.height);
+    LPaintNoteClip();
     cairo_clip(context);
     cairo_translate(context, destination.x, destination.y);
     cairo_scale(context, destination.width / from.width, destination.height / from.height);

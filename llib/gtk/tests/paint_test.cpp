@@ -492,6 +492,63 @@ TEST(PaintDraw, EvenOddAndWindingFillsDiffer)
     }
 }
 
+// A rectangle is filled and stroked without a cairo path of its own: the pixels are those of
+// its copied cairo path, at zooms and fractions where the 1/256 cut of the copy shows.
+TEST(PaintDraw, RectangleDrawsAsItsCopiedCairoPath)
+{
+    const struct {
+        float x, y, w, h, scale, tx, ty;
+    } cases[] = {
+        {10, 7, 8, 5, 0.2834646f, 0.3f, 0.7f},     // the 10 % view
+        {-4.001f, 2.5039f, 8, -5.0013f, 2.8346457f, 17.1f, 3.9f},
+        {0.0013f, 0.0021f, 3.9997f, 2.0019f, 11.338583f, 0.5f, 0.25f},
+        {100.1f, 50.3f, 0.001f, 20, 0.7f, -60, -20},  // thinner than the cut
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            Canvas drawn(64, 48), copied(64, 48);
+            LGraphicsPath path;
+            path.AddRectangle(c.x, c.y, c.w, c.h);
+            for (Canvas* canvas : {&drawn, &copied})
+                LPaintSurface::TransformReset(canvas->ctx(), ScaleMatrix(c.scale, c.scale, c.tx, c.ty));
+            if (stroke)
+                LPaintSurface::DrawPath(drawn.ctx(), LGuiSolidBrush(kBlue), path, 0.9f);
+            else
+                LPaintSurface::FillPath(drawn.ctx(), LGuiSolidBrush(kBlue), path);
+            cairo_t* cr = copied.ctx().cg;
+            cairo_path_t* native = path.CreateCGPath();
+            cairo_new_path(cr);
+            cairo_append_path(cr, native);
+            cairo_path_destroy(native);
+            cairo_set_source_rgba(cr, 0, 0, 1, 1);
+            if (stroke) {
+                cairo_set_line_width(cr, 0.9);
+                cairo_stroke(cr);
+            } else {
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_fill(cr);
+            }
+            int differing = 0, inked = 0;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    differing += drawn.At(x, y).value != copied.At(x, y).value;
+                    inked += drawn.At(x, y).value != 0xFFFFFFFFu;
+                }
+            EXPECT_EQ(differing, 0) << (stroke ? "stroke" : "fill");
+            if (stroke || std::fabs(c.w) > 0.01f) EXPECT_GT(inked, 0);
+        }
+    }
+    // Any other path still draws: a rectangle with a corner off its line.
+    LGraphicsPath skewed;
+    const LPointTemplate<float> corners[] = {{2, 2}, {12, 2}, {12, 9}, {3, 9}};
+    skewed.AddLines(corners, 4);
+    skewed.CloseFigure();
+    Canvas canvas(16, 12);
+    LPaintSurface::FillPath(canvas.ctx(), LGuiSolidBrush(kBlack), skewed);
+    EXPECT_TRUE(Near(canvas.At(7, 5), 0xFF000000u));
+}
+
 TEST(PaintDraw, RoundedBoxWithoutCornersIsARectangle)
 {
     LGraphicsPath path;

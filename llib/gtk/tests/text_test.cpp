@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gtk/textdraw.h"
+#include "llib/gui/graphicspath.h"
 
 namespace {
 
@@ -501,6 +503,54 @@ TEST(TextGlyphs, KeptGlyphsLandOnPangosPixelsAtEveryShift)
             if (worst > 1 && ++shifts > 3) return;
         }
     }
+}
+
+// Under a clip scope small labels take the frame's clip once: a clip set within it (a clipped
+// shape) still cuts the labels drawn under it, and the clip put back after it holds again.
+TEST(TextGlyphs, AClipScopeDrawsTheSamePixels)
+{
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    auto draw = [&](bool scoped) {
+        TextCanvas canvas(200, 80);
+        canvas.ctx().SetFont(DejaVu(30));
+        cairo_t* cr = canvas.ctx().cg;
+        cairo_rectangle(cr, 0, 0, 60, 80);
+        cairo_rectangle(cr, 90, 0, 110, 30);
+        cairo_clip(cr);
+        std::unique_ptr<LPaintTextClipScope> scope(scoped ? new LPaintTextClipScope(canvas.ctx()) : nullptr);
+        cairo_scale(cr, 0.13, 0.13);
+        auto label = [&](float x, float y) {
+            LPaintSurface::DrawText(canvas.ctx(), "R1234 label here", LBoundingBox2T<float>(x, y, x + 1500, y + 400),
+                                    LDrawTextFormat(), kInk);
+        };
+        const uint64_t small = manager.smallTextsDrawn();
+        label(0, 0);
+        label(700, 20);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        LPaintNoteClip();
+        cairo_rectangle(cr, 0, 20, 156, 8);
+        cairo_clip(cr);
+        cairo_scale(cr, 0.13, 0.13);
+        label(0, 120);
+        label(0, 170);
+        cairo_restore(cr);
+        label(0, 400);
+        label(650, 100);
+        EXPECT_EQ(manager.smallTextsDrawn(), small + 6);
+        cairo_surface_flush(cairo_get_target(cr));
+        const uint8_t* p = canvas.buffer.GetData();
+        return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+    };
+    const std::vector<uint8_t> each = draw(false), scoped = draw(true);
+    ASSERT_EQ(scoped.size(), each.size());
+    size_t differing = 0, inked = 0;
+    for (size_t i = 0; i < each.size(); ++i) {
+        differing += scoped[i] != each[i];
+        inked += each[i] != 0xFF;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, 0u);
 }
 
 // Underlined, outlined (and translucent) text is not drawn from glyph pictures.

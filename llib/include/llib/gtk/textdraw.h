@@ -16,6 +16,17 @@ typedef struct _PangoLayout PangoLayout;
 struct _PangoContext;
 typedef struct _PangoContext PangoContext;
 
+// While one lives, small text drawn on the context's cairo context takes its clip once instead
+// of copying it for each text, until the paint code sets a clip (LPaintNoteClip). One at a
+// time per thread.
+class LPaintTextClipScope {
+public:
+    explicit LPaintTextClipScope(const LPaintContext& ctx);
+    ~LPaintTextClipScope();
+    LPaintTextClipScope(const LPaintTextClipScope&) = delete;
+    LPaintTextClipScope& operator=(const LPaintTextClipScope&) = delete;
+};
+
 class LCocoaTextManagerImpl {
 public:
     // The calling thread's manager (each thread has its own).

@@ -11,6 +11,13 @@
 
 struct cairo_path;
 typedef struct cairo_path cairo_path_t;
+struct _cairo;
+typedef struct _cairo cairo_t;
+
+// Every clip the paint code sets on a cairo context is counted first: what was kept of a clip
+// under an earlier count may no longer be the clip.
+void LPaintNoteClip();
+uint64_t LPaintClipGeneration();
 
 enum LGraphicsPathSegmentType : int32_t {
     LGraphicsPathSegmentStart = 0,
@@ -85,6 +92,9 @@ public:
     cairo_path_t* CreateCGPath() const;
     cairo_path_t* CreateCGPathInt() const;
     void DestroyCachedCGPath();
+    // A path of one rectangle (as AddRectangle makes it) goes into cr's path at the points its
+    // cairo path holds, without making one; false, and nothing added, for any other path.
+    bool AppendRectangle(cairo_t* cr) const;
 
     // The outline of the path stroked with width and the style's cap, join and miter limit (no
     // dashes); without a style a flat cap and bevelled corners. Closed polygons meant for the
