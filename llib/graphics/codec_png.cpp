@@ -115,13 +115,21 @@ void WriteCallback(png_structp png, png_bytep data, png_size_t length)
 void FlushCallback(png_structp) {}
 
 // A row at least three quarters of whose bytes repeat the pixel before: its runs compress as
-// they stand, and the Up filter only costs time (and, in a drawing, bytes).
+// they stand, and the Up filter only costs time (and, in a drawing, bytes). Counted in byte-wide
+// pieces, which vectorise, and left as soon as too many bytes differ.
 bool IsFlatRow(const uint8_t* row, size_t bytes, size_t pixelBytes)
 {
     if (bytes <= pixelBytes) return true;
-    size_t same = 0;
-    for (size_t i = pixelBytes; i < bytes; ++i) same += row[i] == row[i - pixelBytes];
-    return same * 4 >= (bytes - pixelBytes) * 3;
+    const size_t pairs = bytes - pixelBytes;
+    size_t differ = 0;
+    for (size_t i = pixelBytes; i < bytes;) {
+        const size_t end = bytes - i > 255 ? i + 255 : bytes;
+        uint8_t piece = 0;
+        for (; i < end; ++i) piece += row[i] != row[i - pixelBytes];
+        differ += piece;
+        if (differ * 4 > pairs) return false;
+    }
+    return true;
 }
 
 template <class T>
