@@ -109,6 +109,9 @@ LProcessResult Process(LProcessInterface& job, KDExportImageData& data)
     // A drawing's flat colours compress at zlib's fast levels to a file a third larger, in two
     // thirds of the time its default level takes.
     settings.pngCompressionLevel = kKDExportPNGCompressionLevel;
+    // Most rows of a drawing are flat: unfiltered they compress faster and smaller; rows of
+    // photographs and gradients keep the Up filter.
+    settings.pngFlatRowsUnfiltered = 1;
     LImageContainerWriterGeneric writer;
     {
         LProcessInterfaceSubProcess opening(job, 0, 0.1);

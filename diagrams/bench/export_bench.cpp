@@ -119,6 +119,12 @@ double PeakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+double FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return double(in.tellg());
+}
+
 const char* const kFormats[] = {".png", ".jpg", ".tif"};
 
 // The picture of the whole diagram at dpi, drawn as the image export draws it.
@@ -218,8 +224,7 @@ void BM_ExportSVG(benchmark::State& state)
     const std::string path = Scene().Path("scene.svg");
     for (auto _ : state)
         if (!KDExportVector(Scene().host, path.c_str())) state.SkipWithError("export failed");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    state.counters["bytes"] = double(in.tellg());
+    state.counters["bytes"] = FileBytes(path);
 }
 BENCHMARK(BM_ExportSVG)->Unit(benchmark::kMillisecond);
 
@@ -343,6 +348,7 @@ void LoadExport(benchmark::State& state, bool vector)
         state.SetIterationTime(ProcessorSeconds(RUSAGE_SELF) - start);
     }
     state.counters["peakMB"] = PeakMegabytes();
+    state.counters["bytes"] = FileBytes(path);
     // The last export kept where VG_BENCH_EXPORTS names a folder, to compare two builds' output.
     const char* keep = getenv("VG_BENCH_EXPORTS");
     if (keep && *keep)
@@ -369,6 +375,7 @@ void DiaExport(benchmark::State& state, const char* name)
         }
         state.SetIterationTime(ProcessorSeconds(RUSAGE_CHILDREN) - start);
     }
+    state.counters["bytes"] = FileBytes(path);
 }
 
 void BM_DiaExportPNG(benchmark::State& state) { DiaExport(state, "dia.png"); }

@@ -51,6 +51,7 @@ LProcessResult LImageLibraryEncode(LProcessInterface& job, T& stream, LImageCode
         record.stream = &stream;
         record.keepAlpha = settings.keepAlpha != 0;
         record.compressionLevel = settings.pngCompressionLevel;
+        record.flatRowsUnfiltered = settings.pngFlatRowsUnfiltered != 0;
         return Process(job, record);
     }
     case kLImageCodecJPEG: {

@@ -114,9 +114,27 @@ void WriteCallback(png_structp png, png_bytep data, png_size_t length)
 
 void FlushCallback(png_structp) {}
 
+// A row at least three quarters of whose bytes repeat the pixel before: its runs compress as
+// they stand, and the Up filter only costs time (and, in a drawing, bytes). Counted in byte-wide
+// pieces, which vectorise, and left as soon as too many bytes differ.
+bool IsFlatRow(const uint8_t* row, size_t bytes, size_t pixelBytes)
+{
+    if (bytes <= pixelBytes) return true;
+    const size_t pairs = bytes - pixelBytes;
+    size_t differ = 0;
+    for (size_t i = pixelBytes; i < bytes;) {
+        const size_t end = bytes - i > 255 ? i + 255 : bytes;
+        uint8_t piece = 0;
+        for (; i < end; ++i) piece += row[i] != row[i - pixelBytes];
+        differ += piece;
+        if (differ * 4 > pairs) return false;
+    }
+    return true;
+}
+
 template <class T>
 bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const LImageBuffer& source, uint8_t* row,
-                bool keepAlpha, int level)
+                bool keepAlpha, int level, bool flatRowsUnfiltered)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, context, &WriteCallback<T>, &FlushCallback);
@@ -129,7 +147,8 @@ bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const
                      PNG_RESOLUTION_METER);
     // One filter for every row: the adaptive choice tries all five on each row and takes about
     // as long as the compression, for files of much the same size (flat drawings come out
-    // smaller, photographs a little larger).
+    // smaller, photographs a little larger). Flat rows may go unfiltered instead, chosen per
+    // row after the first (libpng keeps the row above once Up was on at the start).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     if (level >= 0 && level <= 9) png_set_compression_level(png, level);
     png_write_info(png, info);
@@ -149,6 +168,11 @@ bool EncodeFrom(png_structp png, png_infop info, WriteContext<T>* context, const
                 *p++ = colour.GetBlue();
                 if (alpha) *p++ = colour.GetAlpha();
             }
+        }
+        if (flatRowsUnfiltered && y > 0) {
+            const size_t bytes = size_t(source.widthPixels) * (alpha ? 4 : 3);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                           IsFlatRow(row, bytes, alpha ? 4 : 3) ? PNG_FILTER_NONE : PNG_FILTER_UP);
         }
         png_write_row(png, row);
         context->job->SetProgress(double(y + 1) / double(source.heightPixels));
@@ -198,7 +222,8 @@ LProcessResult Process(LProcessInterface& job, LProcessPNGSave<T>& record)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &ErrorCallback, &WarningCallback);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     WriteContext<T> context = {record.stream, &job, LProcessResultFailure};
-    const bool ok = info && EncodeFrom(png, info, &context, source, row, record.keepAlpha, record.compressionLevel);
+    const bool ok = info && EncodeFrom(png, info, &context, source, row, record.keepAlpha, record.compressionLevel,
+                                       record.flatRowsUnfiltered);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     free(row);
     if (ok) return LProcessResultSuccess;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -52,6 +53,31 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height)
     png.insert(png.end(), chunk.begin(), chunk.end());
     AppendBE32(png, Crc32(chunk.data(), chunk.size()));
     return png;
+}
+
+// The filter type of each row of a PNG file written at level 0, whose data are stored blocks.
+std::vector<int> StoredPngRowFilters(const std::vector<uint8_t>& png, size_t rowBytes)
+{
+    std::vector<uint8_t> stream;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        if (at + 12 + length > png.size()) break;
+        if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT"))
+            stream.insert(stream.end(), png.begin() + long(at) + 8, png.begin() + long(at + 8 + length));
+        at += 12 + length;
+    }
+    std::vector<uint8_t> data;
+    for (size_t at = 2; at + 5 <= stream.size();) {
+        const bool last = stream[at] & 1;
+        const size_t length = size_t(stream[at + 1]) | size_t(stream[at + 2]) << 8;
+        if ((stream[at] & 6) != 0 || at + 5 + length > stream.size()) return {};  // not stored
+        data.insert(data.end(), stream.begin() + long(at) + 5, stream.begin() + long(at + 5 + length));
+        at += 5 + length;
+        if (last) break;
+    }
+    std::vector<int> filters;
+    for (size_t at = 0; at < data.size(); at += rowBytes + 1) filters.push_back(data[at]);
+    return filters;
 }
 
 }  // namespace
@@ -113,6 +139,46 @@ TEST(CodecLibrary, PngCompressionLevelChangesTheFileNotThePixels)
     EXPECT_LE(sizes[3], sizes[2]);
     LProcessResult result;
     EXPECT_EQ(sizes[0], Save(source, LImage::EncodingPNG, result).size());  // zlib's default
+}
+
+// Asked for, rows that mostly repeat their pixels are written unfiltered and the others Up, the
+// first row Up as before; not asked for, every row is Up. The pixels come back the same.
+TEST(CodecLibrary, PngFlatRowsGoUnfilteredOnlyWhenAsked)
+{
+    const int width = 40, height = 12;
+    for (const pixelformat_t pixelFormat : {B8G8R8, B8G8R8A8}) {
+        const size_t rowBytes = size_t(width) * (pixelFormat == B8G8R8 ? 3 : 4);
+        LImageFormat format(pixelFormat, width, height, false);
+        format.SetDefaultAlignment();
+        LImageBuffer source(format, true);
+        // White with a dot in rows 0 to 3 and 8 to 11; a gradient in every channel in 4 to 7.
+        for (int y = 0; y < height; ++y) {
+            LImageIterator it(source, 0, y, width, 1, LImageScanOrder0);
+            for (int x = 0; it.IsValid(); it.Next(), ++x) {
+                const bool gradient = y >= 4 && y < 8;
+                const bool dot = !gradient && x == 10 + y;
+                it.Write(gradient ? LPixelColour(uint8_t(255 - x), uint8_t(x * 6), uint8_t(x * 3 + y), uint8_t(250 - x * 5))
+                         : LPixelColour(dot ? 0xFF000000u : 0xFFFFFFFFu));
+            }
+        }
+        for (const bool asked : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (pixelFormat == B8G8R8 ? "RGB" : "RGBA") << (asked ? " asked" : ""));
+            LImageEncodeSettings settings;
+            settings.pngCompressionLevel = 0;
+            settings.pngFlatRowsUnfiltered = asked ? 1 : 0;
+            LSizedArray<unsigned char> file;
+            ASSERT_EQ(LImage::Save(source, file, LImage::EncodingPNG, settings), 0);
+            const std::vector<uint8_t> bytes(file.data, file.data + file.size);
+            std::vector<int> expected(size_t(height), 2);
+            if (asked)
+                for (int y = 1; y < height; ++y) expected[size_t(y)] = y >= 4 && y < 8 ? 2 : 0;
+            EXPECT_EQ(StoredPngRowFilters(bytes, rowBytes), expected);
+            LImageBuffer back;
+            ASSERT_GT(LImage::Load(back, file.data, file.size, LImage::EncodingPNG), 0);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) ASSERT_EQ(ColourAt(back, x, y).value, ColourAt(source, x, y).value);
+        }
+    }
 }
 
 TEST(CodecLibrary, JpegRoundTripKeepsColoursAndDpi)

@@ -20,6 +20,7 @@ struct LProcessPNGSave {
     T* stream = nullptr;
     bool keepAlpha = true;  // false writes RGB, the source's alpha left out
     int compressionLevel = -1;  // zlib's level 0 to 9; -1 its default
+    bool flatRowsUnfiltered = false;  // true: rows that mostly repeat their pixels unfiltered, the rest Up
 };
 
 template <class T>

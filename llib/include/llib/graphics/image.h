@@ -50,6 +50,7 @@ struct LImageEncodeSettings {
     int32_t alphaBackgroundColour = -1;
     LCODEC_PNM_EncodeSettings pnm;
     int8_t pngCompressionLevel = -1;  // zlib's level 0 to 9; -1 its default
+    uint8_t pngFlatRowsUnfiltered = 0;  // 1: rows that mostly repeat their pixels go unfiltered, the rest Up
 };
 
 // The load dispatch's record (T: LInputStreamBuffer or LInputStreamFile).
