@@ -171,6 +171,90 @@ static bool LPaintControlImplWindowReady(GtkWidget* view)
     return window && window->IsWindowValid() && window->IsReadyToCallLayoutControls();
 }
 
+// The area to repaint in widget coordinates: the clip, narrowed to what the drawing context of
+// the painted window asks for (the toolkit can hand the view a clip of its whole size where it
+// repaints a few small rectangles).
+static cairo_region_t* LPaintControlImplDirtyRegion(GtkWidget* widget, cairo_t* cr, double x1, double y1, double x2,
+                                                    double y2)
+{
+    const cairo_rectangle_int_t extents = {int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2 - std::floor(x1))),
+                                           int(std::ceil(y2 - std::floor(y1)))};
+    cairo_region_t* dirty = cairo_region_create_rectangle(&extents);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles > 1) {
+        cairo_region_t* rects = cairo_region_create();
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            const cairo_rectangle_int_t ri = {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.width)),
+                                              int(std::ceil(r.height))};
+            cairo_region_union_rectangle(rects, &ri);
+        }
+        cairo_region_intersect(dirty, rects);
+        cairo_region_destroy(rects);
+    }
+    cairo_rectangle_list_destroy(list);
+    GdkDrawingContext* context = gdk_cairo_get_drawing_context(cr);
+    GdkWindow* painted = context ? gdk_drawing_context_get_window(context) : nullptr;
+    // The view's place in the painted window.
+    int x = 0, y = 0;
+    GdkWindow* w = gtk_widget_get_window(widget);
+    for (; w && w != painted; w = gdk_window_get_parent(w)) {
+        int wx = 0, wy = 0;
+        gdk_window_get_position(w, &wx, &wy);
+        x += wx;
+        y += wy;
+    }
+    if (w && painted) {
+        if (!gtk_widget_get_has_window(widget)) {
+            GtkAllocation a;
+            gtk_widget_get_allocation(widget, &a);
+            x += a.x;
+            y += a.y;
+        }
+        if (cairo_region_t* clip = gdk_drawing_context_get_clip(context)) {
+            cairo_region_translate(clip, -x, -y);
+            cairo_region_intersect(dirty, clip);
+            cairo_region_destroy(clip);
+        }
+    }
+    return dirty;
+}
+
+// The control paints each rectangle of a dirty area that covers little of its extents (two
+// strips crossing the view, a shape's old and new place far apart) on its own, so that it
+// draws only what lies in them; otherwise the extents at once.
+static void LPaintControlImplPaintDirtyArea(LPaintControl* control, cairo_t* cr, const cairo_region_t* dirty,
+                                            double x1, double y1, double x2, double y2)
+{
+    const int kMaxRectangles = 16;
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(dirty, &e);
+    const int n = cairo_region_num_rectangles(dirty);
+    double covered = 0;
+    for (int i = 0; i < n && n <= kMaxRectangles; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(dirty, i, &r);
+        covered += double(r.width) * r.height;
+    }
+    const bool apart = n > 1 && n <= kMaxRectangles && covered * 2 < double(e.width) * e.height;
+    const bool whole = !apart && e.x <= x1 && e.y <= y1 && e.x + e.width >= x2 && e.y + e.height >= y2;
+    if (n == 0) {
+        // Nothing of the view to repaint.
+    } else if (whole) {
+        control->EvPaint(cr, x1, y1, x2 - x1, y2 - y1);
+    } else {
+        for (int i = 0; i < (apart ? n : 1); ++i) {
+            cairo_rectangle_int_t r = e;
+            if (apart) cairo_region_get_rectangle(dirty, i, &r);
+            cairo_save(cr);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+            control->EvPaint(cr, r.x, r.y, r.width, r.height);
+            cairo_restore(cr);
+        }
+    }
+}
+
 static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
 {
     LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(widget);
@@ -178,6 +262,9 @@ static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     if (x2 <= x1 || y2 <= y1) return FALSE;
     if (!LPaintControlImplWindowReady(widget)) return FALSE;
+    // A view with a native window of its own (made so for a pointer grab) gets its own expose:
+    // the drawing of the window around it passes it by.
+    if (!gtk_cairo_should_draw_window(cr, gtk_widget_get_window(widget))) return FALSE;
     int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
     // A layer-backed view with an image shows the image instead of drawing.
     if (self->layerBacked && self->imgLayer) {
@@ -191,6 +278,11 @@ static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
         }
         return FALSE;
     }
+    // The background too only where the window repaints.
+    cairo_region_t* dirty = LPaintControlImplDirtyRegion(widget, cr, x1, y1, x2, y2);
+    cairo_save(cr);
+    gdk_cairo_region(cr, dirty);
+    cairo_clip(cr);
     LCocoaViewBase* base = LCocoaViewBase::Get(widget);
     if (base && base->isOpaque()) {
         LWindow* window = base->llibWindow();
@@ -203,7 +295,9 @@ static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
             gtk_render_background(gtk_widget_get_style_context(top ? top : widget), cr, 0, 0, w, h);
         }
     }
-    if (self->pPaintControl) self->pPaintControl->EvPaint(cr, x1, y1, x2 - x1, y2 - y1);
+    if (self->pPaintControl) LPaintControlImplPaintDirtyArea(self->pPaintControl, cr, dirty, x1, y1, x2, y2);
+    cairo_restore(cr);
+    cairo_region_destroy(dirty);
     return FALSE;
 }
 

@@ -426,8 +426,35 @@ static void LGuiSetTopLevelCursor(GdkCursor* cursor)
     g_list_free(windows);
 }
 
+// Whether every top-level window of the default display shows the cursor.
+static bool LGuiTopLevelsShowCursor(GdkCursor* cursor)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !cursor || gdk_cursor_get_display(cursor) != display) return false;
+    GList* windows = gdk_screen_get_toplevel_windows(gdk_display_get_default_screen(display));
+    bool shown = windows != nullptr;
+    for (GList* w = windows; w && shown; w = w->next) shown = gdk_window_get_cursor(GDK_WINDOW(w->data)) == cursor;
+    g_list_free(windows);
+    return shown;
+}
+
+// The cursor last made from a resource: set again while it is shown (every drag step), it is
+// neither read nor made anew.
+namespace {
+struct LGuiResourceCursor {
+    int number = 0, hotX = 0, hotY = 0;
+    GdkCursor* cursor = nullptr;
+} gLGuiResourceCursor;
+}  // namespace
+
 void LGuiCursor::SetResource(int cursorNumber, int, int defaultHotX, int defaultHotY)
 {
+    LGuiResourceCursor& last = gLGuiResourceCursor;
+    if (last.cursor && last.number == cursorNumber && last.hotX == defaultHotX && last.hotY == defaultHotY &&
+        LGuiTopLevelsShowCursor(last.cursor)) {
+        bHidden = false;
+        return;
+    }
     char name[16];
     snprintf(name, sizeof name, "%d", cursorNumber);
     int hotX = 0, hotY = 0;
@@ -446,7 +473,8 @@ void LGuiCursor::SetResource(int cursorNumber, int, int defaultHotX, int default
     GdkCursor* cursor = gdk_cursor_new_from_surface(display, picture.GetSurface(), hotX, hotY);
     if (!cursor) return;
     LGuiSetTopLevelCursor(cursor);
-    g_object_unref(cursor);
+    if (last.cursor) g_object_unref(last.cursor);
+    last = {cursorNumber, defaultHotX, defaultHotY, cursor};
 }
 
 void LGuiCursor::Restore()

@@ -72,6 +72,57 @@ TEST(PaintControl, SizesAndInvalidatesInDevicePixels)
     EXPECT_TRUE(VGRunAtScaleTwo());
 }
 
+// Two small updates far apart are painted each on its own, on the window's own view as on one
+// given a native window (as a pointer grab gives it), and a repaint of the whole window paints a
+// native view once, not again inside the window around it.
+TEST(PaintControl, PaintsOnlyTheUpdatedRectanglesOnce)
+{
+    VG_REQUIRE_GTK();
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native window" : "window of the toplevel");
+        VGPaintWindow w(10, 10, 200, 150);
+        VGRecordingControl control;
+        control.Init(w.window, 100);
+        ASSERT_TRUE(w.WaitMapped());
+        if (native) gdk_window_ensure_native(gtk_widget_get_window(w.PaintView()));
+        ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
+        ASSERT_TRUE(VGTestNextFrame(w.view));
+
+        // Other paints may come between (a window of another test passing over this one): the
+        // updates are made again until a frame paints both of them.
+        auto has = [&](double x, double y) {
+            for (const VGRecordingControl::PaintRect& r : control.paintRects)
+                if (r.x == x && r.y == y && r.w == 10 && r.h == 10) return true;
+            return false;
+        };
+        auto both = [&] { return has(10, 10) && has(180, 130); };
+        for (int attempt = 0; attempt < 5 && !both(); ++attempt) {
+            ASSERT_TRUE(VGTestNextFrame(w.view));
+            control.paintRects.clear();
+            control.Update(10, 10, 10, 10);
+            control.Update(180, 130, 10, 10);
+            (void)VGTestWaitFor(both, 3000);
+        }
+        EXPECT_TRUE(both()) << "the last paint was (" << control.paintX << ", " << control.paintY << ", "
+                            << control.paintW << ", " << control.paintH << ")";
+
+        if (!native) continue;
+        // Each frame of a whole window's repaint paints the view's whole area once.
+        auto whole = [&] {
+            int n = 0;
+            for (const VGRecordingControl::PaintRect& r : control.paintRects)
+                n += r.x == 0 && r.y == 0 && r.w == control.GetWidth() && r.h == control.GetHeight();
+            return n;
+        };
+        ASSERT_TRUE(VGTestNextFrame(w.view));
+        control.paintRects.clear();
+        gtk_widget_queue_draw(w.window.hView);
+        ASSERT_TRUE(VGTestWaitFor([&] { return whole() > 0; }));
+        ASSERT_TRUE(VGTestNextFrame(w.view));
+        EXPECT_EQ(whole(), 1);
+    }
+}
+
 TEST(PaintControl, BindingToAViewOfAnotherClassLeavesItUnbound)
 {
     VG_REQUIRE_GTK();

@@ -259,6 +259,37 @@ TEST_F(GuiImageTest, CursorIsSetOnTopLevelWindows)
     gtk_widget_destroy(window);
 }
 
+// A drag sets its cursor at every step: the cursor shown is kept, not read and made again, and
+// set anew once something else has changed it.
+TEST_F(GuiImageTest, CursorSetAgainWhileShownIsKept)
+{
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_realize(window);
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    ASSERT_NE(gdkWindow, nullptr);
+
+    LGuiCursor::SetResource(90010);
+    GdkCursor* first = gdk_window_get_cursor(gdkWindow);
+    ASSERT_NE(first, nullptr);
+    LGuiCursor::SetResource(90010);
+    EXPECT_EQ(gdk_window_get_cursor(gdkWindow), first);
+    LGuiCursor::SetResource(90011);
+    GdkCursor* other = gdk_window_get_cursor(gdkWindow);
+    EXPECT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    LGuiCursor::Restore();
+    LGuiCursor::SetResource(90011);
+    EXPECT_NE(gdk_window_get_cursor(gdkWindow), nullptr);
+    LGuiCursor::SetAsDefault(window);
+    LGuiCursor::bHidden = true;
+    LGuiCursor::SetResource(90011);
+    EXPECT_NE(gdk_window_get_cursor(gdkWindow), nullptr);
+    EXPECT_FALSE(LGuiCursor::bHidden);
+    gtk_widget_destroy(window);
+}
+
 TEST(GuiImage, BuildTreeServesTheResourcesInPlace)
 {
     unsetenv("VELLUMGRAPH_RESOURCES");
