@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,8 @@ Vec2<float> ComputeAnchorDirection(unsigned mask, const Vec2<float>& from, const
 }
 
 // --- KDConnector ---
+
+KDConnector::KDConnector() = default;
 
 KDConnector::~KDConnector()
 {
@@ -279,15 +282,51 @@ struct KDCentreEnd {
     }
 };
 
+bool KDIsCentreEnd(const KDSymbol* symbol, uint32_t anchor)
+{
+    return symbol && anchor < symbol->GetAnchorCount() && symbol->GetAnchorDirection(anchor) == kKDAnchorAny;
+}
+
+// The inside test of a shape's outline. An outline is its kind's at the shape's half-size, so
+// the tests asked for last are kept by kind and half-size, without building the outline again.
+std::shared_ptr<const LPathInsideTest> KDShapeInsideTest(const KDSymbol& symbol)
+{
+    struct Kept {
+        const std::type_info* kind;
+        Vec2<float> halfSize;
+        std::shared_ptr<const LPathInsideTest> test;
+    };
+    thread_local std::vector<Kept> kept;  // the latest last
+    const std::type_info& kind = typeid(symbol);
+    const Vec2<float>& size = symbol.vHalfSize;
+    for (size_t i = kept.size(); i-- > 0;) {
+        if (*kept[i].kind != kind || kept[i].halfSize.x != size.x || kept[i].halfSize.y != size.y) continue;
+        std::shared_ptr<const LPathInsideTest> test = kept[i].test;
+        if (i + 1 != kept.size()) std::rotate(kept.begin() + i, kept.begin() + i + 1, kept.end());
+        return test;
+    }
+    LGraphicsPath outline;
+    symbol.GetOutline(outline);
+    std::shared_ptr<const LPathInsideTest> test = KDOutlineInsideTest(outline);
+    if (kept.size() == 8) kept.erase(kept.begin());
+    kept.push_back(Kept{&kind, size, test});
+    return test;
+}
+
 bool KDTakeCentreEnd(const KDSymbol* symbol, uint32_t anchor, const Vec2<float>& at, KDCentreEnd& end)
 {
-    if (!symbol || anchor >= symbol->GetAnchorCount() || symbol->GetAnchorDirection(anchor) != kKDAnchorAny)
-        return false;
-    LGraphicsPath outline;
-    symbol->GetOutline(outline);
+    if (!KDIsCentreEnd(symbol, anchor)) return false;
     end.frame = symbol->GetFigureMatrix();
-    end.test = KDOutlineInsideTest(outline);
+    end.test = KDShapeInsideTest(*symbol);
     return end.Inside(at);
+}
+
+bool KDSamePoints(const LVector<Vec2<float>>& a, const LVector<Vec2<float>>& b)
+{
+    if (a.size != b.size) return false;
+    for (uint64_t i = 0; i < a.size; ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
 }
 
 Vec2<float> KDBezierAt(const Vec2<float> p[4], float t)
@@ -333,7 +372,54 @@ bool KDCurveLeaving(const KDCentreEnd& end, const Vec2<float> p[4], bool fromSta
 
 }  // namespace
 
+// The route a connector was last drawn by, with what it was computed from.
+struct KDConnector::DrawnRoute {
+    // What a drawn route takes from the shape at one end: none unless the end is at its centre site,
+    // else the shape's kind, half-size and frame (which give its outline where it stands).
+    struct End {
+        const std::type_info* kind = nullptr;
+        Vec2<float> halfSize;
+        Mat2<float> frame;
+
+        explicit End(const KDSymbol* symbol, uint32_t anchor)
+        {
+            if (!KDIsCentreEnd(symbol, anchor)) return;
+            kind = &typeid(*symbol);
+            halfSize = symbol->vHalfSize;
+            frame = symbol->GetFigureMatrix();
+        }
+        bool operator==(const End& o) const
+        {
+            if (!kind || !o.kind) return !kind && !o.kind;
+            const Mat2<float>& f = frame;
+            const Mat2<float>& g = o.frame;
+            return *kind == *o.kind && halfSize.x == o.halfSize.x && halfSize.y == o.halfSize.y && f.a == g.a &&
+                   f.b == g.b && f.c == g.c && f.d == g.d && f.tx == g.tx && f.ty == g.ty;
+        }
+    };
+
+    End a, b;
+    KDConnectorType type;
+    LVector<Vec2<float>> points;
+    bool clipped;  // false: drawn as it stands
+    LVector<Vec2<float>> route;
+};
+
 bool KDConnector::ComputeDrawnRoute(LVector<Vec2<float>>& route) const
+{
+    const DrawnRoute::End endA(pSymbolA, nAnchorA), endB(pSymbolB, nAnchorB);
+    DrawnRoute* keep = pDrawnRoute.get();
+    if (!keep || keep->type != nConnectorType || !(keep->a == endA) || !(keep->b == endB) ||
+        !KDSamePoints(keep->points, arPoints)) {
+        pDrawnRoute.reset(new DrawnRoute{endA, endB, nConnectorType, arPoints, false, {}});
+        keep = pDrawnRoute.get();
+        keep->clipped = ComputeRouteClipped(keep->route);
+    }
+    if (keep->clipped) route = keep->route;
+    return keep->clipped;
+}
+
+bool KDConnector::ComputeRouteClipped(LVector<Vec2<float>>& route) const
 {
     const uint64_t n = arPoints.size;
     if (n < 2) return false;

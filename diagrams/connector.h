@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "arrowhead.h"
 #include "llib/gen/list.h"
@@ -72,7 +73,7 @@ Vec2<float> ComputeAnchorDirection(unsigned mask, const Vec2<float>& from, const
 
 class KDConnector : public KDObject {
 public:
-    KDConnector() = default;
+    KDConnector();
     // Frees the links (not the texts they point at).
     ~KDConnector() override;
 
@@ -101,7 +102,8 @@ public:
     float GetLineWidth() const;
     // The route as drawn: an end attached to a shape's centre site (an any-direction anchor
     // inside the shape) starts where the route leaves the shape's outline. False, route left
-    // alone, when the route is drawn as it stands or never leaves the shapes.
+    // alone, when the route is drawn as it stands or never leaves the shapes. Kept from one call
+    // to the next while the points, the type and the shapes at both ends stay as they were.
     bool ComputeDrawnRoute(LVector<Vec2<float>>& route) const;
 
     KDConnectorType nConnectorType = 0;
@@ -120,6 +122,12 @@ public:
     // Stubs inserted at the start and at the end by segment drags.
     uint32_t nStartStubs = 0;
     uint32_t nEndStubs = 0;
+
+private:
+    struct DrawnRoute;
+    // ComputeDrawnRoute's work, without the kept route.
+    bool ComputeRouteClipped(LVector<Vec2<float>>& route) const;
+    mutable std::unique_ptr<DrawnRoute> pDrawnRoute;  // the last drawn route with what it came from
 };
 
 // While alive, the connector's points are its drawn route (ComputeDrawnRoute): its painting,

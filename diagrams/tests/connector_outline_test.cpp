@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,53 @@ TEST(ConnectorOutline, EachEndIsCutAtItsOwnShapesOutlineAsShapesChange)
         resized->SetHalfSize(Vec2<float>(c.half, c.half / 2));
         ASSERT_TRUE(Joined(kKDConnectorStraight, resized.get(), 0, b.get(), 0, {{0, 0}, {100, 0}})->ComputeDrawnRoute(drawn));
         EXPECT_NEAR(drawn[0].x, c.half, 0.01);
+    }
+}
+
+// One connector asked again after each change to what its route is drawn from: every answer is
+// a fresh connector's over the same shapes and points (the route it keeps never goes stale).
+TEST(ConnectorOutline, ARouteAskedAgainFollowsEachChange)
+{
+    std::unique_ptr<KDSymbol> a = Shape(kProcess, {0, 0}, {10, 5});
+    std::unique_ptr<KDSymbol> b = Shape(kProcess, {100, 0}, {10, 5});
+    std::unique_ptr<KDSymbol> diamond = Shape(kDecision, {100, 0}, {10, 5});
+    std::unique_ptr<KDConnector> k = Joined(kKDConnectorStraight, a.get(), 0, b.get(), 0, {{0, 0}, {100, 0}});
+    const unsigned edge = a->GetAnchorIndex(Vec2<float>(1, 0));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"asked twice", [] {}},
+        {"moved", [&] { a->vPosition = Vec2<float>(0, 20), k->arPoints[0] = Vec2<float>(0, 20); }},
+        {"resized", [&] { a->SetHalfSize(Vec2<float>(30, 15)); }},
+        {"turned", [&] { ASSERT_TRUE(a->SetRotation(Rot2<float>(0.6f, 0.8f))); }},
+        {"an inner point added", [&] {
+             k->arPoints.SetSize(3);
+             k->arPoints[2] = k->arPoints[1];
+             k->arPoints[1] = Vec2<float>(50, 40);
+         }},
+        {"the other end on a diamond", [&] { k->pSymbolB = diamond.get(); }},
+        {"the diamond resized in place", [&] { diamond->SetHalfSize(Vec2<float>(20, 20)); }},
+        {"a curve", [&] {
+             k->SetConnectorType(kKDConnectorCurve);
+             k->arPoints.SetSize(4);
+             k->arPoints[3] = Vec2<float>(100, 0), k->arPoints[2] = Vec2<float>(70, 0);
+         }},
+        {"an edge anchor", [&] { k->nAnchorA = edge; }},
+        {"the centre again", [&] { k->nAnchorA = 0; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        const std::vector<Vec2<float>> points(k->arPoints.data, k->arPoints.data + k->arPoints.size);
+        std::unique_ptr<KDConnector> fresh =
+            Joined(k->nConnectorType, k->pSymbolA, k->nAnchorA, k->pSymbolB, k->nAnchorB, points);
+        LVector<Vec2<float>> kept, made;
+        const bool clipped = fresh->ComputeDrawnRoute(made);
+        ASSERT_EQ(k->ComputeDrawnRoute(kept), clipped);
+        if (!clipped) continue;
+        ASSERT_EQ(kept.size, made.size);
+        for (uint64_t i = 0; i < made.size; ++i) {
+            EXPECT_EQ(kept[i].x, made[i].x) << "point " << i;
+            EXPECT_EQ(kept[i].y, made[i].y) << "point " << i;
+        }
     }
 }
 
