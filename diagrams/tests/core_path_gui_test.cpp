@@ -1060,8 +1060,11 @@ void CorePathTest::EnterInTheEditColorsHexField(KDSymbol* s, LModelessDialog* po
     EXPECT_TRUE(VGTestWaitFor(taken)) << "the shape takes the colour typed";
     EXPECT_GT(UndoSteps(editor), steps);
     ASSERT_TRUE(VGTestSettle());
-    // A click outside closes it (when the window manager has not given the main window the focus
-    // back already); the next click reaches the shapes.
+    // The pop-over stays up through the window manager's focus changes after the picker, until
+    // a click outside closes it; the next click reaches the shapes.
+    ASSERT_TRUE(VGTestPassTimerDue(500));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_TRUE(popup->IsWindowValid() && popup->IsWindowVisible()) << "the pop-over stays after the picker";
     ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
     EXPECT_TRUE(VGTestWaitFor([&] { return (!window->pFillDialog || !window->pFillDialog->IsWindowVisible()) &&
                                            (!window->pFontDialog || !window->pFontDialog->IsWindowVisible()); }))
