@@ -1173,6 +1173,9 @@ TEST_F(CorePathTest, ASizeTypedInPropertiesIsOneStep)
     })) << "Properties shows its Font tab";
     GtkWidget* field = LCocoaInputUpDownImplTextField(LMacWindow::GetControlHandle(page->hView, kKDFontSize));
     ASSERT_TRUE(field && VGTestWaitFor([&] { return gtk_widget_get_mapped(field); }));
+    // Where the window manager puts it: shown at first in the screen's corner, over the ribbon,
+    // a click aimed at the field would fall on the ribbon's Open.
+    ASSERT_TRUE(VGTestWaitPlaced(editor.propertiesDialog->pNativeWindow));
     // A size the arrows reach, one above their 192, and one above 1000, which is put back.
     for (const char* typed : {"18", "500", "1500"}) {
         SCOPED_TRACE(typed);
