@@ -13,10 +13,13 @@
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/input.h"
 #include "llib/gtk/paintcontrolview.h"
+#include "llib/gtk/updown.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/font.h"
 
 static const char kKDDefaultFace[] = "Lucida Grande";
+// The largest size typed into the field; the arrows stop at 192.
+static const int kKDFontSizeTypedMax = 1000;
 
 void KDFontStateOfText(const LRichTextArea& text, LFormattedTextStateIndependent& state)
 {
@@ -73,6 +76,7 @@ void KDFontDialogEm::InitDialog()
     LInputFlags number;
     AddInputUpDown(kKDFontSize, number);
     UDInit(kKDFontSize, 1, 192, 1);
+    LCocoaInputUpDownImplSetTypedMax(GetControlHandle(hView, kKDFontSize), kKDFontSizeTypedMax);
     HandleUDChange(kKDFontSize, kKDFontSizeChanged);
     HandleUDTextFocusSet(kKDFontSize, kKDFontSizeChanged);
     UpdateTool(tip, kKDFontSize, "Text Size", nullptr, nullptr, 0);
@@ -264,7 +268,7 @@ static bool KDFontSizeAccepted(double typed, int& points)
 {
     if (!std::isfinite(typed)) return false;
     const double n = std::trunc(typed);
-    if (n < 1 || n > 1000) return false;
+    if (n < 1 || n > kKDFontSizeTypedMax) return false;
     points = int(n);
     return true;
 }

@@ -128,7 +128,11 @@ void KDStylePage::EndColorPicker(bool focusPage)
     // Auto-close first: a pop-up without it cannot take the focus, and without the focus it
     // would never close on a click outside. The main window, enabled last, cannot take the
     // focus from it meanwhile.
-    if (pHost && pHost->bAutoClose) pHost->SetAutoCloseOnFocusLost(true);
+    if (pHost && pHost->bAutoClose) {
+        pHost->SetAutoCloseOnFocusLost(true);
+        // The window manager's focus after the picker may go to the main window.
+        pHost->HoldThroughFocusReturn();
+    }
     if (focusPage && hView && IsWindowValid()) SetWindowFocusNoTop(hView);
     if (LMacWindow* main = MainWindow())
         if (main->hView) LMacWindow::EnableWindow(main->hView, true);

@@ -31,11 +31,13 @@
 #include "dialogs/filldialog.h"
 #include "dialogs/findtextdialog.h"
 #include "dialogs/fontdialog.h"
+#include "dialogs/objectpropertiesdialog.h"
 #include "documentwindow.h"
 #include "llib/graphics/imageiterator.h"
 #include "llib/gui/richtextarea.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/mainwindowpipe.h"
+#include "llib/gtk/filepanel.h"
 #include "llib/gtk/menu.h"
 #include "llib/gtk/pulldown.h"
 #include "llib/gui/colorpickerdlg.h"
@@ -1058,8 +1060,11 @@ void CorePathTest::EnterInTheEditColorsHexField(KDSymbol* s, LModelessDialog* po
     EXPECT_TRUE(VGTestWaitFor(taken)) << "the shape takes the colour typed";
     EXPECT_GT(UndoSteps(editor), steps);
     ASSERT_TRUE(VGTestSettle());
-    // A click outside closes it (when the window manager has not given the main window the focus
-    // back already); the next click reaches the shapes.
+    // The pop-over stays up through the window manager's focus changes after the picker, until
+    // a click outside closes it; the next click reaches the shapes.
+    ASSERT_TRUE(VGTestPassTimerDue(500));
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_TRUE(popup->IsWindowValid() && popup->IsWindowVisible()) << "the pop-over stays after the picker";
     ASSERT_TRUE(ClickOn(Vec2<float>(130, 200)));
     EXPECT_TRUE(VGTestWaitFor([&] { return (!window->pFillDialog || !window->pFillDialog->IsWindowVisible()) &&
                                            (!window->pFontDialog || !window->pFontDialog->IsWindowVisible()); }))
@@ -1115,6 +1120,89 @@ TEST_F(CorePathTest, ASizeTypedInTheFontPopoverAppliesOnReturnAsOneStep)
     const int32_t typed = LabelStateAt(*s, 0).size;
     ASSERT_TRUE(UserKeys({"ctrl+z"}));
     EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).size != typed; }));
+}
+
+// The Properties window's Font tab: a click in the size field and the size typed there run
+// nothing of the main window's (no Open panel); the typed size applies on Return, as one step,
+// never a step per key, also a size the arrows do not reach.
+TEST_F(CorePathTest, ASizeTypedInPropertiesIsOneStep)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(false);
+    ReleaseInput release;
+    // Any file panel that comes up is noted and cancelled.
+    static int panels = 0;
+    panels = 0;
+    LFilePanelSetShownHook(
+        [](GtkFileChooser* chooser, void*) {
+            ++panels;
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        },
+        nullptr);
+    struct Unhook {
+        ~Unhook() { LFilePanelSetShownHook(nullptr, nullptr); }
+    } unhook;
+    KDSymbolPanel* panel = StartNewBlank();
+    ASSERT_NE(panel, nullptr);
+    KDEditor& editor = Editor();
+    KDSymbol* s = PlaceWithLabel(*panel, Vec2<float>(80, 70), "ab");
+    ASSERT_NE(s, nullptr);
+    // The main window's commands with the ids of the page's controls are noted and not run.
+    static std::vector<int> reached;
+    reached.clear();
+    window->pCommandHook = [](MainDialog&, int id, const char*) {
+        const bool page = id >= kKDFontSize && id <= kKDFontSizeEntered;
+        if (page) reached.push_back(id);
+        return page;
+    };
+    struct UnhookCommands {
+        MainDialog* w;
+        ~UnhookCommands() { w->pCommandHook = nullptr; }
+    } unhookCommands{window};
+    // Properties... from the shape's context menu.
+    MenuPick pick;
+    ASSERT_TRUE(ScreenPoint(s->vPosition, pick.sx, pick.sy));
+    pick.button = 3;
+    pick.command = 3011;
+    ASSERT_TRUE(pick.Run());
+    KDFontDialogEm* page = nullptr;
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        page = editor.propertiesDialog ? dynamic_cast<KDFontDialogEm*>(editor.propertiesDialog->pFontPage) : nullptr;
+        return page && editor.propertiesDialog->IsWindowVisible() && page->hView && gtk_widget_get_mapped(page->hView);
+    })) << "Properties shows its Font tab";
+    GtkWidget* field = LCocoaInputUpDownImplTextField(LMacWindow::GetControlHandle(page->hView, kKDFontSize));
+    ASSERT_TRUE(field && VGTestWaitFor([&] { return gtk_widget_get_mapped(field); }));
+    // Where the window manager puts it: shown at first in the screen's corner, over the ribbon,
+    // a click aimed at the field would fall on the ribbon's Open.
+    ASSERT_TRUE(VGTestWaitPlaced(editor.propertiesDialog->pNativeWindow));
+    // A size the arrows reach, one above their 192, and one above 1000, which is put back.
+    for (const char* typed : {"18", "500", "1500"}) {
+        SCOPED_TRACE(typed);
+        const int32_t before = LabelStateAt(*s, 0).size;
+        const bool kept = atoi(typed) <= 1000;
+        const int steps = UndoSteps(editor);
+        ASSERT_TRUE(ClickMiddleOf(field));
+        ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_has_focus(field); }));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(panels, 0) << "the click opened a file panel";
+        ASSERT_TRUE(UserKeys({"ctrl+a"}));
+        ASSERT_TRUE(UserType(typed));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(EntryText(field), typed);
+        EXPECT_EQ(LabelStateAt(*s, 0).size, before) << "nothing applies while the size is typed";
+        EXPECT_EQ(UndoSteps(editor), steps) << "no step per key";
+        ASSERT_TRUE(UserKeys({"Return"}));
+        if (kept) EXPECT_TRUE(VGTestWaitFor([&] { return LabelStateAt(*s, 0).size == 2 * atoi(typed); }));
+        else EXPECT_TRUE(VGTestWaitFor([&] { return EntryText(field) == std::to_string(before / 2); }));
+        ASSERT_TRUE(VGTestSettle());
+        EXPECT_EQ(LabelStateAt(*s, 0).size, kept ? 2 * atoi(typed) : before);
+        EXPECT_EQ(EntryText(field), kept ? std::string(typed) : std::to_string(before / 2));
+        EXPECT_EQ(UndoSteps(editor), steps + (kept ? 1 : 0));
+        if (kept) EXPECT_EQ(LastUndoStep(editor), "Apply Text Style");
+        EXPECT_EQ(panels, 0) << "Return opened a file panel";
+        EXPECT_TRUE(reached.empty()) << "the main window ran its command " << (reached.empty() ? 0 : reached[0]);
+    }
 }
 
 // The ribbon's Font pop-over: a click on the font name box opens its list over the pop-over,

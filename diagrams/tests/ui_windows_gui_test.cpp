@@ -397,6 +397,27 @@ void WindowsPointerTest::TitleBarDragsCase(const char* caseName, bool dark)
                     !(gdk_window_get_state(window) & (GDK_WINDOW_STATE_WITHDRAWN | GDK_WINDOW_STATE_ICONIFIED)));
         EXPECT_TRUE(VGAboveInStack(native, w->pNativeWindow)) << "Properties under the main window";
     }
+    // Quick presses and releases on the right part of a title bar the window manager draws,
+    // short of its close button, where a minimize button would lie: the window stays shown.
+    GtkWidget* ownBar = gtk_window_get_titlebar(GTK_WINDOW(native));
+    if (!(ownBar && gtk_widget_get_mapped(ownBar))) {
+        for (int offset = 36; offset <= 52; offset += 4) {
+            SCOPED_TRACE("quick press " + std::to_string(offset) + " pixels from the right end");
+            int ax = 0, ay = 0;
+            ASSERT_TRUE(VGTitleBarPoint(native, ax, ay));
+            GdkRectangle frame{0, 0, 0, 0};
+            gdk_window_get_frame_extents(gtk_widget_get_window(native), &frame);
+            ASSERT_TRUE(VGUserClick((frame.x + frame.width) * scale - offset, ay));
+            ASSERT_TRUE(VGTestPassTimerDue(300));
+            ASSERT_TRUE(VGTestSettle());
+            ASSERT_EQ(editor->propertiesDialog, dialog) << "Properties closed";
+            GdkWindow* window = gtk_widget_get_window(native);
+            EXPECT_TRUE(window && gdk_window_is_viewable(window) &&
+                        !(gdk_window_get_state(window) & (GDK_WINDOW_STATE_WITHDRAWN | GDK_WINDOW_STATE_ICONIFIED)))
+                << "Properties hidden";
+            if (window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED)) break;
+        }
+    }
     dialog->Close();
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }

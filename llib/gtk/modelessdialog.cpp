@@ -38,6 +38,30 @@ struct LModelessDialogObservers {
         return FALSE;
     }
 
+    // A press ends the hold; on the parent it is a click outside. The cancel is posted: the
+    // closing panel lets its gestures go.
+    static void ParentPressed(GtkGestureMultiPress*, gint, gdouble, gdouble, gpointer dialog)
+    {
+        LModelessDialog* self = static_cast<LModelessDialog*>(dialog);
+        if (!self->bHoldingFocusReturn) return;
+        self->bHoldingFocusReturn = false;
+        if (self->bAutoCloseOnFocusLost && self->hView && !self->bClosing) self->PostCommand(kCmdCancel);
+    }
+
+    static void OwnPressed(GtkGestureMultiPress*, gint, gdouble, gdouble, gpointer dialog)
+    {
+        static_cast<LModelessDialog*>(dialog)->bHoldingFocusReturn = false;
+    }
+
+    static GtkGesture* WatchPresses(GtkWidget* native, GCallback pressed, LModelessDialog* dialog)
+    {
+        GtkGesture* gesture = gtk_gesture_multi_press_new(native);
+        gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(gesture), 0);
+        gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(gesture), GTK_PHASE_CAPTURE);
+        g_signal_connect(gesture, "pressed", pressed, dialog);
+        return gesture;
+    }
+
     static void OwnWillClose(GtkWidget*, gpointer dialog)
     {
         static_cast<LModelessDialog*>(dialog)->RemoveAutoCloseObservers();
@@ -46,6 +70,11 @@ struct LModelessDialogObservers {
 
 void LModelessDialog::RemoveAutoCloseObservers()
 {
+    bHoldingFocusReturn = false;
+    for (GtkGesture** gesture : {&pParentPress, &pOwnPress}) {
+        if (*gesture) g_object_unref(*gesture);
+        *gesture = nullptr;
+    }
     if (pObservedParent) {
         for (unsigned long& id : parentObservers) {
             if (id && g_signal_handler_is_connected(pObservedParent, id)) g_signal_handler_disconnect(pObservedParent, id);
@@ -188,6 +217,11 @@ void LModelessDialog::SetBecomesKeyOnlyIfNeeded(bool on)
     LCocoaPanelImplSetBecomesKeyOnlyIfNeeded(pNativeWindow, on);
 }
 
+void LModelessDialog::HoldThroughFocusReturn()
+{
+    if (bAutoCloseOnFocusLost && pParentPress && hView && !bClosing) bHoldingFocusReturn = true;
+}
+
 bool LModelessDialog::HoldsKeysForInput() const
 {
     return hView && LCocoaPanelImplHoldsKeysForInput(pNativeWindow);
@@ -211,6 +245,8 @@ void LModelessDialog::ApplyAutoCloseOnFocusLost()
         }
         pObservedSelf = GTK_WIDGET(g_object_ref(pNativeWindow));
         selfObserver = g_signal_connect(pNativeWindow, "destroy", G_CALLBACK(LModelessDialogObservers::OwnWillClose), this);
+        pParentPress = LModelessDialogObservers::WatchPresses(parentNative, G_CALLBACK(LModelessDialogObservers::ParentPressed), this);
+        pOwnPress = LModelessDialogObservers::WatchPresses(pNativeWindow, G_CALLBACK(LModelessDialogObservers::OwnPressed), this);
     }
     LCocoaPanelImplSetAutoCloseOnFocusLost(pNativeWindow, bAutoCloseOnFocusLost);
 }
@@ -255,7 +291,7 @@ static bool LModelessOwnMenuOpen(GtkWidget* native)
 
 void LModelessDialog::EvDeactivate()
 {
-    if (!bAutoCloseOnFocusLost || LModelessOwnMenuOpen(pNativeWindow)) return;
+    if (!bAutoCloseOnFocusLost || bHoldingFocusReturn || LModelessOwnMenuOpen(pNativeWindow)) return;
     GtkWidget* top = hView ? gtk_widget_get_toplevel(hView) : nullptr;
     if (top && GTK_IS_WINDOW(top)) gtk_window_set_focus(GTK_WINDOW(top), nullptr);
     ShowWindow(false);

@@ -132,6 +132,7 @@ struct LCocoaInputUpDownImpl {
     GtkWidget* stepper;    // child
     LDecimalInputControlNotify* pNotify;  // not owned
     LMacWindow* pWindow;                  // not owned
+    double typedMax;                      // NaN: the stepper's maximum
     int tag;
     gboolean destroyed;
 };
@@ -224,6 +225,7 @@ static void l_cocoa_input_up_down_impl_init(LCocoaInputUpDownImpl* self)
     self->stepper = nullptr;
     self->pNotify = nullptr;
     self->pWindow = nullptr;
+    self->typedMax = std::nan("");
     self->tag = -1;
     self->destroyed = FALSE;
 }
@@ -330,6 +332,7 @@ static void LUpDownEndEditing(LCocoaInputUpDownImpl* self)
     GtkWidget* updown = GTK_WIDGET(self);
     LCocoaStepperImpl* stepper = LStepperGet(self->stepper);
     double min = stepper->minValue, max = stepper->maxValue;
+    if (self->typedMax > max) max = self->typedMax;
     double v = LCocoaInputUpDownImplValue(updown);
     g_object_ref(updown);
     if ((v < min || v > max) && self->pWindow) {
@@ -485,6 +488,11 @@ void LCocoaInputUpDownImplSetMax(GtkWidget* updown, double max)
 void LCocoaInputUpDownImplSetStep(GtkWidget* updown, double step)
 {
     if (LCocoaInputUpDownImpl* self = LUpDownGet(updown)) LStepperGet(self->stepper)->increment = step;
+}
+
+void LCocoaInputUpDownImplSetTypedMax(GtkWidget* updown, double max)
+{
+    if (LCocoaInputUpDownImpl* self = LUpDownGet(updown)) self->typedMax = max;
 }
 
 double LCocoaInputUpDownImplMin(GtkWidget* updown)

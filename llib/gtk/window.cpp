@@ -1416,6 +1416,29 @@ void LMacWindowManager::OnActiveChanged(GObject*, GParamSpec*, gpointer data)
         self->windowDidResignKey();
 }
 
+// A shown window of the program that may be miniaturized and is not.
+static bool LMiniaturizableWindowShown()
+{
+    bool shown = false;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !shown; t = t->next) {
+        LCocoaWindowImpl* w = LCocoaWindowImplGet(GTK_WIDGET(t->data));
+        shown = w && (w->styleMask & kLWindowStyleMiniaturizable) && !w->iconified && gtk_widget_get_visible(GTK_WIDGET(t->data));
+    }
+    g_list_free(tops);
+    return shown;
+}
+
+static gboolean LDeiconifyUnminiaturizable(gpointer data)
+{
+    GtkWidget* native = GTK_WIDGET(data);
+    LCocoaWindowImpl* self = LCocoaWindowImplGet(native);
+    if (self && self->iconified && gtk_widget_get_visible(native) && LMiniaturizableWindowShown())
+        gtk_window_deiconify(GTK_WINDOW(native));
+    g_object_unref(native);
+    return G_SOURCE_REMOVE;
+}
+
 gboolean LMacWindowManager::OnStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer data)
 {
     LMacWindowManager* self = static_cast<LMacWindowManager*>(data);
@@ -1424,6 +1447,11 @@ gboolean LMacWindowManager::OnStateEvent(GtkWidget*, GdkEventWindowState* event,
     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
         bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
         native->iconified = iconified;
+        // A window the style keeps from being miniaturized (a tool window without a task-bar
+        // entry), miniaturized by the window manager's own button while the program's windows
+        // stay shown, comes back: nothing else would bring it back.
+        if (iconified && !(native->styleMask & kLWindowStyleMiniaturizable))
+            g_idle_add(LDeiconifyUnminiaturizable, g_object_ref(self->pNativeWindow));
         if (iconified)
             self->windowWillMiniaturize();
         else

@@ -59,6 +59,25 @@ TEST(UpDown, ValueInsideTheRangeShowsNoMessage)
     EXPECT_EQ(w.window.UDGetInt(VGUpDownWindow::kId), 250);
 }
 
+// A typed maximum above the arrows' keeps what is typed up to it, with no message; above it
+// the number is clamped to it with the message naming it; the arrows still stop at theirs.
+TEST(UpDown, TypedMaximumKeepsTypedNumbersAboveTheArrows)
+{
+    VG_REQUIRE_GTK();
+    VGUpDownWindow w;
+    w.window.UDInit(VGUpDownWindow::kId, 1, 192, 1);
+    LCocoaInputUpDownImplSetTypedMax(w.UpDown(), 1000);
+    w.Enter("500");
+    ASSERT_TRUE(VGTestSettle());
+    EXPECT_EQ(w.window.bubbleTip.hTarget, nullptr);
+    EXPECT_EQ(w.Text(VGUpDownWindow::kField), "500");
+    EXPECT_EQ(w.window.UDGetDoubleUnclamped(VGUpDownWindow::kId), 500);
+    EXPECT_EQ(LCocoaInputUpDownImplStepperValue(w.UpDown()), 192) << "the arrows stop at 192";
+    w.Enter("1500");
+    EXPECT_EQ(w.WaitForTip(), "Please input a number between 1 and 1000");
+    EXPECT_EQ(w.Text(VGUpDownWindow::kField), "1000");
+}
+
 TEST(UpDown, GetIntClampsThenTruncates)
 {
     VG_REQUIRE_GTK();

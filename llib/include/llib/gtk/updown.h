@@ -41,6 +41,9 @@ void LCocoaInputUpDownImplSetReadOnly(GtkWidget* updown, bool on);
 void LCocoaInputUpDownImplSetMin(GtkWidget* updown, double min);
 void LCocoaInputUpDownImplSetMax(GtkWidget* updown, double max);
 void LCocoaInputUpDownImplSetStep(GtkWidget* updown, double step);
+// The largest number the end of typing keeps (not below the maximum); the arrows stop at the
+// maximum.
+void LCocoaInputUpDownImplSetTypedMax(GtkWidget* updown, double max);
 double LCocoaInputUpDownImplMin(GtkWidget* updown);
 double LCocoaInputUpDownImplMax(GtkWidget* updown);
 double LCocoaInputUpDownImplStep(GtkWidget* updown);
