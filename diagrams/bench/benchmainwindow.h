@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../../llib/gen/tests/toolrun.h"
 #include "../tests/ui_services_testing.h"
@@ -33,6 +34,8 @@ struct FlowchartFile {
         path = std::string(made ? made : "/tmp") + "/flowchart.vgd";
         KDSymbolLibrary::Init();
         KDDocumentManager doc;
+        // Appended at once: one by one renumbers every child at each append.
+        std::vector<KDObject*> objects;
         KDSymbol* previous = nullptr;
         for (int i = 0; i < count; ++i) {
             KDSymbol* s = KDSymbolLibrary::GetFactory(1, 0)->CreateSymbol();
@@ -42,14 +45,22 @@ struct FlowchartFile {
             char label[24];
             snprintf(label, sizeof label, "Step %d", i);
             s->pText->AlterText(0, s->pText->GetStringLength(), label);
-            KDObject* o = s;
-            doc.Append(&o, 1, nullptr);
-            if (connected && previous) VGBenchConnect(doc, previous, s)->SetConnectorType(kKDConnectorOrthogonal);
+            objects.push_back(s);
+            if (connected && previous) {
+                KDConnector* c = VGBenchConnector(previous, s);
+                c->SetConnectorType(kKDConnectorOrthogonal);
+                objects.push_back(c);
+            }
             previous = s;
         }
+        doc.Append(objects.data(), unsigned(objects.size()), nullptr);
         ok = KDSaveDocumentFile(path.c_str(), &doc, nullptr);
     }
-    ~FlowchartFile() { unlink(path.c_str()); }
+    ~FlowchartFile()
+    {
+        unlink(path.c_str());
+        rmdir(path.substr(0, path.rfind('/')).c_str());
+    }
     std::string path;
     bool ok = false;
 };
