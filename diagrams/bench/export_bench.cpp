@@ -47,6 +47,7 @@
 #include "ui_export.h"
 // Last: its macros would meet names of ours.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -429,29 +430,50 @@ std::string WindowTitle(Display* display, Window w)
     return title;
 }
 
-// A viewable window under w (the window manager's frames included) whose title holds text.
-bool ViewableTitled(Display* display, Window w, const char* text, int depth)
+// A viewable window under w (the window manager's frames included) whose title holds text, or 0.
+Window ViewableTitled(Display* display, Window w, const char* text, int depth)
 {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return false;
-    bool found = false;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
-        found = WindowTitle(display, children[i]).find(text) != std::string::npos ||
-                (depth > 0 && ViewableTitled(display, children[i], text, depth - 1));
+        if (WindowTitle(display, children[i]).find(text) != std::string::npos)
+            found = children[i];
+        else if (depth > 0)
+            found = ViewableTitled(display, children[i], text, depth - 1);
     }
     if (children) XFree(children);
     return found;
 }
 
+// Whether a patch left of and above the window's centre is white: our page is, the empty main
+// window's background is grey.
+bool PageShown(Display* display, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, w, &a) || a.width < 400 || a.height < 400) return false;
+    XImage* image = XGetImage(display, w, a.width / 2 - 150, a.height / 2 - 120, 16, 16, AllPlanes, ZPixmap);
+    if (!image) return false;
+    unsigned long sum = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    XDestroyImage(image);
+    return sum >= 16ul * 16 * 3 * 0xE0;
+}
+
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // Starts argv with HOME and the XDG folders in a fresh folder of its own and gives the seconds
-// from the start to the moment a window titled with title is viewable on the display (negative
-// if none came within 60 s or the program ended first); then ends the program and waits for it.
-double StartUntilShown(const std::vector<std::string>& args, const char* title)
+// from the start to the moment a window titled with title is viewable on the display, and with
+// page, shows the page (negative if not within 60 s or the program ended first); then ends the
+// program and waits for it.
+double StartUntilShown(const std::vector<std::string>& args, const char* title, bool page = false)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return -1;
@@ -495,7 +517,8 @@ double StartUntilShown(const std::vector<std::string>& args, const char* title)
                 XSelectInput(display, event.type == CreateNotify ? event.xcreatewindow.window : event.xreparent.window,
                              PropertyChangeMask);
         }
-        if (ViewableTitled(display, root, title, 2)) {
+        const Window w = ViewableTitled(display, root, title, 2);
+        if (w && (!page || PageShown(display, w))) {
             shown = MonotonicSeconds() - start;
             break;
         }
@@ -503,8 +526,10 @@ double StartUntilShown(const std::vector<std::string>& args, const char* title)
             ended = true;
             break;
         }
+        // An X event, or a look at the process now and then; a drawing sends none, so the page is
+        // looked at often.
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        (void)poll(&fd, 1, 100);  // an X event, or a look at the process now and then
+        (void)poll(&fd, 1, w ? 2 : 100);
     }
     if (spawned == 0 && !ended) {
         kill(pid, SIGTERM);
@@ -542,8 +567,8 @@ double Quantile(std::vector<double> v, double q)
 }
 
 // Our program and Dia started in turn, each a fresh process on a one-box diagram, timed from the
-// start to its window on screen: Dia's titled with the file, ours the main window (its title
-// does not name the document, and it is shown before the argument is opened: a lower bound). The iteration's time is ours; the counters give both
+// start to its window on screen: Dia's titled with the file, ours the main window once it shows
+// the page (its title does not name the document, and it is shown before the document opens). The iteration's time is ours; the counters give both
 // (p50, p99, in ms) and the median of the pairwise ratios ours / Dia's.
 void BM_StartUpOneBoxAgainstDia(benchmark::State& state)
 {
@@ -554,7 +579,7 @@ void BM_StartUpOneBoxAgainstDia(benchmark::State& state)
     for (auto _ : state) {
         const bool diaFirst = ours.size() % 2 == 1;
         double dia = diaFirst ? StartUntilShown({"dia", one.dia}, "boxes") : 0;
-        const double our = StartUntilShown({program, one.ours}, "Vellumgraph");
+        const double our = StartUntilShown({program, one.ours}, "Vellumgraph", true);
         if (!diaFirst) dia = StartUntilShown({"dia", one.dia}, "boxes");
         if (our < 0 || dia < 0) {
             state.SkipWithError(our < 0 ? "our window was not shown" : "Dia's window was not shown (scripts/bench-setup.sh)");
