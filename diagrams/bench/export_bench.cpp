@@ -4,13 +4,24 @@
 // them (the count of image objects in the file shows that it is embedded once), SVG, and
 // rsvg-convert rendering our SVG to PNG at the same size, in the same run. Then loading a file
 // of 1,000 or 10,000 labelled boxes and exporting it as PNG and as SVG, beside Dia (installed
-// by scripts/bench-setup.sh) exporting the same boxes from its own file, one process a run.
+// by scripts/bench-setup.sh) exporting the same boxes from its own file, one process a run. Last,
+// the whole program's start-up with a one-box diagram beside Dia's, up to its window on screen.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +45,9 @@
 #include "stroke.h"
 #include "symbollib.h"
 #include "ui_export.h"
+// Last: its macros would meet names of ours.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -383,5 +397,207 @@ BENCHMARK(BM_DiaExportPNG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 void BM_DiaExportSVG(benchmark::State& state) { DiaExport(state, "dia.svg"); }
 BENCHMARK(BM_DiaExportSVG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// --- Start-up against Dia ---
+
+double MonotonicSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The window's title, as the toolkit sets it (UTF-8), else its plain name.
+std::string WindowTitle(Display* display, Window w)
+{
+    static const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::string title;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success && data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    char* name = nullptr;
+    if (title.empty() && XFetchName(display, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// A viewable window under w (the window manager's frames included) whose title holds text, or 0.
+Window ViewableTitled(Display* display, Window w, const char* text, int depth)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
+        if (WindowTitle(display, children[i]).find(text) != std::string::npos)
+            found = children[i];
+        else if (depth > 0)
+            found = ViewableTitled(display, children[i], text, depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Whether a patch left of and above the window's centre is white: our page is, the empty main
+// window's background is grey.
+bool PageShown(Display* display, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, w, &a) || a.width < 400 || a.height < 400) return false;
+    XImage* image = XGetImage(display, w, a.width / 2 - 150, a.height / 2 - 120, 16, 16, AllPlanes, ZPixmap);
+    if (!image) return false;
+    unsigned long sum = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        }
+    XDestroyImage(image);
+    return sum >= 16ul * 16 * 3 * 0xE0;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Starts argv with HOME and the XDG folders in a fresh folder of its own and gives the seconds
+// from the start to the moment a window titled with title is viewable on the display, and with
+// page, shows the page (negative if not within 60 s or the program ended first); then ends the
+// program and waits for it.
+double StartUntilShown(const std::vector<std::string>& args, const char* title, bool page = false)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return -1;
+    XSetErrorHandler(IgnoreXErrors);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask | PropertyChangeMask);
+    XSync(display, False);
+    char pattern[] = "/tmp/vg-start-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return XCloseDisplay(display), -1;
+    const std::string folder = pattern;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "HOME=", 5) && strncmp(*e, "XDG_", 4)) env.push_back(*e);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::string sub = folder + "/" + name;
+        mkdir(sub.c_str(), 0700);
+        env.push_back(std::string(name) + "=" + sub);
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const double start = MonotonicSeconds();
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    double shown = -1;
+    int status = 0;
+    bool ended = false;
+    while (spawned == 0 && shown < 0 && MonotonicSeconds() - start < 60) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            // The program's own windows, once the window manager has taken them, tell of a title set late.
+            if (event.type == CreateNotify || event.type == ReparentNotify)
+                XSelectInput(display, event.type == CreateNotify ? event.xcreatewindow.window : event.xreparent.window,
+                             PropertyChangeMask);
+        }
+        const Window w = ViewableTitled(display, root, title, 2);
+        if (w && (!page || PageShown(display, w))) {
+            shown = MonotonicSeconds() - start;
+            break;
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        // An X event, or a look at the process now and then; a drawing sends none, so the page is
+        // looked at often.
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        (void)poll(&fd, 1, w ? 2 : 100);
+    }
+    if (spawned == 0 && !ended) {
+        kill(pid, SIGTERM);
+        const double asked = MonotonicSeconds();
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            if (MonotonicSeconds() - asked > 20) {
+                kill(pid, SIGKILL);
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            pollfd none{-1, 0, 0};
+            (void)poll(&none, 0, 5);
+        }
+    }
+    XCloseDisplay(display);
+    VGRunTool({"rm", "-rf", folder});
+    return shown;
+}
+
+// The program beside this benchmark program in the build.
+std::string OurProgram()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "vellumgraph";
+    const std::string program(self, size_t(n));
+    return program.substr(0, program.rfind('/')) + "/vellumgraph";
+}
+
+double Quantile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+// Our program and Dia started in turn, each a fresh process on a one-box diagram, timed from the
+// start to its window on screen: Dia's titled with the file, ours the main window once it shows
+// the page (its title does not name the document, and it is shown before the document opens). The iteration's time is ours; the counters give both
+// (p50, p99, in ms) and the median of the pairwise ratios ours / Dia's.
+void BM_StartUpOneBoxAgainstDia(benchmark::State& state)
+{
+    static const BoxFiles one(1);
+    if (!one.ok) state.SkipWithError("the files were not written");
+    const std::string program = OurProgram();
+    std::vector<double> ours, dias, ratios;
+    for (auto _ : state) {
+        const bool diaFirst = ours.size() % 2 == 1;
+        double dia = diaFirst ? StartUntilShown({"dia", one.dia}, "boxes") : 0;
+        const double our = StartUntilShown({program, one.ours}, "Vellumgraph", true);
+        if (!diaFirst) dia = StartUntilShown({"dia", one.dia}, "boxes");
+        if (our < 0 || dia < 0) {
+            state.SkipWithError(our < 0 ? "our window was not shown" : "Dia's window was not shown (scripts/bench-setup.sh)");
+            break;
+        }
+        state.SetIterationTime(our);
+        ours.push_back(our * 1e3);
+        dias.push_back(dia * 1e3);
+        ratios.push_back(our / dia);
+    }
+    state.counters["oursP50"] = Quantile(ours, 0.5);
+    state.counters["oursP99"] = Quantile(ours, 0.99);
+    state.counters["diaP50"] = Quantile(dias, 0.5);
+    state.counters["diaP99"] = Quantile(dias, 0.99);
+    state.counters["ratio"] = Quantile(ratios, 0.5);
+    state.counters["ratioMin"] = Quantile(ratios, 0);
+    state.counters["ratioMax"] = Quantile(ratios, 1);
+}
+BENCHMARK(BM_StartUpOneBoxAgainstDia)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
