@@ -107,7 +107,7 @@ namespace {
 // of it.
 struct LCocoaTextLayoutKey {
     std::string text;
-    PangoFontDescription* font = nullptr;  // owned copy; null for Pango's default
+    unsigned font = 0;  // the manager's number for the font; 0 for Pango's default
     bool underline = false, strikeThrough = false;
     int width = -1;                  // Pango units, -1 unlimited
     double containerHeight = 0;      // which lines fit, and the ellipsis height
@@ -119,10 +119,9 @@ struct LCocoaTextLayoutKey {
     {
         if (width != o.width || containerHeight != o.containerHeight || alignment != o.alignment || wrap != o.wrap ||
             ellipsize != o.ellipsize || scale != o.scale || underline != o.underline ||
-            strikeThrough != o.strikeThrough || text != o.text)
+            strikeThrough != o.strikeThrough || font != o.font || text != o.text)
             return false;
-        if (!font || !o.font) return font == o.font;
-        return pango_font_description_equal(font, o.font);
+        return true;
     }
 };
 
@@ -130,7 +129,7 @@ uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k)
 {
     uint64_t h = std::hash<std::string>()(k.text);
     auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(k.font ? pango_font_description_hash(k.font) : 0);
+    mix(k.font);
     mix(uint64_t(k.underline) | uint64_t(k.strikeThrough) << 1 | uint64_t(k.ellipsize) << 2 |
         uint64_t(k.alignment) << 3 | uint64_t(k.wrap) << 6);
     mix(uint64_t(uint32_t(k.width)));
@@ -181,7 +180,6 @@ struct LCocoaTextManagerImpl::LayoutCache {
     static void Free(Entry& e)
     {
         if (e.layout) g_object_unref(e.layout);
-        if (e.key.font) pango_font_description_free(e.key.font);
     }
     ~LayoutCache() { Clear(); }
     void Clear()
@@ -196,6 +194,89 @@ struct LCocoaTextManagerImpl::LayoutCache {
         if (found != index.end() && found->second == it) index.erase(found);
         Free(*it);
         order.erase(it);
+    }
+};
+
+// Fonts numbered by Pango's equality, so that a kept layout's key holds a number. The font
+// numbered last is remembered field by field: a description equal to it in every field takes its
+// number without a hash or Pango's compare; one changed in place since is numbered again.
+struct LCocoaTextManagerImpl::FontNumbers {
+    // Fonts numbered at most; then the numbers and the layouts keyed by them start again.
+    static constexpr size_t kMost = 4096;
+
+    struct Fields {
+        PangoFontMask mask;
+        PangoStyle style;
+        PangoVariant variant;
+        PangoWeight weight;
+        PangoStretch stretch;
+        PangoGravity gravity;
+        gint size;
+        gboolean absolute;
+        const char* family;
+        const char* variations;
+#if PANGO_VERSION_CHECK(1, 56, 0)
+        const char* features;
+#endif
+    };
+    std::vector<PangoFontDescription*> fonts;  // owned copies; number n is fonts[n - 1]
+    std::unordered_multimap<guint, unsigned> byHash;
+    unsigned last = 0;
+    Fields lastFields{};  // of fonts[last - 1]
+
+    ~FontNumbers() { Clear(); }
+    void Clear()
+    {
+        for (PangoFontDescription* f : fonts) pango_font_description_free(f);
+        fonts.clear();
+        byHash.clear();
+        last = 0;
+    }
+    static Fields Read(const PangoFontDescription* d)
+    {
+        Fields f;
+        f.mask = pango_font_description_get_set_fields(d);
+        f.style = pango_font_description_get_style(d);
+        f.variant = pango_font_description_get_variant(d);
+        f.weight = pango_font_description_get_weight(d);
+        f.stretch = pango_font_description_get_stretch(d);
+        f.gravity = pango_font_description_get_gravity(d);
+        f.size = pango_font_description_get_size(d);
+        f.absolute = pango_font_description_get_size_is_absolute(d);
+        f.family = pango_font_description_get_family(d);
+        f.variations = pango_font_description_get_variations(d);
+#if PANGO_VERSION_CHECK(1, 56, 0)
+        f.features = pango_font_description_get_features(d);
+#endif
+        return f;
+    }
+    static bool SameText(const char* a, const char* b) { return a == b || (a && b && strcmp(a, b) == 0); }
+    static bool Same(const Fields& a, const Fields& b)
+    {
+        return a.mask == b.mask && a.style == b.style && a.variant == b.variant && a.weight == b.weight &&
+               a.stretch == b.stretch && a.gravity == b.gravity && a.size == b.size && a.absolute == b.absolute &&
+#if PANGO_VERSION_CHECK(1, 56, 0)
+               SameText(a.features, b.features) &&
+#endif
+               SameText(a.family, b.family) && SameText(a.variations, b.variations);
+    }
+    // 0 for none.
+    unsigned Number(const PangoFontDescription* d)
+    {
+        if (!d) return 0;
+        if (last && Same(Read(d), lastFields)) return last;
+        const guint hash = pango_font_description_hash(d);
+        unsigned n = 0;
+        for (auto range = byHash.equal_range(hash); range.first != range.second && !n; ++range.first)
+            if (pango_font_description_equal(fonts[range.first->second - 1], d)) n = range.first->second;
+        if (!n) {
+            fonts.push_back(pango_font_description_copy(d));
+            n = unsigned(fonts.size());
+            byHash.emplace(hash, n);
+        }
+        last = n;
+        lastFields = Read(fonts[n - 1]);
+        return n;
     }
 };
 
@@ -432,12 +513,14 @@ LCocoaTextManagerImpl::LCocoaTextManagerImpl(const LPaintContext* paintContext) 
     layout = own;
     cache = new LayoutCache;
     glyphs = new GlyphCache;
+    fonts = new FontNumbers;
 }
 
 LCocoaTextManagerImpl::~LCocoaTextManagerImpl()
 {
     delete glyphs;
     delete cache;
+    delete fonts;
     g_object_unref(own);
     g_object_unref(context);
 }
@@ -577,10 +660,21 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     if (LCocoaTextNeedsLargeBox(format, containerWidth, containerHeight)) containerWidth = containerHeight = 10000;
     ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
 
+    // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
+    // and sizes measured for the old fonts are no longer theirs.
+    const unsigned serial = pango_context_get_serial(context);
+    if (serial != contextSerial) {
+        clearLayouts();
+        contextSerial = serial;
+    }
+    if (fonts->fonts.size() >= FontNumbers::kMost) {
+        clearLayouts();
+        fonts->Clear();
+    }
+
     LCocoaTextLayoutKey key;
     key.text = text ? text : "";
-    // Borrowed for the look-up; copied only when the layout is kept.
-    key.font = ppd && ppd->font.font ? ppd->font.font : nullptr;
+    key.font = fonts->Number(ppd ? ppd->font.font : nullptr);
     key.underline = ppd && ppd->font.underline;
     key.strikeThrough = ppd && ppd->font.strikeThrough;
     key.width = PangoLength(containerWidth);
@@ -595,20 +689,11 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     }
     const uint64_t hash = LCocoaTextLayoutHash(key);
 
-    // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
-    // and sizes measured for the old fonts are no longer theirs.
-    const unsigned serial = pango_context_get_serial(context);
-    if (serial != contextSerial) {
-        clearLayouts();
-        contextSerial = serial;
-    }
-
     auto found = cache->index.find(hash);
     if (found != cache->index.end()) {
         LayoutCache::Entry& e = *found->second;
         if (e.key.Matches(key)) {
             cache->order.splice(cache->order.begin(), cache->order, found->second);
-            key.font = nullptr;
             layout = e.layout;
             drawing = &e.drawing;
             fittingLines = e.lines;
@@ -638,7 +723,6 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     measuredHeight = h;
     setVerticalOffset(format, h);
 
-    key.font = key.font ? pango_font_description_copy(key.font) : nullptr;
     LayoutCache::Entry entry;
     entry.key = std::move(key);
     entry.hash = hash;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "llib/gtk/imagebufferpainter.h"
@@ -402,6 +403,70 @@ TEST(TextLayoutCache, AFontMapChangeLaysOutAnew)
     manager.measureText(text, &ctx, format, box, w3, h3);
     EXPECT_EQ(w3, w1);
     EXPECT_EQ(h3, h1);
+}
+
+// The font object of a paint context changed in place after a frame (directly or through
+// LGuiFont, its size, weight, style or family): the next frame draws the new font, as a manager
+// that never drew the old one does, at 100 % and on the small-text road alike; the font put back
+// draws the first picture again.
+TEST(TextLayoutCache, AFontChangedInPlaceDrawsTheNewFontInTheNextFrame)
+{
+    struct Change {
+        const char* what;
+        void (*apply)(LGuiFont&);
+    } changes[] = {
+        {"size", [](LGuiFont& f) { pango_font_description_set_size(f.font, 10 * PANGO_SCALE); }},
+        {"bold", [](LGuiFont& f) { f.SetBold(true); }},
+        {"italic", [](LGuiFont& f) { pango_font_description_set_style(f.font, PANGO_STYLE_ITALIC); }},
+        {"family", [](LGuiFont& f) { pango_font_description_set_family(f.font, "DejaVu Serif"); }},
+    };
+    LCocoaTextManagerImpl& shared = LCocoaTextManagerImpl::sharedTextManager();
+    for (const double zoom : {1.0, 0.25}) {
+        TextCanvas canvas(200, 80);
+        LPaintContext& ctx = canvas.ctx();
+        ctx.textColour = LGuiColorAlpha(0, 0, 0);
+        cairo_t* cr = ctx.cg;
+        cairo_scale(cr, zoom, zoom);
+        const LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap);
+        const LBoundingBox2T<float> box(4, 4, float(4 + 190 / zoom), float(76 / zoom));
+        auto frame = [&](LCocoaTextManagerImpl& manager) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            manager.drawText("Font in place", &ctx, format, box, true);
+            cairo_surface_flush(cairo_get_target(cr));
+            const uint8_t* p = canvas.buffer.GetData();
+            return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+        };
+        ASSERT_NE(ctx.font.font, nullptr);
+        PangoFontDescription* const object = ctx.font.font;
+        PangoFontDescription* const saved = pango_font_description_copy(object);
+        const std::vector<uint8_t> first = frame(shared);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + (zoom < 1 ? ", small" : ""));
+            change.apply(ctx.font);
+            ASSERT_EQ(ctx.font.font, object);
+            const uint64_t small = shared.smallTextsDrawn();
+            const std::vector<uint8_t> next = frame(shared);
+            EXPECT_EQ(shared.smallTextsDrawn(), small + (zoom < 1 ? 1 : 0));
+            EXPECT_NE(next, first);
+            {
+                LCocoaTextManagerImpl fresh;
+                EXPECT_EQ(next, frame(fresh));
+            }
+            pango_font_description_set_family(object, pango_font_description_get_family(saved));
+            pango_font_description_set_weight(object, pango_font_description_get_weight(saved));
+            pango_font_description_set_style(object, pango_font_description_get_style(saved));
+            if (pango_font_description_get_size_is_absolute(saved))
+                pango_font_description_set_absolute_size(object, pango_font_description_get_size(saved));
+            else
+                pango_font_description_set_size(object, pango_font_description_get_size(saved));
+            EXPECT_EQ(frame(shared), first);
+        }
+        pango_font_description_free(saved);
+    }
 }
 
 namespace {

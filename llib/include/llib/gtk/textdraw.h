@@ -70,6 +70,7 @@ public:
 private:
     struct LayoutCache;
     struct GlyphCache;
+    struct FontNumbers;
 
     int FittingLines();
     // The step-by-step calls set up the manager's own layout, never a kept one.
@@ -90,6 +91,7 @@ private:
     PangoLayout* layout = nullptr;    // not owned: own or a kept one
     LayoutCache* cache = nullptr;     // owned
     GlyphCache* glyphs = nullptr;     // owned
+    FontNumbers* fonts = nullptr;     // owned: the fonts of the kept layouts' keys
     uint64_t nLayoutsMade = 0;
     uint64_t nSmallDrawn = 0;
     unsigned contextSerial = 0;  // of the context the kept layouts were made in
