@@ -325,12 +325,13 @@ void KDDocumentManager::MarkAttachedRecursive(KDObject* object)
     for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) MarkAttachedRecursive(c);
 }
 
-void KDDocumentManager::DetachMarkedRecursive(KDObject* object)
+void KDDocumentManager::DetachMarkedRecursive(KDObject* object, bool clearStates)
 {
     if (!object) return;
     object->DetachMarked();
-    object->RenumberChildren();
-    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) DetachMarkedRecursive(c);
+    // A child's walk reads only its own children's bits: this object's may go now.
+    if (clearStates) object->ClearStates();
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) DetachMarkedRecursive(c, clearStates);
 }
 
 void KDDocumentManager::ClearStatesRecursive(KDObject* object)

@@ -152,7 +152,8 @@ public:
     // --- Synchronisation ---
 
     static void MarkAttachedRecursive(KDObject* object);
-    static void DetachMarkedRecursive(KDObject* object);
+    // With clearStates, also what ClearStatesRecursive does afterwards, in the same walk.
+    static void DetachMarkedRecursive(KDObject* object, bool clearStates = false);
     static void ClearStatesRecursive(KDObject* object);
     static void LayoutTextRecursive(KDObject* object);
     // Text, layout and routing pass after an edit.

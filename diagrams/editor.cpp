@@ -481,8 +481,7 @@ void KDEditor::UpdateDocument()
     if (operation) operation->Update(this);
     document->BeginSync();
     view->SyncDocument(document);
-    KDDocumentManager::DetachMarkedRecursive(document);
-    KDDocumentManager::ClearStatesRecursive(document);
+    KDDocumentManager::DetachMarkedRecursive(document, true);
     if (operation) operation->Update(this);
 }
 

@@ -106,10 +106,12 @@ void KDObject::DetachChildren(KDObject** objects, unsigned count)
     delete[] sorted;
 }
 
+// The kept children are numbered in the same pass.
 void KDObject::DetachMarked()
 {
     KDObject* predecessor = nullptr;
     KDObject* c = pFirstChild;
+    int32_t index = 0;
     while (c) {
         KDObject* following = c->pNextSibling;
         if (c->nStates & kKDStateDeleted) {
@@ -121,6 +123,7 @@ void KDObject::DetachMarked()
             c->pNextSibling = nullptr;
             c->ClearStates();
         } else {
+            c->nSiblingIndex = index++;
             predecessor = c;
         }
         c = following;

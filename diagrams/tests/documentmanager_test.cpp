@@ -2,6 +2,7 @@
 // attached-text links and the synchronisation after an edit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -111,6 +112,77 @@ TEST(DocumentManager, DetachMarksAndTheSyncUnlinks)
     EXPECT_EQ(b->layouts, 1);  // only the first sync's
     EXPECT_EQ(d.Find("A")->layouts, 2);
     delete b;
+}
+
+// Names, sibling indices and bits of a subtree, children in brackets.
+std::string Dump(const KDObject* o)
+{
+    std::string out;
+    for (const KDObject* c = o->pFirstChild; c; c = c->pNextSibling) {
+        const TestSymbol* s = dynamic_cast<const TestSymbol*>(c);
+        out += (s ? s->name : "?") + "#" + std::to_string(c->nSiblingIndex) + ":" + std::to_string(c->nStates) +
+               "/" + std::to_string(s ? s->nFigureStates : 0u);
+        if (c->pFirstChild) out += "[" + Dump(c) + "]";
+        out += " ";
+    }
+    return out;
+}
+
+TEST(DocumentManager, DetachingWithTheStatesClearedInOneWalkLeavesWhatTheTwoWalksLeave)
+{
+    struct Case {
+        const char* what;
+        const char* deleted;  // top-level names marked deleted; lower case: children of G
+        const char* after;
+    };
+    const Case cases[] = {
+        {"nothing marked", "", "A#0:0/0 G#1:0/0[x#0:0/0 y#1:0/0 z#2:0/0 ] C#2:0/0 D#3:0/0 "},
+        {"a top-level object", "C", "A#0:0/0 G#1:0/0[x#0:0/0 y#1:0/0 z#2:0/0 ] D#2:0/0 "},
+        {"the first and the last", "AD", "G#0:0/0[x#0:0/0 y#1:0/0 z#2:0/0 ] C#1:0/0 "},
+        {"a child inside a group", "y", "A#0:0/0 G#1:0/0[x#0:0/0 z#1:0/0 ] C#2:0/0 D#3:0/0 "},
+        {"a group with its children", "Gx", "A#0:0/0 C#1:0/0 D#2:0/0 "},
+        {"everything", "AGCD", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc walks[2];
+        std::vector<KDObject*> gone[2];
+        for (int w = 0; w < 2; ++w) {
+            Doc& d = walks[w];
+            d.Add("AG");
+            d.Add("xyz", d.Find("G"));
+            d.Add("CD");
+            d.Sync();
+            // Every bit an edit sets, and stale numbers.
+            for (KDObject* t = d.doc.pFirstChild; t; t = t->pNextSibling) {
+                for (KDObject* o = t; o; o = o == t ? t->pFirstChild : o->pNextSibling) {
+                    TestSymbol* s = static_cast<TestSymbol*>(o);
+                    o->nStates |= kKDStateChanged | kKDStateChildOrder | kKDStateTextChanged;
+                    s->nFigureStates |= kKDFigureStateMoved;
+                    o->nSiblingIndex = 9;
+                    const bool top = o->pParent == &d.doc;
+                    if (std::strchr(c.deleted, s->name[0]) && (top || std::islower(s->name[0]))) {
+                        o->nStates |= kKDStateDeleted;
+                        if (top || !std::strchr(c.deleted, 'G')) gone[w].push_back(o);
+                    }
+                }
+            }
+        }
+        KDDocumentManager::DetachMarkedRecursive(&walks[0].doc);
+        KDDocumentManager::ClearStatesRecursive(&walks[0].doc);
+        KDDocumentManager::DetachMarkedRecursive(&walks[1].doc, true);
+        EXPECT_EQ(Dump(&walks[1].doc), Dump(&walks[0].doc));
+        EXPECT_EQ(Dump(&walks[1].doc), c.after);
+        EXPECT_EQ(walks[1].doc.nStates, walks[0].doc.nStates);
+        ASSERT_EQ(gone[1].size(), gone[0].size());
+        for (size_t i = 0; i < gone[0].size(); ++i) {
+            EXPECT_EQ(gone[1][i]->pParent, nullptr);
+            EXPECT_EQ(gone[1][i]->nStates, gone[0][i]->nStates);
+            EXPECT_EQ(Dump(gone[1][i]), Dump(gone[0][i]));
+        }
+        for (int w = 0; w < 2; ++w)
+            for (KDObject* o : gone[w]) delete o;
+    }
 }
 
 TEST(DocumentManager, ZOrderMoves)
