@@ -1,6 +1,6 @@
 #include "llib/graphics/codec_pcx.h"
 
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -135,6 +135,19 @@ static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uin
     return k;
 }
 
+// Sixteen values as their bytes with those marked in dropped (bit i for value i) left out, into
+// o; o after them.
+__attribute__((target("ssse3,popcnt"), always_inline)) static inline uint8_t* LPCXStoreKept(uint8_t* o, __m128i v,
+                                                                                           uint32_t dropped)
+{
+    const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
+    const uint32_t low = dropped & 0xFF, top = dropped >> 8 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + low)));
+    o += 8 - __builtin_popcount(low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + top)));
+    return o + 8 - __builtin_popcount(top);
+}
+
 // Thirty-two bytes a step while far from the ends and every run header among them is 0xC1 or
 // 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its value and a
 // 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
@@ -144,7 +157,6 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     const __m128i one = _mm_set1_epi8(char(0xC1)), two = _mm_set1_epi8(char(0xC2));
     const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
     const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
     uint8_t* o = out;
     uint32_t after = 0;  // whether in[k] is the value of a header taken
     while (end - o >= 80 && available - k >= 33) {
@@ -170,14 +182,55 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
                 _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(int(doubles)), spread), bit), bit);
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 16 * half + 1));
             const __m128i v = _mm_or_si128(_mm_andnot_si128(doubled, a[half]), _mm_and_si128(doubled, b));
-            const uint32_t dropped = (headers & ones) >> 16 * half;
-            const uint32_t low = dropped & 0xFF, top = dropped >> 8 & 0xFF;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + low)));
-            o += 8 - __builtin_popcount(low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
-                             _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + top)));
-            o += 8 - __builtin_popcount(top);
+            o = LPCXStoreKept(o, v, (headers & ones) >> 16 * half);
         }
+        after = headers >> 31;
+        k += 32;
+    }
+    if (after) *o++ = in[k++];
+    out = o;
+    return LPCXDecodeWords(in, available, k, out, end);
+}
+
+// The same steps with the thirty-two bytes judged and their values chosen in one register each.
+__attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in, size_t available,
+                                                                             size_t k, uint8_t*& out,
+                                                                             const uint8_t* end)
+{
+    const __m256i one = _mm256_set1_epi8(char(0xC1)), two = _mm256_set1_epi8(char(0xC2));
+    // For each byte, the byte of a broadcast 32-bit mask holding its bit, and that bit.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                            3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(int64_t(0x8040201008040201ull));
+    uint8_t* o = out;
+    uint32_t after = 0;  // whether in[k] is the value of a header taken
+    while (end - o >= 80 && available - k >= 33) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
+        const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
+        const uint32_t twos = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
+        const uint32_t headers = LPCXHeaders(high, after);
+        if (headers & ~(ones | twos)) {
+            if (after) *o++ = in[k++];
+            after = 0;
+            LPCXDecodeWordStep(in, k, o);
+            // Runs that follow one another, as in a line of one value, each as two stores.
+            while (in[k] > 0xC2 && end - o >= 80 && available - k >= 33) {
+                const __m256i run = _mm256_set1_epi8(char(in[k + 1]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), run);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), run);
+                o += in[k] & 0x3F;
+                k += 2;
+            }
+            continue;
+        }
+        const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers & twos)), spread);
+        const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
+        const __m256i v = _mm256_blendv_epi8(a, b, doubled);
+        const uint32_t dropped = headers & ones;
+        o = LPCXStoreKept(o, _mm256_castsi256_si128(v), dropped);
+        o = LPCXStoreKept(o, _mm256_extracti128_si256(v, 1), dropped >> 16);
         after = headers >> 31;
         k += 32;
     }
@@ -191,6 +244,8 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
 static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
 {
     static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    static const bool wide = shuffles && __builtin_cpu_supports("avx2");
+    if (wide) return LPCXDecodeShuffledWide(in, available, k, out, end);
     return shuffles ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -440,6 +441,15 @@ TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
     }
 }
 
+// Plain bytes 1 to n, as packets and as their values.
+static void AppendPlainBytes(unsigned n, std::vector<uint8_t>& body, std::vector<uint8_t>& expected)
+{
+    for (unsigned i = 0; i < n; ++i) {
+        body.push_back(uint8_t(i + 1));
+        expected.push_back(uint8_t(i + 1));
+    }
+}
+
 // A run of 63 after plain bytes that the word and wide steps take, ending at every place around
 // the end of the first row: the part beyond it goes on into the second row, never past the line.
 TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
@@ -448,10 +458,7 @@ TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
     for (unsigned lead = 0; lead <= 40; ++lead) {
         SCOPED_TRACE(lead);
         std::vector<uint8_t> body, expected;
-        for (unsigned i = 0; i < lead; ++i) {
-            body.push_back(uint8_t(i + 1));
-            expected.push_back(uint8_t(i + 1));
-        }
+        AppendPlainBytes(lead, body, expected);
         body.insert(body.end(), {0xFF, 0x99});
         expected.insert(expected.end(), 63, 0x99);
         while (expected.size() < 2u * kLine) {
@@ -459,5 +466,33 @@ TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
             expected.push_back(uint8_t(expected.size() % 0xC0));
         }
         ExpectIndexRows(body, kLine, 2, expected);
+    }
+}
+
+// Runs one after another, as in a line of one value, of every length from 3 to 63 with values
+// on both sides of 0xC0, after plain bytes of every length up to 40 and with a run of one, a
+// pair or an empty run now and then: the rows decode as the packets read, wherever a run meets
+// a line's end.
+TEST(PCXCodec, RunAfterRunDecodesAtEveryPlace)
+{
+    constexpr uint16_t kLine = 150;
+    constexpr int kRows = 3;
+    for (unsigned lead = 0; lead <= 40; ++lead) {
+        SCOPED_TRACE(lead);
+        std::vector<uint8_t> body, expected;
+        AppendPlainBytes(lead, body, expected);
+        for (unsigned i = 0; expected.size() < size_t(kLine) * kRows; ++i) {
+            unsigned n = 3 + (i * 7 + lead) % 61;
+            if (i % 5 == 4) n = i % 3;  // 0xC0, 0xC1 or 0xC2
+            n = std::min<unsigned>(n, unsigned(size_t(kLine) * kRows - expected.size()));
+            const uint8_t value = uint8_t(i % 2 ? 0xC0 + i % 64 : i % 0xC0);
+            body.insert(body.end(), {uint8_t(0xC0 | n), value});
+            expected.insert(expected.end(), n, value);
+            if (i % 9 == 8 && expected.size() < size_t(kLine) * kRows) {
+                body.push_back(0x17);
+                expected.push_back(0x17);
+            }
+        }
+        ExpectIndexRows(body, kLine, kRows, expected);
     }
 }
