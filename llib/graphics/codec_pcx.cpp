@@ -148,6 +148,21 @@ __attribute__((target("ssse3,popcnt"), always_inline)) static inline uint8_t* LP
     return o + 8 - __builtin_popcount(top);
 }
 
+// The runs of three or more that follow one another from in[k], a packet's start, as in a line
+// of one value, each as four stores, while far from the ends; where they stopped.
+__attribute__((target("ssse3"), always_inline)) static inline size_t LPCXDecodeRuns(const uint8_t* in,
+                                                                                  size_t available, size_t k,
+                                                                                  uint8_t*& o, const uint8_t* end)
+{
+    while (in[k] > 0xC2 && end - o >= 80 && available - k >= 33) {
+        const __m128i run = _mm_set1_epi8(char(in[k + 1]));
+        for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * i), run);
+        o += in[k] & 0x3F;
+        k += 2;
+    }
+    return k;
+}
+
 // Thirty-two bytes a step while far from the ends and every run header among them is 0xC1 or
 // 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its value and a
 // 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
@@ -174,6 +189,7 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
             if (after) *o++ = in[k++];
             after = 0;
             LPCXDecodeWordStep(in, k, o);
+            k = LPCXDecodeRuns(in, available, k, o, end);
             continue;
         }
         for (int half = 0; half < 2; ++half) {
@@ -214,14 +230,7 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
             if (after) *o++ = in[k++];
             after = 0;
             LPCXDecodeWordStep(in, k, o);
-            // Runs that follow one another, as in a line of one value, each as two stores.
-            while (in[k] > 0xC2 && end - o >= 80 && available - k >= 33) {
-                const __m256i run = _mm256_set1_epi8(char(in[k + 1]));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), run);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), run);
-                o += in[k] & 0x3F;
-                k += 2;
-            }
+            k = LPCXDecodeRuns(in, available, k, o, end);
             continue;
         }
         const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers & twos)), spread);
