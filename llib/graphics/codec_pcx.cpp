@@ -547,12 +547,81 @@ __attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const
     return x;
 }
 
+// The run at p of at most 63 of the left values, as LPCXPutRun writes it, two compares of 32
+// when 64 values are there to read; its length.
+__attribute__((target("avx2"), always_inline)) static inline uint64_t LPCXPutRunWide(const uint8_t* p, uint64_t left,
+                                                                                   uint8_t*& o)
+{
+    if (left < 64) return LPCXPutRun(p, left, o);
+    const __m256i v = _mm256_set1_epi8(char(p[0]));
+    const uint64_t same =
+        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), v)))) |
+        uint64_t(uint32_t(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), v)))) << 32;
+    const uint64_t run = ~same ? uint64_t(__builtin_ctzll(~same)) : 64;
+    if (run < 2) return LPCXPutRun(p, left, o);
+    const uint64_t taken = run < 63 ? run : 63;
+    *o++ = uint8_t(0xC0 | taken);
+    *o++ = p[0];
+    return taken;
+}
+
+// The same steps as LPCXEncodeShuffled over thirty-two values, and the runs that follow one
+// another, as in a line of one value, without a step between them. Stops at a run's start, at
+// most 66 values from the end.
+__attribute__((target("avx2,popcnt"))) static uint64_t LPCXEncodeShuffledWide(const uint8_t* p, uint64_t n,
+                                                                               uint8_t*& out)
+{
+    const __m128i lone = _mm_set1_epi8(char(0xC1));
+    const __m256i pair = _mm256_set1_epi8(char(0xC2));
+    const __m128i* order = reinterpret_cast<const __m128i*>(kLPCXSpreads.order);
+    uint8_t* o = out;  // kept apart from out, which the stores might alias
+    uint64_t x = 0;
+    unsigned carry = 0;  // whether p[x] is the second of a pair whose header is written
+    while (x + 66 <= n) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 1));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 2));
+        const __m256i same = _mm256_cmpeq_epi8(a, b);
+        const uint32_t three = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(same, _mm256_cmpeq_epi8(b, c))));
+        const unsigned taken = three ? unsigned(__builtin_ctz(three)) : 32;
+        const uint32_t next = uint32_t(_mm256_movemask_epi8(same));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
+        const uint32_t before = three ? (1u << taken) - 1 : ~0u;
+        const uint32_t spread = high & ~(next | next << 1 | carry) & before;
+        const __m256i v = _mm256_blendv_epi8(a, pair, same);
+        const __m128i low = _mm256_castsi256_si128(v), top = _mm256_extracti128_si256(v, 1);
+        const __m128i quarters[4] = {_mm_unpacklo_epi64(low, lone), _mm_unpackhi_epi64(low, lone),
+                                     _mm_unpacklo_epi64(top, lone), _mm_unpackhi_epi64(top, lone)};
+        for (unsigned q = 0; q < 4; ++q) {
+            const uint32_t marks = spread >> 8 * q & 0xFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(quarters[q], _mm_load_si128(order + marks)));
+            const unsigned values = taken > 8 * q ? (taken - 8 * q < 8 ? taken - 8 * q : 8) : 0;
+            o += values + unsigned(__builtin_popcount(marks));
+        }
+        if (!three) {
+            carry = next >> 31;
+            x += 32;
+            continue;
+        }
+        x += taken;
+        do
+            x += LPCXPutRunWide(p + x, n - x, o);
+        while (x + 66 <= n && p[x] == p[x + 1] && p[x] == p[x + 2]);
+        carry = 0;
+    }
+    if (carry) *o++ = p[x++];
+    out = o;
+    return x;
+}
+
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
     static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    static const bool wide = shuffles && __builtin_cpu_supports("avx2");
     uint8_t* o = out;
-    uint64_t x = shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
+    uint64_t x = wide ? LPCXEncodeShuffledWide(p, n, o) : shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
     // While a run of the longest length fits: runs of one up to the first pair, then the run
     // there, with no return to the scan below.
     while (x + 72 <= n) {

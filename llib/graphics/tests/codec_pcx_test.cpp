@@ -359,9 +359,9 @@ std::vector<uint8_t> EncodeLine(const std::vector<uint8_t>& values)
 
 }  // namespace
 
-// Lines of every length up to 70 with a pair, three equal bytes, a run of 63 or 64 or a high
-// byte placed at every offset, so that each meets the edges of the wide steps; lines with a
-// single value and random lines of few values.
+// Lines of every length up to 104 with a pair, three equal bytes, a run of 63 or 64, a high
+// byte or a run of 63 then one of 5 placed at every offset, so that each meets the edges of the
+// wide steps; lines with a single value and random lines of few values.
 TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
 {
     struct Mark {
@@ -377,10 +377,11 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
         {"pair, high byte, pair", {0x21, 0x21, 0xD0, 0x22, 0x22}},
         {"run of 63", std::vector<uint8_t>(63, 0x55)},
         {"run of 64", std::vector<uint8_t>(64, 0xF1)},
+        {"runs of 63 and 5", Concat(std::vector<uint8_t>(63, 0x55), std::vector<uint8_t>(5, 0xE7))},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.what);
-        for (size_t n = 1; n <= 70; ++n) {
+        for (size_t n = 1; n <= 104; ++n) {
             for (size_t at = 0; at < n; ++at) {
                 std::vector<uint8_t> v(n);
                 for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i % 2 ? i : 0xB0 + i % 0x20);  // no equal neighbours, some high
@@ -399,7 +400,7 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
         }
         ASSERT_EQ(EncodeLine(v), PlainRuns(v)) << "line " << line;
     }
-    for (size_t n : {16, 17, 18, 19, 34, 35, 130}) {
+    for (size_t n : {16, 17, 18, 19, 34, 35, 66, 67, 130, 200}) {
         const std::vector<uint8_t> same(n, 0xC3);
         EXPECT_EQ(EncodeLine(same), PlainRuns(same)) << n;
     }
