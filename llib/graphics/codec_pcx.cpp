@@ -554,10 +554,10 @@ __attribute__((target("avx2"), always_inline)) static inline uint64_t LPCXPutRun
 {
     if (left < 64) return LPCXPutRun(p, left, o);
     const __m256i v = _mm256_set1_epi8(char(p[0]));
-    const uint64_t same =
-        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), v)))) |
-        uint64_t(uint32_t(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), v)))) << 32;
+    const __m256i* const words = reinterpret_cast<const __m256i*>(p);
+    const uint64_t same = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(words), v)))) |
+                          uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(words + 1), v))))
+                              << 32;
     const uint64_t run = ~same ? uint64_t(__builtin_ctzll(~same)) : 64;
     if (run < 2) return LPCXPutRun(p, left, o);
     const uint64_t taken = run < 63 ? run : 63;
@@ -595,7 +595,8 @@ __attribute__((target("avx2,popcnt"))) static uint64_t LPCXEncodeShuffledWide(co
                                      _mm_unpacklo_epi64(top, lone), _mm_unpackhi_epi64(top, lone)};
         for (unsigned q = 0; q < 4; ++q) {
             const uint32_t marks = spread >> 8 * q & 0xFF;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(quarters[q], _mm_load_si128(order + marks)));
+            const __m128i spreadValues = _mm_shuffle_epi8(quarters[q], _mm_load_si128(order + marks));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), spreadValues);
             const unsigned values = taken > 8 * q ? (taken - 8 * q < 8 ? taken - 8 * q : 8) : 0;
             o += values + unsigned(__builtin_popcount(marks));
         }

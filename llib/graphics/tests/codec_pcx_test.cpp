@@ -290,7 +290,7 @@ TEST(PCXCodec, SavedRowsRoundTripAndCutFilesFail)
     struct SizeCase {
         int width, height;
     };
-    for (const SizeCase& c : {SizeCase{1, 1}, SizeCase{9, 1}, SizeCase{130, 3}, SizeCase{67, 4}}) {
+    for (const SizeCase& c : {SizeCase{1, 1}, SizeCase{9, 1}, SizeCase{130, 3}, SizeCase{67, 4}, SizeCase{300, 2}}) {
         SCOPED_TRACE(c.width);
         LImageFormat f(B8G8R8, c.width, c.height, false);
         f.SetDefaultAlignment();
