@@ -25,6 +25,24 @@ static inline void LPCXPutU16(uint8_t* p, uint16_t v)
     p[1] = uint8_t(v >> 8);
 }
 
+// --- Step width ---
+
+static int nLPCXStepLimit = 2;
+
+static int LPCXProcessorStep()
+{
+    if (!__builtin_cpu_supports("ssse3") || !__builtin_cpu_supports("popcnt")) return 0;
+    return __builtin_cpu_supports("avx2") ? 2 : 1;
+}
+
+void LPCXLimitStep(int widest) { nLPCXStepLimit = widest; }
+
+int LPCXWidestStep()
+{
+    static const int processor = LPCXProcessorStep();
+    return processor < nLPCXStepLimit ? processor : nLPCXStepLimit;
+}
+
 template <class T>
 static LProcessResult LPCXWrite(LProcessInterface& job, T& stream, const void* source, uint64_t n)
 {
@@ -252,10 +270,9 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
 // out; where the steps stopped, at a packet's start.
 static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-    static const bool wide = shuffles && __builtin_cpu_supports("avx2");
-    if (wide) return LPCXDecodeShuffledWide(in, available, k, out, end);
-    return shuffles ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
+    const int step = LPCXWidestStep();
+    if (step >= 2) return LPCXDecodeShuffledWide(in, available, k, out, end);
+    return step >= 1 ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
 }
 
 // The stream read in large pieces, so that taking one byte costs no call into the stream; bytes
@@ -619,10 +636,9 @@ __attribute__((target("avx2,popcnt"))) static uint64_t LPCXEncodeShuffledWide(co
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-    static const bool wide = shuffles && __builtin_cpu_supports("avx2");
+    const int step = LPCXWidestStep();
     uint8_t* o = out;
-    uint64_t x = wide ? LPCXEncodeShuffledWide(p, n, o) : shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
+    uint64_t x = step >= 2 ? LPCXEncodeShuffledWide(p, n, o) : step >= 1 ? LPCXEncodeShuffled(p, n, o) : 0;
     // While a run of the longest length fits: runs of one up to the first pair, then the run
     // there, with no return to the scan below.
     while (x + 72 <= n) {

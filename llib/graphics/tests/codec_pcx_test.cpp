@@ -12,6 +12,16 @@ namespace {
 
 using PCXDecoded = CodecDecoded;
 
+// Each step width the coder can take (as far as the processor has it), so that the narrower
+// roads stay tried on a processor with the wider ones.
+class PCXCodecSteps : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { LPCXLimitStep(GetParam()); }
+    void TearDown() override { LPCXLimitStep(2); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWidth, PCXCodecSteps, ::testing::Values(0, 1, 2));
+
 PCXDecoded DecodePcx(const std::vector<uint8_t>& bytes, LImageBuffer& target)
 {
     return CodecDecode<LProcessPCXLoad>(bytes, target);
@@ -242,7 +252,7 @@ TEST(PCXCodec, SaveThenLoadKeepsPixels)
 
 // The line encoder's word-at-a-time path beside its byte path: runs of 63, 64 and lone high bytes
 // within and at the ends of long stretches of plain bytes.
-TEST(PCXCodec, EncodesLinesAsTheValueEncoderDoes)
+TEST_P(PCXCodecSteps, EncodesLinesAsTheValueEncoderDoes)
 {
     struct LineCase {
         const char* what;
@@ -285,7 +295,7 @@ TEST(PCXCodec, EncodesLinesAsTheValueEncoderDoes)
 
 // Odd and even widths, one row, long runs and high bytes round trip; a file cut anywhere in its
 // pixel data is refused.
-TEST(PCXCodec, SavedRowsRoundTripAndCutFilesFail)
+TEST_P(PCXCodecSteps, SavedRowsRoundTripAndCutFilesFail)
 {
     struct SizeCase {
         int width, height;
@@ -362,7 +372,7 @@ std::vector<uint8_t> EncodeLine(const std::vector<uint8_t>& values)
 // Lines of every length up to 104 with a pair, three equal bytes, a run of 63 or 64, a high
 // byte or a run of 63 then one of 5 placed at every offset, so that each meets the edges of the
 // wide steps; lines with a single value and random lines of few values.
-TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
+TEST_P(PCXCodecSteps, LinesEncodeAsPlainRunsAtEveryOffset)
 {
     struct Mark {
         const char* what;
@@ -409,7 +419,7 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
 // Files of random packets: lone bytes, runs of 0 to 63 headed 0xC0 to 0xFF with values on both
 // sides of 0xC0, weighted towards the runs of one and two that have a wide path, in lines whose
 // ends fall anywhere in the packets; each decodes as the packets read one by one.
-TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
+TEST_P(PCXCodecSteps, RandomPacketsDecodeAsReadOneByOne)
 {
     uint32_t noise = 12345;
     auto next = [&noise](uint32_t below) {
@@ -453,7 +463,7 @@ static void AppendPlainBytes(unsigned n, std::vector<uint8_t>& body, std::vector
 
 // A run of 63 after plain bytes that the word and wide steps take, ending at every place around
 // the end of the first row: the part beyond it goes on into the second row, never past the line.
-TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
+TEST_P(PCXCodecSteps, LongRunsNearTheLineEndGoOnIntoTheNextRow)
 {
     constexpr uint16_t kLine = 80;
     for (unsigned lead = 0; lead <= 40; ++lead) {
@@ -474,7 +484,7 @@ TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
 // on both sides of 0xC0, after plain bytes of every length up to 40 and with a run of one, a
 // pair or an empty run now and then: the rows decode as the packets read, wherever a run meets
 // a line's end.
-TEST(PCXCodec, RunAfterRunDecodesAtEveryPlace)
+TEST_P(PCXCodecSteps, RunAfterRunDecodesAtEveryPlace)
 {
     constexpr uint16_t kLine = 150;
     constexpr int kRows = 3;
