@@ -1,6 +1,6 @@
 #include "llib/graphics/codec_pcx.h"
 
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +23,24 @@ static inline void LPCXPutU16(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
+}
+
+// --- Step width ---
+
+static int nLPCXStepLimit = 2;
+
+static int LPCXProcessorStep()
+{
+    if (!__builtin_cpu_supports("ssse3") || !__builtin_cpu_supports("popcnt")) return 0;
+    return __builtin_cpu_supports("avx2") ? 2 : 1;
+}
+
+void LPCXLimitStep(int widest) { nLPCXStepLimit = widest; }
+
+int LPCXWidestStep()
+{
+    static const int processor = LPCXProcessorStep();
+    return processor < nLPCXStepLimit ? processor : nLPCXStepLimit;
 }
 
 template <class T>
@@ -135,6 +153,34 @@ static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uin
     return k;
 }
 
+// Sixteen values as their bytes with those marked in dropped (bit i for value i) left out, into
+// o; o after them.
+__attribute__((target("ssse3,popcnt"), always_inline)) static inline uint8_t* LPCXStoreKept(uint8_t* o, __m128i v,
+                                                                                           uint32_t dropped)
+{
+    const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
+    const uint32_t low = dropped & 0xFF, top = dropped >> 8 & 0xFF;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + low)));
+    o += 8 - __builtin_popcount(low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + top)));
+    return o + 8 - __builtin_popcount(top);
+}
+
+// The runs of three or more that follow one another from in[k], a packet's start, as in a line
+// of one value, each as four stores, while far from the ends; where they stopped.
+__attribute__((target("ssse3"), always_inline)) static inline size_t LPCXDecodeRuns(const uint8_t* in,
+                                                                                  size_t available, size_t k,
+                                                                                  uint8_t*& o, const uint8_t* end)
+{
+    while (in[k] > 0xC2 && end - o >= 80 && available - k >= 33) {
+        const __m128i run = _mm_set1_epi8(char(in[k + 1]));
+        for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * i), run);
+        o += in[k] & 0x3F;
+        k += 2;
+    }
+    return k;
+}
+
 // Thirty-two bytes a step while far from the ends and every run header among them is 0xC1 or
 // 0xC2: the headers found from the bytes of 0xC0 or above, a 0xC2 replaced by its value and a
 // 0xC1 dropped by shuffles. Other steps go by words. Stops at a packet's start.
@@ -144,7 +190,6 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     const __m128i one = _mm_set1_epi8(char(0xC1)), two = _mm_set1_epi8(char(0xC2));
     const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
     const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m128i* keep = reinterpret_cast<const __m128i*>(kLPCXKeep.order);
     uint8_t* o = out;
     uint32_t after = 0;  // whether in[k] is the value of a header taken
     while (end - o >= 80 && available - k >= 33) {
@@ -162,6 +207,7 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
             if (after) *o++ = in[k++];
             after = 0;
             LPCXDecodeWordStep(in, k, o);
+            k = LPCXDecodeRuns(in, available, k, o, end);
             continue;
         }
         for (int half = 0; half < 2; ++half) {
@@ -170,14 +216,48 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
                 _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(_mm_cvtsi32_si128(int(doubles)), spread), bit), bit);
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 16 * half + 1));
             const __m128i v = _mm_or_si128(_mm_andnot_si128(doubled, a[half]), _mm_and_si128(doubled, b));
-            const uint32_t dropped = (headers & ones) >> 16 * half;
-            const uint32_t low = dropped & 0xFF, top = dropped >> 8 & 0xFF;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, _mm_load_si128(keep + low)));
-            o += 8 - __builtin_popcount(low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
-                             _mm_shuffle_epi8(_mm_srli_si128(v, 8), _mm_load_si128(keep + top)));
-            o += 8 - __builtin_popcount(top);
+            o = LPCXStoreKept(o, v, (headers & ones) >> 16 * half);
         }
+        after = headers >> 31;
+        k += 32;
+    }
+    if (after) *o++ = in[k++];
+    out = o;
+    return LPCXDecodeWords(in, available, k, out, end);
+}
+
+// The same steps with the thirty-two bytes judged and their values chosen in one register each.
+__attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in, size_t available,
+                                                                             size_t k, uint8_t*& out,
+                                                                             const uint8_t* end)
+{
+    const __m256i one = _mm256_set1_epi8(char(0xC1)), two = _mm256_set1_epi8(char(0xC2));
+    // For each byte, the byte of a broadcast 32-bit mask holding its bit, and that bit.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                            3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(int64_t(0x8040201008040201ull));
+    uint8_t* o = out;
+    uint32_t after = 0;  // whether in[k] is the value of a header taken
+    while (end - o >= 80 && available - k >= 33) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
+        const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
+        const uint32_t twos = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
+        const uint32_t headers = LPCXHeaders(high, after);
+        if (headers & ~(ones | twos)) {
+            if (after) *o++ = in[k++];
+            after = 0;
+            LPCXDecodeWordStep(in, k, o);
+            k = LPCXDecodeRuns(in, available, k, o, end);
+            continue;
+        }
+        const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers & twos)), spread);
+        const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
+        const __m256i v = _mm256_blendv_epi8(a, b, doubled);
+        const uint32_t dropped = headers & ones;
+        o = LPCXStoreKept(o, _mm256_castsi256_si128(v), dropped);
+        o = LPCXStoreKept(o, _mm256_extracti128_si256(v, 1), dropped >> 16);
         after = headers >> 31;
         k += 32;
     }
@@ -190,8 +270,9 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
 // out; where the steps stopped, at a packet's start.
 static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-    return shuffles ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
+    const int step = LPCXWidestStep();
+    if (step >= 2) return LPCXDecodeShuffledWide(in, available, k, out, end);
+    return step >= 1 ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
 }
 
 // The stream read in large pieces, so that taking one byte costs no call into the stream; bytes
@@ -483,12 +564,81 @@ __attribute__((target("ssse3,popcnt"))) static uint64_t LPCXEncodeShuffled(const
     return x;
 }
 
+// The run at p of at most 63 of the left values, as LPCXPutRun writes it, two compares of 32
+// when 64 values are there to read; its length.
+__attribute__((target("avx2"), always_inline)) static inline uint64_t LPCXPutRunWide(const uint8_t* p, uint64_t left,
+                                                                                   uint8_t*& o)
+{
+    if (left < 64) return LPCXPutRun(p, left, o);
+    const __m256i v = _mm256_set1_epi8(char(p[0]));
+    const __m256i* const words = reinterpret_cast<const __m256i*>(p);
+    const uint64_t same = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(words), v)))) |
+                          uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(words + 1), v))))
+                              << 32;
+    const uint64_t run = ~same ? uint64_t(__builtin_ctzll(~same)) : 64;
+    if (run < 2) return LPCXPutRun(p, left, o);
+    const uint64_t taken = run < 63 ? run : 63;
+    *o++ = uint8_t(0xC0 | taken);
+    *o++ = p[0];
+    return taken;
+}
+
+// The same steps as LPCXEncodeShuffled over thirty-two values, and the runs that follow one
+// another, as in a line of one value, without a step between them. Stops at a run's start, at
+// most 66 values from the end.
+__attribute__((target("avx2,popcnt"))) static uint64_t LPCXEncodeShuffledWide(const uint8_t* p, uint64_t n,
+                                                                               uint8_t*& out)
+{
+    const __m128i lone = _mm_set1_epi8(char(0xC1));
+    const __m256i pair = _mm256_set1_epi8(char(0xC2));
+    const __m128i* order = reinterpret_cast<const __m128i*>(kLPCXSpreads.order);
+    uint8_t* o = out;  // kept apart from out, which the stores might alias
+    uint64_t x = 0;
+    unsigned carry = 0;  // whether p[x] is the second of a pair whose header is written
+    while (x + 66 <= n) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 1));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x + 2));
+        const __m256i same = _mm256_cmpeq_epi8(a, b);
+        const uint32_t three = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(same, _mm256_cmpeq_epi8(b, c))));
+        const unsigned taken = three ? unsigned(__builtin_ctz(three)) : 32;
+        const uint32_t next = uint32_t(_mm256_movemask_epi8(same));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
+        const uint32_t before = three ? (1u << taken) - 1 : ~0u;
+        const uint32_t spread = high & ~(next | next << 1 | carry) & before;
+        const __m256i v = _mm256_blendv_epi8(a, pair, same);
+        const __m128i low = _mm256_castsi256_si128(v), top = _mm256_extracti128_si256(v, 1);
+        const __m128i quarters[4] = {_mm_unpacklo_epi64(low, lone), _mm_unpackhi_epi64(low, lone),
+                                     _mm_unpacklo_epi64(top, lone), _mm_unpackhi_epi64(top, lone)};
+        for (unsigned q = 0; q < 4; ++q) {
+            const uint32_t marks = spread >> 8 * q & 0xFF;
+            const __m128i spreadValues = _mm_shuffle_epi8(quarters[q], _mm_load_si128(order + marks));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), spreadValues);
+            const unsigned values = taken > 8 * q ? (taken - 8 * q < 8 ? taken - 8 * q : 8) : 0;
+            o += values + unsigned(__builtin_popcount(marks));
+        }
+        if (!three) {
+            carry = next >> 31;
+            x += 32;
+            continue;
+        }
+        x += taken;
+        do
+            x += LPCXPutRunWide(p + x, n - x, o);
+        while (x + 66 <= n && p[x] == p[x + 1] && p[x] == p[x + 2]);
+        carry = 0;
+    }
+    if (carry) *o++ = p[x++];
+    out = o;
+    return x;
+}
+
 // The values as runs into out (room for 2 × n bytes); the bytes written.
 static uint64_t LPCXEncodeLine(const uint8_t* p, uint64_t n, uint8_t* out)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    const int step = LPCXWidestStep();
     uint8_t* o = out;
-    uint64_t x = shuffles ? LPCXEncodeShuffled(p, n, o) : 0;
+    uint64_t x = step >= 2 ? LPCXEncodeShuffledWide(p, n, o) : step >= 1 ? LPCXEncodeShuffled(p, n, o) : 0;
     // While a run of the longest length fits: runs of one up to the first pair, then the run
     // there, with no return to the scan below.
     while (x + 72 <= n) {

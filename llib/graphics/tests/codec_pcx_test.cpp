@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,16 @@
 namespace {
 
 using PCXDecoded = CodecDecoded;
+
+// Each step width the coder can take (as far as the processor has it), so that the narrower
+// roads stay tried on a processor with the wider ones.
+class PCXCodecSteps : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { LPCXLimitStep(GetParam()); }
+    void TearDown() override { LPCXLimitStep(2); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWidth, PCXCodecSteps, ::testing::Values(0, 1, 2));
 
 PCXDecoded DecodePcx(const std::vector<uint8_t>& bytes, LImageBuffer& target)
 {
@@ -241,7 +252,7 @@ TEST(PCXCodec, SaveThenLoadKeepsPixels)
 
 // The line encoder's word-at-a-time path beside its byte path: runs of 63, 64 and lone high bytes
 // within and at the ends of long stretches of plain bytes.
-TEST(PCXCodec, EncodesLinesAsTheValueEncoderDoes)
+TEST_P(PCXCodecSteps, EncodesLinesAsTheValueEncoderDoes)
 {
     struct LineCase {
         const char* what;
@@ -284,12 +295,12 @@ TEST(PCXCodec, EncodesLinesAsTheValueEncoderDoes)
 
 // Odd and even widths, one row, long runs and high bytes round trip; a file cut anywhere in its
 // pixel data is refused.
-TEST(PCXCodec, SavedRowsRoundTripAndCutFilesFail)
+TEST_P(PCXCodecSteps, SavedRowsRoundTripAndCutFilesFail)
 {
     struct SizeCase {
         int width, height;
     };
-    for (const SizeCase& c : {SizeCase{1, 1}, SizeCase{9, 1}, SizeCase{130, 3}, SizeCase{67, 4}}) {
+    for (const SizeCase& c : {SizeCase{1, 1}, SizeCase{9, 1}, SizeCase{130, 3}, SizeCase{67, 4}, SizeCase{300, 2}}) {
         SCOPED_TRACE(c.width);
         LImageFormat f(B8G8R8, c.width, c.height, false);
         f.SetDefaultAlignment();
@@ -358,10 +369,10 @@ std::vector<uint8_t> EncodeLine(const std::vector<uint8_t>& values)
 
 }  // namespace
 
-// Lines of every length up to 70 with a pair, three equal bytes, a run of 63 or 64 or a high
-// byte placed at every offset, so that each meets the edges of the wide steps; lines with a
-// single value and random lines of few values.
-TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
+// Lines of every length up to 104 with a pair, three equal bytes, a run of 63 or 64, a high
+// byte or a run of 63 then one of 5 placed at every offset, so that each meets the edges of the
+// wide steps; lines with a single value and random lines of few values.
+TEST_P(PCXCodecSteps, LinesEncodeAsPlainRunsAtEveryOffset)
 {
     struct Mark {
         const char* what;
@@ -376,10 +387,11 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
         {"pair, high byte, pair", {0x21, 0x21, 0xD0, 0x22, 0x22}},
         {"run of 63", std::vector<uint8_t>(63, 0x55)},
         {"run of 64", std::vector<uint8_t>(64, 0xF1)},
+        {"runs of 63 and 5", Concat(std::vector<uint8_t>(63, 0x55), std::vector<uint8_t>(5, 0xE7))},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.what);
-        for (size_t n = 1; n <= 70; ++n) {
+        for (size_t n = 1; n <= 104; ++n) {
             for (size_t at = 0; at < n; ++at) {
                 std::vector<uint8_t> v(n);
                 for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i % 2 ? i : 0xB0 + i % 0x20);  // no equal neighbours, some high
@@ -398,7 +410,7 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
         }
         ASSERT_EQ(EncodeLine(v), PlainRuns(v)) << "line " << line;
     }
-    for (size_t n : {16, 17, 18, 19, 34, 35, 130}) {
+    for (size_t n : {16, 17, 18, 19, 34, 35, 66, 67, 130, 200}) {
         const std::vector<uint8_t> same(n, 0xC3);
         EXPECT_EQ(EncodeLine(same), PlainRuns(same)) << n;
     }
@@ -407,7 +419,7 @@ TEST(PCXCodec, LinesEncodeAsPlainRunsAtEveryOffset)
 // Files of random packets: lone bytes, runs of 0 to 63 headed 0xC0 to 0xFF with values on both
 // sides of 0xC0, weighted towards the runs of one and two that have a wide path, in lines whose
 // ends fall anywhere in the packets; each decodes as the packets read one by one.
-TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
+TEST_P(PCXCodecSteps, RandomPacketsDecodeAsReadOneByOne)
 {
     uint32_t noise = 12345;
     auto next = [&noise](uint32_t below) {
@@ -440,18 +452,24 @@ TEST(PCXCodec, RandomPacketsDecodeAsReadOneByOne)
     }
 }
 
+// Plain bytes 1 to n, as packets and as their values.
+static void AppendPlainBytes(unsigned n, std::vector<uint8_t>& body, std::vector<uint8_t>& expected)
+{
+    for (unsigned i = 0; i < n; ++i) {
+        body.push_back(uint8_t(i + 1));
+        expected.push_back(uint8_t(i + 1));
+    }
+}
+
 // A run of 63 after plain bytes that the word and wide steps take, ending at every place around
 // the end of the first row: the part beyond it goes on into the second row, never past the line.
-TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
+TEST_P(PCXCodecSteps, LongRunsNearTheLineEndGoOnIntoTheNextRow)
 {
     constexpr uint16_t kLine = 80;
     for (unsigned lead = 0; lead <= 40; ++lead) {
         SCOPED_TRACE(lead);
         std::vector<uint8_t> body, expected;
-        for (unsigned i = 0; i < lead; ++i) {
-            body.push_back(uint8_t(i + 1));
-            expected.push_back(uint8_t(i + 1));
-        }
+        AppendPlainBytes(lead, body, expected);
         body.insert(body.end(), {0xFF, 0x99});
         expected.insert(expected.end(), 63, 0x99);
         while (expected.size() < 2u * kLine) {
@@ -459,5 +477,33 @@ TEST(PCXCodec, LongRunsNearTheLineEndGoOnIntoTheNextRow)
             expected.push_back(uint8_t(expected.size() % 0xC0));
         }
         ExpectIndexRows(body, kLine, 2, expected);
+    }
+}
+
+// Runs one after another, as in a line of one value, of every length from 3 to 63 with values
+// on both sides of 0xC0, after plain bytes of every length up to 40 and with a run of one, a
+// pair or an empty run now and then: the rows decode as the packets read, wherever a run meets
+// a line's end.
+TEST_P(PCXCodecSteps, RunAfterRunDecodesAtEveryPlace)
+{
+    constexpr uint16_t kLine = 150;
+    constexpr int kRows = 3;
+    for (unsigned lead = 0; lead <= 40; ++lead) {
+        SCOPED_TRACE(lead);
+        std::vector<uint8_t> body, expected;
+        AppendPlainBytes(lead, body, expected);
+        for (unsigned i = 0; expected.size() < size_t(kLine) * kRows; ++i) {
+            unsigned n = 3 + (i * 7 + lead) % 61;
+            if (i % 5 == 4) n = i % 3;  // 0xC0, 0xC1 or 0xC2
+            n = std::min<unsigned>(n, unsigned(size_t(kLine) * kRows - expected.size()));
+            const uint8_t value = uint8_t(i % 2 ? 0xC0 + i % 64 : i % 0xC0);
+            body.insert(body.end(), {uint8_t(0xC0 | n), value});
+            expected.insert(expected.end(), n, value);
+            if (i % 9 == 8 && expected.size() < size_t(kLine) * kRows) {
+                body.push_back(0x17);
+                expected.push_back(0x17);
+            }
+        }
+        ExpectIndexRows(body, kLine, kRows, expected);
     }
 }

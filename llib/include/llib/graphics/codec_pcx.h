@@ -21,6 +21,11 @@ struct LCODEC_PCX_Header {
     uint16_t bytesPerLine = 0;  // per plane
 };
 
+// The widest step the coder takes: 0 a word at a time, 1 sixteen bytes (SSSE3), 2 thirty-two
+// (AVX2), never more than the processor has. LPCXLimitStep caps it (tests reach each road).
+int LPCXWidestStep();
+void LPCXLimitStep(int widest);
+
 // Run-length encodes one plane of one scan line at a time: runs of up to 63 equal bytes, a
 // lone byte below 0xC0 as itself.
 class LPCXRLEEncoder {
