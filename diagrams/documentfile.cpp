@@ -1,5 +1,6 @@
 #include "documentfile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -62,15 +63,16 @@ void KDSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDDocumentManager*
 
 namespace {
 
-void ReadView(LSDFReader<LInputStreamFile>& reader, LSDFReaderChunk<LInputStreamFile>& chunk, KDDocumentView* view)
+void ReadView(LSDFReader<LInputStreamBuffer>& reader, LSDFReaderChunk<LInputStreamBuffer>& chunk,
+              KDDocumentView* view)
 {
     KDGuide* tail = nullptr;
     for (KDGuide* g = view ? view->guides.head : nullptr; g; g = g->next) tail = g;
-    for (LSDFReaderChunkIterator<LInputStreamFile> it(reader, chunk); it.IsValid(); it.Next()) {
+    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader, chunk); it.IsValid(); it.Next()) {
         if (it.chunk.id != 0x2110) continue;
         bool horizontal = false, active = true, complete = true;
         float position = 0;
-        for (LSDFReaderChunkIterator<LInputStreamFile> f(reader, it.chunk); f.IsValid(); f.Next()) {
+        for (LSDFReaderChunkIterator<LInputStreamBuffer> f(reader, it.chunk); f.IsValid(); f.Next()) {
             if (f.chunk.id == 0x2111) complete = f.chunk.ReadBool(horizontal) && complete;
             else if (f.chunk.id == 0x2112) complete = f.chunk.ReadFloat(position) && complete;
             else if (f.chunk.id == 0x2113) complete = f.chunk.ReadBool(active) && complete;
@@ -136,7 +138,8 @@ void KDResolveConnector(KDLoadContext& context, KDConnector* connector,
     }
 }
 
-void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, KDDocumentView* view, const char* path)
+void KDLoad(LSDFReader<LInputStreamBuffer>& reader, KDDocumentManager* document, KDDocumentView* view,
+            const char* path)
 {
     KDLoadContext context;
     ContextScope scope(&context);
@@ -147,12 +150,12 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
     int64_t chunkNumber = 0;
     std::vector<KDObject*> read;  // appended as one batch: one append each is quadratic
     const bool idsByOrder = reader.nApplicationVersion <= 3;
-    for (LSDFReaderChunkIterator<LInputStreamFile> it(reader); it.IsValid(); it.Next()) {
-        LSDFReaderChunk<LInputStreamFile>& chunk = it.chunk;
+    for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
+        LSDFReaderChunk<LInputStreamBuffer>& chunk = it.chunk;
         if (chunk.id == 0x1000) {
             KDReadDocument(reader, chunk, document);
         } else if (chunk.id == 0x2000) {
-            for (LSDFReaderChunkIterator<LInputStreamFile> i(reader, chunk); i.IsValid(); i.Next()) {
+            for (LSDFReaderChunkIterator<LInputStreamBuffer> i(reader, chunk); i.IsValid(); i.Next()) {
                 if (i.chunk.id != 0x2000) continue;
                 KDImageResource* image = KDReadImage(reader, i.chunk);
                 // In the file's order: a document opened and saved again keeps its bytes.
@@ -167,7 +170,7 @@ void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, K
                 images[images.size - 1] = image;
             }
         } else if (chunk.id == 0x1500) {
-            for (LSDFReaderChunkIterator<LInputStreamFile> o(reader, chunk); o.IsValid(); o.Next()) {
+            for (LSDFReaderChunkIterator<LInputStreamBuffer> o(reader, chunk); o.IsValid(); o.Next()) {
                 if (o.chunk.id != 0x1500) continue;
                 unsigned long id = 0;
                 KDObject* object = KDReadObject(reader, o.chunk, &id);
@@ -281,13 +284,30 @@ bool KDSaveDocumentFile(const char* path, const KDDocumentManager* document, con
     return stream.Commit();
 }
 
+bool KDReadRestOfFile(LInputStreamFile& file, LVector<unsigned char>& bytes)
+{
+    bytes.size = 0;
+    uint64_t size = 0;
+    if (!file.GetSize(size)) return false;
+    const uint64_t at = file.Tell();
+    const uint64_t rest = size > at ? size - at : 0;
+    if (rest > uint64_t(SIZE_MAX) || !bytes.SetSizeLarge(rest)) return false;
+    // Fewer bytes at an early end or a read error: the data ends there.
+    bytes.size = rest ? file.Read(bytes.data, rest) : 0;
+    return true;
+}
+
 bool KDLoadDocumentFile(const char* path, KDDocumentManager* document, KDDocumentView* view,
                         KDLoadVersionQuestion* question)
 {
     if (!path || !document) return false;
-    LInputStreamFile stream;
-    if (!stream.Open(path, 3000)) return false;
-    LSDFReader<LInputStreamFile> reader;
+    LInputStreamFile file;
+    if (!file.Open(path, 3000)) return false;
+    LVector<unsigned char> bytes;
+    if (!KDReadRestOfFile(file, bytes)) return false;
+    file.Close();
+    LInputStreamBuffer stream(bytes.data, bytes.size);
+    LSDFReader<LInputStreamBuffer> reader;
     if (!reader.Open(stream, kKDStreamApplicationId)) return false;
     if (reader.nApplicationVersion >= 6 &&
         (!question || !question->ContinueLaterVersion(path, reader.nApplicationVersion)))

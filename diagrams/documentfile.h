@@ -27,8 +27,12 @@ void KDSave(LSDFWriter<LOutputStreamFile>& writer, const KDDocumentManager* docu
 void KDSave(LSDFWriter<LOutputStreamByteArray>& writer, const KDDocumentManager* document, const KDDocumentView* view);
 // Reads an opened stream into an empty document and view (view may be null). With a path the
 // images get identifiers made from it.
-void KDLoad(LSDFReader<LInputStreamFile>& reader, KDDocumentManager* document, KDDocumentView* view,
+void KDLoad(LSDFReader<LInputStreamBuffer>& reader, KDDocumentManager* document, KDDocumentView* view,
             const char* path);
+// An opened file from its position to its size into bytes, read at once for the reader above;
+// fewer bytes where the file ends early or a read fails. False when the size cannot be told or
+// memory is short.
+[[nodiscard]] bool KDReadRestOfFile(LInputStreamFile& file, LVector<unsigned char>& bytes);
 
 // Gives a bitmap catalogue image symbol without an image, the object or any of its descendants,
 // its palette picture as a new document image (each with an identifier of its own). Nothing for

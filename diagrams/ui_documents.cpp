@@ -588,9 +588,12 @@ static bool KDLoadDocument(MainDialog& w, const char* path, bool recovering)
     if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // A file another program keeps locked is read all the same once the wait is over.
     (void)flocktimed(file.fd, LOCK_SH, 3000);
-    LInputStreamFile stream;
-    stream.SetDescriptor(file.fd);
-    LSDFReader<LInputStreamFile> reader;
+    LInputStreamFile input;
+    input.SetDescriptor(file.fd);
+    LVector<unsigned char> bytes;
+    if (!KDReadRestOfFile(input, bytes)) return false;
+    LInputStreamBuffer stream(bytes.data, bytes.size);
+    LSDFReader<LInputStreamBuffer> reader;
     if (!reader.Open(stream, kKDStreamApplicationId)) return false;
     if (reader.nApplicationVersion >= 6 && !KDContinueLaterVersion(w.hView, path)) return false;
 

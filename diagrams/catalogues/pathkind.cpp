@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "brush.h"
 #include "documentview.h"
@@ -250,99 +251,81 @@ static const KDPathPass* KDPathKindPassAt(const KDPathKind& kind, unsigned i, KD
 // --- Kept paths ---
 
 // A row's paths at one half-size: its own, then a fill and a stroke path for each pass, the
-// line-colour pass last; and each fill path scaled inside the line as paint last filled it.
+// line-colour pass last. Built once and shared, unchanged, by every node of the kind at that size.
+class KDPathKindBuilt {
+public:
+    KDPathKindBuilt(const KDPathKind& kind, const Vec2<float>& size) : halfSize(size)
+    {
+        paths = KDBuildPathKind(kind, size, first, second, third);
+        passCount = kind.passCount + (kind.line ? 1 : 0);
+        passes.reset(passCount ? new LGraphicsPath[2 * passCount] : nullptr);
+        KDPathPass line;
+        for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
+            pass->build(passes[2 * i], passes[2 * i + 1], size);
+    }
+    KDPathKindBuilt(const KDPathKindBuilt&) = delete;
+    KDPathKindBuilt& operator=(const KDPathKindBuilt&) = delete;
+
+    LGraphicsPath first, second, third;
+    KDPathKindPaths paths;
+    std::unique_ptr<LGraphicsPath[]> passes;
+    unsigned passCount = 0;
+    Vec2<float> halfSize;
+};
+
+// A node's paths: the shared ones at its half-size, and each fill path scaled inside the line as
+// paint last filled it.
 class KDPathKindCache {
 public:
     KDPathKindCache() = default;
     KDPathKindCache(const KDPathKindCache&) = delete;
     KDPathKindCache& operator=(const KDPathKindCache&) = delete;
 
-    // Brings the paths to the half-size unless they are built for it already: a copy of the
-    // thread's last built paths where those are the same kind's at the same size (the builders
-    // read the half-size alone), else built first there.
+    // Brings the paths to the half-size unless they are at it already: those the thread built
+    // last for the same kind at the same size (the builders read the half-size alone), else
+    // built here.
     void Update(const KDPathKind& kind, const Vec2<float>& size)
     {
-        if (built && size.x == halfSize.x && size.y == halfSize.y) return;
+        if (built && size.x == built->halfSize.x && size.y == built->halfSize.y) return;
         struct Last {
-            KDPathKindCache cache;
-            const KDPathKind* kind = nullptr;
+            const KDPathKind* kind;
+            std::shared_ptr<const KDPathKindBuilt> built;
         };
-        static thread_local Last last;
-        if (last.kind != &kind || !last.cache.built || last.cache.halfSize.x != size.x ||
-            last.cache.halfSize.y != size.y) {
-            last.kind = nullptr;
-            last.cache.Build(kind, size);
-            last.kind = &kind;
+        thread_local std::vector<Last> kept;  // the latest last
+        std::shared_ptr<const KDPathKindBuilt> found;
+        for (size_t i = kept.size(); i-- > 0;) {
+            const KDPathKindBuilt& k = *kept[i].built;
+            if (kept[i].kind != &kind || k.halfSize.x != size.x || k.halfSize.y != size.y) continue;
+            found = kept[i].built;
+            if (i + 1 != kept.size()) std::rotate(kept.begin() + i, kept.begin() + i + 1, kept.end());
+            break;
         }
-        CopyFrom(last.cache);
+        if (!found) {
+            found = std::make_shared<const KDPathKindBuilt>(kind, size);
+            if (kept.size() == 8) kept.erase(kept.begin());
+            kept.push_back(Last{&kind, found});
+        }
+        built = std::move(found);
+        fill.Reset();
+        if (passFillCount != built->passCount) {
+            passFills.reset(built->passCount ? new KDKeptFillScale[built->passCount] : nullptr);
+            passFillCount = built->passCount;
+        } else {
+            for (unsigned i = 0; i < passFillCount; ++i) passFills[i].Reset();
+        }
     }
-    LGraphicsPath& PassFill(unsigned i) { return passes[2 * i]; }
-    LGraphicsPath& PassStroke(unsigned i) { return passes[2 * i + 1]; }
+    const LGraphicsPath& First() const { return built->first; }
+    const KDPathKindPaths& Paths() const { return built->paths; }
+    const LGraphicsPath& PassFill(unsigned i) const { return built->passes[2 * i]; }
+    const LGraphicsPath& PassStroke(unsigned i) const { return built->passes[2 * i + 1]; }
     KDKeptFillScale& PassFillScaled(unsigned i) { return passFills[i]; }
 
-    LGraphicsPath first, second, third;
-    KDPathKindPaths paths;
-    KDKeptFillScale fill;  // of paths.fill
+    KDKeptFillScale fill;  // of the fill path
 
 private:
-    void Build(const KDPathKind& kind, const Vec2<float>& size)
-    {
-        if (built) {
-            first = LGraphicsPath();
-            second = LGraphicsPath();
-            third = LGraphicsPath();
-        }
-        paths = KDBuildPathKind(kind, size, first, second, third);
-        fill.Reset();
-        const unsigned count = kind.passCount + (kind.line ? 1 : 0);
-        Reserve(count);
-        KDPathPass line;
-        for (unsigned i = 0; const KDPathPass* pass = KDPathKindPassAt(kind, i, line); ++i)
-            pass->build(passes[2 * i], passes[2 * i + 1], size);
-        halfSize = size;
-        built = true;
-    }
-
-    // Room for count passes, their paths empty and their scaled fills to be made again.
-    void Reserve(unsigned count)
-    {
-        if (count != passCount) {
-            passes.reset(count ? new LGraphicsPath[2 * count] : nullptr);
-            passFills.reset(count ? new KDKeptFillScale[count] : nullptr);
-            passCount = count;
-        } else {
-            for (unsigned i = 0; built && i < 2 * count; ++i) passes[i] = LGraphicsPath();
-            for (unsigned i = 0; i < count; ++i) passFills[i].Reset();
-        }
-    }
-
-    void CopyFrom(const KDPathKindCache& source)
-    {
-        first = source.first;
-        second = source.second;
-        third = source.third;
-        const auto mine = [&](const LGraphicsPath* p) -> LGraphicsPath* {
-            if (p == &source.first) return &first;
-            if (p == &source.second) return &second;
-            if (p == &source.third) return &third;
-            return nullptr;
-        };
-        paths.fill = mine(source.paths.fill);
-        paths.hit = mine(source.paths.hit);
-        paths.stroke = mine(source.paths.stroke);
-        paths.black = mine(source.paths.black);
-        fill.Reset();
-        Reserve(source.passCount);
-        for (unsigned i = 0; i < 2 * passCount; ++i) passes[i] = source.passes[i];
-        halfSize = source.halfSize;
-        built = true;
-    }
-
-    std::unique_ptr<LGraphicsPath[]> passes;
+    std::shared_ptr<const KDPathKindBuilt> built;
     std::unique_ptr<KDKeptFillScale[]> passFills;
-    unsigned passCount = 0;
-    Vec2<float> halfSize;
-    bool built = false;
+    unsigned passFillCount = 0;
 };
 
 KDPathKindKeep::~KDPathKindKeep()
@@ -410,11 +393,11 @@ LBoundingBox2T<float> KDPathKindBounds(const KDPathKind& kind, const KDFigureNod
     const KDSymbol* s = KDNodeSymbol(node);
     std::optional<KDPathKindCache> local;
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
-    const KDPathKindPaths& paths = built.paths;
+    const KDPathKindPaths& paths = built.Paths();
     const LMatrix<float> frame = s->GetFigureMatrix().ToLMatrix();
     LGraphicsPath& first = KDPlacedPaths().first;
     LGraphicsPath& placed = KDPlacedPaths().placed;
-    KDPlacedPath(first, built.first, frame);
+    KDPlacedPath(first, built.First(), frame);
     LBoundingBox2T<float> box;
     if (!kind.pair && !kind.black) {
         box = KDComputePathSymbolBounds(s, &first, node.textVisible);
@@ -445,7 +428,7 @@ void KDPathKindPaint(const KDPathKind& kind, const KDFigureNode& node, KDPainter
     const KDSymbol* s = KDNodeSymbol(node);
     std::optional<KDPathKindCache> local;
     KDPathKindCache& built = KDPathKindCacheFor(kind, s, keep, local);
-    const KDPathKindPaths& paths = built.paths;
+    const KDPathKindPaths& paths = built.Paths();
     const unsigned passes = kind.passCount + (kind.line ? 1 : 0);
     // The label goes on last, over every pass, and only once.
     if (!(kind.flags & kKDPathKindLineOnly))
@@ -483,7 +466,7 @@ bool KDPathKindHit(const KDPathKind& kind, KDFigureNode& node, const Vec2<float>
     if (kind.flags & kKDPathKindBaseHit) return node.KDFigureNode::TestOverlapPoint(point, view, nullptr);
     const KDSymbol* s = KDNodeSymbol(node);
     std::optional<KDPathKindCache> local;
-    const KDPathKindPaths& paths = KDPathKindCacheFor(kind, s, keep, local).paths;
+    const KDPathKindPaths& paths = KDPathKindCacheFor(kind, s, keep, local).Paths();
     return KDPathSymbolOverlapPoint(point, view, s, paths.hit, paths.stroke, node.textVisible);
 }
 

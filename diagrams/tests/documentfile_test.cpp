@@ -349,6 +349,61 @@ TEST_F(DocumentFile, ResaveIsByteForByteIdentical)
     EXPECT_TRUE(x == y);
 }
 
+namespace {
+
+// An object's own chunk as a byte array writer gives it.
+std::vector<unsigned char> ObjectBytes(const KDObject* object)
+{
+    LSizedArray<unsigned char> bytes;
+    LOutputStreamByteArray stream(bytes);
+    LSDFWriter<LOutputStreamByteArray> writer;
+    if (!writer.Open(stream, kKDStreamApplicationId, kKDStreamVersion)) return {};
+    KDWriteObject(writer, object);
+    (void)writer.Close();
+    return std::vector<unsigned char>(bytes.data, bytes.data + bytes.size);
+}
+
+}  // namespace
+
+// A file read into memory at once loads each top-level object as reading it from the file
+// stream field by field does (the whole file saved again: ResaveIsByteForByteIdentical).
+TEST_F(DocumentFile, AFileReadAtOnceLoadsAsItsStreamReads)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildRich(doc, view, true);
+    const std::string p = Path("rich.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(p.c_str(), &doc, &view));
+
+    std::vector<std::vector<unsigned char>> streamed;
+    {
+        LInputStreamFile file;
+        ASSERT_TRUE(file.Open(p.c_str(), 3000));
+        LSDFReader<LInputStreamFile> reader;
+        ASSERT_TRUE(reader.Open(file, kKDStreamApplicationId));
+        for (LSDFReaderChunkIterator<LInputStreamFile> it(reader); it.IsValid(); it.Next()) {
+            if (it.chunk.id != 0x1500) continue;
+            for (LSDFReaderChunkIterator<LInputStreamFile> o(reader, it.chunk); o.IsValid(); o.Next()) {
+                if (o.chunk.id != 0x1500) continue;
+                KDObject* object = KDReadObject(reader, o.chunk, static_cast<unsigned long*>(nullptr));
+                ASSERT_NE(object, nullptr);
+                // A connector's ends are ids until the document resolves them.
+                if (object->GetObjectType() != kKDObjectTypeConnector) streamed.push_back(ObjectBytes(object));
+                delete object;
+            }
+        }
+        EXPECT_TRUE(reader.Close());
+    }
+    KDDocumentManager loaded;
+    KDDocumentView loadedView;
+    ASSERT_TRUE(KDLoadDocumentFile(p.c_str(), &loaded, &loadedView, nullptr));
+    std::vector<std::vector<unsigned char>> read;
+    for (const KDObject* o = loaded.pFirstChild; o; o = o->pNextSibling)
+        if (o->GetObjectType() != kKDObjectTypeConnector) read.push_back(ObjectBytes(o));
+    ASSERT_GT(streamed.size(), 3u);
+    EXPECT_TRUE(read == streamed);
+}
+
 TEST_F(DocumentFile, SaveGoesThroughATemporaryFileAndFailureKeepsTheOld)
 {
     KDDocumentManager doc;

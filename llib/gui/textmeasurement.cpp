@@ -82,15 +82,31 @@ struct LTextMeasurement::FontCache {
         LFontAttributes font;
         PangoFontDescription* description = nullptr;  // owned
         float ascent = 0, descent = 0, lineHeight = 0;
+        // What itemising printable ASCII with and without letters gives in this font, where every
+        // such character takes the one font and direction: each line then is one such item.
+        PangoItem* letters = nullptr;  // owned; null: itemised each time
+        PangoItem* others = nullptr;   // owned
+        bool probed = false;
+
+        void Forget()
+        {
+            if (description) pango_font_description_free(description);
+            if (letters) pango_item_free(letters);
+            if (others) pango_item_free(others);
+            description = nullptr;
+            letters = others = nullptr;
+            probed = false;
+        }
     };
     static constexpr size_t kSize = 32;
     std::vector<Entry> entries;
     size_t next = 0;  // the entry replaced when full
 
+    Entry* current = nullptr;  // the measurer's font
+
     ~FontCache()
     {
-        for (Entry& e : entries)
-            if (e.description) pango_font_description_free(e.description);
+        for (Entry& e : entries) e.Forget();
     }
 };
 
@@ -155,7 +171,7 @@ void LTextMeasurement::SetFont(const LFontAttributes& attributes)
         } else {
             entry = &fontCache->entries[fontCache->next];
             fontCache->next = (fontCache->next + 1) % FontCache::kSize;
-            if (entry->description) pango_font_description_free(entry->description);
+            entry->Forget();
         }
         entry->font = font;
         entry->description = made.font ? pango_font_description_copy(made.font) : nullptr;
@@ -168,6 +184,7 @@ void LTextMeasurement::SetFont(const LFontAttributes& attributes)
         entry->descent = entry->lineHeight - entry->ascent;
     }
     pango_layout_set_font_description(layout, entry->description);
+    fontCache->current = entry;
     lineHeight = entry->lineHeight;
     ascent = entry->ascent;
     descent = entry->descent;
@@ -269,16 +286,66 @@ void LTextMeasurement::MeasurePiece(const char* text, uint64_t byteCount, float*
     LTextMeasurementShareClusters(text, byteCount, clusters, lineHeight, widths, heights);
 }
 
+PangoItem* LTextMeasurement::ModelItem(bool letters)
+{
+    FontCache::Entry* entry = fontCache->current;
+    if (!entry) return nullptr;
+    if (!entry->probed) {
+        entry->probed = true;
+        // Every printable ASCII character, then those that are no letters (of the common script).
+        char all[0x7F - 0x20], others[0x7F - 0x20];
+        int n = 0, m = 0;
+        for (int c = 0x20; c < 0x7F; ++c) {
+            all[n++] = char(c);
+            if (!g_ascii_isalpha(char(c))) others[m++] = char(c);
+        }
+        const auto one = [this](const char* text, int length) -> PangoItem* {
+            GList* items = pango_itemize(context, text, 0, length, shaping->attributes, nullptr);
+            PangoItem* item = nullptr;
+            if (items && !items->next) {
+                auto* only = static_cast<PangoItem*>(items->data);
+                if (only->offset == 0 && only->length == length && only->analysis.level == 0) {
+                    item = only;
+                    items->data = nullptr;
+                }
+            }
+            g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+            return item;
+        };
+        entry->letters = one(all, n);
+        entry->others = one(others, m);
+    }
+    return letters ? entry->letters : entry->others;
+}
+
 bool LTextMeasurement::MeasureShaped(const char* text, uint64_t byteCount, float* widths, float* heights)
 {
     // Text with no bidirectional runs, tabs, breaks or marks a layout treats on its own.
-    for (uint64_t i = 0; i < byteCount; ++i)
-        if (uint8_t(text[i]) < 0x20 || uint8_t(text[i]) > 0x7E) return false;
+    bool letters = false, graphic = false;
+    for (uint64_t i = 0; i < byteCount; ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c < 0x20 || c > 0x7E) return false;
+        graphic = graphic || c != ' ';
+        letters = letters || g_ascii_isalpha(char(c));
+    }
     const PangoFontDescription* description = pango_layout_get_font_description(layout);
     if (!description || byteCount == 0) return false;
     // The context's font is the base a layout itemises with; setting the same one again costs a compare.
     pango_context_set_font_description(context, description);
-    GList* items = pango_itemize(context, text, 0, int(byteCount), shaping->attributes, nullptr);
+    // Blanks alone choose no font: they are itemised.
+    const PangoItem* model = graphic ? ModelItem(letters) : nullptr;
+    GList* items = nullptr;
+    GList single = {};
+    if (model) {
+        PangoItem* item = pango_item_copy(const_cast<PangoItem*>(model));
+        item->offset = 0;
+        item->length = int(byteCount);
+        item->num_chars = int(byteCount);
+        single.data = item;
+        items = &single;
+    } else {
+        items = pango_itemize(context, text, 0, int(byteCount), shaping->attributes, nullptr);
+    }
     const PangoShapeFlags flags =
         pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
     std::vector<LTextMeasurementCluster>& clusters = shaping->clusters;
@@ -302,7 +369,10 @@ bool LTextMeasurement::MeasureShaped(const char* text, uint64_t byteCount, float
             g = next;
         }
     }
-    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    if (model)
+        pango_item_free(static_cast<PangoItem*>(single.data));
+    else
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     if (!ok) return false;
     LTextMeasurementShareClusters(text, byteCount, clusters, lineHeight, widths, heights);
     return true;

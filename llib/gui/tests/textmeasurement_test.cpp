@@ -134,7 +134,7 @@ TEST(TextMeasurement, PlainLinesMeasureAsTheirLayout)
     const int styles[] = {0, LFontStyleBold, LFontStyleItalic, LFontStyleBold | LFontStyleItalic};
     const char* const texts[] = {"Step 1234", "AV To Ta WAVE Yo LT fi fl ffi ffl", "  blanks  at both ends  ", "x",
                                  "The quick brown fox, jumps! 0123456789",
-                                 "~!@#$%^&*()_+{}|:\"<>?`-=[]\\;',./"};
+                                 "~!@#$%^&*()_+{}|:\"<>?`-=[]\\;',./", "0123 456", "   ", "1 Step"};
     for (const char* name : fonts)
         for (float size : sizes)
             for (int style : styles)

@@ -42,6 +42,9 @@ private:
     // Printable ASCII of one line, itemised and shaped as a layout of it is, without the line
     // breaking and lines a layout adds; false (nothing stored) for any other text.
     bool MeasureShaped(const char* text, uint64_t byteCount, float* widths, float* heights);
+    // The item every line of printable ASCII (with letters, or without) itemises to in the
+    // current font; null where the font has no such one item.
+    struct _PangoItem* ModelItem(bool letters);
     // Width of the widest line and height of all lines of valid UTF-8 text.
     void MeasureLayout(const char* text, uint64_t byteCount, float& width, float& height);
 
