@@ -3,6 +3,8 @@
 // culling, point hit, rectangle hit, topmost figure). Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "geometry.h"
 #include "llib/gen/list.h"
 #include "vmath2.h"
@@ -47,6 +49,9 @@ public:
     LBoundingBox2T<float> hierarchyBounds;
     LBoundingBox2T<float> bounds;
     bool boundsDirty = true;
+
+    // Counts every UpdateBounds.
+    static uint64_t nBoundsUpdates;
 };
 
 // --- KDSceneView ---
