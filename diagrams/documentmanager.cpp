@@ -460,8 +460,9 @@ void KDDocumentManager::BeginSync()
 
 bool KDDocumentManager::IndexConnectors(bool always)
 {
-    if (!always && nConnectorGeneration == nStructureGeneration) return false;
-    nConnectorGeneration = nStructureGeneration;
+    const uint64_t generation = nStructureGeneration.load(std::memory_order_relaxed);
+    if (!always && nConnectorGeneration == generation) return false;
+    nConnectorGeneration = generation;
     vConnectors.clear();
     vConnectorEnds.clear();
     mConnectorsAt.clear();

@@ -238,7 +238,9 @@ void KDDocumentView::SyncChildrenRecursive(KDNode* node, bool changed)
 bool KDDocumentView::SyncChangedChildren(KDDocument* document)
 {
     KDDocumentManager* manager = dynamic_cast<KDDocumentManager*>(document);
-    if (!manager || root->object != document || boundsUpdatesSeen != KDSceneNode::nBoundsUpdates) return false;
+    if (!manager || root->object != document ||
+        boundsUpdatesSeen != KDSceneNode::nBoundsUpdates.load(std::memory_order_relaxed))
+        return false;
     if (document->nStates & (0x33 | kKDStateChildOrder)) return false;
     std::vector<KDObject*> changed;
     if (!manager->GetChangedChildren(changed)) return false;
@@ -292,7 +294,7 @@ void KDDocumentView::SyncDocument(KDDocument* document)
         root->ComputeHierarchyBounds();
         rootNodes.clear();
     }
-    boundsUpdatesSeen = KDSceneNode::nBoundsUpdates;
+    boundsUpdatesSeen = KDSceneNode::nBoundsUpdates.load(std::memory_order_relaxed);
     const bool scaled = documentScale != document->fScale || !laidOut;
     documentScale = document->fScale;
 

@@ -8,7 +8,7 @@
 
 // --- KDObject ---
 
-uint64_t KDObject::nStructureGeneration = 0;
+std::atomic<uint64_t> KDObject::nStructureGeneration{0};
 
 void KDStateBits::Note()
 {
@@ -30,7 +30,7 @@ void KDObject::NoteChanged()
 // An object joining or leaving this object's children.
 void KDObject::NoteStructure(KDObject* child)
 {
-    ++nStructureGeneration;
+    nStructureGeneration.fetch_add(1, std::memory_order_relaxed);
     if (!pParent) NoteChildrenMoved();
     if (child && child->bChangedBelow) {
         if (!pParent) NoteChangedChild(child);

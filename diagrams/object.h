@@ -2,6 +2,7 @@
 // figure with its frame, and the pre-order walk over a subtree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "geometry.h"
@@ -167,8 +168,9 @@ public:
     // This object or a descendant has state bits set since the walk that last cleared them.
     bool bChangedBelow = false;
 
-    // Bumped whenever a child list anywhere gains or loses children.
-    static uint64_t nStructureGeneration;
+    // Bumped whenever a child list anywhere gains or loses children (the template thumbnails
+    // build documents on a thread of their own).
+    static std::atomic<uint64_t> nStructureGeneration;
 
     // Counts a change of the child list; a marked child marks this object and its ancestors.
     void NoteStructure(KDObject* child);

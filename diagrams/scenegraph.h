@@ -3,6 +3,7 @@
 // culling, point hit, rectangle hit, topmost figure). Main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "geometry.h"
@@ -50,8 +51,8 @@ public:
     LBoundingBox2T<float> bounds;
     bool boundsDirty = true;
 
-    // Counts every UpdateBounds.
-    static uint64_t nBoundsUpdates;
+    // Counts every UpdateBounds, of any thread's scenes.
+    static std::atomic<uint64_t> nBoundsUpdates;
 };
 
 // --- KDSceneView ---
