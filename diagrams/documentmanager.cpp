@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <queue>
 #include <vector>
 
 #include "editor.h"
@@ -128,6 +130,8 @@ void KDDocumentManager::RestoreChildren(KDObject* parent, const LSizedArray<KDOb
         }
         parent->pLastChild = order[n - 1];
     }
+    parent->NoteStructure(nullptr);
+    for (uint64_t i = 0; i < n; ++i) parent->NoteStructure(order[i]);
     parent->RenumberChildren();
     parent->nStates |= kKDStateChildOrder;
     Post();
@@ -325,40 +329,215 @@ void KDDocumentManager::MarkAttachedRecursive(KDObject* object)
     for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) MarkAttachedRecursive(c);
 }
 
+// Visits object and its marked descendants: detaches what is marked deleted and, with
+// clearStates, clears the states and the marks.
+static void KDDetachMarkedBelow(KDObject* object, bool clearStates)
+{
+    object->DetachMarked();
+    // A child's walk reads only its own children's bits: this object's may go now.
+    if (clearStates) {
+        object->ClearStates();
+        object->bChangedBelow = false;
+    }
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling)
+        if (c->bChangedBelow) KDDetachMarkedBelow(c, clearStates);
+}
+
+// The document a root object is, else null.
+static KDDocumentManager* KDRootDocument(KDObject* object)
+{
+    return object->pParent ? nullptr : dynamic_cast<KDDocumentManager*>(object);
+}
+
 void KDDocumentManager::DetachMarkedRecursive(KDObject* object, bool clearStates)
 {
     if (!object) return;
-    object->DetachMarked();
-    // A child's walk reads only its own children's bits: this object's may go now.
-    if (clearStates) object->ClearStates();
-    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) DetachMarkedRecursive(c, clearStates);
+    KDDocumentManager* document = KDRootDocument(object);
+    std::vector<KDObject*> changed;
+    if (document && document->GetChangedChildren(changed)) {
+        bool deleted = false;
+        for (KDObject* c : changed) deleted = deleted || (c->nStates & kKDStateDeleted);
+        // The other children keep their numbers: the list did not change since it was numbered.
+        if (deleted) object->DetachMarked();
+        if (clearStates) {
+            object->ClearStates();
+            object->bChangedBelow = false;
+        }
+        for (KDObject* c : changed)
+            if (c->pParent == object) KDDetachMarkedBelow(c, clearStates);
+    } else {
+        KDDetachMarkedBelow(object, clearStates);
+    }
+    if (document && clearStates) {
+        document->vChangedChildren.clear();
+        document->bAllChildrenChanged = false;
+    }
 }
 
 void KDDocumentManager::ClearStatesRecursive(KDObject* object)
 {
     if (!object) return;
     object->ClearStates();
-    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) ClearStatesRecursive(c);
+    object->bChangedBelow = false;
+    for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling)
+        if (c->bChangedBelow) ClearStatesRecursive(c);
 }
 
 void KDDocumentManager::LayoutTextRecursive(KDObject* object)
 {
-    if (!object) return;
+    if (!object || !object->bChangedBelow) return;
     if (object->nStates & kKDStateTextChanged) object->LayoutText();
     for (KDObject* c = object->pFirstChild; c; c = c->pNextSibling) LayoutTextRecursive(c);
 }
 
+void KDDocumentManager::NoteChangedChild(KDObject* child)
+{
+    if (bAllChildrenChanged) return;
+    // Past this many, one pass over every child costs less than sorting the list.
+    if (vChangedChildren.size() >= 4096) {
+        NoteChildrenMoved();
+        return;
+    }
+    vChangedChildren.push_back(child);
+}
+
+void KDDocumentManager::NoteChildrenMoved()
+{
+    bAllChildrenChanged = true;
+    vChangedChildren.clear();
+}
+
+bool KDDocumentManager::GetChangedChildren(std::vector<KDObject*>& changed) const
+{
+    changed.clear();
+    if (bAllChildrenChanged) return false;
+    // Children leave the list only through a walk that sets bAllChildrenChanged, so every entry
+    // is still an object.
+    for (KDObject* c : vChangedChildren)
+        if (c->pParent == this && c->bChangedBelow) changed.push_back(c);
+    std::sort(changed.begin(), changed.end(),
+              [](const KDObject* a, const KDObject* b) { return a->nSiblingIndex < b->nSiblingIndex; });
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // Two children with one number: the order is not known.
+    for (size_t i = 1; i < changed.size(); ++i)
+        if (changed[i - 1]->nSiblingIndex == changed[i]->nSiblingIndex) return false;
+    return true;
+}
+
+// The figures' text and layout pass of one top-level child.
+static void KDLayoutChild(KDObject* c)
+{
+    if (c->nStates & kKDStateDeleted) return;
+    KDDocumentManager::LayoutTextRecursive(c);
+    // Every figure type is a symbol.
+    if (KDIsFigureType(c->GetObjectType())) static_cast<KDSymbol*>(c)->ComputeLayout();
+}
+
 void KDDocumentManager::BeginSync()
 {
-    for (KDObject* c = pFirstChild; c; c = c->pNextSibling) {
-        if (c->nStates & kKDStateDeleted) continue;
-        LayoutTextRecursive(c);
-        // Every figure type is a symbol.
-        if (KDIsFigureType(c->GetObjectType())) static_cast<KDSymbol*>(c)->ComputeLayout();
+    std::vector<KDObject*> changed;
+    if (GetChangedChildren(changed)) {
+        for (KDObject* c : changed) KDLayoutChild(c);
+        // A layout that marked another child lays that one out too.
+        std::vector<KDObject*> after;
+        if (GetChangedChildren(after)) {
+            for (KDObject* c : after)
+                if (!std::binary_search(changed.begin(), changed.end(), c, [](const KDObject* a, const KDObject* b) {
+                        return a->nSiblingIndex < b->nSiblingIndex;
+                    }))
+                    KDLayoutChild(c);
+            UpdateConnectorsBelow(after);
+            return;
+        }
+    } else {
+        for (KDObject* c = pFirstChild; c; c = c->pNextSibling) KDLayoutChild(c);
     }
     // Every connector of the tree follows its symbols, deleted-marked ones included.
     for (ObjectChildIterator it(this); it.current; it.Next()) {
         if (it.current->GetObjectType() == kKDObjectTypeConnector) UpdateConnector(static_cast<KDConnector*>(it.current));
+    }
+}
+
+bool KDDocumentManager::IndexConnectors(bool always)
+{
+    const uint64_t generation = nStructureGeneration.load(std::memory_order_relaxed);
+    if (!always && nConnectorGeneration == generation) return false;
+    nConnectorGeneration = generation;
+    vConnectors.clear();
+    vConnectorEnds.clear();
+    mConnectorsAt.clear();
+    mConnectorPlace.clear();
+    for (ObjectChildIterator it(this); it.current; it.Next()) {
+        if (it.current->GetObjectType() != kKDObjectTypeConnector) continue;
+        KDConnector* k = static_cast<KDConnector*>(it.current);
+        const uint32_t place = uint32_t(vConnectors.size());
+        vConnectors.push_back(k);
+        vConnectorEnds.emplace_back(k->pSymbolA, k->pSymbolB);
+        mConnectorPlace[k] = place;
+        if (k->pSymbolA) mConnectorsAt[k->pSymbolA].push_back(place);
+        if (k->pSymbolB && k->pSymbolB != k->pSymbolA) mConnectorsAt[k->pSymbolB].push_back(place);
+    }
+    return true;
+}
+
+// The connectors UpdateConnector can change: those marked, and those at a symbol with states
+// (a moved or deleted end). Each is visited in tree order, as the walk over the whole tree
+// would; a text an earlier connector moved brings in the later connectors at that text.
+void KDDocumentManager::UpdateConnectorsBelow(const std::vector<KDObject*>& changed)
+{
+    IndexConnectors(false);
+    std::vector<uint32_t> places;
+    bool stale = false;
+    auto at = [&](const KDObject* o) {
+        auto found = mConnectorsAt.find(o);
+        if (found != mConnectorsAt.end()) places.insert(places.end(), found->second.begin(), found->second.end());
+    };
+    std::vector<KDObject*> stack;
+    auto collect = [&] {
+        places.clear();
+        for (KDObject* top : changed) {
+            stack.assign(1, top);
+            while (!stack.empty()) {
+                KDObject* o = stack.back();
+                stack.pop_back();
+                const int type = o->GetObjectType();
+                if (type == kKDObjectTypeConnector) {
+                    const KDConnector* k = static_cast<const KDConnector*>(o);
+                    auto found = mConnectorPlace.find(k);
+                    if (found == mConnectorPlace.end() ||
+                        vConnectorEnds[found->second] != std::pair<const KDSymbol*, const KDSymbol*>(k->pSymbolA, k->pSymbolB))
+                        stale = true;
+                    else
+                        places.push_back(found->second);
+                }
+                if (o->nStates != 0 || (KDIsFigureType(type) && static_cast<const KDFigure*>(o)->nFigureStates != 0)) at(o);
+                for (KDObject* c = o->pFirstChild; c; c = c->pNextSibling)
+                    if (c->bChangedBelow) stack.push_back(c);
+            }
+        }
+    };
+    collect();
+    if (stale) {
+        IndexConnectors(true);
+        collect();
+    }
+    std::priority_queue<uint32_t, std::vector<uint32_t>, std::greater<uint32_t>> queue(std::greater<uint32_t>(),
+                                                                                      std::move(places));
+    int64_t last = -1;
+    while (!queue.empty()) {
+        const uint32_t place = queue.top();
+        queue.pop();
+        if (int64_t(place) == last) continue;
+        last = place;
+        KDConnector* k = vConnectors[place];
+        UpdateConnector(k);
+        for (const KDLink* link = k->pFirstLink; link; link = link->pNext) {
+            if (!link->pTextSymbol) continue;
+            auto found = mConnectorsAt.find(link->pTextSymbol);
+            if (found == mConnectorsAt.end()) continue;
+            for (uint32_t q : found->second)
+                if (q > place) queue.push(q);
+        }
     }
 }
 

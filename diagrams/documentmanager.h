@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "connector.h"
 #include "document.h"
@@ -158,6 +160,11 @@ public:
     static void LayoutTextRecursive(KDObject* object);
     // Text, layout and routing pass after an edit.
     void BeginSync();
+    // The marked top-level children, each once, in list order; false when every child is to be
+    // visited instead (children joined or left the list, or too many were marked).
+    bool GetChangedChildren(std::vector<KDObject*>& changed) const;
+    void NoteChangedChild(KDObject* child) override;
+    void NoteChildrenMoved() override;
 
     LList<KDImageResource> lstImages;          // owned, most recently added first
     KDDocumentCommandSink* pWindow = nullptr;  // not owned; null posts nothing
@@ -169,6 +176,20 @@ public:
 private:
     // Clears the saved flag and tells the window.
     void Post();
+    // The connectors that can follow a change under the changed children, in tree order.
+    void UpdateConnectorsBelow(const std::vector<KDObject*>& changed);
+    // Lists the tree's connectors in order with their ends; false when the list was current.
+    bool IndexConnectors(bool always);
     bool IsListed(const KDImageResource* resource) const;
     void Unlist(KDImageResource* resource);
+
+    std::vector<KDObject*> vChangedChildren;  // not owned; marked top-level children
+    bool bAllChildrenChanged = true;
+    // The tree's connectors in pre-order, the ends each was listed with, and by end symbol the
+    // connectors' places in that order; current while the structure generation is the same.
+    std::vector<KDConnector*> vConnectors;
+    std::vector<std::pair<const KDSymbol*, const KDSymbol*>> vConnectorEnds;
+    std::unordered_map<const KDObject*, std::vector<uint32_t>> mConnectorsAt;
+    std::unordered_map<const KDObject*, uint32_t> mConnectorPlace;
+    uint64_t nConnectorGeneration = UINT64_MAX;
 };

@@ -5,6 +5,7 @@
 
 #include "connector.h"
 #include "document.h"
+#include "documentmanager.h"
 #include "imagesymbol.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
@@ -224,9 +225,57 @@ void KDDocumentView::SyncChildrenRecursive(KDNode* node, bool changed)
     const bool reordered = (object->nStates & kKDStateChildOrder) != 0;
     if (inserted || reordered) node->SyncChildrenOrder();
     const bool own = changed || (object->nStates & 0x33) != 0;
-    for (KDSceneNode* c = node->firstChild; c; c = c->next)
-        SyncChildrenRecursive(static_cast<KDNode*>(c), own || inserted || reordered);
+    const bool all = own || inserted || reordered;
+    for (KDSceneNode* c = node->firstChild; c; c = c->next) {
+        // Nothing below an unmarked object changed.
+        const KDObject* o = static_cast<KDNode*>(c)->object;
+        if (all || (o && o->bChangedBelow)) SyncChildrenRecursive(static_cast<KDNode*>(c), all);
+    }
     if (own) node->UpdateBounds();
+}
+
+// Only when no child joined, left or moved in the list and no bounds changed outside a sync.
+bool KDDocumentView::SyncChangedChildren(KDDocument* document)
+{
+    KDDocumentManager* manager = dynamic_cast<KDDocumentManager*>(document);
+    if (!manager || root->object != document ||
+        boundsUpdatesSeen != KDSceneNode::nBoundsUpdates.load(std::memory_order_relaxed))
+        return false;
+    if (document->nStates & (0x33 | kKDStateChildOrder)) return false;
+    std::vector<KDObject*> changed;
+    if (!manager->GetChangedChildren(changed)) return false;
+    for (const KDObject* o : changed)
+        if (o->nStates & (kKDStateAttached | kKDStateDeleted | kKDStateParentChanged)) return false;
+    if (rootNodes.empty())
+        for (KDSceneNode* c = root->firstChild; c; c = c->next) {
+            KDNode* node = static_cast<KDNode*>(c);
+            if (node->object) rootNodes[node->object] = node;
+        }
+    std::vector<std::pair<KDNode*, LBoundingBox2T<float>>> synced;
+    synced.reserve(changed.size());
+    for (const KDObject* o : changed) {
+        auto found = rootNodes.find(o);
+        if (found == rootNodes.end()) continue;
+        synced.emplace_back(found->second, found->second->bounds);
+    }
+    // The united bounds lose a box only where it reached their edge.
+    const LBoundingBox2T<float> united = root->hierarchyBounds;
+    bool edge = false;
+    for (auto& [node, old] : synced) {
+        SyncChildrenRecursive(node, false);
+        node->ComputeHierarchyBounds();
+        if (KDIsValidBox(old) && (old.left <= united.left || old.top <= united.top || old.right >= united.right ||
+                                  old.bottom >= united.bottom))
+            edge = true;
+    }
+    if (edge) {
+        root->hierarchyBounds = root->bounds;
+        for (KDSceneNode* c = root->firstChild; c; c = c->next)
+            root->hierarchyBounds = KDUniteBoxes(root->hierarchyBounds, c->bounds);
+    } else {
+        for (auto& [node, old] : synced) root->hierarchyBounds = KDUniteBoxes(root->hierarchyBounds, node->bounds);
+    }
+    return true;
 }
 
 LBoundingBox2T<float> KDDocumentView::PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const
@@ -240,8 +289,12 @@ void KDDocumentView::SyncDocument(KDDocument* document)
     if (!document) return;
     syncing = true;
     dirtyRect = LBoundingBox2T<float>();
-    SyncChildrenRecursive(root, false);
-    root->ComputeHierarchyBounds();
+    if (!SyncChangedChildren(document)) {
+        SyncChildrenRecursive(root, false);
+        root->ComputeHierarchyBounds();
+        rootNodes.clear();
+    }
+    boundsUpdatesSeen = KDSceneNode::nBoundsUpdates.load(std::memory_order_relaxed);
     const bool scaled = documentScale != document->fScale || !laidOut;
     documentScale = document->fScale;
 

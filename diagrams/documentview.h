@@ -4,6 +4,9 @@
 // through any painter, pans and zooms by itself and hands the other input to the editor.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "guide.h"
 #include "llib/gen/list.h"
 #include "llib/gtk/paintcontrol.h"
@@ -148,6 +151,9 @@ public:
     void RedrawRecursive(KDSceneNode* node);
     // Brings the scene, the document scale and the page grid up to date after a change.
     void SyncDocument(KDDocument* document);
+    // The marked top-level children's nodes alone; false, with nothing done, when the whole root
+    // is to be synced.
+    bool SyncChangedChildren(KDDocument* document);
 
     // --- Painting, tiles and zoom ---
 
@@ -241,6 +247,9 @@ public:
     bool guidesVisible = true;
 
 private:
+    // The top-level nodes by object, filled by the first partial sync after a whole one.
+    std::unordered_map<const KDObject*, KDNode*> rootNodes;
+    uint64_t boundsUpdatesSeen = UINT64_MAX;  // KDSceneNode::nBoundsUpdates after the last sync
     // Applies the current cursor, panning included when withPanning.
     void ApplyCursor(bool withPanning);
     void ApplyCursorResource(int resource);

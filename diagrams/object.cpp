@@ -8,6 +8,36 @@
 
 // --- KDObject ---
 
+std::atomic<uint64_t> KDObject::nStructureGeneration{0};
+
+void KDStateBits::Note()
+{
+    if (!owner_->bChangedBelow) owner_->NoteChanged();
+}
+
+void KDObject::NoteChanged()
+{
+    KDObject* o = this;
+    while (!o->bChangedBelow) {
+        o->bChangedBelow = true;
+        KDObject* parent = o->pParent;
+        if (!parent) return;
+        if (!parent->pParent) parent->NoteChangedChild(o);
+        o = parent;
+    }
+}
+
+// An object joining or leaving this object's children.
+void KDObject::NoteStructure(KDObject* child)
+{
+    nStructureGeneration.fetch_add(1, std::memory_order_relaxed);
+    if (!pParent) NoteChildrenMoved();
+    if (child && child->bChangedBelow) {
+        if (!pParent) NoteChangedChild(child);
+        NoteChanged();
+    }
+}
+
 KDObject::~KDObject()
 {
     pParent = nullptr;
@@ -39,6 +69,9 @@ void KDObject::InsertChildren(KDObject** objects, unsigned count, KDObject* befo
     }
     KDObject* first = objects[0];
     KDObject* last = objects[count - 1];
+    NoteStructure(nullptr);
+    for (unsigned i = 0; i < count; ++i)
+        if (objects[i]->bChangedBelow) NoteStructure(objects[i]);
 
     KDObject* predecessor = nullptr;
     if (before && before != pFirstChild) {
@@ -84,6 +117,11 @@ void KDObject::DetachChildren(KDObject** objects, unsigned count)
         n = unsigned(std::unique(sorted, sorted + n) - sorted);
     }
 
+    // The old parent's node must drop the children's nodes.
+    if (n > 0) {
+        NoteStructure(nullptr);
+        NoteChanged();
+    }
     unsigned next = 0;
     KDObject* predecessor = nullptr;
     KDObject* c = pFirstChild;
@@ -122,6 +160,7 @@ void KDObject::DetachMarked()
             c->pParent = nullptr;
             c->pNextSibling = nullptr;
             c->ClearStates();
+            NoteStructure(nullptr);
         } else {
             c->nSiblingIndex = index++;
             predecessor = c;

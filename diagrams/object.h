@@ -2,6 +2,7 @@
 // figure with its frame, and the pre-order walk over a subtree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "geometry.h"
@@ -70,6 +71,39 @@ void KDLayoutBoxAlignedText(KDObject& object);
 
 // --- KDObject ---
 
+// Change-state bits of an object. Setting any bit marks the object and its ancestors as holding
+// changes, so that the walks after an edit visit only marked subtrees.
+class KDStateBits {
+public:
+    explicit KDStateBits(KDObject* owner) : owner_(owner) {}
+    KDStateBits(const KDStateBits&) = delete;
+    KDStateBits& operator=(const KDStateBits& other) { return *this = other.bits_; }
+    KDStateBits& operator=(uint32_t bits)
+    {
+        bits_ = bits;
+        if (bits) Note();
+        return *this;
+    }
+    KDStateBits& operator|=(uint32_t bits)
+    {
+        bits_ |= bits;
+        if (bits) Note();
+        return *this;
+    }
+    KDStateBits& operator&=(uint32_t bits)
+    {
+        bits_ &= bits;
+        return *this;
+    }
+    operator uint32_t() const { return bits_; }
+
+private:
+    void Note();
+
+    KDObject* owner_;  // not owned
+    uint32_t bits_ = 0;
+};
+
 class KDObject {
 public:
     KDObject() = default;
@@ -93,6 +127,13 @@ public:
     virtual KDImageInstance* GetImageInstance() { return nullptr; }
     virtual KDLink** GetLinkListHead() { return nullptr; }
     virtual KDLink** GetLinkSlot() { return nullptr; }
+
+    // Called on a root (an object without parent) when its child gets marked, and when children
+    // leave or join its list.
+    virtual void NoteChangedChild(KDObject*) {}
+    virtual void NoteChildrenMoved() {}
+    // Marks this object and its ancestors as holding changes, up to the first already marked.
+    void NoteChanged();
 
     // Links count (at least 1) objects as children in the order given, in front of before (a
     // child of this object), or after the last child when before is null.
@@ -118,12 +159,21 @@ public:
     KDBrush* pFillBrush = nullptr;     // owned
     KDStroke* pStroke = nullptr;       // owned
     LRichTextArea* pText = nullptr;    // owned
-    uint32_t nStates = 0;
+    KDStateBits nStates{this};
     int32_t nSiblingIndex = -1;
     bool bLocked = false;
     int32_t nSwimlaneRole = 0;  // 1 a swimlane symbol, 2 a lane or title part of one, 0 neither
     mutable LBoundingBox2T<float> rcTextBounds;
     mutable bool bTextBoundsStale = false;
+    // This object or a descendant has state bits set since the walk that last cleared them.
+    bool bChangedBelow = false;
+
+    // Bumped whenever a child list anywhere gains or loses children (the template thumbnails
+    // build documents on a thread of their own).
+    static std::atomic<uint64_t> nStructureGeneration;
+
+    // Counts a change of the child list; a marked child marks this object and its ancestors.
+    void NoteStructure(KDObject* child);
 
 protected:
     // The cached bounds measured in box.
@@ -167,7 +217,7 @@ public:
     Vec2<float> vPosition{0, 0};
     Rot2<float> rRotation{1, 0};
     Vec2<float> vOriginalHalfSize{1, 1};
-    uint32_t nFigureStates = 0;
+    KDStateBits nFigureStates{this};
     // The transform handle under the pointer or being dragged (0 for none).
     int nHandleState = 0;
 };

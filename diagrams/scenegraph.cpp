@@ -31,9 +31,12 @@ void KDSceneNode::InsertChild(KDSceneNode* node, KDSceneNode* before)
     predecessor->next = node;
 }
 
+std::atomic<uint64_t> KDSceneNode::nBoundsUpdates{0};
+
 void KDSceneNode::UpdateBounds()
 {
     if (!view) return;
+    nBoundsUpdates.fetch_add(1, std::memory_order_relaxed);
     const Mat2<float> v = view->GetViewTransform();
     if (KDIsValidBox(bounds)) view->UpdateScreenRect(KDTransformBox(v, bounds));
     bounds = ComputeSceneBounds();

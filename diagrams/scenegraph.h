@@ -3,6 +3,9 @@
 // culling, point hit, rectangle hit, topmost figure). Main thread only.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "geometry.h"
 #include "llib/gen/list.h"
 #include "vmath2.h"
@@ -47,6 +50,9 @@ public:
     LBoundingBox2T<float> hierarchyBounds;
     LBoundingBox2T<float> bounds;
     bool boundsDirty = true;
+
+    // Counts every UpdateBounds, of any thread's scenes.
+    static std::atomic<uint64_t> nBoundsUpdates;
 };
 
 // --- KDSceneView ---
