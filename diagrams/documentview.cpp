@@ -8,6 +8,7 @@
 #include "imagesymbol.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
+#include "llib/gtk/paintcontrolview.h"
 #include "llib/gtk/textdraw.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/guiimage.h"
@@ -28,6 +29,8 @@ bool KDIsSpaceKey(LKey key)
 
 // Page grids beyond this many pages a side are cut there; outside input can ask for any size.
 static const double kKDPageGridLimit = 100000;
+// The time a pan rests before the view is painted afresh.
+static const unsigned kKDPanSettleMs = 250;
 // Screen coordinates handed to the toolkit stay within this range.
 static const double kKDPixelLimit = 1 << 24;
 
@@ -111,6 +114,7 @@ KDDocumentView::KDDocumentView(KDDocument* document, KDDocumentViewEditor* edito
 
 KDDocumentView::~KDDocumentView()
 {
+    if (settleSource) g_source_remove(settleSource);
     if (hView) LGuiCursor::Restore();
     delete composer;
     composer = nullptr;
@@ -121,19 +125,26 @@ KDDocumentView::~KDDocumentView()
     DestroyPaintControl();
 }
 
+// The print origin on screen lies on a whole device pixel, so that panning moves every pixel of
+// the picture by as many whole pixels.
+static float KDScreenOrigin(int size, float pan, float zoom)
+{
+    return std::round(float(size) * 0.5f + pan * zoom);
+}
+
 Mat2<float> KDDocumentView::GetViewTransform()
 {
     int w = 0, h = 0;
     QueryViewSize(w, h);
     const float k = zoom * documentScale;
-    return Mat2<float>(k, 0, 0, k, float(w) * 0.5f + panX * zoom, float(h) * 0.5f + panY * zoom);
+    return Mat2<float>(k, 0, 0, k, KDScreenOrigin(w, panX, zoom), KDScreenOrigin(h, panY, zoom));
 }
 
 Mat2<float> KDDocumentView::GetPrintTransform()
 {
     int w = 0, h = 0;
     QueryViewSize(w, h);
-    return Mat2<float>(zoom, 0, 0, zoom, float(w) * 0.5f + panX * zoom, float(h) * 0.5f + panY * zoom);
+    return Mat2<float>(zoom, 0, 0, zoom, KDScreenOrigin(w, panX, zoom), KDScreenOrigin(h, panY, zoom));
 }
 
 void KDDocumentView::UpdateScreenRect(const LBoundingBox2T<float>& box)
@@ -166,6 +177,32 @@ void KDDocumentView::QueryViewSize(int& width, int& height)
 void KDDocumentView::OnNavigation()
 {
     if (hView) Update();
+    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+}
+
+gboolean KDDocumentView::SettleAfterPan(gpointer view)
+{
+    KDDocumentView* self = static_cast<KDDocumentView*>(view);
+    self->settleSource = 0;
+    self->Update();
+    return G_SOURCE_REMOVE;
+}
+
+void KDDocumentView::PanBy(float dx, float dy)
+{
+    const Mat2<float> before = GetPrintTransform();
+    panX += dx;
+    panY += dy;
+    const Mat2<float> after = GetPrintTransform();
+    const float mx = after.tx - before.tx, my = after.ty - before.ty;
+    if (hView) {
+        if (std::fabs(mx) < kKDPixelLimit && std::fabs(my) < kKDPixelLimit)
+            LCocoaPaintControlImplScroll(GetPaintView(), int(mx), int(my));
+        else
+            Update();
+        if (settleSource) g_source_remove(settleSource);
+        settleSource = g_timeout_add(kKDPanSettleMs, SettleAfterPan, this);
+    }
     if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
 }
 
@@ -294,6 +331,18 @@ void KDDocumentView::Prepaint(LPaintContext& context)
 {
     const KDMainWindowOptions* main = KDMainWindowOptions::pInstance;
     const bool pageView = main && main->pageView;
+    // The picture is drawn about the print origin and moved to its place on screen by a whole
+    // device pixel translation, so that the pixels of a region are the same wherever a pan puts it.
+    Mat2<float> p = GetPrintTransform();
+    Mat2<float> view = GetViewTransform();
+    const cairo_matrix_t screenBase = context.baseTransform;
+    const double screenX = context.paintX, screenY = context.paintY;
+    if (std::isfinite(p.tx) && std::isfinite(p.ty)) {
+        cairo_matrix_translate(&context.baseTransform, p.tx, p.ty);
+        context.paintX -= p.tx;
+        context.paintY -= p.ty;
+        view.tx = view.ty = p.tx = p.ty = 0;
+    }
     const int ux = int(context.paintX), uy = int(context.paintY);
     const int uw = int(context.paintWidth), uh = int(context.paintHeight);
     LPaintSurface::TransformReset(context);
@@ -306,7 +355,6 @@ void KDDocumentView::Prepaint(LPaintContext& context)
     const LBoundingBox2T<float> clip(float(int(context.paintX)), float(int(context.paintY)),
                                      float(int(context.paintX + context.paintWidth)),
                                      float(int(context.paintY + context.paintHeight)));
-    const Mat2<float> p = GetPrintTransform();
     const Mat2<float> inverse = p.GetInversed();
     const LBoundingBox2T<float> visible = KDTransformBox(
         inverse, LBoundingBox2T<float>(clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1));
@@ -342,15 +390,16 @@ void KDDocumentView::Prepaint(LPaintContext& context)
         }
         if (drawGrid) {
             const LGuiColorAlpha grey = KDRGB(230, 230, 230);
-            // Lines before the visible region are never drawn: the walk starts at its edge.
-            const double startX = std::floor(std::max(pages.left, visible.left) / s) * double(s);
-            for (double x = startX; x < pages.right && x <= double(visible.right) + s; x += s) {
+            // Lines before the visible region are never drawn: the walk starts at its edge. Each
+            // line lies at its number times the distance, wherever the walk starts.
+            const double firstX = std::floor(std::max(pages.left, visible.left) / s);
+            for (double i = firstX, x = i * s; x < pages.right && x <= double(visible.right) + s; x = ++i * s) {
                 if (x > pages.left && std::ceil(x) >= visible.left && std::floor(x) <= visible.right)
                     KDDrawClippedLine(context, grey, p.Transform(Vec2<float>(float(x), pages.top)),
                                       p.Transform(Vec2<float>(float(x), pages.bottom)), clip);
             }
-            const double startY = std::floor(std::max(pages.top, visible.top) / s) * double(s);
-            for (double y = startY; y < pages.bottom && y <= double(visible.bottom) + s; y += s) {
+            const double firstY = std::floor(std::max(pages.top, visible.top) / s);
+            for (double i = firstY, y = i * s; y < pages.bottom && y <= double(visible.bottom) + s; y = ++i * s) {
                 if (y > pages.top && std::ceil(y) >= visible.top && std::floor(y) <= visible.bottom)
                     KDDrawClippedLine(context, grey, p.Transform(Vec2<float>(pages.left, float(y))),
                                       p.Transform(Vec2<float>(pages.right, float(y))), clip);
@@ -379,7 +428,6 @@ void KDDocumentView::Prepaint(LPaintContext& context)
     }
 
     LPaintSurface::SetAntialias(context, true);
-    const Mat2<float> view = GetViewTransform();
     {
         KDSurfacePainter painter(context);
         // The labels take the frame's clip once.
@@ -405,8 +453,13 @@ void KDDocumentView::Prepaint(LPaintContext& context)
         }
     }
 
+    // The editor's marks are in screen coordinates.
+    context.baseTransform = screenBase;
+    context.paintX = screenX;
+    context.paintY = screenY;
+    LPaintSurface::TransformReset(context);
     LPaintSurface::SetAntialias(context, true);
-    if (editor) editor->Draw(context, view);
+    if (editor) editor->Draw(context, GetViewTransform());
 }
 
 void KDDocumentView::DrawTile(KDPainter& painter, unsigned column, unsigned row, const Mat2<float>& matrix)
@@ -536,9 +589,7 @@ void KDDocumentView::EvLButtonDown(int x, int y)
 void KDDocumentView::EvMouseMove(int x, int y)
 {
     if (panning) {
-        panX += float(x - lastMouseX) / zoom;
-        panY += float(y - lastMouseY) / zoom;
-        OnNavigation();
+        PanBy(float(x - lastMouseX) / zoom, float(y - lastMouseY) / zoom);
         lastMouseX = x;
         lastMouseY = y;
         return;
@@ -604,12 +655,12 @@ void KDDocumentView::Wheel(int x, int y, int delta)
         panX -= (c.x + panX) * r;
         panY -= (c.y + panY) * r;
         zoom = next;
+        OnNavigation();
     } else if (IsModifierHeld(kLKeyShift)) {
-        panX += float(delta) / zoom;
+        PanBy(float(delta) / zoom, 0);
     } else {
-        panY += float(delta) / zoom;
+        PanBy(0, float(delta) / zoom);
     }
-    OnNavigation();
 }
 
 void KDDocumentView::EvMouseWheel(int x, int y, int delta)

@@ -148,13 +148,12 @@ void KDDocumentWindow::Command(int id, int detail)
     if (editor.HandleCommand(id)) return;
     if (id == kKDDocumentWindowHScrolled || id == kKDDocumentWindowVScrolled) {
         KDDocumentView& view = *editor.view;
-        if (view.zoom > 0) {
-            if (id == kKDDocumentWindowHScrolled)
-                view.panX -= float(SBGetPosition(kKDDocumentWindowHScrollBar)) / view.zoom;
-            else
-                view.panY -= float(SBGetPosition(kKDDocumentWindowVScrollBar)) / view.zoom;
-        }
-        view.OnNavigation();
+        if (!(view.zoom > 0))
+            view.OnNavigation();
+        else if (id == kKDDocumentWindowHScrolled)
+            view.PanBy(-float(SBGetPosition(kKDDocumentWindowHScrollBar)) / view.zoom, 0);
+        else
+            view.PanBy(0, -float(SBGetPosition(kKDDocumentWindowVScrollBar)) / view.zoom);
         // Without a main window to re-lay this window out, the bars are re-based here.
         if (!KDMainWindowOptions::pInstance) RelayoutWindow();
         return;
