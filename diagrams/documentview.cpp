@@ -125,26 +125,19 @@ KDDocumentView::~KDDocumentView()
     DestroyPaintControl();
 }
 
-// The print origin on screen lies on a whole device pixel, so that panning moves every pixel of
-// the picture by as many whole pixels.
-static float KDScreenOrigin(int size, float pan, float zoom)
-{
-    return std::round(float(size) * 0.5f + pan * zoom);
-}
-
 Mat2<float> KDDocumentView::GetViewTransform()
 {
     int w = 0, h = 0;
     QueryViewSize(w, h);
     const float k = zoom * documentScale;
-    return Mat2<float>(k, 0, 0, k, KDScreenOrigin(w, panX, zoom), KDScreenOrigin(h, panY, zoom));
+    return Mat2<float>(k, 0, 0, k, float(w) * 0.5f + panX * zoom, float(h) * 0.5f + panY * zoom);
 }
 
 Mat2<float> KDDocumentView::GetPrintTransform()
 {
     int w = 0, h = 0;
     QueryViewSize(w, h);
-    return Mat2<float>(zoom, 0, 0, zoom, KDScreenOrigin(w, panX, zoom), KDScreenOrigin(h, panY, zoom));
+    return Mat2<float>(zoom, 0, 0, zoom, float(w) * 0.5f + panX * zoom, float(h) * 0.5f + panY * zoom);
 }
 
 void KDDocumentView::UpdateScreenRect(const LBoundingBox2T<float>& box)
@@ -194,9 +187,12 @@ void KDDocumentView::PanBy(float dx, float dy)
     panX += dx;
     panY += dy;
     const Mat2<float> after = GetPrintTransform();
-    const float mx = after.tx - before.tx, my = after.ty - before.ty;
+    // A move by whole pixels, but for the floats' rounding, moves the kept pixels.
+    const float ex = after.tx - before.tx, ey = after.ty - before.ty;
+    const float mx = std::round(ex), my = std::round(ey);
     if (hView) {
-        if (std::fabs(mx) < kKDPixelLimit && std::fabs(my) < kKDPixelLimit)
+        if (std::fabs(mx) < kKDPixelLimit && std::fabs(my) < kKDPixelLimit && std::fabs(ex - mx) < 1.0f / 64 &&
+            std::fabs(ey - my) < 1.0f / 64)
             LCocoaPaintControlImplScroll(GetPaintView(), int(mx), int(my));
         else
             Update();
@@ -331,17 +327,22 @@ void KDDocumentView::Prepaint(LPaintContext& context)
 {
     const KDMainWindowOptions* main = KDMainWindowOptions::pInstance;
     const bool pageView = main && main->pageView;
-    // The picture is drawn about the print origin and moved to its place on screen by a whole
-    // device pixel translation, so that the pixels of a region are the same wherever a pan puts it.
+    // The picture is drawn about the print origin's whole pixel and moved to its place on screen
+    // by a whole device pixel translation, so that a pan by whole pixels paints the same pixels.
     Mat2<float> p = GetPrintTransform();
     Mat2<float> view = GetViewTransform();
     const cairo_matrix_t screenBase = context.baseTransform;
     const double screenX = context.paintX, screenY = context.paintY;
-    if (std::isfinite(p.tx) && std::isfinite(p.ty)) {
-        cairo_matrix_translate(&context.baseTransform, p.tx, p.ty);
-        context.paintX -= p.tx;
-        context.paintY -= p.ty;
-        view.tx = view.ty = p.tx = p.ty = 0;
+    if (std::isfinite(p.tx) && std::isfinite(p.ty) && std::fabs(p.tx) < kKDPixelLimit &&
+        std::fabs(p.ty) < kKDPixelLimit) {
+        const float ox = std::floor(p.tx), oy = std::floor(p.ty);
+        cairo_matrix_translate(&context.baseTransform, ox, oy);
+        context.paintX -= ox;
+        context.paintY -= oy;
+        p.tx -= ox;
+        p.ty -= oy;
+        view.tx -= ox;
+        view.ty -= oy;
     }
     const int ux = int(context.paintX), uy = int(context.paintY);
     const int uw = int(context.paintWidth), uh = int(context.paintHeight);

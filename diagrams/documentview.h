@@ -138,8 +138,8 @@ public:
     void InvalidateScreenRect(int x0, int y0, int x1, int y1) override;
     void QueryViewSize(int& width, int& height) override;
     void OnNavigation() override;
-    // Pans by (dx, dy) print units: the view's pixels move by whole pixels and only what they
-    // leave is painted again.
+    // Pans by (dx, dy) print units; a pan by whole pixels moves the view's pixels and only what
+    // they leave is painted again.
     void PanBy(float dx, float dy);
 
     // --- Synchronisation with the document ---

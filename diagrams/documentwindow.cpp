@@ -94,7 +94,12 @@ void KDDocumentWindow::LayoutControls(int x, int y, int w, int h)
     const int sbw = GetScrollBarWidthPixels(), sbh = GetScrollBarHeightPixels();
     const int vw = w - sbw, vh = h - sbh;
     const int R = RulerThickness();
-    MoveControlPixels(kKDDocumentWindowView, x + R, y + R, vw - R, vh - R);
+    // Moving a control repaints it: the view moves only when its frame changes.
+    const int frame[4] = {x + R, y + R, vw - R, vh - R};
+    if (!std::equal(frame, frame + 4, viewFrame)) {
+        MoveControlPixels(kKDDocumentWindowView, frame[0], frame[1], frame[2], frame[3]);
+        std::copy(frame, frame + 4, viewFrame);
+    }
     // The view's size is read back at once: the fit below needs it before the toolkit allocates.
     view.UpdateSize();
 
@@ -137,9 +142,13 @@ void KDDocumentWindow::LayoutControls(int x, int y, int w, int h)
     horizontalRuler.toViewY = -(y + R);
     verticalRuler.toViewX = -(x + R);
     verticalRuler.toViewY = -y;
+    // Showing a control repaints it and all inside it: only one not shown yet is shown, so that
+    // a pan, which lays the window out at every step, repaints only what it uncovers.
     for (int id : {kKDDocumentWindowView, kKDDocumentWindowHScrollBar, kKDDocumentWindowVScrollBar,
-                   kKDDocumentWindowHRuler, kKDDocumentWindowVRuler})
-        ShowControl(id, true);
+                   kKDDocumentWindowHRuler, kKDDocumentWindowVRuler}) {
+        GtkWidget* control = GetControlHandle(hView, id);
+        if (!control || !gtk_widget_get_visible(control)) ShowControl(id, true);
+    }
     lastLayoutWidth = w;
 }
 

@@ -70,6 +70,7 @@ public:
     bool zoomToFitPending = true;
     bool shownAsCurrent = false;  // the main window has made it its current document once
     int lastLayoutWidth = 0;
+    int viewFrame[4] = {0, 0, -1, -1};  // where the layout last put the view, pixels
     bool panelAutosaveDone = false;
     KDHorizotalRulerControl horizontalRuler;
     KDVerticalRulerControl verticalRuler;

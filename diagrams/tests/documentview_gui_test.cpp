@@ -4,13 +4,6 @@
 // display of its own, where no other test moves the pointer or takes the keyboard.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
 #include "../../llib/gtk/tests/keys_testing.h"
 #include "llib/gui/richtextarea.h"
 #include "scenetest.h"
@@ -145,27 +138,7 @@ struct PannedWindow : ViewWindowPlacement {
     }
 
     // The view's pixels as the X server shows them.
-    std::vector<unsigned long> Pixels()
-    {
-        GtkWidget* paint = window.PaintView();
-        GtkWidget* top = gtk_widget_get_toplevel(paint);
-        int x = 0, y = 0;
-        (void)gtk_widget_translate_coordinates(paint, top, 0, 0, &x, &y);
-        const int s = gtk_widget_get_scale_factor(paint);
-        GdkWindow* native = gtk_widget_get_window(top);
-        // The part of the view inside the window.
-        const int w = (std::min(x + gtk_widget_get_allocated_width(paint), gdk_window_get_width(native)) - x) * s;
-        const int h = (std::min(y + gtk_widget_get_allocated_height(paint), gdk_window_get_height(native)) - y) * s;
-        width = w;
-        XImage* image = XGetImage(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), x * s, y * s, unsigned(w),
-                                  unsigned(h), AllPlanes, ZPixmap);
-        std::vector<unsigned long> pixels;
-        if (!image) return pixels;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) pixels.push_back(XGetPixel(image, i, j));
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<unsigned long> Pixels() { return VGTestShownPixels(window.PaintView(), width); }
     // The view's pixels after a repaint of all of it.
     std::vector<unsigned long> RepaintedPixels()
     {
@@ -174,20 +147,6 @@ struct PannedWindow : ViewWindowPlacement {
         return Pixels();
     }
 };
-
-// Where two pictures of the view differ: their count and the first.
-std::string Difference(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b, int width)
-{
-    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    int n = 0, first = -1;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && n++ == 0) first = int(i);
-    if (n == 0) return "";
-    char line[160];
-    snprintf(line, sizeof line, "%d pixels differ, the first at (%d, %d): %06lx, repainted %06lx", n, first % width,
-             first / width, a[size_t(first)], b[size_t(first)]);
-    return line;
-}
 
 // Panned with the middle button from positions off the pixel grid at 10 %, 100 % and 800 %, the
 // view paints only the strips the moved pixels leave; once the pan rests it shows what a repaint
@@ -252,7 +211,7 @@ TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
         ASSERT_TRUE(VGTestNextFrame(paint));
         const std::vector<unsigned long> rested = w.Pixels();
         ASSERT_FALSE(rested.empty());
-        EXPECT_EQ(Difference(rested, w.RepaintedPixels(), w.width), "");
+        EXPECT_EQ(VGTestPixelDifference(rested, w.RepaintedPixels(), w.width), "");
     }
     EXPECT_TRUE(VGRunAtScaleTwo());
 }

@@ -178,6 +178,27 @@ static bool LPaintControlImplWindowReady(GtkWidget* view)
     return window && window->IsWindowValid() && window->IsReadyToCallLayoutControls();
 }
 
+// The view's place (x, y) in window, which holds it; false where it does not.
+static bool LPaintControlImplPlaceIn(GtkWidget* widget, GdkWindow* window, int& x, int& y)
+{
+    x = y = 0;
+    GdkWindow* w = gtk_widget_get_window(widget);
+    for (; w && w != window; w = gdk_window_get_parent(w)) {
+        int wx = 0, wy = 0;
+        gdk_window_get_position(w, &wx, &wy);
+        x += wx;
+        y += wy;
+    }
+    if (!w || !window) return false;
+    if (!gtk_widget_get_has_window(widget)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        x += a.x;
+        y += a.y;
+    }
+    return true;
+}
+
 // The area to repaint in widget coordinates: the clip, narrowed to what the drawing context of
 // the painted window asks for (the toolkit can hand the view a clip of its whole size where it
 // repaints a few small rectangles).
@@ -202,22 +223,8 @@ static cairo_region_t* LPaintControlImplDirtyRegion(GtkWidget* widget, cairo_t* 
     cairo_rectangle_list_destroy(list);
     GdkDrawingContext* context = gdk_cairo_get_drawing_context(cr);
     GdkWindow* painted = context ? gdk_drawing_context_get_window(context) : nullptr;
-    // The view's place in the painted window.
     int x = 0, y = 0;
-    GdkWindow* w = gtk_widget_get_window(widget);
-    for (; w && w != painted; w = gdk_window_get_parent(w)) {
-        int wx = 0, wy = 0;
-        gdk_window_get_position(w, &wx, &wy);
-        x += wx;
-        y += wy;
-    }
-    if (w && painted) {
-        if (!gtk_widget_get_has_window(widget)) {
-            GtkAllocation a;
-            gtk_widget_get_allocation(widget, &a);
-            x += a.x;
-            y += a.y;
-        }
+    if (LPaintControlImplPlaceIn(widget, painted, x, y)) {
         if (cairo_region_t* clip = gdk_drawing_context_get_clip(context)) {
             cairo_region_translate(clip, -x, -y);
             cairo_region_intersect(dirty, clip);
@@ -280,16 +287,27 @@ static cairo_region_t* LPaintControlImplScaledRegion(const cairo_region_t* regio
     return scaled;
 }
 
+// The native window the view is drawn in: its invalidation handler sees the invalidations of
+// every window inside it, and those of its own.
+static GdkWindow* LPaintControlImplNativeWindow(GtkWidget* widget)
+{
+    GdkWindow* w = gtk_widget_get_window(widget);
+    while (w && !gdk_window_has_native(w)) w = gdk_window_get_parent(w);
+    return w;
+}
+
 static void LPaintControlImplForget(LCocoaPaintControlImpl* self, GdkWindow* window, const cairo_region_t* region)
 {
     GtkWidget* widget = GTK_WIDGET(self);
-    if (self->keptOwnQueue || !self->keptValid || gtk_widget_get_window(widget) != window) return;
-    cairo_region_t* gone = cairo_region_copy(region);
-    if (!gtk_widget_get_has_window(widget)) {
-        GtkAllocation a;
-        gtk_widget_get_allocation(widget, &a);
-        cairo_region_translate(gone, -a.x, -a.y);
+    if (self->keptOwnQueue || !self->keptValid || window != self->keptWindow) return;
+    int x = 0, y = 0;
+    if (!LPaintControlImplPlaceIn(widget, window, x, y)) {
+        cairo_region_destroy(self->keptValid);
+        self->keptValid = cairo_region_create();
+        return;
     }
+    cairo_region_t* gone = cairo_region_copy(region);
+    cairo_region_translate(gone, -x, -y);
     cairo_region_t* device = LPaintControlImplScaledRegion(gone, gtk_widget_get_scale_factor(widget));
     cairo_region_subtract(self->keptValid, device);
     cairo_region_destroy(device);
@@ -361,7 +379,15 @@ static cairo_surface_t* LPaintControlImplKeptFrame(LCocoaPaintControlImpl* self,
 {
     GtkWidget* widget = GTK_WIDGET(self);
     if (!self->keepsFrame || w <= 0 || h <= 0) return nullptr;
-    LPaintControlImplWatchWindow(self, gtk_widget_get_window(widget));
+    // Invalidations of a window that was not watched may have gone by.
+    GdkWindow* native = LPaintControlImplNativeWindow(widget);
+    if (native != self->keptWindow) {
+        LPaintControlImplWatchWindow(self, native);
+        if (self->keptValid) {
+            cairo_region_destroy(self->keptValid);
+            self->keptValid = cairo_region_create();
+        }
+    }
     const int s = gtk_widget_get_scale_factor(widget);
     double sx = 0, sy = 0;
     if (self->kept) cairo_surface_get_device_scale(self->kept, &sx, &sy);
