@@ -9,6 +9,7 @@
 #include "imagesymbol.h"
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/keyhandler.h"
+#include "llib/gtk/paintcontrolview.h"
 #include "llib/gtk/textdraw.h"
 #include "llib/gtk/window.h"
 #include "llib/gui/guiimage.h"
@@ -29,6 +30,8 @@ bool KDIsSpaceKey(LKey key)
 
 // Page grids beyond this many pages a side are cut there; outside input can ask for any size.
 static const double kKDPageGridLimit = 100000;
+// The time a pan rests before the view is painted afresh.
+static const unsigned kKDPanSettleMs = 250;
 // Screen coordinates handed to the toolkit stay within this range.
 static const double kKDPixelLimit = 1 << 24;
 
@@ -112,6 +115,7 @@ KDDocumentView::KDDocumentView(KDDocument* document, KDDocumentViewEditor* edito
 
 KDDocumentView::~KDDocumentView()
 {
+    if (settleSource) g_source_remove(settleSource);
     if (hView) LGuiCursor::Restore();
     delete composer;
     composer = nullptr;
@@ -167,6 +171,35 @@ void KDDocumentView::QueryViewSize(int& width, int& height)
 void KDDocumentView::OnNavigation()
 {
     if (hView) Update();
+    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+}
+
+gboolean KDDocumentView::SettleAfterPan(gpointer view)
+{
+    KDDocumentView* self = static_cast<KDDocumentView*>(view);
+    self->settleSource = 0;
+    self->Update();
+    return G_SOURCE_REMOVE;
+}
+
+void KDDocumentView::PanBy(float dx, float dy)
+{
+    const Mat2<float> before = GetPrintTransform();
+    panX += dx;
+    panY += dy;
+    const Mat2<float> after = GetPrintTransform();
+    // A move by whole pixels, but for the floats' rounding, moves the kept pixels.
+    const float ex = after.tx - before.tx, ey = after.ty - before.ty;
+    const float mx = std::round(ex), my = std::round(ey);
+    if (hView) {
+        if (std::fabs(mx) < kKDPixelLimit && std::fabs(my) < kKDPixelLimit && std::fabs(ex - mx) < 1.0f / 64 &&
+            std::fabs(ey - my) < 1.0f / 64)
+            LCocoaPaintControlImplScroll(GetPaintView(), int(mx), int(my));
+        else
+            Update();
+        if (settleSource) g_source_remove(settleSource);
+        settleSource = g_timeout_add(kKDPanSettleMs, SettleAfterPan, this);
+    }
     if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
 }
 
@@ -347,6 +380,23 @@ void KDDocumentView::Prepaint(LPaintContext& context)
 {
     const KDMainWindowOptions* main = KDMainWindowOptions::pInstance;
     const bool pageView = main && main->pageView;
+    // The picture is drawn about the print origin's whole pixel and moved to its place on screen
+    // by a whole device pixel translation, so that a pan by whole pixels paints the same pixels.
+    Mat2<float> p = GetPrintTransform();
+    Mat2<float> view = GetViewTransform();
+    const cairo_matrix_t screenBase = context.baseTransform;
+    const double screenX = context.paintX, screenY = context.paintY;
+    if (std::isfinite(p.tx) && std::isfinite(p.ty) && std::fabs(p.tx) < kKDPixelLimit &&
+        std::fabs(p.ty) < kKDPixelLimit) {
+        const float ox = std::floor(p.tx), oy = std::floor(p.ty);
+        cairo_matrix_translate(&context.baseTransform, ox, oy);
+        context.paintX -= ox;
+        context.paintY -= oy;
+        p.tx -= ox;
+        p.ty -= oy;
+        view.tx -= ox;
+        view.ty -= oy;
+    }
     const int ux = int(context.paintX), uy = int(context.paintY);
     const int uw = int(context.paintWidth), uh = int(context.paintHeight);
     LPaintSurface::TransformReset(context);
@@ -359,7 +409,6 @@ void KDDocumentView::Prepaint(LPaintContext& context)
     const LBoundingBox2T<float> clip(float(int(context.paintX)), float(int(context.paintY)),
                                      float(int(context.paintX + context.paintWidth)),
                                      float(int(context.paintY + context.paintHeight)));
-    const Mat2<float> p = GetPrintTransform();
     const Mat2<float> inverse = p.GetInversed();
     const LBoundingBox2T<float> visible = KDTransformBox(
         inverse, LBoundingBox2T<float>(clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1));
@@ -395,15 +444,16 @@ void KDDocumentView::Prepaint(LPaintContext& context)
         }
         if (drawGrid) {
             const LGuiColorAlpha grey = KDRGB(230, 230, 230);
-            // Lines before the visible region are never drawn: the walk starts at its edge.
-            const double startX = std::floor(std::max(pages.left, visible.left) / s) * double(s);
-            for (double x = startX; x < pages.right && x <= double(visible.right) + s; x += s) {
+            // Lines before the visible region are never drawn: the walk starts at its edge. Each
+            // line lies at its number times the distance, wherever the walk starts.
+            const double firstX = std::floor(std::max(pages.left, visible.left) / s);
+            for (double i = firstX, x = i * s; x < pages.right && x <= double(visible.right) + s; x = ++i * s) {
                 if (x > pages.left && std::ceil(x) >= visible.left && std::floor(x) <= visible.right)
                     KDDrawClippedLine(context, grey, p.Transform(Vec2<float>(float(x), pages.top)),
                                       p.Transform(Vec2<float>(float(x), pages.bottom)), clip);
             }
-            const double startY = std::floor(std::max(pages.top, visible.top) / s) * double(s);
-            for (double y = startY; y < pages.bottom && y <= double(visible.bottom) + s; y += s) {
+            const double firstY = std::floor(std::max(pages.top, visible.top) / s);
+            for (double i = firstY, y = i * s; y < pages.bottom && y <= double(visible.bottom) + s; y = ++i * s) {
                 if (y > pages.top && std::ceil(y) >= visible.top && std::floor(y) <= visible.bottom)
                     KDDrawClippedLine(context, grey, p.Transform(Vec2<float>(pages.left, float(y))),
                                       p.Transform(Vec2<float>(pages.right, float(y))), clip);
@@ -432,7 +482,6 @@ void KDDocumentView::Prepaint(LPaintContext& context)
     }
 
     LPaintSurface::SetAntialias(context, true);
-    const Mat2<float> view = GetViewTransform();
     {
         KDSurfacePainter painter(context);
         // The labels take the frame's clip once.
@@ -458,8 +507,13 @@ void KDDocumentView::Prepaint(LPaintContext& context)
         }
     }
 
+    // The editor's marks are in screen coordinates.
+    context.baseTransform = screenBase;
+    context.paintX = screenX;
+    context.paintY = screenY;
+    LPaintSurface::TransformReset(context);
     LPaintSurface::SetAntialias(context, true);
-    if (editor) editor->Draw(context, view);
+    if (editor) editor->Draw(context, GetViewTransform());
 }
 
 void KDDocumentView::DrawTile(KDPainter& painter, unsigned column, unsigned row, const Mat2<float>& matrix)
@@ -589,9 +643,7 @@ void KDDocumentView::EvLButtonDown(int x, int y)
 void KDDocumentView::EvMouseMove(int x, int y)
 {
     if (panning) {
-        panX += float(x - lastMouseX) / zoom;
-        panY += float(y - lastMouseY) / zoom;
-        OnNavigation();
+        PanBy(float(x - lastMouseX) / zoom, float(y - lastMouseY) / zoom);
         lastMouseX = x;
         lastMouseY = y;
         return;
@@ -657,12 +709,12 @@ void KDDocumentView::Wheel(int x, int y, int delta)
         panX -= (c.x + panX) * r;
         panY -= (c.y + panY) * r;
         zoom = next;
+        OnNavigation();
     } else if (IsModifierHeld(kLKeyShift)) {
-        panX += float(delta) / zoom;
+        PanBy(float(delta) / zoom, 0);
     } else {
-        panY += float(delta) / zoom;
+        PanBy(0, float(delta) / zoom);
     }
-    OnNavigation();
 }
 
 void KDDocumentView::EvMouseWheel(int x, int y, int delta)

@@ -141,6 +141,9 @@ public:
     void InvalidateScreenRect(int x0, int y0, int x1, int y1) override;
     void QueryViewSize(int& width, int& height) override;
     void OnNavigation() override;
+    // Pans by (dx, dy) print units; a pan by whole pixels moves the view's pixels and only what
+    // they leave is painted again.
+    void PanBy(float dx, float dy);
 
     // --- Synchronisation with the document ---
 
@@ -256,6 +259,11 @@ private:
     void Wheel(int x, int y, int delta);
     // The print area of a grid, print space.
     LBoundingBox2T<float> PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const;
+
+    // A repaint of the whole view once a pan has rested: the moved pixels may differ from a fresh
+    // paint by an edge's antialiasing where the scene does not paint the same at every offset.
+    static gboolean SettleAfterPan(gpointer view);
+    unsigned settleSource = 0;  // the pending repaint's timeout, or 0
 
     bool spaceHeld = false;
     bool laidOut = false;  // a synchronisation has let the main window lay out the document window

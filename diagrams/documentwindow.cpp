@@ -94,7 +94,15 @@ void KDDocumentWindow::LayoutControls(int x, int y, int w, int h)
     const int sbw = GetScrollBarWidthPixels(), sbh = GetScrollBarHeightPixels();
     const int vw = w - sbw, vh = h - sbh;
     const int R = RulerThickness();
-    MoveControlPixels(kKDDocumentWindowView, x + R, y + R, vw - R, vh - R);
+    // Moving a control repaints it and the window around it: each moves only when its frame
+    // changes, so that a pan, which lays the window out at every step, repaints what it uncovers.
+    auto move = [this](int slot, int id, int fx, int fy, int fw, int fh) {
+        const int frame[4] = {fx, fy, fw, fh};
+        if (std::equal(frame, frame + 4, controlFrames[slot])) return;
+        MoveControlPixels(id, fx, fy, fw, fh);
+        std::copy(frame, frame + 4, controlFrames[slot]);
+    };
+    move(0, kKDDocumentWindowView, x + R, y + R, vw - R, vh - R);
     // The view's size is read back at once: the fit below needs it before the toolkit allocates.
     view.UpdateSize();
 
@@ -120,16 +128,16 @@ void KDDocumentWindow::LayoutControls(int x, int y, int w, int h)
     SBSetRange(kKDDocumentWindowHScrollBar, hMin, hMax);
     SBSetThumb(kKDDocumentWindowHScrollBar, std::min(hMax - hMin, vw) - 1);
     SBSetPosition(kKDDocumentWindowHScrollBar, 0);
-    MoveControlPixels(kKDDocumentWindowHScrollBar, 0, vh, vw, sbh);
+    move(1, kKDDocumentWindowHScrollBar, 0, vh, vw, sbh);
     const int vMin = std::min(KDToPixel(s.top), 0), vMax = std::max(KDToPixel(s.bottom), vh);
     SBSetRange(kKDDocumentWindowVScrollBar, vMin, vMax);
     SBSetThumb(kKDDocumentWindowVScrollBar, std::min(vMax - vMin, vh) - 1);
     SBSetPosition(kKDDocumentWindowVScrollBar, 0);
-    MoveControlPixels(kKDDocumentWindowVScrollBar, vw, 0, sbw, vh);
+    move(2, kKDDocumentWindowVScrollBar, vw, 0, sbw, vh);
 
-    MoveControlPixels(kKDDocumentWindowVRuler, 0, R, R, vh - R);
+    move(3, kKDDocumentWindowVRuler, 0, R, R, vh - R);
     verticalRuler.Update();
-    MoveControlPixels(kKDDocumentWindowHRuler, R, 0, vw - R, R);
+    move(4, kKDDocumentWindowHRuler, R, 0, vw - R, R);
     horizontalRuler.Update();
     horizontalRuler.UpdateSize();
     verticalRuler.UpdateSize();
@@ -137,9 +145,12 @@ void KDDocumentWindow::LayoutControls(int x, int y, int w, int h)
     horizontalRuler.toViewY = -(y + R);
     verticalRuler.toViewX = -(x + R);
     verticalRuler.toViewY = -y;
+    // Showing a control repaints it and all inside it: only one not shown yet is shown.
     for (int id : {kKDDocumentWindowView, kKDDocumentWindowHScrollBar, kKDDocumentWindowVScrollBar,
-                   kKDDocumentWindowHRuler, kKDDocumentWindowVRuler})
-        ShowControl(id, true);
+                   kKDDocumentWindowHRuler, kKDDocumentWindowVRuler}) {
+        GtkWidget* control = GetControlHandle(hView, id);
+        if (!control || !gtk_widget_get_visible(control)) ShowControl(id, true);
+    }
     lastLayoutWidth = w;
 }
 
@@ -148,13 +159,12 @@ void KDDocumentWindow::Command(int id, int detail)
     if (editor.HandleCommand(id)) return;
     if (id == kKDDocumentWindowHScrolled || id == kKDDocumentWindowVScrolled) {
         KDDocumentView& view = *editor.view;
-        if (view.zoom > 0) {
-            if (id == kKDDocumentWindowHScrolled)
-                view.panX -= float(SBGetPosition(kKDDocumentWindowHScrollBar)) / view.zoom;
-            else
-                view.panY -= float(SBGetPosition(kKDDocumentWindowVScrollBar)) / view.zoom;
-        }
-        view.OnNavigation();
+        if (!(view.zoom > 0))
+            view.OnNavigation();
+        else if (id == kKDDocumentWindowHScrolled)
+            view.PanBy(-float(SBGetPosition(kKDDocumentWindowHScrollBar)) / view.zoom, 0);
+        else
+            view.PanBy(0, -float(SBGetPosition(kKDDocumentWindowVScrollBar)) / view.zoom);
         // Without a main window to re-lay this window out, the bars are re-based here.
         if (!KDMainWindowOptions::pInstance) RelayoutWindow();
         return;

@@ -70,6 +70,8 @@ public:
     bool zoomToFitPending = true;
     bool shownAsCurrent = false;  // the main window has made it its current document once
     int lastLayoutWidth = 0;
+    // Where the layout last put the view, the scroll bars and the rulers, pixels.
+    int controlFrames[5][4] = {{0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}, {0, 0, -1, -1}};
     bool panelAutosaveDone = false;
     KDHorizotalRulerControl horizontalRuler;
     KDVerticalRulerControl verticalRuler;

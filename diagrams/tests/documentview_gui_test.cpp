@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "../../llib/gtk/tests/keys_testing.h"
+#include "llib/gui/richtextarea.h"
 #include "scenetest.h"
+#include "symbollib.h"
 #include "viewwindow.h"
 
 namespace {
@@ -89,6 +91,129 @@ TEST(DocumentViewGui, SpaceReachesAnOperationThatCapturesKeys)
     EXPECT_FALSE(w.view.IsSpaceHeld());
     EXPECT_NE(w.view.shownCursor, kKDCursorPanReady);
     w.editor.operation = nullptr;
+}
+
+// --- A pan moves the pixels ---
+
+// A document view that counts the device pixels it paints.
+class CountingView : public KDDocumentView {
+public:
+    using KDDocumentView::KDDocumentView;
+    void Prepaint(LPaintContext& context) override
+    {
+        painted += context.paintWidth * context.paintHeight;
+        KDDocumentView::Prepaint(context);
+    }
+    double painted = 0;
+};
+
+// Labelled flowchart shapes of several kinds at positions and sizes off the millimetre grid,
+// on a page with its grid.
+struct PannedWindow : ViewWindowPlacement {
+    FakeMainWindow main;
+    KDDocumentManager doc;
+    RecordingEditor editor;
+    CountingView view{&doc, &editor};
+    int width = 0;  // of the pixels shown, device pixels
+
+    PannedWindow()
+    {
+        KDSymbolLibrary::Init();
+        main.pageView = true;
+        main.gridDistance = 5;
+        doc.fPageWidth = 210;
+        doc.fPageHeight = 297;
+        std::vector<KDObject*> objects;
+        for (int i = 0; i < 48; ++i) {
+            KDSymbol* s = KDSymbolLibrary::GetFactory(1, unsigned(i % 4))->CreateSymbol();
+            s->vPosition = Vec2<float>(-110.3f + float(i % 8) * 31.37f, -70.6f + float(i / 8) * 23.11f);
+            s->vHalfSize = Vec2<float>(11.7f + float(i % 3), 6.9f + float(i % 2));
+            if (!s->pText) s->pText = new LRichTextArea;
+            char label[24];
+            snprintf(label, sizeof label, "Step %d", i);
+            s->pText->AlterText(0, s->pText->GetStringLength(), label);
+            objects.push_back(s);
+        }
+        doc.Append(objects.data(), unsigned(objects.size()), nullptr);
+    }
+
+    // The view's pixels as the X server shows them.
+    std::vector<unsigned long> Pixels() { return VGTestShownPixels(window.PaintView(), width); }
+    // The view's pixels after a repaint of all of it.
+    std::vector<unsigned long> RepaintedPixels()
+    {
+        view.Update();
+        (void)VGTestNextFrame(window.PaintView());
+        return Pixels();
+    }
+};
+
+// Panned with the middle button from positions off the pixel grid at 10 %, 100 % and 800 %, the
+// view paints only the strips the moved pixels leave; once the pan rests it shows what a repaint
+// of all of it shows.
+TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay(true);
+    ReleaseInput release;
+    PannedWindow w;
+    ASSERT_TRUE(w.Ready(w.view));
+    w.doc.BeginSync();
+    w.view.SyncDocument(&w.doc);
+    KDDocumentManager::DetachMarkedRecursive(&w.doc);
+    KDDocumentManager::ClearStatesRecursive(&w.doc);
+    GtkWidget* paint = w.window.PaintView();
+    const int s = gtk_widget_get_scale_factor(paint);
+    const int width = gtk_widget_get_allocated_width(paint) * s, height = gtk_widget_get_allocated_height(paint) * s;
+    // Pointer positions from the press, in X pixels; the view's pixels follow them.
+    const struct {
+        int x, y;
+    } path[] = {{1, 0}, {1, 1}, {-2, 3}, {15, -6}, {-25, 19}, {-23, 18}, {-24, 17}};
+    const struct {
+        int percent;
+        float panX, panY;  // where the pan starts, millimetres: a fraction of a pixel off the grid
+    } zooms[] = {{10, 3.37f, -2.71f}, {100, 10.13f, 55.29f}, {800, 79.71f, 56.83f}};
+    for (const auto& z : zooms) {
+        SCOPED_TRACE(z.percent);
+        w.view.zoom = float(z.percent / 100.0 * int(72 * s) / 25.4);
+        w.view.panX = z.panX;
+        w.view.panY = z.panY;
+        ASSERT_TRUE(w.MoveBy(0, 0));
+        // The view keeps its frames from its first pan on.
+        w.view.PanBy(0, 0);
+        const double shown = double(w.RepaintedPixels().size());
+        const Mat2<float> start = w.view.GetPrintTransform();
+        ASSERT_TRUE(Xdo({"mousedown", "2"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return w.view.panning; }));
+        int lastX = 0, lastY = 0;
+        for (const auto& p : path) {
+            SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+            ASSERT_TRUE(VGTestNextFrame(paint));
+            w.view.painted = 0;
+            ASSERT_TRUE(w.MoveBy(p.x, p.y));
+            ASSERT_TRUE(VGTestWaitFor([&] {
+                const Mat2<float> m = w.view.GetPrintTransform();
+                return std::fabs(m.tx - start.tx - float(p.x)) <= 1 && std::fabs(m.ty - start.ty - float(p.y)) <= 1;
+            }));
+            ASSERT_TRUE(VGTestNextFrame(paint));
+            const int dx = std::abs(p.x - lastX), dy = std::abs(p.y - lastY);
+            lastX = p.x;
+            lastY = p.y;
+            // Each strip grown outwards to whole points.
+            EXPECT_LE(w.view.painted, double((dx + 2 * s) * height + (dy + 2 * s) * width));
+        }
+        ASSERT_TRUE(Xdo({"mouseup", "2"}));
+        ASSERT_TRUE(VGTestWaitFor([&] { return !w.view.panning; }));
+        // Once the pan rests the view is painted afresh, all of it.
+        w.view.painted = 0;
+        ASSERT_TRUE(VGTestWaitFor([&] { return w.view.painted >= shown; }));
+        ASSERT_TRUE(VGTestNextFrame(paint));
+        const std::vector<unsigned long> rested = w.Pixels();
+        ASSERT_FALSE(rested.empty());
+        EXPECT_EQ(VGTestPixelDifference(rested, w.RepaintedPixels(), w.width), "");
+    }
+    EXPECT_TRUE(VGRunAtScaleTwo());
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // that add and destroy paint controls.
 #include "llib/gtk/paintcontrolview.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "llib/gen/darktheme.h"
 #include "llib/gtk/paintcontrol.h"
@@ -18,6 +22,8 @@ enum { PROP_0, PROP_HADJUSTMENT, PROP_VADJUSTMENT, PROP_HSCROLL_POLICY, PROP_VSC
 void LPaintControlImplInstallServices();
 
 }  // namespace
+
+static void LPaintControlImplDropKept(LCocoaPaintControlImpl* self);
 
 static void l_cocoa_paint_control_impl_scrollable_init(GtkScrollableInterface*) {}
 
@@ -125,6 +131,7 @@ static void l_cocoa_paint_control_impl_dispose(GObject* object)
     if (self->pPaintControl) self->pPaintControl->DestroyPaintControl();
     if (self->imgLayer) cairo_surface_destroy(self->imgLayer);
     self->imgLayer = nullptr;
+    LPaintControlImplDropKept(self);
     for (GtkAdjustment** slot : {&self->hadjustment, &self->vadjustment})
         if (*slot) {
             g_signal_handlers_disconnect_by_data(*slot, self);
@@ -171,6 +178,27 @@ static bool LPaintControlImplWindowReady(GtkWidget* view)
     return window && window->IsWindowValid() && window->IsReadyToCallLayoutControls();
 }
 
+// The view's place (x, y) in window, which holds it; false where it does not.
+static bool LPaintControlImplPlaceIn(GtkWidget* widget, GdkWindow* window, int& x, int& y)
+{
+    x = y = 0;
+    GdkWindow* w = gtk_widget_get_window(widget);
+    for (; w && w != window; w = gdk_window_get_parent(w)) {
+        int wx = 0, wy = 0;
+        gdk_window_get_position(w, &wx, &wy);
+        x += wx;
+        y += wy;
+    }
+    if (!w || !window) return false;
+    if (!gtk_widget_get_has_window(widget)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        x += a.x;
+        y += a.y;
+    }
+    return true;
+}
+
 // The area to repaint in widget coordinates: the clip, narrowed to what the drawing context of
 // the painted window asks for (the toolkit can hand the view a clip of its whole size where it
 // repaints a few small rectangles).
@@ -195,22 +223,8 @@ static cairo_region_t* LPaintControlImplDirtyRegion(GtkWidget* widget, cairo_t* 
     cairo_rectangle_list_destroy(list);
     GdkDrawingContext* context = gdk_cairo_get_drawing_context(cr);
     GdkWindow* painted = context ? gdk_drawing_context_get_window(context) : nullptr;
-    // The view's place in the painted window.
     int x = 0, y = 0;
-    GdkWindow* w = gtk_widget_get_window(widget);
-    for (; w && w != painted; w = gdk_window_get_parent(w)) {
-        int wx = 0, wy = 0;
-        gdk_window_get_position(w, &wx, &wy);
-        x += wx;
-        y += wy;
-    }
-    if (w && painted) {
-        if (!gtk_widget_get_has_window(widget)) {
-            GtkAllocation a;
-            gtk_widget_get_allocation(widget, &a);
-            x += a.x;
-            y += a.y;
-        }
+    if (LPaintControlImplPlaceIn(widget, painted, x, y)) {
         if (cairo_region_t* clip = gdk_drawing_context_get_clip(context)) {
             cairo_region_translate(clip, -x, -y);
             cairo_region_intersect(dirty, clip);
@@ -255,6 +269,184 @@ static void LPaintControlImplPaintDirtyArea(LPaintControl* control, cairo_t* cr,
     }
 }
 
+// --- The kept frame ---
+
+// The views keeping frames in a window, told of its invalidations.
+static const char* const kKeptFrameViewsKey = "l-kept-frame-views";
+
+// region with every rectangle scaled by s.
+static cairo_region_t* LPaintControlImplScaledRegion(const cairo_region_t* region, int s)
+{
+    cairo_region_t* scaled = cairo_region_create();
+    for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        r = {r.x * s, r.y * s, r.width * s, r.height * s};
+        cairo_region_union_rectangle(scaled, &r);
+    }
+    return scaled;
+}
+
+// The native window the view is drawn in: its invalidation handler sees the invalidations of
+// every window inside it, and those of its own.
+static GdkWindow* LPaintControlImplNativeWindow(GtkWidget* widget)
+{
+    GdkWindow* w = gtk_widget_get_window(widget);
+    while (w && !gdk_window_has_native(w)) w = gdk_window_get_parent(w);
+    return w;
+}
+
+static void LPaintControlImplForget(LCocoaPaintControlImpl* self, GdkWindow* window, const cairo_region_t* region)
+{
+    GtkWidget* widget = GTK_WIDGET(self);
+    if (self->keptOwnQueue || !self->keptValid || window != self->keptWindow) return;
+    int x = 0, y = 0;
+    if (!LPaintControlImplPlaceIn(widget, window, x, y)) {
+        cairo_region_destroy(self->keptValid);
+        self->keptValid = cairo_region_create();
+        return;
+    }
+    cairo_region_t* gone = cairo_region_copy(region);
+    cairo_region_translate(gone, -x, -y);
+    cairo_region_t* device = LPaintControlImplScaledRegion(gone, gtk_widget_get_scale_factor(widget));
+    cairo_region_subtract(self->keptValid, device);
+    cairo_region_destroy(device);
+    cairo_region_destroy(gone);
+}
+
+static void LPaintControlImplWindowInvalidated(GdkWindow* window, cairo_region_t* region)
+{
+    auto* views = static_cast<std::vector<LCocoaPaintControlImpl*>*>(g_object_get_data(G_OBJECT(window), kKeptFrameViewsKey));
+    if (views)
+        for (LCocoaPaintControlImpl* self : *views) LPaintControlImplForget(self, window, region);
+}
+
+static void LPaintControlImplDeleteViews(gpointer views)
+{
+    delete static_cast<std::vector<LCocoaPaintControlImpl*>*>(views);
+}
+
+static void LPaintControlImplWatchWindow(LCocoaPaintControlImpl* self, GdkWindow* window)
+{
+    if (self->keptWindow == window) return;
+    if (self->keptWindow) {
+        auto* views = static_cast<std::vector<LCocoaPaintControlImpl*>*>(
+            g_object_get_data(G_OBJECT(self->keptWindow), kKeptFrameViewsKey));
+        if (views) views->erase(std::remove(views->begin(), views->end(), self), views->end());
+    }
+    self->keptWindow = window;
+    if (!window) return;
+    auto* views = static_cast<std::vector<LCocoaPaintControlImpl*>*>(g_object_get_data(G_OBJECT(window), kKeptFrameViewsKey));
+    if (!views) {
+        views = new std::vector<LCocoaPaintControlImpl*>;
+        g_object_set_data_full(G_OBJECT(window), kKeptFrameViewsKey, views, LPaintControlImplDeleteViews);
+        gdk_window_set_invalidate_handler(window, LPaintControlImplWindowInvalidated);
+    }
+    views->push_back(self);
+}
+
+// Forgets the kept frame (the view is unrealized, or goes away).
+static void LPaintControlImplDropKept(LCocoaPaintControlImpl* self)
+{
+    LPaintControlImplWatchWindow(self, nullptr);
+    if (self->kept) cairo_surface_destroy(self->kept);
+    if (self->keptValid) cairo_region_destroy(self->keptValid);
+    self->kept = nullptr;
+    self->keptValid = nullptr;
+    self->keptScrollX = self->keptScrollY = 0;
+}
+
+void LCocoaPaintControlImplScroll(GtkWidget* view, int dx, int dy)
+{
+    LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view);
+    if (!self) return;
+    self->keepsFrame = TRUE;
+    if (self->keptValid) {
+        cairo_region_translate(self->keptValid, dx, dy);
+        self->keptScrollX += dx;
+        self->keptScrollY += dy;
+    }
+    // Every pixel of the view changes; the kept ones stay valid.
+    self->keptOwnQueue = TRUE;
+    gtk_widget_queue_draw(view);
+    self->keptOwnQueue = FALSE;
+}
+
+// The kept frame of the view's size and scale, its pending scroll made; null where the view
+// keeps none. A new frame has no valid pixels. The frame is an image, painted by cairo's own
+// rasterizer whatever the window's surface: the same pixels wherever they are painted from.
+static cairo_surface_t* LPaintControlImplKeptFrame(LCocoaPaintControlImpl* self, int w, int h)
+{
+    GtkWidget* widget = GTK_WIDGET(self);
+    if (!self->keepsFrame || w <= 0 || h <= 0) return nullptr;
+    // Invalidations of a window that was not watched may have gone by.
+    GdkWindow* native = LPaintControlImplNativeWindow(widget);
+    if (native != self->keptWindow) {
+        LPaintControlImplWatchWindow(self, native);
+        if (self->keptValid) {
+            cairo_region_destroy(self->keptValid);
+            self->keptValid = cairo_region_create();
+        }
+    }
+    const int s = gtk_widget_get_scale_factor(widget);
+    double sx = 0, sy = 0;
+    if (self->kept) cairo_surface_get_device_scale(self->kept, &sx, &sy);
+    if (!self->kept || sx != s || sy != s || self->keptWidth != w || self->keptHeight != h) {
+        if (self->kept) cairo_surface_destroy(self->kept);
+        if (self->keptValid) cairo_region_destroy(self->keptValid);
+        self->kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * s, h * s);
+        cairo_surface_set_device_scale(self->kept, s, s);
+        self->keptValid = cairo_region_create();
+        self->keptWidth = w;
+        self->keptHeight = h;
+        self->keptScrollX = self->keptScrollY = 0;
+        return self->kept;
+    }
+    const int W = w * s, H = h * s, dx = self->keptScrollX, dy = self->keptScrollY;
+    self->keptScrollX = self->keptScrollY = 0;
+    if ((dx || dy) && std::abs(dx) < W && std::abs(dy) < H) {
+        // The rows move within the image, in the order that reads each before it is written.
+        cairo_surface_flush(self->kept);
+        unsigned char* data = cairo_image_surface_get_data(self->kept);
+        const int stride = cairo_image_surface_get_stride(self->kept);
+        const size_t bytes = size_t(W - std::abs(dx)) * 4;
+        for (int i = 0; i < H - std::abs(dy); ++i) {
+            const int to = dy > 0 ? H - 1 - i : i;
+            unsigned char* row = data + size_t(to) * size_t(stride);
+            memmove(row + size_t(std::max(dx, 0)) * 4, data + size_t(to - dy) * size_t(stride) + size_t(std::max(-dx, 0)) * 4,
+                    bytes);
+        }
+        cairo_surface_mark_dirty(self->kept);
+    }
+    const cairo_rectangle_int_t bounds = {0, 0, W, H};
+    cairo_region_intersect_rectangle(self->keptValid, &bounds);
+    return self->kept;
+}
+
+// The background and the control in region (points) of cr; (x1, y1, x2, y2) its extents.
+static void LPaintControlImplPaintRegion(LCocoaPaintControlImpl* self, cairo_t* cr, const cairo_region_t* region,
+                                         double x1, double y1, double x2, double y2, int w, int h)
+{
+    GtkWidget* widget = GTK_WIDGET(self);
+    cairo_save(cr);
+    gdk_cairo_region(cr, region);
+    cairo_clip(cr);
+    LCocoaViewBase* base = LCocoaViewBase::Get(widget);
+    if (base && base->isOpaque()) {
+        LWindow* window = base->llibWindow();
+        if (LDarkThemeIsEnabledGlobal() && window && window->IsDarkThemeOn()) {
+            cairo_set_source_rgb(cr, 75 / 255.0, 75 / 255.0, 75 / 255.0);
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_fill(cr);
+        } else {
+            GtkWidget* top = gtk_widget_get_toplevel(widget);
+            gtk_render_background(gtk_widget_get_style_context(top ? top : widget), cr, 0, 0, w, h);
+        }
+    }
+    if (self->pPaintControl) LPaintControlImplPaintDirtyArea(self->pPaintControl, cr, region, x1, y1, x2, y2);
+    cairo_restore(cr);
+}
+
 static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
 {
     LCocoaPaintControlImpl* self = reinterpret_cast<LCocoaPaintControlImpl*>(widget);
@@ -280,23 +472,40 @@ static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
     }
     // The background too only where the window repaints.
     cairo_region_t* dirty = LPaintControlImplDirtyRegion(widget, cr, x1, y1, x2, y2);
-    cairo_save(cr);
-    gdk_cairo_region(cr, dirty);
-    cairo_clip(cr);
-    LCocoaViewBase* base = LCocoaViewBase::Get(widget);
-    if (base && base->isOpaque()) {
-        LWindow* window = base->llibWindow();
-        if (LDarkThemeIsEnabledGlobal() && window && window->IsDarkThemeOn()) {
-            cairo_set_source_rgb(cr, 75 / 255.0, 75 / 255.0, 75 / 255.0);
-            cairo_rectangle(cr, 0, 0, w, h);
-            cairo_fill(cr);
-        } else {
-            GtkWidget* top = gtk_widget_get_toplevel(widget);
-            gtk_render_background(gtk_widget_get_style_context(top ? top : widget), cr, 0, 0, w, h);
+    if (cairo_surface_t* kept = LPaintControlImplKeptFrame(self, w, h)) {
+        // What the kept pixels do not show is painted into them, grown outwards to whole points.
+        const int s = gtk_widget_get_scale_factor(widget);
+        cairo_region_t* missing = LPaintControlImplScaledRegion(dirty, s);
+        cairo_region_subtract(missing, self->keptValid);
+        cairo_region_t* paint = cairo_region_create();
+        for (int i = 0, n = cairo_region_num_rectangles(missing); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(missing, i, &r);
+            const int l = r.x / s - (r.x % s < 0), t = r.y / s - (r.y % s < 0);
+            const cairo_rectangle_int_t p = {l, t, (r.x + r.width + s - 1) / s - l, (r.y + r.height + s - 1) / s - t};
+            cairo_region_union_rectangle(paint, &p);
         }
+        cairo_region_destroy(missing);
+        if (!cairo_region_is_empty(paint)) {
+            cairo_rectangle_int_t e;
+            cairo_region_get_extents(paint, &e);
+            cairo_t* frame = cairo_create(kept);
+            LPaintControlImplPaintRegion(self, frame, paint, e.x, e.y, e.x + e.width, e.y + e.height, w, h);
+            cairo_destroy(frame);
+            cairo_region_t* painted = LPaintControlImplScaledRegion(paint, s);
+            cairo_region_union(self->keptValid, painted);
+            cairo_region_destroy(painted);
+        }
+        cairo_region_destroy(paint);
+        cairo_save(cr);
+        gdk_cairo_region(cr, dirty);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, kept, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    } else {
+        LPaintControlImplPaintRegion(self, cr, dirty, x1, y1, x2, y2, w, h);
     }
-    if (self->pPaintControl) LPaintControlImplPaintDirtyArea(self->pPaintControl, cr, dirty, x1, y1, x2, y2);
-    cairo_restore(cr);
     cairo_region_destroy(dirty);
     return FALSE;
 }
@@ -341,6 +550,12 @@ static void LPaintControlImplRealized(GtkWidget* view, gpointer)
     if (GdkWindow* window = gtk_widget_get_window(view)) gdk_window_set_cursor(window, cursor);
 }
 
+// The window whose invalidations the kept frame follows goes away.
+static void LPaintControlImplUnrealized(GtkWidget* view, gpointer)
+{
+    if (LCocoaPaintControlImpl* self = LCocoaPaintControlImplGet(view)) LPaintControlImplDropKept(self);
+}
+
 static void l_cocoa_paint_control_impl_class_init(LCocoaPaintControlImplClass* klass)
 {
     GObjectClass* objectClass = G_OBJECT_CLASS(klass);
@@ -372,6 +587,13 @@ static void l_cocoa_paint_control_impl_init(LCocoaPaintControlImpl* self)
     self->documentHeight = 0;
     self->hscrollPolicy = GTK_SCROLL_MINIMUM;
     self->vscrollPolicy = GTK_SCROLL_MINIMUM;
+    self->kept = nullptr;
+    self->keptValid = nullptr;
+    self->keptWidth = self->keptHeight = 0;
+    self->keptScrollX = self->keptScrollY = 0;
+    self->keptWindow = nullptr;
+    self->keepsFrame = FALSE;
+    self->keptOwnQueue = FALSE;
 }
 
 GtkWidget* LCocoaPaintControlImplNew(double x, double y, double w, double h, int cid, LWindow* window)
@@ -387,6 +609,7 @@ GtkWidget* LCocoaPaintControlImplNew(double x, double y, double w, double h, int
     g_signal_connect(view, "focus-out-event", G_CALLBACK(LPaintControlImplFocusOut), nullptr);
     g_signal_connect(view, "notify::scale-factor", G_CALLBACK(LPaintControlImplScaleChanged), nullptr);
     g_signal_connect_after(view, "realize", G_CALLBACK(LPaintControlImplRealized), nullptr);
+    g_signal_connect(view, "unrealize", G_CALLBACK(LPaintControlImplUnrealized), nullptr);
     return view;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -99,6 +101,49 @@ public:
         return out;
     }
 };
+
+// The pixels of the part of widget inside its top-level window as the X server shows them, row
+// by row; width (device pixels) is set. Empty when the server gives none.
+inline std::vector<unsigned long> VGTestShownPixels(GtkWidget* widget, int& width)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* native = gtk_widget_get_window(top);
+    std::vector<unsigned long> pixels;
+    int x = 0, y = 0;
+    if (!native || !gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y)) return pixels;
+    const int w = std::min(x + gtk_widget_get_allocated_width(widget), gdk_window_get_width(native)) - x;
+    const int h = std::min(y + gtk_widget_get_allocated_height(widget), gdk_window_get_height(native)) - y;
+    if (w <= 0 || h <= 0) return pixels;
+    // Read from the server at the window's scale: one pixel a device pixel.
+    GdkPixbuf* shown = gdk_pixbuf_get_from_window(native, x, y, w, h);
+    if (!shown) return pixels;
+    width = gdk_pixbuf_get_width(shown);
+    const int rows = gdk_pixbuf_get_height(shown), stride = gdk_pixbuf_get_rowstride(shown);
+    const int channels = gdk_pixbuf_get_n_channels(shown);
+    const guchar* data = gdk_pixbuf_read_pixels(shown);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < width; ++i) {
+            const guchar* p = data + size_t(j) * size_t(stride) + size_t(i) * size_t(channels);
+            pixels.push_back((unsigned long)(p[0]) << 16 | (unsigned long)(p[1]) << 8 | p[2]);
+        }
+    g_object_unref(shown);
+    return pixels;
+}
+
+// Where two pictures of width pixels differ: their count and the first; empty when they do not.
+inline std::string VGTestPixelDifference(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b,
+                                         int width)
+{
+    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    int n = 0, first = -1;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && n++ == 0) first = int(i);
+    if (n == 0) return "";
+    char line[160];
+    snprintf(line, sizeof line, "%d pixels differ, the first at (%d, %d): %06lx, repainted %06lx", n, first % width,
+             first / width, a[size_t(first)], b[size_t(first)]);
+    return line;
+}
 
 // A shown window (300 x 200 points) ready to paint, with one paint control of id 100.
 struct VGPaintWindow {

@@ -419,3 +419,102 @@ TEST(PaintControl, PrepaintControlsPaintThroughPrepaint)
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
+
+// A control that scrolls a checkerboard with one marked square by whole pixels, each of its
+// squares painted the same wherever the scroll puts it.
+class ScrollingControl : public VGRecordingControl {
+public:
+    int ox = 0, oy = 0;            // the board's offset, device pixels
+    int markX = 2, markY = 1;      // the marked square
+    double mark = 0;               // its blue
+    double painted = 0;            // device pixels painted
+
+    void Paint(LPaintContext& ctx) override
+    {
+        VGRecordingControl::Paint(ctx);
+        painted += ctx.paintWidth * ctx.paintHeight;
+        cairo_t* cr = ctx.cg;
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, ctx.paintX, ctx.paintY, ctx.paintWidth, ctx.paintHeight);
+        cairo_fill(cr);
+        for (int j = -2; j < 40; ++j)
+            for (int i = -2; i < 60; ++i) {
+                if (i == markX && j == markY)
+                    cairo_set_source_rgb(cr, 0, 0.5, mark);
+                else if ((i + j) % 2 == 0)
+                    cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+                else
+                    continue;
+                cairo_rectangle(cr, i * 10 + ox, j * 10 + oy, 10, 10);
+                cairo_fill(cr);
+            }
+    }
+    void ScrollBy(int dx, int dy)
+    {
+        ox += dx;
+        oy += dy;
+        LCocoaPaintControlImplScroll(hView, dx, dy);
+    }
+    void MarkChanged()
+    {
+        mark = mark > 0.5 ? 0 : 1;
+        Update(markX * 10 + ox, markY * 10 + oy, 10, 10);
+    }
+};
+
+// A scroll moves the kept pixels and paints only the strips they leave; what changed before the
+// scroll, after it, or was repainted from outside the control, shows as a repaint of all shows it.
+TEST(PaintControl, AScrollPaintsTheUncoveredStripsAndWhateverChanged)
+{
+    VG_REQUIRE_GTK();
+    VGPaintWindow w(10, 10, 200, 150);
+    ScrollingControl control;
+    control.Init(w.window, 100);
+    ASSERT_TRUE(w.WaitMapped());
+    GtkWidget* view = w.PaintView();
+    const int s = gtk_widget_get_scale_factor(view);
+    int width = 0;
+    auto repainted = [&] {
+        control.Update();
+        EXPECT_TRUE(VGTestNextFrame(view));
+        return VGTestShownPixels(view, width);
+    };
+    control.ScrollBy(0, 0);
+    const double shown = double(repainted().size());
+    ASSERT_GT(shown, 0);
+    const struct {
+        const char* what;
+        int dx, dy;
+        void (*before)(ScrollingControl&, GtkWidget*);  // between the last frame and the scroll
+        void (*after)(ScrollingControl&, GtkWidget*);   // between the scroll and its frame
+        bool strips;                                    // only the strips are painted
+    } cases[] = {
+        {"a scroll right", 3, 0, nullptr, nullptr, true},
+        {"down and left", -7, 5, nullptr, nullptr, true},
+        {"a change made before the scroll", 4, -2, [](ScrollingControl& c, GtkWidget*) { c.MarkChanged(); }, nullptr,
+         false},
+        {"a change made after it", -5, -3, nullptr, [](ScrollingControl& c, GtkWidget*) { c.MarkChanged(); }, false},
+        {"the window repainted from outside the control", 2, 2,
+         [](ScrollingControl& c, GtkWidget* v) {
+             c.mark = c.mark > 0.5 ? 0 : 1;
+             gtk_widget_queue_draw(gtk_widget_get_toplevel(v));
+         },
+         nullptr, false},
+        {"a scroll by more than the view", 900, 0, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(VGTestNextFrame(view));
+        control.painted = 0;
+        if (c.before) c.before(control, view);
+        control.ScrollBy(c.dx * s, c.dy * s);
+        if (c.after) c.after(control, view);
+        ASSERT_TRUE(VGTestNextFrame(view));
+        if (c.strips) EXPECT_LE(control.painted, double(std::abs(c.dx) * s * 150 * s + std::abs(c.dy) * s * 200 * s));
+        EXPECT_GT(control.painted, 0);
+        const std::vector<unsigned long> scrolled = VGTestShownPixels(view, width);
+        ASSERT_EQ(double(scrolled.size()), shown);
+        EXPECT_EQ(VGTestPixelDifference(scrolled, repainted(), width), "");
+    }
+    EXPECT_TRUE(VGRunAtScaleTwo());
+}

@@ -27,6 +27,15 @@ struct LCocoaPaintControlImpl {
     double documentHeight;  // points
     unsigned int hscrollPolicy;
     unsigned int vscrollPolicy;
+    // The last frame drawn, kept once the control scrolls: a scroll moves its pixels and only
+    // what they do not cover is painted again.
+    cairo_surface_t* kept;       // owned, or null
+    cairo_region_t* keptValid;   // device pixels of kept that show the control as it is now
+    int keptWidth, keptHeight;     // points
+    int keptScrollX, keptScrollY;  // device pixels kept is yet to be moved by
+    GdkWindow* keptWindow;       // whose invalidations forget kept pixels, or null
+    gboolean keepsFrame;
+    gboolean keptOwnQueue;       // the scroll's own redraw is being queued
 };
 
 struct LCocoaPaintControlImplClass {
@@ -51,6 +60,11 @@ long LCocoaPaintControlImplGetTag(GtkWidget* view);
 void LCocoaPaintControlImplUpdatePaintControlSize(GtkWidget* view);
 // The document size (points) of a document view; the scroll view's scrollers follow it.
 void LCocoaPaintControlImplSetDocumentSize(GtkWidget* view, double w, double h);
+// Moves what the view shows by (dx, dy) device pixels: the pixels of its last frame are moved
+// and only the strips they leave, and what was invalidated meanwhile, are painted again. The
+// control's painting must give the same pixels as a full repaint wherever it is moved to by whole
+// pixels. The first call starts keeping the frames.
+void LCocoaPaintControlImplScroll(GtkWidget* view, int dx, int dy);
 void LCocoaPaintControlImplSetLayerBacked(GtkWidget* view, bool on);
 // A layer-backed view shows image (referenced, not copied) at alpha / 255 instead of drawing.
 void LCocoaPaintControlImplUpdateLayerWithImage(GtkWidget* view, cairo_surface_t* image, int width, int height,
