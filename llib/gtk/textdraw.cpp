@@ -423,9 +423,10 @@ inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half
 struct LCocoaTextManagerImpl::GlyphCache {
     struct Picture {
         int x = 0, y = 0;  // its top left from the glyph's pixel origin
-        int w = 0, h = 0;
+        int w = 0, h = 0;   // of its covered pixels alone
         size_t offset = 0;  // into the set's pixels
         bool usable = false;
+        bool empty = false;  // no extents: neither drawn nor met by others
         long ink[4] = {0, 0, 0, 0};  // its ink box from the glyph's origin, 1/256 pixel
     };
     struct Set {
@@ -513,6 +514,7 @@ struct LCocoaTextManagerImpl::GlyphCache {
         cairo_surface_destroy(probe);
         if (!(e.width > 0) || !(e.height > 0)) {
             p.usable = true;  // nothing to draw
+            p.empty = true;
             return p;
         }
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -556,7 +558,35 @@ struct LCocoaTextManagerImpl::GlyphCache {
             }
         }
         cairo_surface_destroy(image);
-        if (!p.usable) set.pixels.resize(p.offset);
+        if (!p.usable) {
+            set.pixels.resize(p.offset);
+            return p;
+        }
+        // Only the rows and columns it covers are kept.
+        int left = p.w, top = p.h, right = 0, bottom = 0;
+        for (int row = 0; row < p.h; ++row)
+            for (int col = 0; col < p.w; ++col)
+                if (set.pixels[p.offset + size_t(row) * size_t(p.w) + size_t(col)]) {
+                    left = std::min(left, col);
+                    top = std::min(top, row);
+                    right = std::max(right, col + 1);
+                    bottom = std::max(bottom, row + 1);
+                }
+        if (left >= right) {
+            set.pixels.resize(p.offset);
+            p.w = p.h = 0;
+            return p;
+        }
+        const int w = right - left, h = bottom - top;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                set.pixels[p.offset + size_t(row) * size_t(w) + size_t(col)] =
+                    set.pixels[p.offset + size_t(row + top) * size_t(p.w) + size_t(col + left)];
+        set.pixels.resize(p.offset + size_t(w) * size_t(h));
+        p.x += left;
+        p.y += top;
+        p.w = w;
+        p.h = h;
         return p;
     }
 
@@ -1003,7 +1033,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
             LCocoaTextGlyphAt(r, g, &glyphs->lineStarts[2 * r.line], gx, gy);
             LCocoaTextTransformPoint(m, gx, gy);
             if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
-            if (p.w == 0) continue;
+            if (p.empty) continue;
             const long fx = LCocoaTextRound(gx) * 256, fy = LCocoaTextRound(gy) * 256;
             const long ink[4] = {fx + p.ink[0], fy + p.ink[1], fx + p.ink[2], fy + p.ink[3]};
             if (ink[0] != ink[2] && ink[1] != ink[3] && ink[2] > box[0] && ink[0] < box[2] && ink[3] > box[1] &&
@@ -1013,6 +1043,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
             box[1] = std::min(box[1], ink[1]);
             box[2] = std::max(box[2], ink[2]);
             box[3] = std::max(box[3], ink[3]);
+            if (p.w == 0) continue;
             placed.push_back({&set, &p, LCocoaTextRound(gx) + p.x, LCocoaTextRound(gy) + p.y});
         }
         if (!known && r.pictures.size() == r.glyphs.size()) r.pictureSet = set.serial;
