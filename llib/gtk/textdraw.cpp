@@ -47,6 +47,8 @@ struct LPaintTextClip {
     bool representable = false;      // as rectangles
     bool whole = false;              // one rectangle, on whole pixels
     std::vector<long> boxes;         // left, top, right, bottom
+    uint64_t scope = 0;              // the number of the scope, 0 without one
+    uint64_t scopes = 0;             // begun on this thread
 };
 
 LPaintTextClip& LPaintTextClipKept()
@@ -64,6 +66,7 @@ LPaintTextClipScope::LPaintTextClipScope(const LPaintContext& ctx)
     kept.target = ctx.cg ? cairo_get_group_target(ctx.cg) : nullptr;
     kept.generation = LPaintClipGeneration();
     kept.filled = false;
+    kept.scope = ++kept.scopes;
 }
 
 LPaintTextClipScope::~LPaintTextClipScope()
@@ -72,6 +75,7 @@ LPaintTextClipScope::~LPaintTextClipScope()
     kept.cr = nullptr;
     kept.target = nullptr;
     kept.filled = false;
+    kept.scope = 0;
 }
 
 // --- Kept layouts ---
@@ -116,14 +120,14 @@ struct LCocoaTextLayoutKey {
     bool ellipsize = false;
     double scale = 1;                // the device scale of the surface drawn on
 
-    bool Matches(const LCocoaTextLayoutKey& o) const
+    // Everything but the text.
+    bool SameFormat(const LCocoaTextLayoutKey& o) const
     {
-        if (width != o.width || containerHeight != o.containerHeight || alignment != o.alignment || wrap != o.wrap ||
-            ellipsize != o.ellipsize || scale != o.scale || underline != o.underline ||
-            strikeThrough != o.strikeThrough || font != o.font || text != o.text)
-            return false;
-        return true;
+        return width == o.width && containerHeight == o.containerHeight && alignment == o.alignment &&
+               wrap == o.wrap && ellipsize == o.ellipsize && scale == o.scale && underline == o.underline &&
+               strikeThrough == o.strikeThrough && font == o.font;
     }
+    bool Matches(const LCocoaTextLayoutKey& o) const { return SameFormat(o) && text == o.text; }
 };
 
 uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k)
@@ -174,9 +178,30 @@ struct LCocoaTextManagerImpl::LayoutCache {
         int lines = 0;                  // the lines that fit the box
         double width = 0, height = 0;   // measured
         LCocoaTextDrawing drawing;      // of the fitting lines
+        std::list<Entry>::iterator self;
+        // The entry asked for right after this one, while no entry has gone since.
+        Entry* next = nullptr;
+        uint64_t nextEpoch = 0;
     };
     std::list<Entry> order;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
+    // A frame asks for its texts in the order of the one before: the entry asked for last, whose
+    // successor is tried before a look-up. Removing an entry starts a new epoch.
+    uint64_t epoch = 1;
+    Entry* last = nullptr;
+    uint64_t lastEpoch = 0;
+
+    // The entry asked for after the last one, once more.
+    Entry* Predicted() const { return last && lastEpoch == epoch && last->nextEpoch == epoch ? last->next : nullptr; }
+    void Asked(Entry& e)
+    {
+        if (last && lastEpoch == epoch) {
+            last->next = &e;
+            last->nextEpoch = epoch;
+        }
+        last = &e;
+        lastEpoch = epoch;
+    }
 
     static void Free(Entry& e)
     {
@@ -188,9 +213,11 @@ struct LCocoaTextManagerImpl::LayoutCache {
         for (Entry& e : order) Free(e);
         order.clear();
         index.clear();
+        ++epoch;
     }
     void Remove(std::list<Entry>::iterator it)
     {
+        ++epoch;
         auto found = index.find(it->hash);
         if (found != index.end() && found->second == it) index.erase(found);
         Free(*it);
@@ -763,11 +790,16 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
 
     // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
-    // and sizes measured for the old fonts are no longer theirs.
-    const unsigned serial = pango_context_get_serial(context);
-    if (serial != contextSerial) {
-        clearLayouts();
-        contextSerial = serial;
+    // and sizes measured for the old fonts are no longer theirs. The map changes in the main
+    // loop, never within one paint: a clip scope looks once.
+    const uint64_t scope = LPaintTextClipKept().scope;
+    if (!scope || scope != serialScope) {
+        const unsigned serial = pango_context_get_serial(context);
+        if (serial != contextSerial) {
+            clearLayouts();
+            contextSerial = serial;
+        }
+        serialScope = scope;
     }
     if (fonts->fonts.size() >= FontNumbers::kMost) {
         clearLayouts();
@@ -775,7 +807,6 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     }
 
     LCocoaTextLayoutKey key;
-    key.text = text ? text : "";
     key.font = fonts->Number(ppd ? ppd->font.font : nullptr);
     key.underline = ppd && ppd->font.underline;
     key.strikeThrough = ppd && ppd->font.strikeThrough;
@@ -789,19 +820,30 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
         cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
         key.scale = sx;
     }
+    auto use = [&](LayoutCache::Entry& e) {
+        cache->order.splice(cache->order.begin(), cache->order, e.self);
+        cache->Asked(e);
+        layout = e.layout;
+        drawing = &e.drawing;
+        fittingLines = e.lines;
+        measuredWidth = e.width;
+        measuredHeight = e.height;
+        setVerticalOffset(format, e.height);
+    };
+    const char* chars = text ? text : "";
+    if (LayoutCache::Entry* e = cache->Predicted())
+        if (e->key.SameFormat(key) && std::strcmp(e->key.text.c_str(), chars) == 0) {
+            use(*e);
+            return;
+        }
+    key.text = chars;
     const uint64_t hash = LCocoaTextLayoutHash(key);
 
     auto found = cache->index.find(hash);
     if (found != cache->index.end()) {
         LayoutCache::Entry& e = *found->second;
         if (e.key.Matches(key)) {
-            cache->order.splice(cache->order.begin(), cache->order, found->second);
-            layout = e.layout;
-            drawing = &e.drawing;
-            fittingLines = e.lines;
-            measuredWidth = e.width;
-            measuredHeight = e.height;
-            setVerticalOffset(format, e.height);
+            use(e);
             return;
         }
         cache->Remove(found->second);
@@ -834,9 +876,11 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     entry.height = h;
     LCocoaTextLineOrigins(made, fittingLines, entry.drawing.origins);
     cache->order.push_front(std::move(entry));
+    cache->order.front().self = cache->order.begin();
     cache->index[hash] = cache->order.begin();
     drawing = &cache->order.front().drawing;
     while (cache->order.size() > kLayoutCacheSize) cache->Remove(std::prev(cache->order.end()));
+    cache->Asked(cache->order.front());
 }
 
 // Lines laid out inside the box: those whose bottom lies within its height (all of them for an

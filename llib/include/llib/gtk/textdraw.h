@@ -103,6 +103,7 @@ private:
     uint64_t nLayoutsMade = 0;
     uint64_t nSmallDrawn = 0;
     unsigned contextSerial = 0;  // of the context the kept layouts were made in
+    uint64_t serialScope = 0;    // the clip scope that serial was last looked at in
     double originX = 0, originY = 0;
     double dOriginPointOffset = 0;
     double containerWidth = 0, containerHeight = 0;
