@@ -1176,6 +1176,7 @@ uint64_t LPaintBoxesFilledOnImage()
 // each pixel; the same arithmetic here, straight onto the pixels.
 bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, double bottom)
 {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
     cairo_pattern_t* source = cairo_get_source(cr);
     double red = 0, green = 0, blue = 0, alpha = 0;
     if (cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
@@ -1184,8 +1185,9 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || !cairo_image_surface_get_data(target))
         return false;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -1261,7 +1263,8 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
             for (int i = 0; i < spans; ++i) {
                 const uint32_t a = uint8_t(spanCover[i]);
                 if (!a) continue;
-                for (long col = spanX[i]; col < spanX[i + 1]; ++col) pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+                for (long col = spanX[i]; col < spanX[i + 1]; ++col)
+                    pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
             }
         }
     };
