@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include "llib/gtk/paintsurface.h"
+#include "llib/gtk/textdraw.h"
 #include "llib/gui/graphicspath.h"
 
 namespace {
@@ -162,13 +163,22 @@ void LPaintSurface::FillPath(LPaintContext& ctx, const LGuiBrush& brush, const L
 {
     if (!ctx.cg) return;
     switch (brush.kind) {
-    case LGuiBrushKindSolid:
-        AddPath(ctx.cg, path);
+    case LGuiBrushKindSolid: {
+        double l = 0, t = 0, r = 0, d = 0;
+        const bool box = path.GetCopiedRectangle(l, t, r, d);
+        if (box)
+            cairo_new_path(ctx.cg);
+        else
+            AddPath(ctx.cg, path);
         SetColour(ctx.cg, brush.colour);
         cairo_set_fill_rule(ctx.cg, FillRule(path));
-        cairo_fill(ctx.cg);
+        if (!box || !LPaintFillBoxOnImage(ctx.cg, l, t, r, d)) {
+            if (box) AddPath(ctx.cg, path);
+            cairo_fill(ctx.cg);
+        }
         DrawTextPaths(ctx, path, false);
         break;
+    }
     case LGuiBrushKindGradientLinear: {
         SavedState saved(ctx.cg);
         AddPath(ctx.cg, path);

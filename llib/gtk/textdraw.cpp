@@ -45,7 +45,10 @@ struct LPaintTextClip {
     uint64_t generation = 0;         // the clip generation the scope began in
     bool filled = false;
     bool representable = false;      // as rectangles
+    bool whole = false;              // one rectangle, on whole pixels
     std::vector<long> boxes;         // left, top, right, bottom
+    uint64_t scope = 0;              // the number of the scope, 0 without one
+    uint64_t scopes = 0;             // begun on this thread
 };
 
 LPaintTextClip& LPaintTextClipKept()
@@ -63,6 +66,7 @@ LPaintTextClipScope::LPaintTextClipScope(const LPaintContext& ctx)
     kept.target = ctx.cg ? cairo_get_group_target(ctx.cg) : nullptr;
     kept.generation = LPaintClipGeneration();
     kept.filled = false;
+    kept.scope = ++kept.scopes;
 }
 
 LPaintTextClipScope::~LPaintTextClipScope()
@@ -71,6 +75,7 @@ LPaintTextClipScope::~LPaintTextClipScope()
     kept.cr = nullptr;
     kept.target = nullptr;
     kept.filled = false;
+    kept.scope = 0;
 }
 
 // --- Kept layouts ---
@@ -115,14 +120,14 @@ struct LCocoaTextLayoutKey {
     bool ellipsize = false;
     double scale = 1;                // the device scale of the surface drawn on
 
-    bool Matches(const LCocoaTextLayoutKey& o) const
+    // Everything but the text.
+    bool SameFormat(const LCocoaTextLayoutKey& o) const
     {
-        if (width != o.width || containerHeight != o.containerHeight || alignment != o.alignment || wrap != o.wrap ||
-            ellipsize != o.ellipsize || scale != o.scale || underline != o.underline ||
-            strikeThrough != o.strikeThrough || font != o.font || text != o.text)
-            return false;
-        return true;
+        return width == o.width && containerHeight == o.containerHeight && alignment == o.alignment &&
+               wrap == o.wrap && ellipsize == o.ellipsize && scale == o.scale && underline == o.underline &&
+               strikeThrough == o.strikeThrough && font == o.font;
     }
+    bool Matches(const LCocoaTextLayoutKey& o) const { return SameFormat(o) && text == o.text; }
 };
 
 uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k)
@@ -173,9 +178,30 @@ struct LCocoaTextManagerImpl::LayoutCache {
         int lines = 0;                  // the lines that fit the box
         double width = 0, height = 0;   // measured
         LCocoaTextDrawing drawing;      // of the fitting lines
+        std::list<Entry>::iterator self;
+        // The entry asked for right after this one, while no entry has gone since.
+        Entry* next = nullptr;
+        uint64_t nextEpoch = 0;
     };
     std::list<Entry> order;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
+    // A frame asks for its texts in the order of the one before: the entry asked for last, whose
+    // successor is tried before a look-up. Removing an entry starts a new epoch.
+    uint64_t epoch = 1;
+    Entry* last = nullptr;
+    uint64_t lastEpoch = 0;
+
+    // The entry asked for after the last one, once more.
+    Entry* Predicted() const { return last && lastEpoch == epoch && last->nextEpoch == epoch ? last->next : nullptr; }
+    void Asked(Entry& e)
+    {
+        if (last && lastEpoch == epoch) {
+            last->next = &e;
+            last->nextEpoch = epoch;
+        }
+        last = &e;
+        lastEpoch = epoch;
+    }
 
     static void Free(Entry& e)
     {
@@ -187,9 +213,11 @@ struct LCocoaTextManagerImpl::LayoutCache {
         for (Entry& e : order) Free(e);
         order.clear();
         index.clear();
+        ++epoch;
     }
     void Remove(std::list<Entry>::iterator it)
     {
+        ++epoch;
         auto found = index.find(it->hash);
         if (found != index.end() && found->second == it) index.erase(found);
         Free(*it);
@@ -323,10 +351,10 @@ inline void LCocoaTextGlyphAt(const LCocoaTextGlyphRun& r, const cairo_glyph_t& 
     gy = lineStart[1] + g.y;
 }
 
-// Pixman's rounded product of two 8-bit values.
-inline uint32_t LCocoaTextMul(uint32_t a, uint32_t b)
+// Pixman's rounded product of two 8-bit values; cairo's own span filling adds 0x7F, not 0x80.
+inline uint32_t LCocoaTextMul(uint32_t a, uint32_t b, uint32_t half = 0x80)
 {
-    const uint32_t t = a * b + 0x80;
+    const uint32_t t = a * b + half;
     return ((t >> 8) + t) >> 8;
 }
 
@@ -344,6 +372,77 @@ inline long LCocoaTextRound(double v)
     return long(std::floor(v + 0.5));
 }
 
+// The clip of cr in pixels of target (m: user to device), within the image; kept while a clip
+// scope holds it.
+const LPaintTextClip& LPaintClipPixels(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m)
+{
+    LPaintTextClip& kept = LPaintTextClipKept();
+    const bool reuse = kept.cr == cr && kept.target == target && kept.generation == LPaintClipGeneration();
+    if (reuse && kept.filled) return kept;
+    std::vector<long>& boxes = kept.boxes;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    boxes.clear();
+    kept.representable = clip->status == CAIRO_STATUS_SUCCESS;
+    kept.whole = kept.representable;
+    const long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+    for (int i = 0; kept.representable && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clip->rectangles[i];
+        double cx0 = c.x, cy0 = c.y, cx1 = c.x + c.width, cy1 = c.y + c.height;
+        cairo_matrix_transform_point(&m, &cx0, &cy0);
+        cairo_matrix_transform_point(&m, &cx1, &cy1);
+        kept.whole = kept.whole && whole(cx0) && whole(cy0) && whole(cx1) && whole(cy1);
+        const long x0 = std::max(long(std::lround(std::min(cx0, cx1))), 0L);
+        const long y0 = std::max(long(std::lround(std::min(cy0, cy1))), 0L);
+        const long x1 = std::min(long(std::lround(std::max(cx0, cx1))), width);
+        const long y1 = std::min(long(std::lround(std::max(cy0, cy1))), height);
+        if (x0 < x1 && y0 < y1) boxes.insert(boxes.end(), {x0, y0, x1, y1});
+    }
+    kept.whole = kept.whole && clip->num_rectangles == 1;
+    cairo_rectangle_list_destroy(clip);
+    // The list rounds a clip out to pixels: a point just inside each edge tells one on them.
+    cairo_matrix_t inverse = m;
+    if (kept.whole && boxes.size() == 4 && cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS) {
+        const double in = 1 / 512.0, midX = (boxes[0] + boxes[2]) * 0.5, midY = (boxes[1] + boxes[3]) * 0.5;
+        const double points[4][2] = {
+            {boxes[0] + in, midY}, {boxes[2] - in, midY}, {midX, boxes[1] + in}, {midX, boxes[3] - in}};
+        for (const auto& p : points) {
+            double x = p[0], y = p[1];
+            cairo_matrix_transform_point(&inverse, &x, &y);
+            kept.whole = kept.whole && cairo_in_clip(cr, x, y);
+        }
+    } else if (!boxes.empty()) {
+        kept.whole = false;
+    }
+    kept.filled = reuse;
+    return kept;
+}
+
+// An opaque colour as cairo hands it to pixman: premultiplied 16 bits, then the top 8.
+inline uint32_t LPaintSolidPixel(double red, double green, double blue)
+{
+    auto channel = [](double v) {
+        v = v < 0 ? 0 : v > 1 ? 1 : v;
+        return uint32_t(uint16_t(v * 65535.0 + 0.5)) >> 8;
+    };
+    return 0xFF000000u | channel(red) << 16 | channel(green) << 8 | channel(blue);
+}
+
+// An opaque pixel laid over d through a coverage of a, with pixman's arithmetic (half 0x80) or
+// cairo's (0x7F).
+inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half = 0x80)
+{
+    if (a == 255) return solid;
+    const uint32_t keep = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t v =
+            LCocoaTextMul((d >> shift) & 0xFF, keep, half) + LCocoaTextMul((solid >> shift) & 0xFF, a, half);
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+}
+
 }  // namespace
 
 // Each glyph's coverage as cairo draws it on an image for one font and one device transform
@@ -351,9 +450,10 @@ inline long LCocoaTextRound(double v)
 struct LCocoaTextManagerImpl::GlyphCache {
     struct Picture {
         int x = 0, y = 0;  // its top left from the glyph's pixel origin
-        int w = 0, h = 0;
+        int w = 0, h = 0;   // of its covered pixels alone
         size_t offset = 0;  // into the set's pixels
         bool usable = false;
+        bool empty = false;  // no extents: neither drawn nor met by others
         long ink[4] = {0, 0, 0, 0};  // its ink box from the glyph's origin, 1/256 pixel
     };
     struct Set {
@@ -441,6 +541,7 @@ struct LCocoaTextManagerImpl::GlyphCache {
         cairo_surface_destroy(probe);
         if (!(e.width > 0) || !(e.height > 0)) {
             p.usable = true;  // nothing to draw
+            p.empty = true;
             return p;
         }
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -484,7 +585,35 @@ struct LCocoaTextManagerImpl::GlyphCache {
             }
         }
         cairo_surface_destroy(image);
-        if (!p.usable) set.pixels.resize(p.offset);
+        if (!p.usable) {
+            set.pixels.resize(p.offset);
+            return p;
+        }
+        // Only the rows and columns it covers are kept.
+        int left = p.w, top = p.h, right = 0, bottom = 0;
+        for (int row = 0; row < p.h; ++row)
+            for (int col = 0; col < p.w; ++col)
+                if (set.pixels[p.offset + size_t(row) * size_t(p.w) + size_t(col)]) {
+                    left = std::min(left, col);
+                    top = std::min(top, row);
+                    right = std::max(right, col + 1);
+                    bottom = std::max(bottom, row + 1);
+                }
+        if (left >= right) {
+            set.pixels.resize(p.offset);
+            p.w = p.h = 0;
+            return p;
+        }
+        const int w = right - left, h = bottom - top;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                set.pixels[p.offset + size_t(row) * size_t(w) + size_t(col)] =
+                    set.pixels[p.offset + size_t(row + top) * size_t(p.w) + size_t(col + left)];
+        set.pixels.resize(p.offset + size_t(w) * size_t(h));
+        p.x += left;
+        p.y += top;
+        p.w = w;
+        p.h = h;
         return p;
     }
 
@@ -661,11 +790,16 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
 
     // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
-    // and sizes measured for the old fonts are no longer theirs.
-    const unsigned serial = pango_context_get_serial(context);
-    if (serial != contextSerial) {
-        clearLayouts();
-        contextSerial = serial;
+    // and sizes measured for the old fonts are no longer theirs. The map changes in the main
+    // loop, never within one paint: a clip scope looks once.
+    const uint64_t scope = LPaintTextClipKept().scope;
+    if (!scope || scope != serialScope) {
+        const unsigned serial = pango_context_get_serial(context);
+        if (serial != contextSerial) {
+            clearLayouts();
+            contextSerial = serial;
+        }
+        serialScope = scope;
     }
     if (fonts->fonts.size() >= FontNumbers::kMost) {
         clearLayouts();
@@ -673,7 +807,6 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     }
 
     LCocoaTextLayoutKey key;
-    key.text = text ? text : "";
     key.font = fonts->Number(ppd ? ppd->font.font : nullptr);
     key.underline = ppd && ppd->font.underline;
     key.strikeThrough = ppd && ppd->font.strikeThrough;
@@ -687,19 +820,30 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
         cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
         key.scale = sx;
     }
+    auto use = [&](LayoutCache::Entry& e) {
+        cache->order.splice(cache->order.begin(), cache->order, e.self);
+        cache->Asked(e);
+        layout = e.layout;
+        drawing = &e.drawing;
+        fittingLines = e.lines;
+        measuredWidth = e.width;
+        measuredHeight = e.height;
+        setVerticalOffset(format, e.height);
+    };
+    const char* chars = text ? text : "";
+    if (LayoutCache::Entry* e = cache->Predicted())
+        if (e->key.SameFormat(key) && std::strcmp(e->key.text.c_str(), chars) == 0) {
+            use(*e);
+            return;
+        }
+    key.text = chars;
     const uint64_t hash = LCocoaTextLayoutHash(key);
 
     auto found = cache->index.find(hash);
     if (found != cache->index.end()) {
         LayoutCache::Entry& e = *found->second;
         if (e.key.Matches(key)) {
-            cache->order.splice(cache->order.begin(), cache->order, found->second);
-            layout = e.layout;
-            drawing = &e.drawing;
-            fittingLines = e.lines;
-            measuredWidth = e.width;
-            measuredHeight = e.height;
-            setVerticalOffset(format, e.height);
+            use(e);
             return;
         }
         cache->Remove(found->second);
@@ -732,9 +876,11 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
     entry.height = h;
     LCocoaTextLineOrigins(made, fittingLines, entry.drawing.origins);
     cache->order.push_front(std::move(entry));
+    cache->order.front().self = cache->order.begin();
     cache->index[hash] = cache->order.begin();
     drawing = &cache->order.front().drawing;
     while (cache->order.size() > kLayoutCacheSize) cache->Remove(std::prev(cache->order.end()));
+    cache->Asked(cache->order.front());
 }
 
 // Lines laid out inside the box: those whose bottom lies within its height (all of them for an
@@ -931,7 +1077,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
             LCocoaTextGlyphAt(r, g, &glyphs->lineStarts[2 * r.line], gx, gy);
             LCocoaTextTransformPoint(m, gx, gy);
             if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
-            if (p.w == 0) continue;
+            if (p.empty) continue;
             const long fx = LCocoaTextRound(gx) * 256, fy = LCocoaTextRound(gy) * 256;
             const long ink[4] = {fx + p.ink[0], fy + p.ink[1], fx + p.ink[2], fy + p.ink[3]};
             if (ink[0] != ink[2] && ink[1] != ink[3] && ink[2] > box[0] && ink[0] < box[2] && ink[3] > box[1] &&
@@ -941,6 +1087,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
             box[1] = std::min(box[1], ink[1]);
             box[2] = std::max(box[2], ink[2]);
             box[3] = std::max(box[3], ink[3]);
+            if (p.w == 0) continue;
             placed.push_back({&set, &p, LCocoaTextRound(gx) + p.x, LCocoaTextRound(gy) + p.y});
         }
         if (!known && r.pictures.size() == r.glyphs.size()) r.pictureSet = set.serial;
@@ -949,37 +1096,14 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
     }
     if (placed.empty()) return true;
 
-    // The clip in pixels, within the image: kept while a clip scope holds it.
-    LPaintTextClip& kept = LPaintTextClipKept();
-    const bool reuse = kept.cr == cr && kept.target == target && kept.generation == LPaintClipGeneration();
-    std::vector<long>& boxes = kept.boxes;
-    if (!reuse || !kept.filled) {
-        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-        boxes.clear();
-        kept.representable = clip->status == CAIRO_STATUS_SUCCESS;
-        const long width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-        for (int i = 0; kept.representable && i < clip->num_rectangles; ++i) {
-            const cairo_rectangle_t& c = clip->rectangles[i];
-            double cx0 = c.x, cy0 = c.y, cx1 = c.x + c.width, cy1 = c.y + c.height;
-            cairo_matrix_transform_point(&m, &cx0, &cy0);
-            cairo_matrix_transform_point(&m, &cx1, &cy1);
-            const long x0 = std::max(long(std::lround(std::min(cx0, cx1))), 0L);
-            const long y0 = std::max(long(std::lround(std::min(cy0, cy1))), 0L);
-            const long x1 = std::min(long(std::lround(std::max(cx0, cx1))), width);
-            const long y1 = std::min(long(std::lround(std::max(cy0, cy1))), height);
-            if (x0 < x1 && y0 < y1) boxes.insert(boxes.end(), {x0, y0, x1, y1});
-        }
-        cairo_rectangle_list_destroy(clip);
-        kept.filled = reuse;
-    }
+    const LPaintTextClip& kept = LPaintClipPixels(cr, target, m);
+    const std::vector<long>& boxes = kept.boxes;
     if (!kept.representable) return false;
     if (boxes.empty()) return true;
 
-    // The colour as cairo hands it to pixman: premultiplied 16 bits, then the top 8.
     const LGuiColorAlpha colour = ppd ? ppd->textColour : LGuiColorAlpha();
-    auto channel = [](double v) { return uint32_t(uint16_t(v * 65535.0 + 0.5)) >> 8; };
-    const uint32_t solid = 0xFF000000u | channel(LGuiColorComponent(colour.red)) << 16 |
-                           channel(LGuiColorComponent(colour.green)) << 8 | channel(LGuiColorComponent(colour.blue));
+    const uint32_t solid = LPaintSolidPixel(LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
+                                            LGuiColorComponent(colour.blue));
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     cairo_surface_flush(target);
@@ -993,18 +1117,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
                 const uint8_t* k = cover + size_t(row - top) * size_t(w);
                 for (long col = x0; col < x1; ++col) {
                     const uint32_t a = k[col - left];
-                    if (!a) continue;
-                    if (a == 255) {
-                        pixels[col] = solid;
-                        continue;
-                    }
-                    const uint32_t d = pixels[col], keep = 255 - a;
-                    uint32_t out = 0;
-                    for (int shift = 0; shift < 32; shift += 8) {
-                        const uint32_t v = LCocoaTextMul((d >> shift) & 0xFF, keep) + LCocoaTextMul((solid >> shift) & 0xFF, a);
-                        out |= (v > 255 ? 255 : v) << shift;
-                    }
-                    pixels[col] = out;
+                    if (a) pixels[col] = LPaintOver(pixels[col], solid, a);
                 }
             }
         }
@@ -1044,6 +1157,132 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
         over(coverage.data(), l, t, w, h);
     }
     cairo_surface_mark_dirty_rectangle(target, int(left - ox), int(top - oy), int(right - left), int(bottom - top));
+    return true;
+}
+
+namespace {
+
+thread_local uint64_t nBoxesFilled = 0;
+
+}  // namespace
+
+uint64_t LPaintBoxesFilledOnImage()
+{
+    return nBoxesFilled;
+}
+
+// cairo fills one box on an image with an opaque colour by its coverage in 1/256 of a pixel: a
+// row's share of the height times a column's share of the width, cut to whole 256ths, over
+// each pixel; the same arithmetic here, straight onto the pixels.
+bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, double bottom)
+{
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_pattern_t* source = cairo_get_source(cr);
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    if (cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
+        cairo_pattern_get_rgba(source, &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS || alpha != 1)
+        return false;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || !cairo_image_surface_get_data(target))
+        return false;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (ctm.xy != 0 || ctm.yx != 0) return false;
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const cairo_matrix_t device = {sx, 0, 0, sy, ox, oy};
+    // Each corner to the device as cairo takes a point there: the transform, then the device's.
+    double xs[2] = {left, right}, ys[2] = {top, bottom};
+    for (int i = 0; i < 2; ++i) {
+        double x = xs[i], y = ys[i];
+        LCocoaTextTransformPoint(ctm, x, y);
+        LCocoaTextTransformPoint(device, x, y);
+        if (!(std::fabs(x) < (1 << 22)) || !(std::fabs(y) < (1 << 22))) return false;
+        xs[i] = x;
+        ys[i] = y;
+    }
+    long x0 = LPathInsideFixed(xs[0]), x1 = LPathInsideFixed(xs[1]);
+    long y0 = LPathInsideFixed(ys[0]), y1 = LPathInsideFixed(ys[1]);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    if (x0 == x1 || y0 == y1) return false;
+
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &ctm, &device);
+    const LPaintTextClip& clip = LPaintClipPixels(cr, target, m);
+    if (!clip.representable || !clip.whole) return false;
+    // Within one clip rectangle, or cairo's pieces meet at its edges.
+    const long* inside = nullptr;
+    for (size_t b = 0; b < clip.boxes.size(); b += 4) {
+        const long* c = &clip.boxes[b];
+        if (c[0] * 256 >= x1 || c[2] * 256 <= x0 || c[1] * 256 >= y1 || c[3] * 256 <= y0) continue;
+        if (inside) return false;
+        inside = c;
+    }
+    ++nBoxesFilled;
+    if (!inside) return true;
+    x0 = std::max(x0, inside[0] * 256);
+    x1 = std::min(x1, inside[2] * 256);
+    y0 = std::max(y0, inside[1] * 256);
+    y1 = std::min(y1, inside[3] * 256);
+
+    const uint32_t solid = LPaintSolidPixel(red, green, blue);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    cairo_surface_flush(target);
+    // Rows [y, y + h) at a height share of c 256ths.
+    auto rows = [&](long y, long h, long c) {
+        long spanX[4], spanCover[4];
+        int spans = 0;
+        long from = x0 >> 8, to = x1 >> 8;
+        if (to > from) {
+            if (x0 & 255) {
+                spanX[spans] = from++;
+                spanCover[spans++] = c * (256 - (x0 & 255)) >> 8;
+            }
+            if (to > from) {
+                spanX[spans] = from;
+                spanCover[spans++] = c - (c >> 8);
+            }
+            if (x1 & 255) {
+                spanX[spans] = to++;
+                spanCover[spans++] = c * (x1 & 255) >> 8;
+            }
+        } else {
+            spanX[spans] = to++;
+            spanCover[spans++] = c * (x1 - x0) >> 8;
+        }
+        spanX[spans] = to;
+        for (long row = y; row < y + h; ++row) {
+            uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+            for (int i = 0; i < spans; ++i) {
+                const uint32_t a = uint8_t(spanCover[i]);
+                if (!a) continue;
+                for (long col = spanX[i]; col < spanX[i + 1]; ++col)
+                    pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+            }
+        }
+    };
+    long first = y0 >> 8;
+    const long last = y1 >> 8;
+    if (last > first) {
+        if (y0 & 255) {
+            rows(first, 1, 256 - (y0 & 255));
+            ++first;
+        }
+        if (last > first) rows(first, last - first, 256);
+        if (y1 & 255) rows(last, 1, y1 & 255);
+    } else {
+        rows(first, 1, y1 - y0);
+    }
+    const long dirtyLeft = x0 >> 8, dirtyTop = y0 >> 8;
+    cairo_surface_mark_dirty_rectangle(target, int(dirtyLeft - ox), int(dirtyTop - oy),
+                                       int(((x1 + 255) >> 8) - dirtyLeft), int(((y1 + 255) >> 8) - dirtyTop));
     return true;
 }
 

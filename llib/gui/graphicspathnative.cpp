@@ -237,7 +237,7 @@ cairo_path_t* LGraphicsPath::CreateCGPath() const
 }
 
 // A coordinate in cairo's 24.8 fixed point, rounded and wrapped as cairo rounds it.
-static int32_t LPathInsideFixed(double v)
+int32_t LPathInsideFixed(double v)
 {
     const double magic = 1.5 * double(int64_t(1) << (52 - 8));
     const double shifted = v + magic;
@@ -246,7 +246,7 @@ static int32_t LPathInsideFixed(double v)
     return int32_t(uint32_t(bits));
 }
 
-bool LGraphicsPath::AppendRectangle(cairo_t* cr) const
+bool LGraphicsPath::GetCopiedRectangle(double& left, double& top, double& right, double& bottom) const
 {
     const LGraphicsPathSegment* start = first;
     if (!start || start->type != LGraphicsPathSegmentStart || start->pointCount != 1 || !start->points) return false;
@@ -264,7 +264,17 @@ bool LGraphicsPath::AppendRectangle(cairo_t* cr) const
     const int32_t x1 = LPathInsideFixed(b.x), y1 = LPathInsideFixed(b.y);
     if (x0 == x1 || y0 == y1) return false;
     // The copy is made on an identity transform: each point cut to 1/256 of a unit.
-    const double l = x0 / 256.0, t = y0 / 256.0, r = x1 / 256.0, d = y1 / 256.0;
+    left = x0 / 256.0;
+    top = y0 / 256.0;
+    right = x1 / 256.0;
+    bottom = y1 / 256.0;
+    return true;
+}
+
+bool LGraphicsPath::AppendRectangle(cairo_t* cr) const
+{
+    double l = 0, t = 0, r = 0, d = 0;
+    if (!GetCopiedRectangle(l, t, r, d)) return false;
     cairo_move_to(cr, l, t);
     cairo_line_to(cr, r, t);
     cairo_line_to(cr, r, d);

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include "llib/graphics/imageiterator.h"
 #include "llib/gtk/imagebridge.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/paintsurface.h"
+#include "llib/gtk/textdraw.h"
 #include "llib/gui/graphicspath.h"
 
 #include "golden.h"
@@ -547,6 +550,102 @@ TEST(PaintDraw, RectangleDrawsAsItsCopiedCairoPath)
     Canvas canvas(16, 12);
     LPaintSurface::FillPath(canvas.ctx(), LGuiSolidBrush(kBlack), skewed);
     EXPECT_TRUE(Near(canvas.At(7, 5), 0xFF000000u));
+}
+
+// A solid box filled straight onto the image has the pixels cairo's fill of its copied path
+// gives, over translucent and opaque pixels, at fractions, zooms, flips, device scales and
+// offsets, clipped or not; where it cannot, cairo fills it.
+TEST(PaintDraw, ABoxFilledOnTheImageHasCairosPixels)
+{
+    std::mt19937 random(131);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto integer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    const int w = 37, h = 29;
+    const uint64_t before = LPaintBoxesFilledOnImage();
+    int cases = 0;
+    for (int n = 0; n < 3000; ++n) {
+        SCOPED_TRACE(n);
+        cairo_surface_t* surfaces[2];
+        for (cairo_surface_t*& s : surfaces) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        const bool opaque = integer(0, 3) == 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = opaque ? 255 : uint32_t(integer(0, 255));
+                uint32_t v = a << 24;
+                for (int shift = 0; shift < 24; shift += 8) v |= uint32_t(integer(0, int(a))) << shift;
+                for (cairo_surface_t* s : surfaces)
+                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                                size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x] = v;
+            }
+        const double deviceScale = integer(0, 3) == 0 ? 2 : 1;
+        const int offsetX = integer(0, 2) == 0 ? integer(-6, 6) : 0, offsetY = integer(-3, 3);
+        const int clip = integer(0, 3);  // none, one rectangle, two, one at a fraction
+        const int cx = integer(-4, w), cy = integer(-4, h), cw = integer(0, w), ch = integer(0, h);
+        const double sx = uniform(0.05, 12) * (integer(0, 4) == 0 ? -1 : 1), sy = uniform(0.05, 12);
+        const double tx = uniform(-10, w), ty = uniform(-10, h);
+        const float bx = float(uniform(-2, 2) * w / sx), by = float(uniform(-1, 1) * h / sy);
+        const float bw = float(uniform(-1, 1) * (integer(0, 2) ? 2 : 0.2 * w) / std::fabs(sx));
+        const float bh = float(uniform(-1, 1) * (integer(0, 2) ? 2 : 0.2 * h) / sy);
+        const LGuiColorAlpha colour(uint16_t(integer(0, 0xFFFF)), uint16_t(integer(0, 0xFFFF)),
+                                    uint16_t(integer(0, 0xFFFF)), integer(0, 5) == 0 ? uint8_t(integer(0, 254)) : 255);
+        const int other = integer(0, 19);  // 0 another operator, 1 no antialiasing
+        uint64_t roadBefore = 0;
+        LGraphicsPath path;
+        path.AddRectangle(bx, by, bw, bh);
+        for (int i = 0; i < 2; ++i) {
+            cairo_surface_set_device_scale(surfaces[i], deviceScale, deviceScale);
+            cairo_surface_set_device_offset(surfaces[i], offsetX, offsetY);
+            cairo_t* cr = cairo_create(surfaces[i]);
+            if (clip) {
+                cairo_identity_matrix(cr);
+                const double k = 1 / deviceScale;
+                cairo_rectangle(cr, (cx - offsetX) * k, (cy - offsetY) * k, cw * k, ch * k);
+                if (clip == 2) cairo_rectangle(cr, (cx - offsetX) * k + 9, (cy - offsetY) * k + 3, cw * k, ch * k);
+                if (clip == 3) cairo_rectangle(cr, (cx - offsetX) * k + 0.5, 0, 3.25, h);
+                LPaintNoteClip();
+                cairo_clip(cr);
+            }
+            cairo_matrix_t m = {sx, 0, 0, sy, tx, ty};
+            cairo_set_matrix(cr, &m);
+            if (other == 0)
+                cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+            else if (other == 1)
+                cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            if (i == 0) {
+                roadBefore = LPaintBoxesFilledOnImage();
+                LPaintContext ctx;
+                ctx.cg = cr;
+                LPaintSurface::FillPath(ctx, LGuiSolidBrush(colour), path);
+                ctx.cg = nullptr;
+            } else {
+                // cairo's own fill of the copied path.
+                cairo_set_source_rgba(cr, LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
+                                      LGuiColorComponent(colour.blue), LGuiAlphaComponent(colour.alpha));
+                cairo_new_path(cr);
+                cairo_path_t* native = path.CreateCGPath();
+                cairo_append_path(cr, native);
+                cairo_path_destroy(native);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_fill(cr);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(surfaces[i]);
+        }
+        const int stride = cairo_image_surface_get_stride(surfaces[0]);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            differing += std::memcmp(cairo_image_surface_get_data(surfaces[0]) + size_t(y) * size_t(stride),
+                                     cairo_image_surface_get_data(surfaces[1]) + size_t(y) * size_t(stride),
+                                     size_t(w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "box " << bx << " " << by << " " << bw << " " << bh << " scale " << sx << " "
+                                << sy << " " << tx << " " << ty << " clip " << clip << " device " << deviceScale << " "
+                                << offsetX << " " << offsetY << " road " << (LPaintBoxesFilledOnImage() - roadBefore);
+        for (cairo_surface_t* s : surfaces) cairo_surface_destroy(s);
+        ++cases;
+        if (differing) break;
+    }
+    // Most boxes took the straight road.
+    EXPECT_GT(LPaintBoxesFilledOnImage() - before, uint64_t(cases / 3));
 }
 
 TEST(PaintDraw, RoundedBoxWithoutCornersIsARectangle)

@@ -371,6 +371,45 @@ TEST(TextLayoutCache, KeepsAtMostItsSizeAndDropsTheLeastRecentlyUsed)
 // A kept layout's lines and size belong to the fonts it was laid out with: after the font map
 // changes (here its resolution, for a font in points), measuring and drawing again give what a
 // manager that never kept anything gives.
+// Texts asked for in the order of the frame before find their layouts without a look-up; one
+// asked out of that order, a changed text, box or font in its place, or one dropped since, gets
+// its own layout all the same.
+TEST(TextLayoutCache, TextsAskedOutOfTheirOrderGetTheirOwnLayouts)
+{
+    TextCanvas canvas(10, 10);
+    LCocoaTextManagerImpl manager(&canvas.ctx());
+    const LDrawTextFormat format;
+    const LBoundingBox2T<float> narrow(0, 0, 30, 100);
+    auto size = [&](LCocoaTextManagerImpl& m, const char* text, const LBoundingBox2T<float>& box) {
+        float w = 0, h = 0;
+        m.measureText(text, &canvas.ctx(), format, box, w, h);
+        return std::make_pair(w, h);
+    };
+    const char* frame[] = {"A", "Wider text", "WW", "i"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* t : frame) size(manager, t, kWide);
+    const uint64_t made = manager.layoutsMade();
+    const struct {
+        const char* text;
+        bool narrowBox;
+    } asked[] = {{"A", false}, {"Another text", false}, {"WW", false}, {"Wider text", true},
+                 {"A", false}, {"Wider text", false}, {"i", false}, {"Wider", false}};
+    for (const auto& a : asked) {
+        SCOPED_TRACE(a.text);
+        LCocoaTextManagerImpl fresh(&canvas.ctx());
+        const LBoundingBox2T<float>& box = a.narrowBox ? narrow : kWide;
+        EXPECT_EQ(size(manager, a.text, box), size(fresh, a.text, box));
+    }
+    EXPECT_EQ(manager.layoutsMade(), made + 3);
+    // After the kept layouts are dropped the same order lays each out anew.
+    manager.clearLayouts();
+    for (const char* t : frame) {
+        LCocoaTextManagerImpl fresh(&canvas.ctx());
+        EXPECT_EQ(size(manager, t, kWide), size(fresh, t, kWide));
+    }
+    EXPECT_EQ(manager.layoutsMade(), made + 3 + 4);
+}
+
 TEST(TextLayoutCache, AFontMapChangeLaysOutAnew)
 {
     PangoCairoFontMap* map = PANGO_CAIRO_FONT_MAP(pango_cairo_font_map_get_default());

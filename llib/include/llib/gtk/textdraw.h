@@ -27,6 +27,14 @@ public:
     LPaintTextClipScope& operator=(const LPaintTextClipScope&) = delete;
 };
 
+// A box of cr's user space (left, top, right, bottom) filled with cr's source as cairo_fill
+// fills it, straight onto the pixels where cairo's would be the same: an opaque colour laid over
+// an image within a clip of whole pixels, without turn or slant. False, and nothing drawn,
+// where cairo has to fill it.
+bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, double bottom);
+// Boxes filled so on the calling thread since it began.
+uint64_t LPaintBoxesFilledOnImage();
+
 class LCocoaTextManagerImpl {
 public:
     // The calling thread's manager (each thread has its own).
@@ -95,6 +103,7 @@ private:
     uint64_t nLayoutsMade = 0;
     uint64_t nSmallDrawn = 0;
     unsigned contextSerial = 0;  // of the context the kept layouts were made in
+    uint64_t serialScope = 0;    // the clip scope that serial was last looked at in
     double originX = 0, originY = 0;
     double dOriginPointOffset = 0;
     double containerWidth = 0, containerHeight = 0;

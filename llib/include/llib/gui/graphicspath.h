@@ -19,6 +19,9 @@ typedef struct _cairo cairo_t;
 void LPaintNoteClip();
 uint64_t LPaintClipGeneration();
 
+// A coordinate in cairo's 24.8 fixed point, rounded and wrapped as cairo rounds it.
+int32_t LPathInsideFixed(double v);
+
 enum LGraphicsPathSegmentType : int32_t {
     LGraphicsPathSegmentStart = 0,
     LGraphicsPathSegmentLine = 1,
@@ -95,6 +98,9 @@ public:
     // A path of one rectangle (as AddRectangle makes it) goes into cr's path at the points its
     // cairo path holds, without making one; false, and nothing added, for any other path.
     bool AppendRectangle(cairo_t* cr) const;
+    // The corners that rectangle's cairo path holds (left, top, right, bottom as added); false
+    // for any other path.
+    bool GetCopiedRectangle(double& left, double& top, double& right, double& bottom) const;
 
     // The outline of the path stroked with width and the style's cap, join and miter limit (no
     // dashes); without a style a flat cap and bevelled corners. Closed polygons meant for the
