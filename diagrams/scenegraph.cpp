@@ -106,7 +106,10 @@ void KDSceneView::DrawCulled(KDSceneNode* node, KDPainter& painter, const LBound
     if (!node || !KDIsValidBox(node->hierarchyBounds) || !cull.MayTouch(node->hierarchyBounds)) return;
     if (!KDBoxesTouch(KDTransformBox(view, node->hierarchyBounds), clip)) return;
     const LBoundingBox2T<float> own = node->GetOwnBounds();
-    if (KDIsValidBox(own) && cull.MayTouch(own) && KDBoxesTouch(KDTransformBox(view, own), clip))
+    const LBoundingBox2T<float>& h = node->hierarchyBounds;
+    // Mostly a leaf, whose own bounds are its hierarchy's, just tested.
+    const bool same = own.left == h.left && own.top == h.top && own.right == h.right && own.bottom == h.bottom;
+    if (same || (KDIsValidBox(own) && cull.MayTouch(own) && KDBoxesTouch(KDTransformBox(view, own), clip)))
         node->Paint(painter, view, data);
     for (KDSceneNode* child = node->firstChild; child; child = child->next)
         DrawCulled(child, painter, clip, cull, view, data);
