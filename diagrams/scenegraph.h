@@ -103,6 +103,9 @@ protected:
                             const Mat2<float>& view, Accept accept);
 
 private:
+    struct Cull;
+    void DrawCulled(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip, const Cull& cull,
+                    const Mat2<float>& view, void* data);
     KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
                           bool figuresOnly);
 };
