@@ -511,12 +511,26 @@ void LRichTextArea::ApplyTextChange(uint64_t pos, uint64_t removed, uint64_t old
     text.text = static_cast<LStringLongTemplate<char>&&>(changed);
 }
 
+namespace {
+
+// Whether the n bytes at word begin as a link does; no prefix holds a word end, so a match never
+// reaches past the word.
+bool LRichTextIsLinkWord(const char* word, uint64_t n)
+{
+    const char first = char(word[0] | 0x20);
+    if (first != 'h' && first != 'w' && first != 'f') return false;
+    for (const char* prefix : kLRichTextLinkPrefixes) {
+        const size_t prefixLength = strlen(prefix);
+        if (n >= prefixLength && strncasecmp(word, prefix, prefixLength) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool LRichTextArea::IsHyperlinkText(const char* candidate)
 {
-    if (!candidate) return false;
-    for (const char* prefix : kLRichTextLinkPrefixes)
-        if (strncasecmp(candidate, prefix, strlen(prefix)) == 0) return true;
-    return false;
+    return candidate && LRichTextIsLinkWord(candidate, strlen(candidate));
 }
 
 void LRichTextArea::HandleHyperlinkInput(uint64_t pos, uint64_t end, uint64_t oldLength)
@@ -564,10 +578,11 @@ void LRichTextArea::HandleHyperlinkInput(uint64_t pos, uint64_t end, uint64_t ol
         }
         linkEnd = i;
         wordStart = afterLastSeparator;
-        word.AssignSubStringInternal(s, length, start, wordLength);
         const uint64_t linkStart = start;
         start = i + 1;
-        if (!IsHyperlinkText(word.GetBuffer())) continue;
+        // Only a link's word is copied: the rest of a text costs no allocation.
+        if (!LRichTextIsLinkWord(s + linkStart, wordLength)) continue;
+        word.AssignSubStringInternal(s, length, linkStart, wordLength);
 
         const LGuiColor before = linkStart > 0 ? ColorOf(StateAt(linkStart - 1).color) : LGuiColor(0, 0, 0);
         SetUnderline(true, linkStart, i);

@@ -385,6 +385,54 @@ TEST(RichTextArea, HyperlinkPrefixes)
     EXPECT_FALSE(LRichTextArea::IsHyperlinkText(nullptr));
 }
 
+// A whole text set at once, as a file's label is: every link word found, nothing else linked.
+TEST(RichTextArea, WholeTextGetsItsLinksAndOnlyThose)
+{
+    struct Case {
+        const char* text;
+        const char* links;  // one letter a byte: L inside a link, . outside
+        uint64_t linkEnd, wordStart;
+    } cases[] = {
+        {"", "", 0, 0},
+        {"Step 12", ".......", 7, 5},
+        {"no links: here.", "...............", 15, 10},
+        {"www", "...", 3, 0},
+        {"www.", "LLLL", 4, 0},
+        {"see WWW.a and Ftp://b", "....LLLLL.....LLLLLLL", 21, 14},
+        {"www ." "x", "......", 6, 4},
+        {"file :x ftps", "............", 12, 8},
+        {"  https://x\nfile:y  ", "..LLLLLLLLL.LLLLLL..", 18, 20},
+        {"fhw wfh", ".......", 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LRichTextArea area;
+        area.AlterText(0, 0, c.text);
+        ASSERT_EQ(TextOf(area.text), c.text);
+        std::string linked;
+        for (uint64_t p = 0; p < area.GetStringLength(); ++p) linked += *LinkAt(area.text, p) ? 'L' : '.';
+        EXPECT_EQ(linked, c.links);
+        EXPECT_EQ(area.linkEnd, c.linkEnd);
+        EXPECT_EQ(area.wordStart, c.wordStart);
+    }
+
+    // Formatted, as a file's RTF arrives: the runs' formats stay beside the found link.
+    LFormattedText parsed;
+    ASSERT_TRUE(LRTFToFormattedText("{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}{\\colortbl;\\red255\\green0\\blue0;}"
+                                    "\\f0\\fs20 {\\b bold} {\\cf1 www.red} plain}",
+                                    parsed));
+    LRichTextArea area;
+    area.AlterText(0, 0, parsed);
+    ASSERT_EQ(TextOf(area.text), "bold www.red plain");
+    EXPECT_EQ(FormatAt(area.text, 0).bold, 1);
+    EXPECT_EQ(FormatAt(area.text, 5).bold, 0);
+    EXPECT_EQ(FormatAt(area.text, 0).size, 20);
+    EXPECT_STREQ(LinkAt(area.text, 5), "www.red");
+    EXPECT_STREQ(LinkAt(area.text, 11), "www.red");
+    EXPECT_STREQ(LinkAt(area.text, 12), "");
+    EXPECT_STREQ(LinkAt(area.text, 0), "");
+}
+
 TEST(RichTextArea, TypedWwwWordBecomesABlueUnderlinedLink)
 {
     LRichTextArea area;
