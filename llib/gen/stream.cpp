@@ -320,6 +320,17 @@ bool LOutputStreamByteArrayBase::Reserve(uint64_t n)
     return true;
 }
 
+unsigned char* LOutputStreamByteArrayBase::Room(uint64_t n)
+{
+    return Reserve(n) ? target.data + position : nullptr;
+}
+
+void LOutputStreamByteArrayBase::Advance(uint64_t n)
+{
+    position += n;
+    if (target.size < position) target.size = position;
+}
+
 LProcessResult LOutputStreamByteArrayBase::WriteChunk(const void* source, uint64_t n)
 {
     if (!source) return LProcessResultFailure;
