@@ -320,9 +320,21 @@ bool LOutputStreamByteArrayBase::Reserve(uint64_t n)
     return true;
 }
 
+bool LOutputStreamByteArrayBase::Grow(uint64_t n)
+{
+    if (n > UINT64_MAX - position) return false;
+    if (position + n <= capacity) return true;
+    // The growth factor works on the capacity as a float, so huge arrays grow by less than
+    // half; the larger of the two sizes always holds the chunk.
+    const double grown = double(float(capacity)) * 1.5;
+    uint64_t size = grown < 9.0e18 ? uint64_t(grown) : 0;
+    if (size < position + n) size = position + n;
+    return Reserve(size - position);
+}
+
 unsigned char* LOutputStreamByteArrayBase::Room(uint64_t n)
 {
-    return Reserve(n) ? target.data + position : nullptr;
+    return Grow(n) ? target.data + position : nullptr;
 }
 
 void LOutputStreamByteArrayBase::Advance(uint64_t n)
@@ -333,15 +345,7 @@ void LOutputStreamByteArrayBase::Advance(uint64_t n)
 
 LProcessResult LOutputStreamByteArrayBase::WriteChunk(const void* source, uint64_t n)
 {
-    if (!source) return LProcessResultFailure;
-    if (position + n > capacity) {
-        // The growth factor works on the capacity as a float, so huge arrays grow by less than
-        // half; the larger of the two sizes always holds the chunk.
-        const double grown = double(float(capacity)) * 1.5;
-        uint64_t size = grown < 9.0e18 ? uint64_t(grown) : 0;
-        if (size < position + n) size = position + n;
-        if (!Reserve(size - position)) return LProcessResultFailure;
-    }
+    if (!source || !Grow(n)) return LProcessResultFailure;
     memcpy(target.data + position, source, size_t(n));
     position += n;
     if (target.size < position) target.size = position;
