@@ -110,6 +110,7 @@ public:
         Split(y, into);
     }
     const uint8_t* Plane(int k) const { return rows.data() + uint64_t(k) * width; }
+    uint8_t* Row(int k) { return rows.data() + uint64_t(k) * width; }
 
 private:
     const LImageBuffer& image;  // not owned
@@ -564,15 +565,10 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
     if (!(merged && compressed[0] && compressed[1] && compressed[2] && compressed[3])) {
         LPSDRowPlanes rows(image);
         for (uint64_t y = 0; y < h; ++y) {
-            uint8_t* const into[4] = {raw[0] ? raw[0] : raw[4], raw[1] ? raw[1] : raw[5], raw[2] ? raw[2] : raw[6],
-                                      raw[3] ? raw[3] : raw[7]};
-            if (into[0] && into[1] && into[2] && into[3]) {
-                rows.Split(int64_t(y), into);
-            } else {
-                rows.Split(int64_t(y));
-                for (int k = 0; k < 4; ++k)
-                    if (into[k]) memcpy(into[k], rows.Plane(k), size_t(w));
-            }
+            // Planes packed in both places are split into the rows held, for nothing.
+            uint8_t* into[4];
+            for (int k = 0; k < 4; ++k) into[k] = raw[k] ? raw[k] : raw[4 + k] ? raw[4 + k] : rows.Row(k);
+            rows.Split(int64_t(y), into);
             // A plane raw both in the layer and in the merged image.
             for (int k = 0; k < 4; ++k)
                 if (raw[k] && raw[4 + k]) memcpy(raw[4 + k], raw[k], size_t(w));
