@@ -1,4 +1,4 @@
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdio>
 #include <cstring>
@@ -140,6 +140,40 @@ static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
 // The most bytes one row of width bytes can take as PackBits: a header for every 128.
 static uint64_t LPSDPackedRowBound(uint64_t width) { return width + (width + 127) / 128; }
 
+// --- Step width ---
+
+static int nLPSDStepLimit = 2;
+
+void LPSDLimitStep(int widest) { nLPSDStepLimit = widest; }
+
+int LPSDWidestStep()
+{
+    static const int processor = __builtin_cpu_supports("avx2") ? 2 : 1;
+    return processor < nLPSDStepLimit ? processor : nLPSDStepLimit;
+}
+
+// The pairs and triples of sixty-four places a word, thirty-two a compare, while all three bytes
+// of each lie in the row; where it stopped.
+__attribute__((target("avx2"))) static int LPSDMarkWide(const unsigned char* p, int width, uint64_t* pairs,
+                                                        uint64_t* triples)
+{
+    int i = 0;
+    for (; i + 66 <= width; i += 64) {
+        uint64_t pair = 0, three = 0;
+        for (int q = 0; q < 2; ++q) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 1));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 2));
+            const __m256i two = _mm256_cmpeq_epi8(a, b);
+            pair |= uint64_t(uint32_t(_mm256_movemask_epi8(two))) << 32 * q;
+            three |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_and_si256(two, _mm256_cmpeq_epi8(b, c))))) << 32 * q;
+        }
+        pairs[i >> 6] = pair;
+        triples[i >> 6] = three;
+    }
+    return i;
+}
+
 // Which places of a row start two and three equal bytes, a bit each (bit i of word i / 64), for
 // the packer to find its packets' ends by bit scans.
 class LPSDRowPacker {
@@ -174,7 +208,7 @@ void LPSDRowPacker::Mark(const unsigned char* p, int width)
     }
     memset(pairs.data(), 0, words * 8);
     memset(triples.data(), 0, words * 8);
-    int i = 0;
+    int i = LPSDWidestStep() >= 2 ? LPSDMarkWide(p, width, pairs.data(), triples.data()) : 0;
     // Sixty-four places a word while all three bytes of each lie in the row.
     for (; i + 66 <= width; i += 64) {
         uint64_t pair = 0, three = 0;

@@ -102,6 +102,16 @@ void Pattern(LImageBuffer& image, bool withAlpha = true)
                               uint8_t(200 - i)));
 }
 
+// Each step width of the PackBits writer's row scan (as far as the processor has it), so that
+// the narrower road stays tried on a processor with the wider one.
+class PSDCodecSteps : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { LPSDLimitStep(GetParam()); }
+    void TearDown() override { LPSDLimitStep(2); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWidth, PSDCodecSteps, ::testing::Values(1, 2));
+
 }  // namespace
 
 // --- Reader ---
@@ -333,7 +343,7 @@ TEST(PSDCodec, PackBitsBudget)
 // Long rows of few values, so that triples fall at every place of a literal: the packets are
 // those the rules give byte by byte (a repeat of 2 to 128 equal bytes; a literal up to where three
 // equal bytes begin, the row end, or 128 bytes).
-TEST(PSDCodec, PackBitsLiteralsEndAtEveryPlace)
+TEST_P(PSDCodecSteps, PackBitsLiteralsEndAtEveryPlace)
 {
     for (int values : {1, 2, 3, 5, 200})
         for (int width : {19, 34, 50, 64, 65, 66, 67, 130, 611}) {
@@ -671,7 +681,7 @@ TEST(PSDCodec, SaveStopsWhenAsked)
     EXPECT_EQ(Process(job, record), LProcessResultStopped);
 }
 
-TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
+TEST_P(PSDCodecSteps, SingleImageSaveWritesWhatTheLayeredWriterWrites)
 {
     // The one-pass save packs every row once; its bytes must be the three-call writer's.
     struct SaveCase {
