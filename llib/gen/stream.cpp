@@ -320,17 +320,32 @@ bool LOutputStreamByteArrayBase::Reserve(uint64_t n)
     return true;
 }
 
+bool LOutputStreamByteArrayBase::Grow(uint64_t n)
+{
+    if (n > UINT64_MAX - position) return false;
+    if (position + n <= capacity) return true;
+    // The growth factor works on the capacity as a float, so huge arrays grow by less than
+    // half; the larger of the two sizes always holds the chunk.
+    const double grown = double(float(capacity)) * 1.5;
+    uint64_t size = grown < 9.0e18 ? uint64_t(grown) : 0;
+    if (size < position + n) size = position + n;
+    return Reserve(size - position);
+}
+
+unsigned char* LOutputStreamByteArrayBase::Room(uint64_t n)
+{
+    return Grow(n) ? target.data + position : nullptr;
+}
+
+void LOutputStreamByteArrayBase::Advance(uint64_t n)
+{
+    position += n;
+    if (target.size < position) target.size = position;
+}
+
 LProcessResult LOutputStreamByteArrayBase::WriteChunk(const void* source, uint64_t n)
 {
-    if (!source) return LProcessResultFailure;
-    if (position + n > capacity) {
-        // The growth factor works on the capacity as a float, so huge arrays grow by less than
-        // half; the larger of the two sizes always holds the chunk.
-        const double grown = double(float(capacity)) * 1.5;
-        uint64_t size = grown < 9.0e18 ? uint64_t(grown) : 0;
-        if (size < position + n) size = position + n;
-        if (!Reserve(size - position)) return LProcessResultFailure;
-    }
+    if (!source || !Grow(n)) return LProcessResultFailure;
     memcpy(target.data + position, source, size_t(n));
     position += n;
     if (target.size < position) target.size = position;

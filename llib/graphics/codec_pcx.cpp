@@ -760,8 +760,10 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
     h.bytesPerLine = uint16_t(width + width % 2);
     if (record.HeaderSave(job, h) != LProcessResultSuccess) return LProcessResultFailure;
 
-    // The encoded size is not known; room for the raw planes is a close guess for most pictures.
-    (void)record.stream->Reserve(3 * uint64_t(h.bytesPerLine) * uint64_t(height));
+    // The encoded size is not known; room for the raw planes is a close guess for most pictures,
+    // and the worst case of one row more for a row encoded in place.
+    const uint64_t rowRoom = 3 * (2 * uint64_t(width) + 1);
+    (void)record.stream->Reserve(3 * uint64_t(h.bytesPerLine) * uint64_t(height) + rowRoom);
     // Each row split into its red, green and blue lines, encoded and written at once.
     LPCXRLEEncoder encoder;
     encoder.Init(3 * (2ul * h.bytesPerLine + 1));
@@ -782,9 +784,21 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXSave<T>& record)
             green[x] = c.GetGreen();
             blue[x] = c.GetBlue();
         }
-        for (int k = 0; k < 3; ++k) encoder.AppendLine(red + k * width, uint64_t(width));
-        const LProcessResult r = encoder.WriteRow(job, *record.stream);
-        if (r != LProcessResultSuccess) return r;
+        if constexpr (std::is_same_v<T, LOutputStreamByteArray>) {
+            // Into memory the lines are encoded where they go, each padded to an even length.
+            uint8_t* const o = record.stream->Room(rowRoom);
+            if (!o) return LProcessResultFailure;
+            uint64_t n = 0;
+            for (int k = 0; k < 3; ++k) {
+                n += LPCXEncodeLine(red + k * width, uint64_t(width), o + n);
+                if (width & 1) o[n++] = 0;
+            }
+            record.stream->Advance(n);
+        } else {
+            for (int k = 0; k < 3; ++k) encoder.AppendLine(red + k * width, uint64_t(width));
+            const LProcessResult r = encoder.WriteRow(job, *record.stream);
+            if (r != LProcessResultSuccess) return r;
+        }
         job.SetProgress(double(y + 1) / double(height));
         if (job.IsToStop()) return LProcessResultStopped;
     }

@@ -1,7 +1,8 @@
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "llib/gen/charsets.h"
@@ -9,6 +10,7 @@
 #include "llib/graphics/codec_psd.h"
 #include "llib/graphics/codec_rows.h"
 #include "llib/graphics/imagecodec.h"
+#include "llib/graphics/imageiterator.h"
 
 // --- Constants and helpers ---
 
@@ -66,34 +68,69 @@ static uint64_t LPSDLayerBytes(const LReservedPSDLayer& layer)
 
 // --- Planes ---
 
-// Splits the image into its four planes, one after the other in planes (4 × width × height
-// bytes); formats without alpha give an opaque plane. False for a format the writer does not take.
-static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
+// Whether the writer takes the format's pixels.
+static bool LPSDFormatWritable(pixelformat_t format)
 {
-    switch (image.pixelFormat) {
-    case B8G8R8A8: case B8G8R8: case B5G6R5: case B5G5R5A1: case R8G8B8A8: case R8G8B8: break;
+    switch (format) {
+    case B8G8R8A8: case B8G8R8: case B5G6R5: case B5G5R5A1: case R8G8B8A8: case R8G8B8: return true;
     default: return false;
     }
+}
+
+// The picture's rows from the top, one after another, as red, green, blue and alpha planes;
+// formats without alpha give an opaque plane.
+class LPSDRowPlanes {
+public:
+    explicit LPSDRowPlanes(const LImageBuffer& image_)
+        : image(image_), width(uint64_t(image_.widthPixels)), rows(size_t(width) * 4), wide(size_t(width) * 4),
+          in(image_, LImageScanOrder0)
+    {
+    }
+    // Row y, the next one, into into[0..3].
+    void Split(int64_t y, uint8_t* const into[4])
+    {
+        if (LCodecIsByteFormat(image.pixelFormat)) {
+            // Whole rows: the byte of each channel within a pixel.
+            LCodecSplitRow(image.pixelFormat, LCodecPictureRow(image, y), width, into, wide.data());
+            return;
+        }
+        const bool opaque = !LPixelFormatHasAlpha(image.pixelFormat);
+        for (uint64_t x = 0; x < width && in.IsValid(); ++x, in.Next()) {
+            const LPixelColour c = in.Read();
+            into[0][x] = c.GetRed();
+            into[1][x] = c.GetGreen();
+            into[2][x] = c.GetBlue();
+            into[3][x] = opaque ? 255 : c.GetAlpha();
+        }
+    }
+    // Row y, the next one, into the planes held here.
+    void Split(int64_t y)
+    {
+        uint8_t* const into[4] = {rows.data(), rows.data() + width, rows.data() + 2 * width, rows.data() + 3 * width};
+        Split(y, into);
+    }
+    const uint8_t* Plane(int k) const { return rows.data() + uint64_t(k) * width; }
+    uint8_t* Row(int k) { return rows.data() + uint64_t(k) * width; }
+
+private:
+    const LImageBuffer& image;  // not owned
+    uint64_t width;
+    std::vector<uint8_t> rows, wide;
+    LImageConstIterator in;
+};
+
+// Splits the image into its four planes, one after the other in planes (4 × width × height
+// bytes). False for a format the writer does not take.
+static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
+{
+    if (!LPSDFormatWritable(image.pixelFormat)) return false;
     const uint64_t width = uint64_t(image.widthPixels);
     const uint64_t plane = width * uint64_t(image.heightPixels);
-    if (LCodecIsByteFormat(image.pixelFormat)) {
-        // Whole rows: the byte of each channel within a pixel.
-        std::vector<uint8_t> wide(size_t(width) * 4);
-        for (int64_t y = 0; y < image.heightPixels; ++y) {
-            const uint64_t o = uint64_t(y) * width;
-            uint8_t* const into[4] = {planes + o, planes + plane + o, planes + 2 * plane + o, planes + 3 * plane + o};
-            LCodecSplitRow(image.pixelFormat, LCodecPictureRow(image, y), width, into, wide.data());
-        }
-        return true;
-    }
-    const bool opaque = !LPixelFormatHasAlpha(image.pixelFormat);
-    LImageConstIterator in(image, LImageScanOrder0);
-    for (uint64_t i = 0; i < plane && in.IsValid(); ++i, in.Next()) {
-        const LPixelColour c = in.Read();
-        planes[i] = c.GetRed();
-        planes[plane + i] = c.GetGreen();
-        planes[2 * plane + i] = c.GetBlue();
-        planes[3 * plane + i] = opaque ? 255 : c.GetAlpha();
+    LPSDRowPlanes rows(image);
+    for (int64_t y = 0; y < image.heightPixels; ++y) {
+        const uint64_t o = uint64_t(y) * width;
+        uint8_t* const into[4] = {planes + o, planes + plane + o, planes + 2 * plane + o, planes + 3 * plane + o};
+        rows.Split(y, into);
     }
     return true;
 }
@@ -103,46 +140,113 @@ static bool LPSDSplitPlanes(const LImageBuffer& image, uint8_t* planes)
 // The most bytes one row of width bytes can take as PackBits: a header for every 128.
 static uint64_t LPSDPackedRowBound(uint64_t width) { return width + (width + 127) / 128; }
 
-// One row as PackBits into out (room for LPSDPackedRowBound(width) bytes); the bytes written.
-static uint32_t LPSDPackRow(const unsigned char* p, int width, unsigned char* out)
+// --- Step width ---
+
+static int nLPSDStepLimit = 2;
+
+void LPSDLimitStep(int widest) { nLPSDStepLimit = widest; }
+
+int LPSDWidestStep()
 {
+    static const int processor = __builtin_cpu_supports("avx2") ? 2 : 1;
+    return processor < nLPSDStepLimit ? processor : nLPSDStepLimit;
+}
+
+// The pairs and triples of sixty-four places a word, thirty-two a compare, while all three bytes
+// of each lie in the row; where it stopped.
+__attribute__((target("avx2"))) static int LPSDMarkWide(const unsigned char* p, int width, uint64_t* pairs,
+                                                        uint64_t* triples)
+{
+    int i = 0;
+    for (; i + 66 <= width; i += 64) {
+        uint64_t pair = 0, three = 0;
+        for (int q = 0; q < 2; ++q) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 1));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 2));
+            const __m256i two = _mm256_cmpeq_epi8(a, b);
+            pair |= uint64_t(uint32_t(_mm256_movemask_epi8(two))) << 32 * q;
+            three |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_and_si256(two, _mm256_cmpeq_epi8(b, c))))) << 32 * q;
+        }
+        pairs[i >> 6] = pair;
+        triples[i >> 6] = three;
+    }
+    return i;
+}
+
+// Which places of a row start two and three equal bytes, a bit each (bit i of word i / 64), for
+// the packer to find its packets' ends by bit scans.
+class LPSDRowPacker {
+public:
+    // One row as PackBits into out (room for LPSDPackedRowBound(width) bytes); the bytes written.
+    uint32_t Pack(const unsigned char* p, int width, unsigned char* out);
+
+private:
+    void Mark(const unsigned char* p, int width);
+    // The first place in [from, to) whose bit is set (clear with flip), or to.
+    static int Find(const uint64_t* bits, int from, int to, uint64_t flip)
+    {
+        int w = from >> 6;
+        uint64_t word = (bits[w] ^ flip) & (~0ull << (from & 63));
+        while (!word) {
+            if (++w << 6 >= to) return to;
+            word = bits[w] ^ flip;
+        }
+        const int at = (w << 6) + __builtin_ctzll(word);
+        return at < to ? at : to;
+    }
+
+    std::vector<uint64_t> pairs, triples;  // p[i] == p[i + 1]; and == p[i + 2]
+};
+
+void LPSDRowPacker::Mark(const unsigned char* p, int width)
+{
+    const size_t words = size_t(width) / 64 + 2;
+    if (pairs.size() < words) {
+        pairs.resize(words);
+        triples.resize(words);
+    }
+    memset(pairs.data(), 0, words * 8);
+    memset(triples.data(), 0, words * 8);
+    int i = LPSDWidestStep() >= 2 ? LPSDMarkWide(p, width, pairs.data(), triples.data()) : 0;
+    // Sixty-four places a word while all three bytes of each lie in the row.
+    for (; i + 66 <= width; i += 64) {
+        uint64_t pair = 0, three = 0;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q + 1));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q + 2));
+            const __m128i two = _mm_cmpeq_epi8(a, b);
+            pair |= uint64_t(uint32_t(_mm_movemask_epi8(two))) << 16 * q;
+            three |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_and_si128(two, _mm_cmpeq_epi8(b, c))))) << 16 * q;
+        }
+        pairs[size_t(i >> 6)] = pair;
+        triples[size_t(i >> 6)] = three;
+    }
+    for (; i + 1 < width; ++i) {
+        const bool pair = p[i] == p[i + 1];
+        pairs[size_t(i >> 6)] |= uint64_t(pair) << (i & 63);
+        triples[size_t(i >> 6)] |= uint64_t(pair && i + 2 < width && p[i] == p[i + 2]) << (i & 63);
+    }
+}
+
+uint32_t LPSDRowPacker::Pack(const unsigned char* p, int width, unsigned char* out)
+{
+    Mark(p, width);
     unsigned char* const start = out;
     int x = 0;
     while (x < width) {
-        const int run = LCodecRunLength(p + x, width - x < 128 ? width - x : 128);
-        if (run >= 2) {
+        const int limit = width - x < 128 ? width : x + 128;
+        if (pairs[size_t(x >> 6)] >> (x & 63) & 1) {
+            // A repeat of the equal bytes from x: up to the first place unlike its next.
+            const int run = Find(pairs.data(), x, limit - 1, ~0ull) + 1 - x;
             *out++ = uint8_t(1 - run);
             *out++ = p[x];
             x += run;
             continue;
         }
         // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
-        const int limit = width < x + 128 ? width : x + 128;
-        int i = x + 1;
-        // Sixteen places at a time, then eight, while all three bytes of each lie in the row.
-        while (i + 16 <= limit && i + 18 <= width) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
-            const int three = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(a, c)));
-            if (three) {
-                i += __builtin_ctz(unsigned(three));
-                break;
-            }
-            i += 16;
-        }
-        // A zero byte in t marks a place whose next two bytes equal it.
-        while (i + 8 <= limit && i + 10 <= width) {
-            uint64_t a, b, c;
-            memcpy(&a, p + i, 8);
-            memcpy(&b, p + i + 1, 8);
-            memcpy(&c, p + i + 2, 8);
-            const uint64_t t = (a ^ b) | (a ^ c);
-            if ((t - 0x0101010101010101ull) & ~t & 0x8080808080808080ull) break;
-            i += 8;
-        }
-        while (i < limit && !(i + 2 < width && p[i] == p[i + 1] && p[i] == p[i + 2])) ++i;
-        const int length = i - x;
+        const int length = Find(triples.data(), x + 1, limit, 0) - x;
         *out++ = uint8_t(length - 1);
         memcpy(out, p + x, size_t(length));
         out += length;
@@ -162,13 +266,14 @@ LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const
     int64_t budget = (int64_t(width) - 2) * height;
     const int64_t bound = int64_t(LPSDPackedRowBound(uint64_t(width)));
     std::vector<unsigned char> spare;
+    LPSDRowPacker packer;
     unsigned char* out = destination + 2 * int64_t(height);
     for (int row = 0; row < height; ++row) {
         const unsigned char* p = source + int64_t(row) * width;
         // A row that might not fit is packed aside first.
         if (budget < bound && spare.empty()) spare.resize(size_t(bound));
         unsigned char* into = budget < bound ? spare.data() : out;
-        const uint32_t rowCount = LPSDPackRow(p, width, into);
+        const uint32_t rowCount = packer.Pack(p, width, into);
         if (int64_t(rowCount) >= budget) return LProcessResultFailure;
         if (into != out) memcpy(out, into, rowCount);
         out += rowCount;
@@ -449,79 +554,167 @@ LProcessResult LLayeredPSDSave<T>::WriteFinalRender(LProcessInterface& job, cons
     return LProcessResultSuccess;
 }
 
+// The document's data after the layer record, written in place into memory that holds it all:
+// each channel's packets from where they were kept, in the layer and again in the merged image,
+// and the rows of raw planes split from the picture straight into their places.
+static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStreamByteArray& stream,
+                                           const LImageBuffer& image, const uint8_t* table,
+                                           const uint8_t* const kept[4], const uint64_t sums[4],
+                                           const bool compressed[4], bool merged, bool pad)
+{
+    const uint64_t w = uint64_t(image.widthPixels), h = uint64_t(image.heightPixels), plane = w * h;
+    uint64_t total = pad + 2 + (merged ? 8 * h + sums[0] + sums[1] + sums[2] + sums[3] : 4 * plane);
+    for (int k = 0; k < 4; ++k) total += 2 + (compressed[k] ? 2 * h + sums[k] : plane);
+    uint8_t* const base = stream.Room(total);
+    if (!base) return LProcessResultFailure;
+    // Where each raw plane starts, or null.
+    uint8_t* raw[8] = {};
+    uint8_t* q = base;
+    for (int k = 0; k < 4; ++k) {
+        LPSDPutU16(q, compressed[k] ? 1 : 0);
+        q += 2;
+        if (compressed[k]) {
+            memcpy(q, table + 2 * uint64_t(k) * h, size_t(2 * h));
+            memcpy(q + 2 * h, kept[k], size_t(sums[k]));
+            q += 2 * h + sums[k];
+        } else {
+            raw[k] = q;
+            q += plane;
+        }
+    }
+    if (pad) *q++ = 0;
+    LPSDPutU16(q, merged ? 1 : 0);
+    q += 2;
+    if (merged) {
+        memcpy(q, table, size_t(8 * h));
+        q += 8 * h;
+        for (int k = 0; k < 4; ++k) {
+            memcpy(q, kept[k], size_t(sums[k]));
+            q += sums[k];
+        }
+    } else {
+        for (int k = 0; k < 4; ++k) raw[4 + k] = q + uint64_t(k) * plane;
+    }
+    job.SetProgress(0.5);
+    if (!(merged && compressed[0] && compressed[1] && compressed[2] && compressed[3])) {
+        LPSDRowPlanes rows(image);
+        for (uint64_t y = 0; y < h; ++y) {
+            // Planes packed in both places are split into the rows held, for nothing.
+            uint8_t* into[4];
+            for (int k = 0; k < 4; ++k) into[k] = raw[k] ? raw[k] : raw[4 + k] ? raw[4 + k] : rows.Row(k);
+            rows.Split(int64_t(y), into);
+            // A plane raw both in the layer and in the merged image.
+            for (int k = 0; k < 4; ++k)
+                if (raw[k] && raw[4 + k]) memcpy(raw[4 + k], raw[k], size_t(w));
+            for (uint8_t*& r : raw)
+                if (r) r += w;
+            if (y % 256 == 255) {
+                job.SetProgress(0.5 + 0.5 * double(y + 1) / double(h));
+                if (job.IsToStop()) return LProcessResultStopped;
+            }
+        }
+    }
+    stream.Advance(total);
+    return LProcessResultSuccess;
+}
+
 template <class T>
 LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const LImageBuffer& image)
 {
     job.SetProgress(0);
-    if (finalWidth >= 0 || headerWritten || layers.head || !LPSDImageWritable(image)) return LProcessResultFailure;
-    const int width = image.widthPixels, height = image.heightPixels;
-    const uint64_t plane = uint64_t(width) * uint64_t(height), rows = 4 * uint64_t(height);
-    const bool packs = width >= 5;
-    LArray<unsigned char> planes, packed, table;
-    if (!planes.SetArrayCapacityLarge(4 * plane) || !LPSDSplitPlanes(image, planes.data)) return LProcessResultFailure;
-    if (packs && (!packed.SetArrayCapacityLarge(rows * LPSDPackedRowBound(uint64_t(width))) ||
-                  !table.SetArrayCapacityLarge(2 * rows)))
+    if (finalWidth >= 0 || headerWritten || layers.head || !LPSDImageWritable(image) ||
+        !LPSDFormatWritable(image.pixelFormat))
         return LProcessResultFailure;
-    job.SetProgress(0.2);
-    if (job.IsToStop()) return LProcessResultStopped;
+    const int width = image.widthPixels, height = image.heightPixels;
+    const uint64_t w = uint64_t(width), h = uint64_t(height), plane = w * h;
+    const bool packs = width >= 5;
+    const uint64_t bound = LPSDPackedRowBound(w);
+    LArray<unsigned char> table, kept[4];
+    if (packs && !table.SetArrayCapacityLarge(8 * h)) return LProcessResultFailure;
+    for (int k = 0; k < 4 && packs; ++k)
+        if (!kept[k].SetArrayCapacityLarge(h * bound)) return LProcessResultFailure;
 
-    // Every row packed once: a channel's table and packets serve its layer channel, all four
-    // one after the other the merged image.
-    uint64_t sums[4] = {}, starts[4] = {}, used = 0;
-    for (uint64_t r = 0; packs && r < rows; ++r) {
-        const int k = int(r / uint64_t(height));
-        if (r % uint64_t(height) == 0) starts[k] = used;
-        const uint32_t n = LPSDPackRow(planes.data + r * uint64_t(width), width, packed.data + used);
-        LPSDPutU16(table.data + 2 * r, n);
-        used += n;
-        sums[k] += n;
-        if (r % 256 == 255) {
-            job.SetProgress(0.2 + 0.6 * double(r + 1) / double(rows));
-            if (job.IsToStop()) return LProcessResultStopped;
+    // Every row split and packed once, the packets kept per channel: a channel's table and
+    // packets serve its layer channel, all four one after the other the merged image.
+    uint64_t sums[4] = {};
+    {
+        LPSDRowPlanes rows(image);
+        LPSDRowPacker packer;
+        for (uint64_t y = 0; packs && y < h; ++y) {
+            rows.Split(int64_t(y));
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t n = packer.Pack(rows.Plane(k), width, kept[k].data + sums[k]);
+                LPSDPutU16(table.data + 2 * (uint64_t(k) * h + y), n);
+                sums[k] += n;
+            }
+            if (y % 256 == 255) {
+                job.SetProgress(0.6 * double(y + 1) / double(h));
+                if (job.IsToStop()) return LProcessResultStopped;
+            }
         }
     }
+    job.SetProgress(0.6);
+    if (job.IsToStop()) return LProcessResultStopped;
     // As packed only where that is smaller than the raw plane, by two bytes a row.
-    const uint64_t smaller = packs ? (uint64_t(width) - 2) * uint64_t(height) : 0;
+    const uint64_t smaller = packs ? (w - 2) * h : 0;
+    bool compressed[4];
     LReservedPSDLayer* layer = new LReservedPSDLayer;
     LListablePtr<LReservedPSDLayer>* node = new LListablePtr<LReservedPSDLayer>(layer);
-    for (int k = 0; k < 4; ++k)
-        layer->byteCounts[k] = int(packs && sums[k] < smaller ? 2 * uint64_t(height) + sums[k] : plane);
+    for (int k = 0; k < 4; ++k) {
+        compressed[k] = packs && sums[k] < smaller;
+        layer->byteCounts[k] = int(compressed[k] ? 2 * h + sums[k] : plane);
+    }
     layer->width = width;
     layer->height = height;
     AppendLayer(node, nullptr);
     finalWidth = width;
     finalHeight = height;
     {
-        LProcessInterfaceSubProcess sub(job, 0.8, 0.05);
+        LProcessInterfaceSubProcess sub(job, 0.6, 0.05);
         if (WriteHeaderInfo(sub) != LProcessResultSuccess) return LProcessResultFailure;
     }
     headerWritten = true;
-
-    for (int k = 0; k < 4; ++k) {
-        const bool compressed = uint64_t(layer->byteCounts[k]) < plane;
-        uint8_t compression[2];
-        LPSDPutU16(compression, compressed ? 1 : 0);
-        if (Write(compression, 2) != LProcessResultSuccess) return LProcessResultFailure;
-        const LProcessResult r =
-            compressed ? (Write(table.data + 2 * uint64_t(k) * uint64_t(height), 2 * uint64_t(height)) ==
-                                  LProcessResultSuccess
-                              ? Write(packed.data + starts[k], sums[k])
-                              : LProcessResultFailure)
-                       : Write(planes.data + uint64_t(k) * plane, plane);
-        if (r != LProcessResultSuccess) return LProcessResultFailure;
-    }
+    const bool merged = packs && sums[0] + sums[1] + sums[2] + sums[3] < 4 * smaller;
+    const bool pad = LayerInfoLength() & 1;
     layersWritten = 1;
-    if (LayerInfoLength() & 1) {
+
+    if constexpr (std::is_same_v<T, LOutputStreamByteArray>) {
+        // Memory is written in place; other streams are handed the kept packets.
+        LProcessInterfaceSubProcess sub(job, 0.65, 0.35);
+        const uint8_t* const packets[4] = {kept[0].data, kept[1].data, kept[2].data, kept[3].data};
+        const LProcessResult r =
+            LPSDWriteDataInPlace(sub, stream, image, table.data, packets, sums, compressed, merged, pad);
+        if (r != LProcessResultSuccess) return r;
+    } else {
+        // The raw planes only where a channel or the merged image stays raw.
+        LArray<unsigned char> planes;
+        if (!(merged && compressed[0] && compressed[1] && compressed[2] && compressed[3]) &&
+            (!planes.SetArrayCapacityLarge(4 * plane) || !LPSDSplitPlanes(image, planes.data)))
+            return LProcessResultFailure;
+        for (int k = 0; k < 4; ++k) {
+            uint8_t compression[2];
+            LPSDPutU16(compression, compressed[k] ? 1 : 0);
+            if (Write(compression, 2) != LProcessResultSuccess) return LProcessResultFailure;
+            const LProcessResult r =
+                compressed[k] ? (Write(table.data + 2 * uint64_t(k) * h, 2 * h) == LProcessResultSuccess
+                                     ? Write(kept[k].data, sums[k])
+                                     : LProcessResultFailure)
+                              : Write(planes.data + uint64_t(k) * plane, plane);
+            if (r != LProcessResultSuccess) return LProcessResultFailure;
+        }
         static const uint8_t kPad = 0;
-        if (Write(&kPad, 1) != LProcessResultSuccess) return LProcessResultFailure;
+        if (pad && Write(&kPad, 1) != LProcessResultSuccess) return LProcessResultFailure;
+        uint8_t compression[2];
+        LPSDPutU16(compression, merged ? 1 : 0);
+        if (Write(compression, 2) != LProcessResultSuccess) return LProcessResultFailure;
+        if (merged) {
+            if (Write(table.data, 8 * h) != LProcessResultSuccess) return LProcessResultFailure;
+            for (int k = 0; k < 4; ++k)
+                if (Write(kept[k].data, sums[k]) != LProcessResultSuccess) return LProcessResultFailure;
+        } else if (Write(planes.data, 4 * plane) != LProcessResultSuccess) {
+            return LProcessResultFailure;
+        }
     }
-    const bool merged = packs && used < 4 * smaller;
-    uint8_t compression[2];
-    LPSDPutU16(compression, merged ? 1 : 0);
-    if (Write(compression, 2) != LProcessResultSuccess) return LProcessResultFailure;
-    if (merged ? Write(table.data, 2 * rows) != LProcessResultSuccess || Write(packed.data, used) != LProcessResultSuccess
-               : Write(planes.data, 4 * plane) != LProcessResultSuccess)
-        return LProcessResultFailure;
     finalRenderWritten = true;
     job.SetProgress(1.0);
     return LProcessResultSuccess;

@@ -111,6 +111,12 @@ private:
             encoded[i].assign(bytes.data, bytes.data + bytes.GetSize());
             files[i] = folder + "/" + kFormats[i].name + "." + kFormats[i].extension;
             if (!WriteFile(files[i], encoded[i].data(), encoded[i].size())) return;
+            // VG_BENCH_EXPORTS=<folder> keeps a copy of each file there, to compare builds by.
+            const char* exports = getenv("VG_BENCH_EXPORTS");
+            if (exports && *exports &&
+                !WriteFile(std::string(exports) + "/" + kFormats[i].name + "." + kFormats[i].extension,
+                           encoded[i].data(), encoded[i].size()))
+                return;
         }
         ready = true;
     }

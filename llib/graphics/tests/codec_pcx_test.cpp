@@ -293,8 +293,8 @@ TEST_P(PCXCodecSteps, EncodesLinesAsTheValueEncoderDoes)
     }
 }
 
-// Odd and even widths, one row, long runs and high bytes round trip; a file cut anywhere in its
-// pixel data is refused.
+// Odd and even widths, one row, long runs and high bytes round trip, the same bytes into memory,
+// a file and a pipe; a file cut anywhere in its pixel data is refused.
 TEST_P(PCXCodecSteps, SavedRowsRoundTripAndCutFilesFail)
 {
     struct SizeCase {
@@ -310,6 +310,9 @@ TEST_P(PCXCodecSteps, SavedRowsRoundTripAndCutFilesFail)
             for (int x = 0; x < c.width; ++x, it.Next())
                 it.Write(LPixelColour(255, uint8_t(x < 70 ? 0xE0 : x), uint8_t(x * 37 + y), uint8_t(x / 9 * 50)));
         const std::vector<uint8_t> file = SavePcx(image);
+        // Rows are encoded in place in memory, through the line encoder elsewhere: the same bytes.
+        EXPECT_EQ(CodecSaveToFile<LProcessPCXSave>(image), file);
+        EXPECT_EQ(CodecSaveToPipe<LProcessPCXSave>(image), file);
         LImageBuffer back;
         ASSERT_EQ(DecodePcx(file, back).result, LProcessResultSuccess);
         for (int y = 0; y < c.height; ++y)

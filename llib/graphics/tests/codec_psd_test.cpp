@@ -102,6 +102,16 @@ void Pattern(LImageBuffer& image, bool withAlpha = true)
                               uint8_t(200 - i)));
 }
 
+// Each step width of the PackBits writer's row scan (as far as the processor has it), so that
+// the narrower road stays tried on a processor with the wider one.
+class PSDCodecSteps : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { LPSDLimitStep(GetParam()); }
+    void TearDown() override { LPSDLimitStep(2); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWidth, PSDCodecSteps, ::testing::Values(1, 2));
+
 }  // namespace
 
 // --- Reader ---
@@ -333,10 +343,10 @@ TEST(PSDCodec, PackBitsBudget)
 // Long rows of few values, so that triples fall at every place of a literal: the packets are
 // those the rules give byte by byte (a repeat of 2 to 128 equal bytes; a literal up to where three
 // equal bytes begin, the row end, or 128 bytes).
-TEST(PSDCodec, PackBitsLiteralsEndAtEveryPlace)
+TEST_P(PSDCodecSteps, PackBitsLiteralsEndAtEveryPlace)
 {
-    for (int values : {2, 3, 5, 200})
-        for (int width : {19, 34, 50, 611}) {
+    for (int values : {1, 2, 3, 5, 200})
+        for (int width : {19, 34, 50, 64, 65, 66, 67, 130, 611}) {
             SCOPED_TRACE(testing::Message() << values << " values, width " << width);
             const int height = 7;
             std::vector<uint8_t> plane(size_t(width) * height);
@@ -671,7 +681,7 @@ TEST(PSDCodec, SaveStopsWhenAsked)
     EXPECT_EQ(Process(job, record), LProcessResultStopped);
 }
 
-TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
+TEST_P(PSDCodecSteps, SingleImageSaveWritesWhatTheLayeredWriterWrites)
 {
     // The one-pass save packs every row once; its bytes must be the three-call writer's.
     struct SaveCase {
@@ -691,6 +701,13 @@ TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
          [](int x, int y) { return LPixelColour(uint8_t(x % 5 == 0 ? 7 : 9), uint8_t(x * 7 + y), uint8_t(x * 3), uint8_t(x / 3)).value; }},
         {"pairs and triples at row ends", B8G8R8, 9, 4,
          [](int x, int y) { return LPixelColour(255, uint8_t(x >= 6 ? 1 : x), uint8_t(x >= 7 ? y : x), uint8_t(y)).value; }},
+        // Red and blue raw in the layer, all four packed in the merged image.
+        {"noisy red and blue, flat green and alpha", B8G8R8A8, 300, 6,
+         [](int x, int y) { return LPixelColour(200, uint8_t(x * 7 + y * 3), 9, uint8_t(x * 11 ^ y)).value; }},
+        {"every plane raw, merged raw too", B8G8R8A8, 70, 3,
+         [](int x, int y) { return LPixelColour(uint8_t(x * 5 + y), uint8_t(x * 7 + y * 3), uint8_t(x * 3), uint8_t(x * 11 ^ y)).value; }},
+        {"sixteen-bit pixels", B5G6R5, 150, 5,
+         [](int x, int y) { return LPixelColour(255, uint8_t(x < 70 ? 8 : x * 8), uint8_t(y * 4), uint8_t(x * 16)).value; }},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -714,6 +731,12 @@ TEST(PSDCodec, SingleImageSaveWritesWhatTheLayeredWriterWrites)
         const std::vector<uint8_t> single = SavePsd(image, &result);
         ASSERT_EQ(result, LProcessResultSuccess);
         EXPECT_EQ(single, std::vector<uint8_t>(layered.data, layered.data + layered.size));
+        // Memory is written in place, other streams in order: the same bytes through each.
+        LProcessResult toFile = LProcessResultFailure, toPipe = LProcessResultFailure;
+        EXPECT_EQ(CodecSaveToFile<LProcessPSDSave>(image, &toFile), single);
+        EXPECT_EQ(CodecSaveToPipe<LProcessPSDSave>(image, &toPipe), single);
+        EXPECT_EQ(toFile, LProcessResultSuccess);
+        EXPECT_EQ(toPipe, LProcessResultSuccess);
         LImageBuffer back;
         ASSERT_EQ(DecodePsd(single, back).result, LProcessResultSuccess);
         for (int y = 0; y < c.height; ++y)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "llib/gen/list.h"
@@ -82,6 +83,32 @@ std::vector<uint8_t> CodecSaveToFile(const LImageBuffer& source, LProcessResult*
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     unlink(path);
+    if (result) *result = r;
+    return bytes;
+}
+
+// The same into a pipe, a stream that cannot seek, read on a thread of its own; the bytes that
+// came through.
+template <template <class> class Save>
+std::vector<uint8_t> CodecSaveToPipe(const LImageBuffer& source, LProcessResult* result = nullptr)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::vector<uint8_t> bytes;
+    std::thread reader([&bytes, in = ends[0]] {
+        uint8_t block[65536];
+        for (ssize_t n; (n = read(in, block, sizeof block)) > 0;) bytes.insert(bytes.end(), block, block + n);
+        close(in);
+    });
+    LProcessResult r;
+    {
+        LOutputStreamFile stream(ends[1]);
+        r = CodecSaveInto<Save>(source, stream);
+    }
+    reader.join();
     if (result) *result = r;
     return bytes;
 }

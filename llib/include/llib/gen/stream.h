@@ -146,6 +146,11 @@ public:
     // Makes room for n more bytes at the current position in one block, so that a writer that
     // knows its size up front does not grow the array step by step; false when it cannot be had.
     [[nodiscard]] bool Reserve(uint64_t n);
+    // The next n bytes of the target (grown as a write grows it), for a writer that fills them
+    // in place and then calls Advance(n); null when the room cannot be had.
+    [[nodiscard]] unsigned char* Room(uint64_t n);
+    // Moves past n bytes filled through Room.
+    void Advance(uint64_t n);
 
     LSizedArray<unsigned char>& target;  // not owned
     uint64_t capacity = 0;               // bytes allocated in target.data
@@ -154,6 +159,8 @@ public:
 protected:
     // One chunk: 2 for a null source or a failed allocation.
     LProcessResult WriteChunk(const void* source, uint64_t n);
+    // Room for n more bytes at the current position, the block grown by half again at least.
+    [[nodiscard]] bool Grow(uint64_t n);
 };
 
 // Writes to a file descriptor through a 64 KiB buffer, so that many small writes cost few

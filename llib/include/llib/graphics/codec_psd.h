@@ -25,6 +25,11 @@ struct LCODEC_PSD_Header {
 // Largest rows and columns a document may have.
 constexpr uint32_t kLPSDMaxSide = 30000;
 
+// The widest step of the PackBits writer's row scan: 1 sixteen bytes, 2 thirty-two (AVX2),
+// never more than the processor has. LPSDLimitStep caps it (tests reach each road).
+int LPSDWidestStep();
+void LPSDLimitStep(int widest);
+
 // 256 colours.
 template <class P>
 struct LPalette {
