@@ -262,12 +262,12 @@ std::shared_ptr<const LPathInsideTest> KDOutlineInsideTest(const LGraphicsPath& 
 
 // The shape at an end attached to its centre site.
 struct KDCentreEnd {
-    Mat2<float> frame;
+    Mat2<float> inverse;  // the inverse of the shape's frame, made once for every point asked
     std::shared_ptr<const LPathInsideTest> test;  // of the outline in the shape's frame
 
     bool Inside(const Vec2<float>& p) const
     {
-        const Vec2<float> q = frame.InverseTransform(p);
+        const Vec2<float> q = inverse.Transform(p);
         return test->IsPointInside(q.x, q.y);
     }
     // Between in (inside) and out (outside): the first point outside, to 1/65536 of the span.
@@ -316,7 +316,7 @@ std::shared_ptr<const LPathInsideTest> KDShapeInsideTest(const KDSymbol& symbol)
 bool KDTakeCentreEnd(const KDSymbol* symbol, uint32_t anchor, const Vec2<float>& at, KDCentreEnd& end)
 {
     if (!KDIsCentreEnd(symbol, anchor)) return false;
-    end.frame = symbol->GetFigureMatrix();
+    end.inverse = symbol->GetFigureMatrix().GetInversed();
     end.test = KDShapeInsideTest(*symbol);
     return end.Inside(at);
 }

@@ -3,10 +3,10 @@
 
 #include <iconv.h>
 #include <strings.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -204,7 +204,7 @@ bool LRtfFamilyInstalled(const LFontsInstalledIterator& fonts, const char* name)
 
 struct LRtfFontList {
     std::unique_ptr<LFontsInstalledIterator> fonts;
-    std::chrono::steady_clock::time_point listed;
+    int64_t listed = 0;  // seconds on the monotonic clock
     // Font table names already read against this list, each with the name it stands for.
     std::vector<std::pair<std::string, std::string>> resolved;
 };
@@ -214,8 +214,12 @@ struct LRtfFontList {
 LRtfFontList& LRtfCurrentFonts()
 {
     thread_local LRtfFontList list;
-    const auto now = std::chrono::steady_clock::now();
-    if (!list.fonts || now - list.listed > std::chrono::seconds(5)) {
+    // Every font table asks: the coarse clock reads the kernel's last tick, at a fraction of a
+    // precise read, and seconds are all this needs.
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    const int64_t now = int64_t(t.tv_sec);
+    if (!list.fonts || now - list.listed > 5) {
         list.fonts.reset(new LFontsInstalledIterator);
         list.listed = now;
         list.resolved.clear();

@@ -332,16 +332,16 @@ bool LTextMeasurement::MeasureShaped(const char* text, uint64_t byteCount, float
     if (!description || byteCount == 0) return false;
     // The context's font is the base a layout itemises with; setting the same one again costs a compare.
     pango_context_set_font_description(context, description);
-    // Blanks alone choose no font: they are itemised.
-    const PangoItem* model = graphic ? ModelItem(letters) : nullptr;
+    // Blanks alone choose no font: they are itemised. The kept item itself stands for the text:
+    // only its span differs from one text to the next.
+    PangoItem* model = graphic ? ModelItem(letters) : nullptr;
     GList* items = nullptr;
     GList single = {};
     if (model) {
-        PangoItem* item = pango_item_copy(const_cast<PangoItem*>(model));
-        item->offset = 0;
-        item->length = int(byteCount);
-        item->num_chars = int(byteCount);
-        single.data = item;
+        model->offset = 0;
+        model->length = int(byteCount);
+        model->num_chars = int(byteCount);
+        single.data = model;
         items = &single;
     } else {
         items = pango_itemize(context, text, 0, int(byteCount), shaping->attributes, nullptr);
@@ -369,10 +369,7 @@ bool LTextMeasurement::MeasureShaped(const char* text, uint64_t byteCount, float
             g = next;
         }
     }
-    if (model)
-        pango_item_free(static_cast<PangoItem*>(single.data));
-    else
-        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    if (!model) g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     if (!ok) return false;
     LTextMeasurementShareClusters(text, byteCount, clusters, lineHeight, widths, heights);
     return true;
