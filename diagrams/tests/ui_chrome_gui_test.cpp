@@ -642,10 +642,8 @@ TEST_F(ChromeTest, PrintPreviewShowsPDFAsAPushButton)
     Select({Rect()});
     ASSERT_TRUE(VGTestSettle());
     const int scale = int(w->GetBackingScaleFactor());
-    int x = 0, y = 0, iw = 0, ih = 0;
-    ASSERT_TRUE(w->GetTabbedToolBarControlBounds(1011, x, y, iw, ih));
     int sx = 0, sy = 0;
-    ASSERT_TRUE(VGControlScreenPoint(w->hView, (x + iw / 2) / scale, (y + ih / 2) / scale, sx, sy));
+    ASSERT_TRUE(VGRibbonButtonScreenPoint(*w, 1011, sx, sy));
     gPreviewButtonsDrawn = false;
     gKDPrintPreviewShownHook = [](KDPrintPreviewDialog& d) {
         const int s = int(d.GetBackingScaleFactor());

@@ -106,6 +106,13 @@ protected:
         return VGTestWaitMainActive(*w) && VGTestWaitFor([canvas] { return gtk_widget_get_mapped(canvas); }) &&
                VGTestNextFrame(canvas);
     }
+    // Placed as above, with a shape selected: the ribbon's Print button is enabled.
+    bool OpenPlacedWithASelection()
+    {
+        if (!OpenPlaced()) return false;
+        Select({Rect()});
+        return VGTestSettle();
+    }
     void LinePageCase(const char* caseName, bool dark);
     // Properties opened over the selected shape from its context menu, shown and placed; null
     // (the failure noted) when it does not come up.
@@ -497,15 +504,10 @@ TEST_F(WindowsPointerTest, RibbonTipGoesWhenItsButtonRunsAModalPanel)
     VG_REQUIRE_GTK();
     if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(false);
-    ASSERT_TRUE(OpenPlaced());
-    Select({Rect()});
-    ASSERT_TRUE(VGTestSettle());
+    ASSERT_TRUE(OpenPlacedWithASelection());
     ASSERT_TRUE(w->IsToolBarItemEnabled(1011));
-    const int scale = int(w->GetBackingScaleFactor());
-    int x = 0, y = 0, iw = 0, ih = 0;
-    ASSERT_TRUE(w->GetTabbedToolBarControlBounds(1011, x, y, iw, ih));
-    int sx = 0, sy = 0;
-    ASSERT_TRUE(VGControlScreenPoint(w->hView, (x + iw / 2) / scale, (y + ih / 2) / scale, sx, sy));
+    int sx = 0, sy = 0, height = 0;
+    ASSERT_TRUE(VGRibbonButtonScreenPoint(*w, 1011, sx, sy, &height));
     auto comeOnto = [&] {
         for (int i = 4; i >= 0; --i)
             if (!VGPointerTo(sx + i * 8, sy + i * 20) || !VGHold(30)) return false;
@@ -529,7 +531,26 @@ TEST_F(WindowsPointerTest, RibbonTipGoesWhenItsButtonRunsAModalPanel)
     ASSERT_TRUE(VGTestPassTimerDue(1500));
     ASSERT_TRUE(VGTestSettle());
     EXPECT_EQ(VGShownTipText(), "") << "a tip once the preview closed";
-    ASSERT_TRUE(VGPointerTo(sx, sy + ih / scale * 3) && VGHold(100));
+    ASSERT_TRUE(VGPointerTo(sx, sy + height * 3) && VGHold(100));
     EXPECT_TRUE(comeOnto()) << "no tip on coming back";
+    for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
+}
+
+// The pointer brought from the control below the ribbon onto the Print button in one move, as a
+// quick hand does, and resting there: the button's tip shows.
+TEST_F(WindowsPointerTest, RibbonTipShowsWhenOneMoveBringsThePointerOntoItsButton)
+{
+    VG_REQUIRE_GTK();
+    if (!VGHaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToFullSizePrivateDisplay(false);
+    ASSERT_TRUE(OpenPlacedWithASelection());
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(VGRibbonButtonScreenPoint(*w, 1011, sx, sy));
+    // Below the ribbon, on the control under it, at rest.
+    for (int i = 4; i >= 2; --i) ASSERT_TRUE(VGPointerTo(sx + i * 8, sy + i * 20) && VGHold(30));
+    ASSERT_TRUE(VGTestSettle());
+    ASSERT_TRUE(VGPointerTo(sx, sy));
+    EXPECT_TRUE(VGTestWaitFor([] { return VGShownTipText().rfind("Preview and print", 0) == 0; }, 5000))
+        << "tip shown: \"" << VGShownTipText() << "\"";
     for (KDDocumentWindow* d = w->pDocuments; d; d = d->next) d->DeleteAutoSave();
 }

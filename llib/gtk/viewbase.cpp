@@ -376,6 +376,9 @@ bool LCocoaViewBase::mouseEntered(GdkEvent* event)
         bMouseIn = true;
         if (gCurrentDraggedView && gCurrentDraggedView != hView) return true;
         pMouseHandler->EvMouseIn();
+        // GDK reports a move that crosses into a view as the crossing alone (and folds the moves
+        // queued behind it into it): the point entered is where the pointer rests until it moves.
+        if (event && !(event->crossing.state & (GDK_BUTTON1_MASK | GDK_BUTTON3_MASK))) mouseMoved(event);
     }
     return false;
 }

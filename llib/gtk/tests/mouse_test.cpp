@@ -128,6 +128,29 @@ TEST(MouseHandler, OneHoverAfterThePointerStops)
     EXPECT_EQ(m.control.log, (std::vector<std::string>{"Move 8,8"}));
 }
 
+// A move that enters the view comes as the crossing alone: the point entered is a move there,
+// and the pointer at rest there hovers; a crossing with a button held (a drag) is no move.
+TEST(MouseHandler, TheEnteredPointIsAMove)
+{
+    VG_REQUIRE_GTK();
+    MouseSetup m;
+    ASSERT_TRUE(m.Ready());
+    VGTestCrossing(m.view, GDK_LEAVE_NOTIFY, 200, 20, 900);
+    m.control.log.clear();
+    VGTestCrossing(m.view, GDK_ENTER_NOTIFY, 12, 7, 1000);
+    EXPECT_EQ(m.control.Only("In"), (std::vector<std::string>{"In"}));
+    EXPECT_EQ(m.control.Only("Move"), (std::vector<std::string>{"Move 12,7"}));
+    ASSERT_TRUE(LCocoaViewBase::fireHoverTimer());
+    EXPECT_EQ(m.control.Only("Hover"), (std::vector<std::string>{"Hover 12,7"}));
+
+    VGTestCrossing(m.view, GDK_LEAVE_NOTIFY, 200, 20, 2000);
+    m.control.log.clear();
+    VGTestCrossing(m.view, GDK_ENTER_NOTIFY, 30, 9, 3000, GDK_BUTTON1_MASK);
+    EXPECT_EQ(m.control.Only("In"), (std::vector<std::string>{"In"}));
+    EXPECT_TRUE(m.control.Only("Move").empty());
+    EXPECT_FALSE(LCocoaViewBase::fireHoverTimer());
+}
+
 TEST(MouseHandler, LeavingWhileDraggingReportsOutAfterTheRelease)
 {
     VG_REQUIRE_GTK();
