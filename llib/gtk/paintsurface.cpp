@@ -60,6 +60,15 @@ void SetMatrixSafely(cairo_t* cr, const cairo_matrix_t& matrix)
     if (SafeMatrix(matrix, m)) cairo_set_matrix(cr, &m);
 }
 
+// Sets m followed by ctm.
+void SetTransformBefore(cairo_t* cr, const LMatrix<float>& m, const cairo_matrix_t& ctm)
+{
+    cairo_matrix_t t, product;
+    cairo_matrix_init(&t, m.m00, m.m01, m.m10, m.m11, m.m30, m.m31);
+    cairo_matrix_multiply(&product, &t, &ctm);
+    SetMatrixSafely(cr, product);
+}
+
 // The context's whole transform: user transform followed by the base transform.
 void SetUserTransform(LPaintContext& ctx, const cairo_matrix_t& user)
 {
@@ -163,11 +172,9 @@ void LPaintContext::SetFont(const LFontAttributes& attributes)
 void LPaintSurface::NativeTransform(LPaintContext& ctx, const LMatrix<float>& m)
 {
     if (!ctx.cg) return;
-    cairo_matrix_t t, ctm, product;
-    cairo_matrix_init(&t, m.m00, m.m01, m.m10, m.m11, m.m30, m.m31);
+    cairo_matrix_t ctm;
     cairo_get_matrix(ctx.cg, &ctm);
-    cairo_matrix_multiply(&product, &t, &ctm);
-    SetMatrixSafely(ctx.cg, product);
+    SetTransformBefore(ctx.cg, m, ctm);
 }
 
 void LPaintSurface::NativeTransformGet(const LPaintContext& ctx, LMatrix<float>& m)
@@ -207,10 +214,7 @@ void LPaintSurface::TransformReset(LPaintContext& ctx, const LMatrix<float>& m)
         NativeTransform(ctx, m);
         return;
     }
-    cairo_matrix_t t, product;
-    cairo_matrix_init(&t, m.m00, m.m01, m.m10, m.m11, m.m30, m.m31);
-    cairo_matrix_multiply(&product, &t, &base);
-    SetMatrixSafely(ctx.cg, product);
+    SetTransformBefore(ctx.cg, m, base);
 }
 
 void LPaintSurface::TransformStackPush(LPaintContext& ctx)
