@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -262,7 +261,14 @@ TEST(GraphicsPath, SetRectangleGivesWhatAddRectangleGivesAnEmptyPath)
             cairo_path_t* got = path.CreateCGPath();
             cairo_path_t* want = expected.CreateCGPath();
             ASSERT_EQ(got->num_data, want->num_data);
-            EXPECT_EQ(memcmp(got->data, want->data, sizeof(cairo_path_data_t) * size_t(want->num_data)), 0);
+            for (int i = 0; i < want->num_data; i += want->data[i].header.length) {
+                ASSERT_EQ(got->data[i].header.type, want->data[i].header.type) << i;
+                ASSERT_EQ(got->data[i].header.length, want->data[i].header.length) << i;
+                for (int k = 1; k < want->data[i].header.length; ++k) {
+                    EXPECT_EQ(got->data[i + k].point.x, want->data[i + k].point.x) << i + k;
+                    EXPECT_EQ(got->data[i + k].point.y, want->data[i + k].point.y) << i + k;
+                }
+            }
             cairo_path_destroy(got);
             cairo_path_destroy(want);
             double l[2] = {}, t[2] = {}, r[2] = {}, d[2] = {};
