@@ -93,8 +93,9 @@ void KDFigureNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
     const KDFigure* f = Figure();
     const Vec2<float> h = f->vHalfSize;
     painter.TransformReset(f->GetFigureMatrix().Multiply(view).ToLMatrix());
-    LGraphicsPath path;
-    path.AddRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
+    // One path a thread, its segments kept from one figure to the next.
+    thread_local LGraphicsPath path;
+    path.SetRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
     if (f->pFillBrush) f->pFillBrush->FillPath(painter, path, h, 1, 1);
     if (f->pStroke && f->pStroke->pBrush) {
         LLineStyle style;
@@ -634,32 +635,38 @@ LBoundingBox2T<float> KDConnectorNode::ComputeSceneBounds()
     return box;
 }
 
+// A solid brush, or a gradient with stops: the line is drawn.
+static bool KDLinePaints(const KDConnector* k)
+{
+    const KDBrush* brush = k->pStroke ? k->pStroke->pBrush : nullptr;
+    if (!brush) return false;
+    if (brush->GetBrushType() == kKDBrushSolid) return true;
+    return (brush->GetBrushType() == kKDBrushLinear || brush->GetBrushType() == kKDBrushRadial) &&
+           static_cast<const KDGradientBrush*>(brush)->lstStops.head;
+}
+
 void KDConnectorNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
 {
     const KDConnector* k = Connector();
     if (!k || k->arPoints.size < 2) return;
+    const bool line = KDLinePaints(k);
+    // Without a line and a label nothing is drawn: no route, bounds or transform are needed.
+    if (!line && (!textVisible || !KDHasText(k))) return;
     const KDDrawnRouteScope drawn(Connector());
     const LBoundingBox2T<float> bounds = k->ComputeBounds();
     const Vec2<float> c = KDBoundsCentre(bounds);
     painter.TransformReset(Mat2<float>::FromScaleTranslation(1, 1, c.x, c.y).Multiply(view).ToLMatrix());
-    if (k->pStroke && k->pStroke->pBrush) {
+    if (line) {
         const KDBrush* brush = k->pStroke->pBrush;
         LBrushInfo info;
-        bool paints = false;
-        if (brush->GetBrushType() == kKDBrushSolid) {
+        if (brush->GetBrushType() == kKDBrushSolid)
             static_cast<const KDSolidBrush*>(brush)->ComputeGraphicsBrush(info);
-            paints = true;
-        } else if (brush->GetBrushType() == kKDBrushLinear || brush->GetBrushType() == kKDBrushRadial) {
-            const KDGradientBrush* g = static_cast<const KDGradientBrush*>(brush);
-            if (g->lstStops.head) {
-                g->ComputeGraphicsBrush(info, Vec2<float>((bounds.right - bounds.left) / 2,
-                                                          (bounds.bottom - bounds.top) / 2));
-                paints = true;
-            }
-        }
-        if (paints) DrawLine(painter, info, c);
+        else
+            static_cast<const KDGradientBrush*>(brush)->ComputeGraphicsBrush(
+                info, Vec2<float>((bounds.right - bounds.left) / 2, (bounds.bottom - bounds.top) / 2));
+        DrawLine(painter, info, c);
     }
-    if (KDLabelsMoveToTexts()) return;
+    if (!textVisible || !KDHasText(k) || KDLabelsMoveToTexts()) return;
     if (KDIsOrthogonalLabelType(k->nConnectorType))
         DrawOrthogonalText(painter, view, k);
     else if (KDIsUnlabelledConnectorType(k->nConnectorType))

@@ -143,6 +143,48 @@ TEST(ConnectorNode, AGradientWithoutStopsPaintsNoLineButTheLabel)
     EXPECT_GT(p.Count("DrawText"), 0);
 }
 
+// What the node paints by its line's brush and its label: without either it paints nothing,
+// not even a transform; a label alone still comes, around the bounds centre.
+TEST(ConnectorNode, PaintsTheLineAndTheLabelItHasAndNothingWithout)
+{
+    const VgdVariantRecord labelsOnConnectors("VELLUMGRAPHMoveconnectortextv2off");
+    enum Brush { kNone, kSolid, kStoplessGradient };
+    struct Case {
+        Brush brush;
+        bool label, textVisible;
+        int transforms, lines, texts;  // texts: -1 some
+    };
+    const Case cases[] = {
+        {kSolid, true, true, 1, 1, -1},          {kSolid, false, true, 1, 1, 0},
+        {kSolid, true, false, 1, 1, 0},          {kNone, true, true, 1, 0, -1},
+        {kNone, false, true, 0, 0, 0},           {kNone, true, false, 0, 0, 0},
+        {kStoplessGradient, true, true, 1, 0, -1}, {kStoplessGradient, false, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.brush << " label " << c.label << " visible " << c.textVisible);
+        std::unique_ptr<KDConnector> k = Make(c.label ? kKDConnectorStraightYes : kKDConnectorStraight, {{0, 0}, {60, 0}});
+        delete k->pStroke->pBrush;
+        k->pStroke->pBrush = c.brush == kSolid             ? static_cast<KDBrush*>(new KDSolidBrush(LGuiColorAlpha(0, 0, 0)))
+                             : c.brush == kStoplessGradient ? new KDLinearGradientBrush
+                                                            : nullptr;
+        KDConnectorNode node(k.get(), nullptr);
+        node.textVisible = c.textVisible;
+        RecordingPainter p;
+        node.Paint(p, kIdentity, nullptr);
+        EXPECT_EQ(p.Count("TransformReset"), c.transforms);
+        EXPECT_EQ(p.Count("DrawPath"), c.lines);
+        if (c.texts < 0)
+            EXPECT_GT(p.Count("DrawText"), 0);
+        else
+            EXPECT_EQ(p.Count("DrawText"), c.texts);
+        if (c.transforms) {
+            const LBoundingBox2T<float> b = k->ComputeBounds();
+            EXPECT_FLOAT_EQ(p.calls[0].transform.m30, (b.left + b.right) / 2);
+        }
+        if (!c.transforms) EXPECT_TRUE(p.calls.empty());
+    }
+}
+
 TEST(ConnectorNode, WithLabelsInTextsTheNodePaintsNone)
 {
     VgdVariantRecord variant("VELLUMGRAPHMoveconnectortextv2on");

@@ -31,18 +31,15 @@ void SetColour(cairo_t* cr, const LGuiColorRef& c, unsigned char alpha = 255)
                           LGuiAlphaComponent(alpha));
 }
 
-// cairo refuses a matrix that cannot be inverted and stops drawing for good. A collapsing
-// transform (a zero scale) becomes one that shrinks everything to far below a pixel instead.
-void SetMatrixSafely(cairo_t* cr, const cairo_matrix_t& matrix)
+// The matrix SetMatrixSafely sets; false when it sets none.
+bool SafeMatrix(const cairo_matrix_t& matrix, cairo_matrix_t& m)
 {
-    cairo_matrix_t m = matrix;
+    m = matrix;
     for (double e = 1e-9; e < 1; e *= 16) {
         cairo_matrix_t probe = m;
         if (std::isfinite(m.xx) && std::isfinite(m.yy) && std::isfinite(m.xy) && std::isfinite(m.yx) &&
-            cairo_matrix_invert(&probe) == CAIRO_STATUS_SUCCESS) {
-            cairo_set_matrix(cr, &m);
-            return;
-        }
+            cairo_matrix_invert(&probe) == CAIRO_STATUS_SUCCESS)
+            return true;
         m = matrix;
         if (!std::isfinite(m.xx) || !std::isfinite(m.yy) || !std::isfinite(m.xy) || !std::isfinite(m.yx)) {
             cairo_matrix_init_identity(&m);
@@ -52,6 +49,24 @@ void SetMatrixSafely(cairo_t* cr, const cairo_matrix_t& matrix)
         m.xx += e;
         m.yy += e;
     }
+    return false;
+}
+
+// cairo refuses a matrix that cannot be inverted and stops drawing for good. A collapsing
+// transform (a zero scale) becomes one that shrinks everything to far below a pixel instead.
+void SetMatrixSafely(cairo_t* cr, const cairo_matrix_t& matrix)
+{
+    cairo_matrix_t m;
+    if (SafeMatrix(matrix, m)) cairo_set_matrix(cr, &m);
+}
+
+// Sets m followed by ctm.
+void SetTransformBefore(cairo_t* cr, const LMatrix<float>& m, const cairo_matrix_t& ctm)
+{
+    cairo_matrix_t t, product;
+    cairo_matrix_init(&t, m.m00, m.m01, m.m10, m.m11, m.m30, m.m31);
+    cairo_matrix_multiply(&product, &t, &ctm);
+    SetMatrixSafely(cr, product);
 }
 
 // The context's whole transform: user transform followed by the base transform.
@@ -157,11 +172,9 @@ void LPaintContext::SetFont(const LFontAttributes& attributes)
 void LPaintSurface::NativeTransform(LPaintContext& ctx, const LMatrix<float>& m)
 {
     if (!ctx.cg) return;
-    cairo_matrix_t t, ctm, product;
-    cairo_matrix_init(&t, m.m00, m.m01, m.m10, m.m11, m.m30, m.m31);
+    cairo_matrix_t ctm;
     cairo_get_matrix(ctx.cg, &ctm);
-    cairo_matrix_multiply(&product, &t, &ctm);
-    SetMatrixSafely(ctx.cg, product);
+    SetTransformBefore(ctx.cg, m, ctm);
 }
 
 void LPaintSurface::NativeTransformGet(const LPaintContext& ctx, LMatrix<float>& m)
@@ -193,8 +206,15 @@ void LPaintSurface::NativeTransformReset(LPaintContext& ctx)
 
 void LPaintSurface::TransformReset(LPaintContext& ctx, const LMatrix<float>& m)
 {
-    NativeTransformReset(ctx);
-    NativeTransform(ctx, m);
+    if (!ctx.cg) return;
+    // The base as NativeTransformReset sets it and m after it, set once.
+    cairo_matrix_t base;
+    if (cairo_status(ctx.cg) != CAIRO_STATUS_SUCCESS || !SafeMatrix(ctx.baseTransform, base)) {
+        NativeTransformReset(ctx);
+        NativeTransform(ctx, m);
+        return;
+    }
+    SetTransformBefore(ctx.cg, m, base);
 }
 
 void LPaintSurface::TransformStackPush(LPaintContext& ctx)

@@ -413,6 +413,28 @@ void LGraphicsPath::AddRectangle(float x, float y, float w, float h)
     figureOpen = 0;
 }
 
+void LGraphicsPath::SetRectangle(float x, float y, float w, float h)
+{
+    LGraphicsPathSegment* start = first;
+    LGraphicsPathSegment* rest = start ? start->next : nullptr;
+    LGraphicsPathSegment* close = rest ? rest->next : nullptr;
+    if (!close || close->next || start->type != LGraphicsPathSegmentStart || start->pointCount != 1 ||
+        !start->points || rest->type != LGraphicsPathSegmentPolyline || rest->pointCount != 3 || !rest->points ||
+        close->type != LGraphicsPathSegmentClose || !IsPlainSegment(start) || !IsPlainSegment(rest) ||
+        !IsPlainSegment(close)) {
+        DeleteSegments();
+        AddRectangle(x, y, w, h);
+        return;
+    }
+    // The points AddRectangle gives.
+    start->points[0] = LPointF(x, y);
+    rest->points[0] = LPointF(x + w, y);
+    rest->points[1] = LPointF(x + w, y + h);
+    rest->points[2] = LPointF(x, y + h);
+    figureOpen = 0;
+    cacheOwner->DestroyCachedCGPath();
+}
+
 void LGraphicsPath::AddString(const char* value, const LFontAttributes& font, const LDrawTextFormat& format,
                               const LPointF& origin)
 {

@@ -199,6 +199,52 @@ TEST(PaintTransform, UserTransformIsRelativeToTheBaseTransform)
     EXPECT_DOUBLE_EQ(cairo_get_line_width(ctx.cg), 0.5);
 }
 
+// TransformReset sets in one step the matrix that resetting to the base and then transforming
+// gave, bit for bit, for bases and transforms that are plain, fractional, rotated, collapsing,
+// not finite or far away; a context that cannot be set any more keeps what it had.
+TEST(PaintTransform, ResetSetsWhatResettingThenTransformingSets)
+{
+    const double inf = INFINITY;
+    const cairo_matrix_t bases[] = {
+        {1, 0, 0, 1, 0, 0},    {2, 0, 0, 2, 0, 0},   {1.25, 0, 0, 1.25, -0.3, 7.7}, {0, 1, -1, 0, 5, 5},
+        {0, 0, 0, 0, 3, 4},    {inf, 0, 0, 1, 0, 0}, {1, 0, 0, 1, inf, 0},          {1e-30, 0, 0, 1e-30, 0, 0},
+    };
+    auto matrix = [](float a, float b, float c, float d, float tx, float ty) {
+        LMatrix<float> m;
+        m.m00 = a;
+        m.m01 = b;
+        m.m10 = c;
+        m.m11 = d;
+        m.m30 = tx;
+        m.m31 = ty;
+        return m;
+    };
+    const LMatrix<float> transforms[] = {
+        matrix(1, 0, 0, 1, 0, 0),          matrix(0.2834646f, 0, 0, 0.2834646f, 960.3f, 540.7f),
+        matrix(0.7f, 0.7f, -0.7f, 0.7f, 1, 2), matrix(0, 0, 0, 0, 1, 1),
+        matrix(1e30f, 0, 0, 1e-30f, 0, 0), matrix(1, 0, 0, 1, 1e9f, -1e9f),
+    };
+    for (const cairo_matrix_t& base : bases)
+        for (const LMatrix<float>& m : transforms)
+            for (bool broken : {false, true}) {
+                SCOPED_TRACE(testing::Message() << base.xx << " " << base.x0 << " / " << m.m00 << " " << m.m30
+                                                << (broken ? " broken" : ""));
+                Canvas one(4, 4), two(4, 4);
+                for (Canvas* c : {&one, &two}) {
+                    c->ctx().baseTransform = base;
+                    LPaintSurface::Transform(c->ctx(), ScaleMatrix(3, 3, 1, 1));
+                    if (broken) cairo_scale(c->ctx().cg, 0, 0);  // an error cairo keeps
+                }
+                LPaintSurface::TransformReset(one.ctx(), m);
+                LPaintSurface::NativeTransformReset(two.ctx());
+                LPaintSurface::NativeTransform(two.ctx(), m);
+                const cairo_matrix_t a = Ctm(one.ctx()), b = Ctm(two.ctx());
+                EXPECT_EQ(memcmp(&a, &b, sizeof a), 0);
+                EXPECT_EQ(cairo_status(one.ctx().cg), cairo_status(two.ctx().cg));
+            }
+}
+
+// --- Clips ---
 // --- Clips ---
 
 TEST(PaintClip, PopKeepsTheTransformAndResetRemovesEveryClip)

@@ -217,6 +217,70 @@ TEST(GraphicsPath, ArcsBuiltAgainGiveTheSamePoints)
     for (float c : coordinates(guarded)) EXPECT_TRUE(c == 10 || c == 25) << c;
 }
 
+// A rectangle set over what the path held is the rectangle AddRectangle adds to an empty path:
+// its segments, points, cairo path (after one was cached) and copied corners.
+TEST(GraphicsPath, SetRectangleGivesWhatAddRectangleGivesAnEmptyPath)
+{
+    struct Case {
+        const char* what;
+        void (*before)(LGraphicsPath&);
+    };
+    const Case cases[] = {
+        {"empty", [](LGraphicsPath&) {}},
+        {"a rectangle", [](LGraphicsPath& p) { p.AddRectangle(-7, 3, 100, 0.5f); }},
+        {"two rectangles", [](LGraphicsPath& p) {
+             p.AddRectangle(0, 0, 1, 1);
+             p.AddRectangle(2, 2, 1, 1);
+         }},
+        {"an open figure", [](LGraphicsPath& p) { p.AddLine(0, 0, 5, 5); }},
+        {"an ellipse", [](LGraphicsPath& p) { p.AddEllipse(0, 0, 3, 4); }},
+        {"a rectangle and text", [](LGraphicsPath& p) {
+             p.AddRectangle(0, 0, 1, 1);
+             p.AddString("x", Font(), LDrawTextFormat(LAlignmentXLeft, LAlignmentYTop), P(0, 0));
+         }},
+    };
+    const float boxes[][4] = {{-4, -2.5f, 8, 5}, {0.1f, 0.3f, 1e-3f, 7}, {1e7f, -1e7f, 3, 3}, {5, 5, 0, 0}};
+    for (const Case& c : cases)
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(b[0]));
+            LGraphicsPath expected, path;
+            expected.AddRectangle(b[0], b[1], b[2], b[3]);
+            c.before(path);
+            cairo_path_destroy(path.CreateCGPath());  // a cached path that must go
+            path.SetRectangle(b[0], b[1], b[2], b[3]);
+            ASSERT_EQ(Types(path), Types(expected));
+            for (int i = 0; i < 3; ++i) {
+                const LGraphicsPathSegment *s = Segment(path, i), *e = Segment(expected, i);
+                ASSERT_EQ(s->pointCount, e->pointCount);
+                for (uint64_t k = 0; k < e->pointCount; ++k) {
+                    EXPECT_EQ(s->points[k].x, e->points[k].x);
+                    EXPECT_EQ(s->points[k].y, e->points[k].y);
+                }
+            }
+            EXPECT_EQ(path.figureOpen, expected.figureOpen);
+            cairo_path_t* got = path.CreateCGPath();
+            cairo_path_t* want = expected.CreateCGPath();
+            ASSERT_EQ(got->num_data, want->num_data);
+            for (int i = 0; i < want->num_data; i += want->data[i].header.length) {
+                ASSERT_EQ(got->data[i].header.type, want->data[i].header.type) << i;
+                ASSERT_EQ(got->data[i].header.length, want->data[i].header.length) << i;
+                for (int k = 1; k < want->data[i].header.length; ++k) {
+                    EXPECT_EQ(got->data[i + k].point.x, want->data[i + k].point.x) << i + k;
+                    EXPECT_EQ(got->data[i + k].point.y, want->data[i + k].point.y) << i + k;
+                }
+            }
+            cairo_path_destroy(got);
+            cairo_path_destroy(want);
+            double l[2] = {}, t[2] = {}, r[2] = {}, d[2] = {};
+            EXPECT_EQ(path.GetCopiedRectangle(l[0], t[0], r[0], d[0]),
+                      expected.GetCopiedRectangle(l[1], t[1], r[1], d[1]));
+            EXPECT_EQ(l[0], l[1]);
+            EXPECT_EQ(t[0], t[1]);
+            EXPECT_EQ(r[0], r[1]);
+            EXPECT_EQ(d[0], d[1]);
+        }
+}
+
 TEST(GraphicsPath, AddPathJoinsOnlyWhenAsked)
 {
     LGraphicsPath source;

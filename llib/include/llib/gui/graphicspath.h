@@ -83,6 +83,9 @@ public:
     void AddEllipse(float cx, float cy, float rx, float ry);
     void AddCircle(float cx, float cy, float r) { AddEllipse(cx, cy, r, r); }
     void AddRectangle(float x, float y, float w, float h);
+    // Makes the path the one rectangle AddRectangle adds to an empty path (fill mode and text
+    // matrix stay); a path that holds one already keeps its segments and their buffers.
+    void SetRectangle(float x, float y, float w, float h);
     void AddString(const char* text, const LFontAttributes& font, const LDrawTextFormat& format,
                    const LPointTemplate<float>& origin);
     void AddPath(const LGraphicsPath& source, bool connect);
