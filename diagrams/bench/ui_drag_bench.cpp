@@ -68,10 +68,11 @@ struct Hand {
         XFlush(d);
         for (int i = 1; i <= kMotions; ++i) {
             wait();
-            XTestFakeMotionEvent(d, -1, x0 + i * kStep, y0, CurrentTime);
-            XFlush(d);
+            // Counted before it is sent: the view can take it in before this thread runs again.
             sent[i] = Now();
             count.store(i, std::memory_order_release);
+            XTestFakeMotionEvent(d, -1, x0 + i * kStep, y0, CurrentTime);
+            XFlush(d);
         }
         wait();
         XTestFakeButtonEvent(d, unsigned(button), False, CurrentTime);
