@@ -200,7 +200,7 @@ void KDDocumentView::PanBy(float dx, float dy)
         if (settleSource) g_source_remove(settleSource);
         settleSource = g_timeout_add(kKDPanSettleMs, SettleAfterPan, this);
     }
-    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindowAfterPan();
 }
 
 // --- Synchronisation ---

@@ -64,6 +64,9 @@ public:
 
     // Re-lays out the current document window (rulers, scroll bars, zoom display).
     virtual void UpdateDocumentWindow() = 0;
+    // The same after a pan, whose view shows its new place already: the redraw of the window
+    // leaves the view's pixels to it.
+    virtual void UpdateDocumentWindowAfterPan() { UpdateDocumentWindow(); }
     // The status bar's hint field; nothing while hints are suppressed.
     virtual void ShowHints(const char*) {}
     // A message in the info bar, without buttons.

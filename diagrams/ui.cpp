@@ -273,13 +273,31 @@ bool MainDialog::IsStylePopupOpen() const
 
 void MainDialog::UpdateDocumentWindow()
 {
+    UpdateDocumentWindow(false);
+}
+
+void MainDialog::UpdateDocumentWindowAfterPan()
+{
+    UpdateDocumentWindow(true);
+}
+
+// viewShown: the view shows its content already (a pan moved its pixels), and the window's redraw
+// leaves its area to it.
+void MainDialog::UpdateDocumentWindow(bool viewShown)
+{
     KDDocumentWindow* window = currentDocumentWindow;
     if (!window) return;
     bZoomToFit = false;
     window->RelayoutWindow();
     const int pixelsPerInch = int(72 * GetBackingScaleFactor());
-    const double zoom = window->editor.view ? window->editor.view->zoom : 0;
-    if (zoom > pixelsPerInch / 25.4 * 0.3) RedrawWindow();
+    KDDocumentView* view = window->editor.view;
+    const double zoom = view ? view->zoom : 0;
+    if (zoom > pixelsPerInch / 25.4 * 0.3) {
+        if (viewShown && view->hView && bHasNativeWindow)
+            LCocoaPaintControlImplRedrawAround(view->GetPaintView());
+        else
+            RedrawWindow();
+    }
     if (pixelsPerInch > 0) StatusBarSetZoomPosition(int(std::lround(zoom * 25.4 / pixelsPerInch * 100)), false);
 }
 

@@ -71,6 +71,8 @@ public:
     // Pending edits of the open pop-ups become undo commands; the editor's operation ends.
     void FinishPendingAction();
     void UpdateDocumentWindow() override;
+    void UpdateDocumentWindowAfterPan() override;
+    void UpdateDocumentWindow(bool viewShown);
     void SetZoomDisplay(int percent) override;
     // Registers the program as the handler of ".vgd" files; false when the desktop refused.
     static bool OnInstall();

@@ -68,10 +68,11 @@ struct Hand {
         XFlush(d);
         for (int i = 1; i <= kMotions; ++i) {
             wait();
-            XTestFakeMotionEvent(d, -1, x0 + i * kStep, y0, CurrentTime);
-            XFlush(d);
+            // Counted before it is sent: the view can take it in before this thread runs again.
             sent[i] = Now();
             count.store(i, std::memory_order_release);
+            XTestFakeMotionEvent(d, -1, x0 + i * kStep, y0, CurrentTime);
+            XFlush(d);
         }
         wait();
         XTestFakeButtonEvent(d, unsigned(button), False, CurrentTime);
@@ -256,10 +257,10 @@ void BM_UserDragOfABox(benchmark::State& state)
 // Argument: boxes, each joined to the next by an orthogonal connector.
 BENCHMARK(BM_UserDragOfABox)->Arg(18)->Arg(4600)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The view panned with the middle button at 10 %.
-void BM_UserPanAtTenPercent(benchmark::State& state)
+// The view panned with the middle button at the zoom (percent), 660 pixels to the right.
+void UserPan(benchmark::State& state, int zoomPercent)
 {
-    DragSetup setup(int(state.range(0)), 10);
+    DragSetup setup(int(state.range(0)), zoomPercent);
     if (!setup.Ready(state)) return;
     const int scale = gtk_widget_get_scale_factor(setup.paint);
     const int w = gtk_widget_get_allocated_width(setup.paint) * scale;
@@ -275,6 +276,19 @@ void BM_UserPanAtTenPercent(benchmark::State& state)
     }
     Report(state, gestures);
 }
+
+void BM_UserPanAtTenPercent(benchmark::State& state)
+{
+    UserPan(state, 10);
+}
 BENCHMARK(BM_UserPanAtTenPercent)->Arg(18)->Arg(4600)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Above 30 % each pan step redraws the document window around the view too.
+void BM_UserPanAtZoom(benchmark::State& state)
+{
+    UserPan(state, int(state.range(1)));
+}
+// Arguments: boxes, zoom in percent.
+BENCHMARK(BM_UserPanAtZoom)->Args({4600, 100})->Args({4600, 800})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../../llib/gtk/tests/keys_testing.h"
+#include "llib/gtk/paintcontrolview.h"
 #include "llib/gui/richtextarea.h"
 #include "scenetest.h"
 #include "symbollib.h"
@@ -107,10 +108,33 @@ public:
     double painted = 0;
 };
 
+// A main window that redraws the document window as the program's does above 30 %: all of it,
+// and after a pan all but the view.
+class RedrawingMainWindow : public FakeMainWindow {
+public:
+    KDDocumentView* view = nullptr;
+    int redraws = 0;
+
+    void UpdateDocumentWindow() override { Redraw(false); }
+    void UpdateDocumentWindowAfterPan() override { Redraw(true); }
+    void Redraw(bool viewShown)
+    {
+        FakeMainWindow::UpdateDocumentWindow();
+        if (!view || !view->hView) return;
+        GtkWidget* paint = view->GetPaintView();
+        if (view->zoom <= 72 * gtk_widget_get_scale_factor(paint) / 25.4 * 0.3) return;
+        ++redraws;
+        if (viewShown)
+            LCocoaPaintControlImplRedrawAround(paint);
+        else
+            gtk_widget_queue_draw(gtk_widget_get_toplevel(paint));
+    }
+};
+
 // Labelled flowchart shapes of several kinds at positions and sizes off the millimetre grid,
 // on a page with its grid.
 struct PannedWindow : ViewWindowPlacement {
-    FakeMainWindow main;
+    RedrawingMainWindow main;
     KDDocumentManager doc;
     RecordingEditor editor;
     CountingView view{&doc, &editor};
@@ -149,8 +173,8 @@ struct PannedWindow : ViewWindowPlacement {
 };
 
 // Panned with the middle button from positions off the pixel grid at 10 %, 100 % and 800 %, the
-// view paints only the strips the moved pixels leave; once the pan rests it shows what a repaint
-// of all of it shows.
+// view paints only the strips the moved pixels leave, also where each step redraws the window;
+// once the pan rests it shows what a repaint of all of it shows.
 TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
 {
     VG_REQUIRE_GTK();
@@ -164,6 +188,7 @@ TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
     KDDocumentManager::DetachMarkedRecursive(&w.doc);
     KDDocumentManager::ClearStatesRecursive(&w.doc);
     GtkWidget* paint = w.window.PaintView();
+    w.main.view = &w.view;
     const int s = gtk_widget_get_scale_factor(paint);
     const int width = gtk_widget_get_allocated_width(paint) * s, height = gtk_widget_get_allocated_height(paint) * s;
     // Pointer positions from the press, in X pixels; the view's pixels follow them.
@@ -184,6 +209,7 @@ TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
         w.view.PanBy(0, 0);
         const double shown = double(w.RepaintedPixels().size());
         const Mat2<float> start = w.view.GetPrintTransform();
+        w.main.redraws = 0;
         ASSERT_TRUE(Xdo({"mousedown", "2"}));
         ASSERT_TRUE(VGTestWaitFor([&] { return w.view.panning; }));
         int lastX = 0, lastY = 0;
@@ -203,6 +229,8 @@ TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
             // Each strip grown outwards to whole points.
             EXPECT_LE(w.view.painted, double((dx + 2 * s) * height + (dy + 2 * s) * width));
         }
+        // Above 30 % each step redraws the window too.
+        EXPECT_EQ(w.main.redraws > 0, z.percent > 30);
         ASSERT_TRUE(Xdo({"mouseup", "2"}));
         ASSERT_TRUE(VGTestWaitFor([&] { return !w.view.panning; }));
         // Once the pan rests the view is painted afresh, all of it.

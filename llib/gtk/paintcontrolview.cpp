@@ -345,13 +345,21 @@ static void LPaintControlImplWatchWindow(LCocoaPaintControlImpl* self, GdkWindow
     views->push_back(self);
 }
 
+static void LPaintControlImplFreeFrames(LCocoaPaintControlImpl* self)
+{
+    for (cairo_surface_t** frame : {&self->kept, &self->keptSpare})
+        if (*frame) {
+            cairo_surface_destroy(*frame);
+            *frame = nullptr;
+        }
+}
+
 // Forgets the kept frame (the view is unrealized, or goes away).
 static void LPaintControlImplDropKept(LCocoaPaintControlImpl* self)
 {
     LPaintControlImplWatchWindow(self, nullptr);
-    if (self->kept) cairo_surface_destroy(self->kept);
+    LPaintControlImplFreeFrames(self);
     if (self->keptValid) cairo_region_destroy(self->keptValid);
-    self->kept = nullptr;
     self->keptValid = nullptr;
     self->keptScrollX = self->keptScrollY = 0;
 }
@@ -372,29 +380,43 @@ void LCocoaPaintControlImplScroll(GtkWidget* view, int dx, int dy)
     self->keptOwnQueue = FALSE;
 }
 
+void LCocoaPaintControlImplRedrawAround(GtkWidget* view)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(view);
+    if (!top || !gtk_widget_is_toplevel(top)) return;
+    const cairo_rectangle_int_t all = {0, 0, gtk_widget_get_allocated_width(top), gtk_widget_get_allocated_height(top)};
+    cairo_region_t* region = cairo_region_create_rectangle(&all);
+    int x = 0, y = 0;
+    if (view != top && gtk_widget_get_mapped(view) && gtk_widget_translate_coordinates(view, top, 0, 0, &x, &y)) {
+        const cairo_rectangle_int_t own = {x, y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view)};
+        cairo_region_subtract_rectangle(region, &own);
+    }
+    gtk_widget_queue_draw_region(top, region);
+    cairo_region_destroy(region);
+}
+
 // The kept frame of the view's size and scale, its pending scroll made; null where the view
-// keeps none. A new frame has no valid pixels. The frame is an image, painted by cairo's own
-// rasterizer whatever the window's surface: the same pixels wherever they are painted from.
+// keeps none. A new frame has no valid pixels. The frames are surfaces like the window's, painted
+// as the window is painted: on the X server, where a scroll moves their pixels and the window
+// takes them without a copy through the program.
 static cairo_surface_t* LPaintControlImplKeptFrame(LCocoaPaintControlImpl* self, int w, int h)
 {
     GtkWidget* widget = GTK_WIDGET(self);
     if (!self->keepsFrame || w <= 0 || h <= 0) return nullptr;
     // Invalidations of a window that was not watched may have gone by.
     GdkWindow* native = LPaintControlImplNativeWindow(widget);
+    if (!native) return nullptr;
     if (native != self->keptWindow) {
+        LPaintControlImplDropKept(self);
         LPaintControlImplWatchWindow(self, native);
-        if (self->keptValid) {
-            cairo_region_destroy(self->keptValid);
-            self->keptValid = cairo_region_create();
-        }
     }
     const int s = gtk_widget_get_scale_factor(widget);
     double sx = 0, sy = 0;
     if (self->kept) cairo_surface_get_device_scale(self->kept, &sx, &sy);
     if (!self->kept || sx != s || sy != s || self->keptWidth != w || self->keptHeight != h) {
-        if (self->kept) cairo_surface_destroy(self->kept);
+        LPaintControlImplFreeFrames(self);
         if (self->keptValid) cairo_region_destroy(self->keptValid);
-        self->kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * s, h * s);
+        self->kept = gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA, w, h);
         cairo_surface_set_device_scale(self->kept, s, s);
         self->keptValid = cairo_region_create();
         self->keptWidth = w;
@@ -405,18 +427,16 @@ static cairo_surface_t* LPaintControlImplKeptFrame(LCocoaPaintControlImpl* self,
     const int W = w * s, H = h * s, dx = self->keptScrollX, dy = self->keptScrollY;
     self->keptScrollX = self->keptScrollY = 0;
     if ((dx || dy) && std::abs(dx) < W && std::abs(dy) < H) {
-        // The rows move within the image, in the order that reads each before it is written.
-        cairo_surface_flush(self->kept);
-        unsigned char* data = cairo_image_surface_get_data(self->kept);
-        const int stride = cairo_image_surface_get_stride(self->kept);
-        const size_t bytes = size_t(W - std::abs(dx)) * 4;
-        for (int i = 0; i < H - std::abs(dy); ++i) {
-            const int to = dy > 0 ? H - 1 - i : i;
-            unsigned char* row = data + size_t(to) * size_t(stride);
-            memmove(row + size_t(std::max(dx, 0)) * 4, data + size_t(to - dy) * size_t(stride) + size_t(std::max(-dx, 0)) * 4,
-                    bytes);
-        }
-        cairo_surface_mark_dirty(self->kept);
+        // Moved by whole device pixels into the spare frame, which becomes the kept one.
+        if (!self->keptSpare) self->keptSpare = cairo_surface_create_similar(self->kept, CAIRO_CONTENT_COLOR_ALPHA, w, h);
+        cairo_t* cr = cairo_create(self->keptSpare);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, self->kept, double(dx) / s, double(dy) / s);
+        cairo_rectangle(cr, double(std::max(dx, 0)) / s, double(std::max(dy, 0)) / s, double(W - std::abs(dx)) / s,
+                        double(H - std::abs(dy)) / s);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        std::swap(self->kept, self->keptSpare);
     }
     const cairo_rectangle_int_t bounds = {0, 0, W, H};
     cairo_region_intersect_rectangle(self->keptValid, &bounds);
@@ -588,6 +608,7 @@ static void l_cocoa_paint_control_impl_init(LCocoaPaintControlImpl* self)
     self->hscrollPolicy = GTK_SCROLL_MINIMUM;
     self->vscrollPolicy = GTK_SCROLL_MINIMUM;
     self->kept = nullptr;
+    self->keptSpare = nullptr;
     self->keptValid = nullptr;
     self->keptWidth = self->keptHeight = 0;
     self->keptScrollX = self->keptScrollY = 0;

@@ -464,12 +464,17 @@ public:
 
 // A scroll moves the kept pixels and paints only the strips they leave; what changed before the
 // scroll, after it, or was repainted from outside the control, shows as a repaint of all shows it.
+// A redraw of the window around the view repaints the rest of the window and keeps the view's
+// pixels.
 TEST(PaintControl, AScrollPaintsTheUncoveredStripsAndWhateverChanged)
 {
     VG_REQUIRE_GTK();
     VGPaintWindow w(10, 10, 200, 150);
     ScrollingControl control;
     control.Init(w.window, 100);
+    VGRecordingControl neighbour;  // in the window's corner, beside the view
+    ASSERT_NE(LMacWindowAddPaintControl(w.window, 101, 1, 1, 8, 8, LPaintControlFlags()), nullptr);
+    neighbour.Init(w.window, 101);
     ASSERT_TRUE(w.WaitMapped());
     GtkWidget* view = w.PaintView();
     const int s = gtk_widget_get_scale_factor(view);
@@ -488,30 +493,43 @@ TEST(PaintControl, AScrollPaintsTheUncoveredStripsAndWhateverChanged)
         void (*before)(ScrollingControl&, GtkWidget*);  // between the last frame and the scroll
         void (*after)(ScrollingControl&, GtkWidget*);   // between the scroll and its frame
         bool strips;                                    // only the strips are painted
+        bool rest;                                      // the rest of the window is redrawn
     } cases[] = {
-        {"a scroll right", 3, 0, nullptr, nullptr, true},
-        {"down and left", -7, 5, nullptr, nullptr, true},
+        {"a scroll right", 3, 0, nullptr, nullptr, true, false},
+        {"down and left", -7, 5, nullptr, nullptr, true, false},
         {"a change made before the scroll", 4, -2, [](ScrollingControl& c, GtkWidget*) { c.MarkChanged(); }, nullptr,
+         false, false},
+        {"a change made after it", -5, -3, nullptr, [](ScrollingControl& c, GtkWidget*) { c.MarkChanged(); }, false,
          false},
-        {"a change made after it", -5, -3, nullptr, [](ScrollingControl& c, GtkWidget*) { c.MarkChanged(); }, false},
         {"the window repainted from outside the control", 2, 2,
          [](ScrollingControl& c, GtkWidget* v) {
              c.mark = c.mark > 0.5 ? 0 : 1;
              gtk_widget_queue_draw(gtk_widget_get_toplevel(v));
          },
-         nullptr, false},
-        {"a scroll by more than the view", 900, 0, nullptr, nullptr, false},
+         nullptr, false, true},
+        {"a scroll by more than the view", 900, 0, nullptr, nullptr, false, false},
+        {"the window redrawn around the view", -3, 6, nullptr,
+         [](ScrollingControl&, GtkWidget* v) { LCocoaPaintControlImplRedrawAround(v); }, true, true},
+        {"a change, and the window redrawn around the view", 5, 1,
+         [](ScrollingControl& c, GtkWidget* v) {
+             c.MarkChanged();
+             LCocoaPaintControlImplRedrawAround(v);
+         },
+         nullptr, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(VGTestNextFrame(view));
         control.painted = 0;
+        neighbour.paints = 0;
         if (c.before) c.before(control, view);
         control.ScrollBy(c.dx * s, c.dy * s);
         if (c.after) c.after(control, view);
         ASSERT_TRUE(VGTestNextFrame(view));
         if (c.strips) EXPECT_LE(control.painted, double(std::abs(c.dx) * s * 150 * s + std::abs(c.dy) * s * 200 * s));
         EXPECT_GT(control.painted, 0);
+        // The rest of the window is redrawn with it.
+        if (c.rest) EXPECT_GT(neighbour.paints, 0);
         const std::vector<unsigned long> scrolled = VGTestShownPixels(view, width);
         ASSERT_EQ(double(scrolled.size()), shown);
         EXPECT_EQ(VGTestPixelDifference(scrolled, repainted(), width), "");

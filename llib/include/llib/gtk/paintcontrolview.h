@@ -29,7 +29,8 @@ struct LCocoaPaintControlImpl {
     unsigned int vscrollPolicy;
     // The last frame drawn, kept once the control scrolls: a scroll moves its pixels and only
     // what they do not cover is painted again.
-    cairo_surface_t* kept;       // owned, or null
+    cairo_surface_t* kept;       // owned, or null; like the window's surface (on the X server)
+    cairo_surface_t* keptSpare;  // owned, or null: what a scroll moves kept's pixels into
     cairo_region_t* keptValid;   // device pixels of kept that show the control as it is now
     int keptWidth, keptHeight;     // points
     int keptScrollX, keptScrollY;  // device pixels kept is yet to be moved by
@@ -65,6 +66,10 @@ void LCocoaPaintControlImplSetDocumentSize(GtkWidget* view, double w, double h);
 // control's painting must give the same pixels as a full repaint wherever it is moved to by whole
 // pixels. The first call starts keeping the frames.
 void LCocoaPaintControlImplScroll(GtkWidget* view, int dx, int dy);
+// Redraws the window that holds view but for the view's area, whose pixels stay the view's own:
+// for a redraw of the rest of the window while what the view shows is up to date (a scroll
+// moved it, and each change invalidated what it touched).
+void LCocoaPaintControlImplRedrawAround(GtkWidget* view);
 void LCocoaPaintControlImplSetLayerBacked(GtkWidget* view, bool on);
 // A layer-backed view shows image (referenced, not copied) at alpha / 255 instead of drawing.
 void LCocoaPaintControlImplUpdateLayerWithImage(GtkWidget* view, cairo_surface_t* image, int width, int height,
