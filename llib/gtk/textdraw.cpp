@@ -374,11 +374,12 @@ inline void LCocoaTextGlyphAt(const LCocoaTextGlyphRun& r, const cairo_glyph_t& 
     gy = lineStart[1] + g.y;
 }
 
-// Pixman's rounded product of two 8-bit values; cairo's own span filling adds 0x7F, not 0x80.
-inline uint32_t LCocoaTextMul(uint32_t a, uint32_t b, uint32_t half = 0x80)
+// Pixman's rounded product of 8-bit values and f, two at a time (in the low bytes of each half of
+// x): ((t >> 8) + t) >> 8 of t = v * f + half. cairo's own span filling adds 0x7F, not 0x80.
+inline uint32_t LCocoaTextMul2(uint32_t x, uint32_t f, uint32_t half)
 {
-    const uint32_t t = a * b + half;
-    return ((t >> 8) + t) >> 8;
+    const uint32_t t = x * f + (half | half << 16);
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
 // cairo_matrix_transform_point with its sums in its order, without the call.
@@ -452,18 +453,17 @@ inline uint32_t LPaintSolidPixel(double red, double green, double blue)
 }
 
 // An opaque pixel laid over d through a coverage of a, with pixman's arithmetic (half 0x80) or
-// cairo's (0x7F).
+// cairo's (0x7F). A channel's sum stays within 255 (the products grow with their values, and
+// those of 255 by keep and by a add up to 255), so two channels are added at a time.
 inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half = 0x80)
 {
     if (a == 255) return solid;
     const uint32_t keep = 255 - a;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t v =
-            LCocoaTextMul((d >> shift) & 0xFF, keep, half) + LCocoaTextMul((solid >> shift) & 0xFF, a, half);
-        out |= (v > 255 ? 255 : v) << shift;
-    }
-    return out;
+    const uint32_t blueRed =
+        LCocoaTextMul2(d & 0x00FF00FFu, keep, half) + LCocoaTextMul2(solid & 0x00FF00FFu, a, half);
+    const uint32_t greenAlpha =
+        LCocoaTextMul2((d >> 8) & 0x00FF00FFu, keep, half) + LCocoaTextMul2((solid >> 8) & 0x00FF00FFu, a, half);
+    return blueRed | greenAlpha << 8;
 }
 
 }  // namespace
