@@ -264,6 +264,54 @@ TEST(Painters, VectorWriterTakesTheTextColourAndRecordsNoEmptyText)
     EXPECT_EQ(writer.currentTransform.m00, 2);
 }
 
+// Each segment is drawn in its own font, also where segments of one font follow one another
+// and where a font comes back after another: a table of formats over one text, wrapped to lines
+// of a few characters so that most fonts span several segments.
+TEST(RichTextPaint, EachSegmentIsDrawnInItsOwnFont)
+{
+    struct FontsPainter : RecordingPainter {
+        void SetFont(const LFontAttributes& font) override { current = font; }
+        void DrawText(const char* text, unsigned long characters, LPointTemplate<float>) override
+        {
+            texts.emplace_back(text, characters);
+            fonts.push_back(current);
+        }
+        LFontAttributes current;
+        std::vector<std::pair<std::string, unsigned long>> texts;
+        std::vector<LFontAttributes> fonts;
+    };
+    LRichTextArea text;
+    text.AlterText(0, 0, "one two three four five six seven eight nine ten");
+    text.SetBold(true, 4, 13);
+    text.SetFontSize(20, 8, 18);
+    text.SetItalic(true, 19, 23);
+    text.SetUnderline(true, 24, 27);
+    text.SetFontName("DejaVu Serif", 28, 33);
+    text.SetBold(true, 40, 44);
+    for (float width : {1.0f, 30.0f, 400.0f}) {
+        SCOPED_TRACE(width);
+        FontsPainter painter;
+        text.Paint(painter, LBoundingBox2T<float>(0, 0, width, 200));
+        ASSERT_EQ(painter.texts.size(), painter.fonts.size());
+        ASSERT_GE(text.segments.size, painter.texts.size());
+        size_t drawn = 0;
+        for (uint64_t i = 0; i < text.segments.size; ++i) {
+            const LRichTextAreaSegment& segment = text.segments[i];
+            if (segment.start == segment.end) continue;
+            ASSERT_LT(drawn, painter.fonts.size());
+            const LFontAttributes want = text.TextSegmentToFontAttributes(segment);
+            const LFontAttributes& got = painter.fonts[drawn];
+            EXPECT_STREQ(got.name, want.name) << "segment " << i;
+            EXPECT_EQ(got.size, want.size) << "segment " << i;
+            EXPECT_EQ(got.unitKind, want.unitKind) << "segment " << i;
+            EXPECT_EQ(got.style, want.style) << "segment " << i;
+            ++drawn;
+        }
+        EXPECT_EQ(drawn, painter.texts.size());
+        if (width < 10) EXPECT_GT(drawn, 20u);
+    }
+}
+
 TEST(RichTextPaint, DrawsEachSegmentAndStopsAtOnePastTheText)
 {
     LRichTextArea text;

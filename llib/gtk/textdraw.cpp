@@ -10,6 +10,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -91,6 +92,7 @@ struct LCocoaTextLineOrigin {
 // the line's baseline.
 struct LCocoaTextGlyphRun {
     cairo_scaled_font_t* font;  // not owned: the layout's font's
+    double fontScale;           // of the font's matrix, which a scaled font keeps
     size_t line;                // of the drawing's origins
     double runX;                // of the run, from the line's start
     std::vector<cairo_glyph_t> glyphs;
@@ -127,12 +129,17 @@ struct LCocoaTextLayoutKey {
                wrap == o.wrap && ellipsize == o.ellipsize && scale == o.scale && underline == o.underline &&
                strikeThrough == o.strikeThrough && font == o.font;
     }
-    bool Matches(const LCocoaTextLayoutKey& o) const { return SameFormat(o) && text == o.text; }
+    // The same format for this text.
+    bool Matches(const LCocoaTextLayoutKey& o, std::string_view otherText) const
+    {
+        return SameFormat(o) && std::string_view(text) == otherText;
+    }
 };
 
-uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k)
+// The hash of a key's format with this text.
+uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k, std::string_view text)
 {
-    uint64_t h = std::hash<std::string>()(k.text);
+    uint64_t h = std::hash<std::string_view>()(text);
     auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     mix(k.font);
     mix(uint64_t(k.underline) | uint64_t(k.strikeThrough) << 1 | uint64_t(k.ellipsize) << 2 |
@@ -185,6 +192,13 @@ struct LCocoaTextManagerImpl::LayoutCache {
     };
     std::list<Entry> order;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
+    // The entry found last at each low byte of the hash, while no entry has gone since: a text
+    // asked for again is mostly found here without the index.
+    struct Recent {
+        Entry* entry = nullptr;
+        uint64_t epoch = 0;
+    };
+    Recent recent[256];
     // A frame asks for its texts in the order of the one before: the entry asked for last, whose
     // successor is tried before a look-up. Removing an entry starts a new epoch.
     uint64_t epoch = 1;
@@ -193,8 +207,14 @@ struct LCocoaTextManagerImpl::LayoutCache {
 
     // The entry asked for after the last one, once more.
     Entry* Predicted() const { return last && lastEpoch == epoch && last->nextEpoch == epoch ? last->next : nullptr; }
+    Entry* Recently(uint64_t hash) const
+    {
+        const Recent& r = recent[hash & 255];
+        return r.epoch == epoch && r.entry && r.entry->hash == hash ? r.entry : nullptr;
+    }
     void Asked(Entry& e)
     {
+        recent[e.hash & 255] = {&e, epoch};
         if (last && lastEpoch == epoch) {
             last->next = &e;
             last->nextEpoch = epoch;
@@ -326,7 +346,10 @@ bool LCocoaTextReadGlyphs(LCocoaTextDrawing& d)
                 return false;
             cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(a.font));
             if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
-            LCocoaTextGlyphRun r{font, line, runX / double(PANGO_SCALE), {}, 0, {}};
+            cairo_matrix_t fm;
+            cairo_scaled_font_get_font_matrix(font, &fm);
+            const double fontScale = std::sqrt(std::fabs(fm.xx * fm.yy - fm.xy * fm.yx));
+            LCocoaTextGlyphRun r{font, fontScale, line, runX / double(PANGO_SCALE), {}, 0, {}};
             int position = 0;
             for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
                 const PangoGlyphInfo& g = run->glyphs->glyphs[i];
@@ -351,11 +374,12 @@ inline void LCocoaTextGlyphAt(const LCocoaTextGlyphRun& r, const cairo_glyph_t& 
     gy = lineStart[1] + g.y;
 }
 
-// Pixman's rounded product of two 8-bit values; cairo's own span filling adds 0x7F, not 0x80.
-inline uint32_t LCocoaTextMul(uint32_t a, uint32_t b, uint32_t half = 0x80)
+// Pixman's rounded product of 8-bit values and f, two at a time (in the low bytes of each half of
+// x): ((t >> 8) + t) >> 8 of t = v * f + half. cairo's own span filling adds 0x7F, not 0x80.
+inline uint32_t LCocoaTextMul2(uint32_t x, uint32_t f, uint32_t half)
 {
-    const uint32_t t = a * b + half;
-    return ((t >> 8) + t) >> 8;
+    const uint32_t t = x * f + (half | half << 16);
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
 // cairo_matrix_transform_point with its sums in its order, without the call.
@@ -429,18 +453,17 @@ inline uint32_t LPaintSolidPixel(double red, double green, double blue)
 }
 
 // An opaque pixel laid over d through a coverage of a, with pixman's arithmetic (half 0x80) or
-// cairo's (0x7F).
+// cairo's (0x7F). A channel's sum stays within 255 (the products grow with their values, and
+// those of 255 by keep and by a add up to 255), so two channels are added at a time.
 inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half = 0x80)
 {
     if (a == 255) return solid;
     const uint32_t keep = 255 - a;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t v =
-            LCocoaTextMul((d >> shift) & 0xFF, keep, half) + LCocoaTextMul((solid >> shift) & 0xFF, a, half);
-        out |= (v > 255 ? 255 : v) << shift;
-    }
-    return out;
+    const uint32_t blueRed =
+        LCocoaTextMul2(d & 0x00FF00FFu, keep, half) + LCocoaTextMul2(solid & 0x00FF00FFu, a, half);
+    const uint32_t greenAlpha =
+        LCocoaTextMul2((d >> 8) & 0x00FF00FFu, keep, half) + LCocoaTextMul2((solid >> 8) & 0x00FF00FFu, a, half);
+    return blueRed | greenAlpha << 8;
 }
 
 }  // namespace
@@ -480,6 +503,10 @@ struct LCocoaTextManagerImpl::GlyphCache {
     std::vector<Placed> placedSmall;
     std::vector<uint8_t> coverage;
     std::vector<double> lineStarts;  // x, y of each line of the text drawn
+    // The pixel of the colour drawn last.
+    bool solidKnown = false;
+    LGuiColorAlpha solidOf;
+    uint32_t solid = 0;
 
 
     GlyphCache() { sets.reserve(kSets); }
@@ -779,7 +806,7 @@ void LCocoaTextManagerImpl::applyFont()
     fittingLines = -1;
 }
 
-void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<float>& box,
+void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
                                          const LDrawTextFormat& format)
 {
     originX = box.left;
@@ -830,24 +857,29 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, const LBoundingBox2T<
         measuredHeight = e.height;
         setVerticalOffset(format, e.height);
     };
-    const char* chars = text ? text : "";
+    const std::string_view chars(text ? text : "", text ? length : 0);
     if (LayoutCache::Entry* e = cache->Predicted())
-        if (e->key.SameFormat(key) && std::strcmp(e->key.text.c_str(), chars) == 0) {
+        if (e->key.Matches(key, chars)) {
             use(*e);
             return;
         }
-    key.text = chars;
-    const uint64_t hash = LCocoaTextLayoutHash(key);
+    const uint64_t hash = LCocoaTextLayoutHash(key, chars);
+    if (LayoutCache::Entry* e = cache->Recently(hash))
+        if (e->key.Matches(key, chars)) {
+            use(*e);
+            return;
+        }
 
     auto found = cache->index.find(hash);
     if (found != cache->index.end()) {
         LayoutCache::Entry& e = *found->second;
-        if (e.key.Matches(key)) {
+        if (e.key.Matches(key, chars)) {
             use(e);
             return;
         }
         cache->Remove(found->second);
     }
+    key.text.assign(chars.data(), chars.size());
 
     // A new layout: laid out once here, then kept.
     PangoLayout* made = pango_layout_new(context);
@@ -1039,11 +1071,8 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
     // The clip is turned into pixels by the same transform: only one without turn or slant.
     if (m.xy != 0 || m.yx != 0) return false;
     const double scale = std::sqrt(std::fabs(m.xx * m.yy));
-    for (const LCocoaTextGlyphRun& r : drawing->runs) {
-        cairo_matrix_t fm;
-        cairo_scaled_font_get_font_matrix(r.font, &fm);
-        if (!(std::sqrt(std::fabs(fm.xx * fm.yy - fm.xy * fm.yx)) * scale < kSmallTextPixels)) return false;
-    }
+    for (const LCocoaTextGlyphRun& r : drawing->runs)
+        if (!(r.fontScale * scale < kSmallTextPixels)) return false;
 
     // Where each glyph lands, and the box of them all.
     using Placed = GlyphCache::Placed;
@@ -1102,8 +1131,14 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
     if (boxes.empty()) return true;
 
     const LGuiColorAlpha colour = ppd ? ppd->textColour : LGuiColorAlpha();
-    const uint32_t solid = LPaintSolidPixel(LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
-                                            LGuiColorComponent(colour.blue));
+    if (!glyphs->solidKnown || colour.red != glyphs->solidOf.red || colour.green != glyphs->solidOf.green ||
+        colour.blue != glyphs->solidOf.blue) {
+        glyphs->solid = LPaintSolidPixel(LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
+                                         LGuiColorComponent(colour.blue));
+        glyphs->solidOf = colour;
+        glyphs->solidKnown = true;
+    }
+    const uint32_t solid = glyphs->solid;
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     cairo_surface_flush(target);
@@ -1291,7 +1326,7 @@ void LCocoaTextManagerImpl::measureText(const char* text, const LPaintContext* p
                                         float& width, float& height)
 {
     setPaintData(paintContext);
-    selectLayout(text, box, format);
+    selectLayout(text, text ? std::strlen(text) : 0, box, format);
     width = float(measuredWidth);
     height = float(measuredHeight);
 }
@@ -1299,23 +1334,42 @@ void LCocoaTextManagerImpl::measureText(const char* text, const LPaintContext* p
 void LCocoaTextManagerImpl::drawText(const char* text, LPaintContext* paintContext, const LDrawTextFormat& format,
                                      const LBoundingBox2T<float>& box, bool background)
 {
+    drawText(text, text ? std::strlen(text) : 0, paintContext, format, box, background);
+}
+
+void LCocoaTextManagerImpl::drawText(const char* text, size_t length, LPaintContext* paintContext,
+                                     const LDrawTextFormat& format, const LBoundingBox2T<float>& box, bool background)
+{
     setPaintData(paintContext);
-    selectLayout(text, box, format);
+    selectLayout(text, length, box, format);
     setTransparentBackground(background);
     draw(paintContext ? paintContext->cg : nullptr);
 }
 
 // --- Paint surface text operations ---
 
+namespace {
+
+// _DrawText of the first length bytes of text.
+void LPaintDrawTextBytes(LPaintContext& ctx, const char* text, size_t length, float x, float y, float w, float h,
+                         LAlignmentX alignX, LAlignmentY alignY, LTextWrapping wrapping, LTextTrimming trimming,
+                         bool background)
+{
+    if (!text || !length || !(w > 0) || !(h > 0) || !ctx.cg) return;
+    LDrawTextFormat format(alignX, alignY, wrapping, trimming);
+    format.reservedFlag = 1;
+    LBoundingBox2T<float> box(x, y, x + w, y + h);
+    LCocoaTextManagerImpl::sharedTextManager().drawText(text, length, &ctx, format, box, background);
+}
+
+}  // namespace
+
 void LPaintSurface::_DrawText(LPaintContext& ctx, const char* text, float x, float y, float w, float h,
                               LAlignmentX alignX, LAlignmentY alignY, LTextWrapping wrapping, LTextTrimming trimming,
                               bool background)
 {
-    if (!text || !*text || !(w > 0) || !(h > 0) || !ctx.cg) return;
-    LDrawTextFormat format(alignX, alignY, wrapping, trimming);
-    format.reservedFlag = 1;
-    LBoundingBox2T<float> box(x, y, x + w, y + h);
-    LCocoaTextManagerImpl::sharedTextManager().drawText(text, &ctx, format, box, background);
+    LPaintDrawTextBytes(ctx, text, text ? std::strlen(text) : 0, x, y, w, h, alignX, alignY, wrapping, trimming,
+                        background);
 }
 
 void LPaintSurface::DrawText(LPaintContext& ctx, const char* text, int x, int y, int w, int h, LAlignmentX alignX,
@@ -1374,18 +1428,12 @@ void LPaintContext::DrawTextGenericTypographic(const char* text, unsigned long c
                                                const LPointTemplate<float>& origin, const LGuiBrush& brush)
 {
     if (!text) return;
-    const uint64_t bytes = LCharsetsUTF8CharIndexToByteIndex(text, characters);
-    const size_t length = std::strlen(text);
-    LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone);
-    format.reservedFlag = 1;
-    LBoundingBox2T<float> box(origin.x, origin.y, origin.x + 3.4028235e38f, origin.y + 3.4028235e38f);
-    // The whole text needs no copy of its prefix.
-    if (bytes >= length) {
-        LPaintSurface::DrawText(*this, text, box, format, brush);
-        return;
-    }
-    const std::string prefix(text, size_t(bytes));
-    LPaintSurface::DrawText(*this, prefix.c_str(), box, format, brush);
+    // The prefix is drawn where it stands, as DrawText draws a whole text.
+    const size_t bytes = size_t(LCharsetsUTF8CharIndexToByteIndex(text, characters));
+    const LBoundingBox2T<float> box(origin.x, origin.y, origin.x + 3.4028235e38f, origin.y + 3.4028235e38f);
+    textColour = brush.colour;
+    LPaintDrawTextBytes(*this, text, bytes, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                        LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone, true);
 }
 
 // --- Line extraction ---

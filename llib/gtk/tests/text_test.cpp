@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "llib/gen/charsets.h"
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/paintsurface.h"
 #include "llib/gtk/textdraw.h"
@@ -408,6 +409,60 @@ TEST(TextLayoutCache, TextsAskedOutOfTheirOrderGetTheirOwnLayouts)
         EXPECT_EQ(size(manager, t, kWide), size(fresh, t, kWide));
     }
     EXPECT_EQ(manager.layoutsMade(), made + 3 + 4);
+}
+
+// The first characters of a text are drawn where they stand, without a copy: each prefix draws
+// the pixels of the same characters as a text of their own, small or readable, and a kept
+// layout of a longer or shorter text that starts alike is not taken for it.
+TEST(TextLayoutCache, APrefixDrawsAsTheTextOfItsCharacters)
+{
+    struct Prefix {
+        const char* text;
+        unsigned long characters;
+    } prefixes[] = {
+        {"R1234", 1},
+        {"R1234", 2},
+        {"R1234", 3},
+        {"R1234", 5},
+        {"R1234", 9},  // past the end: the whole text
+        {"Gr\xC3\xBC\xC3\x9F" "e aus", 4},  // ends after a two-byte character
+        {"Two\nlines", 5},
+        {"Two\nlines", 10},
+    };
+    const struct Scale {
+        double zoom, dx, dy;
+    } scales[] = {{0.1, 0.3, 0.7}, {0.13, 0.55, 0.25}, {1, 0.4, 0.6}, {2.5, 0.1, 0.9}};
+    auto draw = [](const char* text, unsigned long characters, const Scale& s) {
+        TextCanvas canvas(160, 60);
+        canvas.ctx().SetFont(DejaVu(s.zoom < 1 ? 30 : 12));
+        cairo_translate(canvas.ctx().cg, s.dx, s.dy);
+        cairo_scale(canvas.ctx().cg, s.zoom, s.zoom);
+        canvas.ctx().DrawTextGenericTypographic(text, characters, LPointTemplate<float>(float(4 / s.zoom), 0), kInk);
+        cairo_surface_flush(cairo_get_target(canvas.ctx().cg));
+        const uint8_t* p = canvas.buffer.GetData();
+        return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+    };
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    for (const Scale& s : scales) {
+        for (int order = 0; order < 2; ++order) {
+            // Both orders: the whole texts kept first, then their prefixes, and the other way.
+            if (order == 1)
+                for (const Prefix& p : prefixes) draw(p.text, 100, s);
+            for (const Prefix& p : prefixes) {
+                SCOPED_TRACE(std::string(p.text) + " at " + std::to_string(s.zoom) + ", " +
+                             std::to_string(p.characters) + " characters");
+                const std::string own(p.text, size_t(LCharsetsUTF8CharIndexToByteIndex(p.text, p.characters)));
+                const uint64_t small = manager.smallTextsDrawn();
+                const std::vector<uint8_t> drawn = draw(p.text, p.characters, s);
+                if (s.zoom < 1) EXPECT_EQ(manager.smallTextsDrawn(), small + 1);
+                const std::vector<uint8_t> alone = draw(own.c_str(), 100, s);
+                EXPECT_TRUE(drawn == alone);
+                EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](uint8_t v) { return v != 0xFF; }));
+            }
+        }
+        const std::vector<uint8_t> none = draw("R1234", 0, s);
+        EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](uint8_t v) { return v == 0xFF; }));
+    }
 }
 
 TEST(TextLayoutCache, AFontMapChangeLaysOutAnew)

@@ -56,6 +56,9 @@ public:
                      const LBoundingBox2T<float>& box, float& width, float& height);
     void drawText(const char* text, LPaintContext* paintContext, const LDrawTextFormat& format,
                   const LBoundingBox2T<float>& box, bool background);
+    // The same for the first length bytes of text, which need not end there.
+    void drawText(const char* text, size_t length, LPaintContext* paintContext, const LDrawTextFormat& format,
+                  const LBoundingBox2T<float>& box, bool background);
 
     void setPaintData(const LPaintContext* paintContext) { ppd = paintContext; }
     void setText(const char* text);
@@ -88,7 +91,8 @@ private:
     void setVerticalOffset(const LDrawTextFormat& format, double height);
     // Points the manager at the kept layout for text in this box and format, making it first
     // when there is none.
-    void selectLayout(const char* text, const LBoundingBox2T<float>& box, const LDrawTextFormat& format);
+    void selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
+                      const LDrawTextFormat& format);
     // The kept layout's glyphs drawn with its origin at (x, y): straight onto an image where the
     // text is small, else through cairo. False where Pango has to draw them.
     bool drawGlyphs(cairo_t* cr, double x, double y);

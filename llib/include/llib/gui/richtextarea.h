@@ -205,6 +205,14 @@ void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) co
     const char* chars = text.text.GetBuffer();
     if (!chars) chars = "";
     const uint64_t length = text.text.GetLength();
+    // The segments, lines, characters and colours lie apart: asked for at once, not one by one.
+    __builtin_prefetch(segments.data);
+    __builtin_prefetch(lines);
+    __builtin_prefetch(chars);
+    __builtin_prefetch(text.colorTable.data);
+    // The font of the segment before, made again only for a segment of another font.
+    LFontAttributes font;
+    const LFormattedTextState* fontState = nullptr;
     for (uint64_t i = 0; i < segments.size; ++i) {
         const LRichTextAreaSegment& segment = segments[i];
         if (segment.start == segment.end) continue;
@@ -213,7 +221,13 @@ void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) co
         const uint64_t end = segment.end < length ? segment.end : length;
         if (end <= segment.start || segment.line >= lineCount) continue;
         const LRichTextAreaLine& line = lines[segment.line];
-        painter.SetFont(TextSegmentToFontAttributes(segment));
+        const LFormattedTextState& state = segment.state;
+        if (!fontState || state.font != fontState->font || state.size != fontState->size ||
+            state.bold != fontState->bold || state.italic != fontState->italic ||
+            state.underline != fontState->underline)
+            font = TextSegmentToFontAttributes(segment);
+        fontState = &state;
+        painter.SetFont(font);
         LGuiColor colour;
         const int32_t c = segment.state.color;
         if (c >= 0 && uint64_t(c) < text.colorTable.size) colour = text.colorTable[uint64_t(c)];
