@@ -327,7 +327,8 @@ TEST_F(MainWindowTest, ReceivedArgumentsRouteByCount)
     ASSERT_EQ(VGRecordingServices::Refused().size(), 1u);
     EXPECT_NE(VGRecordingServices::Refused()[0].find("longer than a path"), std::string::npos);
 
-    CopyData* record = new CopyData;
+    // Zeroed, as every received record is: slots past a count are read when the count is too large.
+    CopyData* record = new CopyData();
     auto fill = [&](const std::vector<std::string>& entries) {
         record->count = int(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) snprintf(record->args[i], 260, "%s", entries[i].c_str());
