@@ -161,8 +161,6 @@ public:
     // --- Painting, tiles and zoom ---
 
     void Prepaint(LPaintContext& context) override;
-    // The scene's paint culls by the clip's rectangles.
-    bool PaintsClipRectangles() const override { return true; }
     // Draws page tile (column, row), counted from the grid's first page, through matrix, which
     // maps tile space (the page's top left without bleed at the origin) to the output.
     void DrawTile(KDPainter& painter, unsigned column, unsigned row, const Mat2<float>& matrix);

@@ -236,8 +236,7 @@ static cairo_region_t* LPaintControlImplDirtyRegion(GtkWidget* widget, cairo_t* 
 
 // The control paints each rectangle of a dirty area that covers little of its extents (two
 // strips crossing the view, a shape's old and new place far apart) on its own, so that it
-// draws only what lies in them; otherwise, or where the control culls by the clip's rectangles
-// itself, the extents at once (cr is clipped to the area).
+// draws only what lies in them; otherwise the extents at once.
 static void LPaintControlImplPaintDirtyArea(LPaintControl* control, cairo_t* cr, const cairo_region_t* dirty,
                                             double x1, double y1, double x2, double y2)
 {
@@ -251,8 +250,7 @@ static void LPaintControlImplPaintDirtyArea(LPaintControl* control, cairo_t* cr,
         cairo_region_get_rectangle(dirty, i, &r);
         covered += double(r.width) * r.height;
     }
-    const bool apart = n > 1 && n <= kMaxRectangles && covered * 2 < double(e.width) * e.height &&
-                       !control->PaintsClipRectangles();
+    const bool apart = n > 1 && n <= kMaxRectangles && covered * 2 < double(e.width) * e.height;
     const bool whole = !apart && e.x <= x1 && e.y <= y1 && e.x + e.width >= x2 && e.y + e.height >= y2;
     if (n == 0) {
         // Nothing of the view to repaint.

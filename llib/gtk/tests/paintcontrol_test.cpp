@@ -123,41 +123,6 @@ TEST(PaintControl, PaintsOnlyTheUpdatedRectanglesOnce)
     }
 }
 
-// A control that culls by the clip's rectangles itself is painted once for two small updates far
-// apart: the extents, clipped to the two rectangles.
-TEST(PaintControl, PaintsTheExtentsOnceWhereTheControlCullsByTheClip)
-{
-    VG_REQUIRE_GTK();
-    class CullingControl : public VGRecordingControl {
-    public:
-        bool PaintsClipRectangles() const override { return true; }
-    };
-    VGPaintWindow w(10, 10, 200, 150);
-    CullingControl control;
-    control.fill = true;
-    control.Init(w.window, 100);
-    ASSERT_TRUE(w.WaitMapped());
-    ASSERT_TRUE(VGTestWaitFor([&] { return control.paints > 0; }));
-    ASSERT_TRUE(VGTestNextFrame(w.view));
-    auto has = [&](double x, double y, double wd, double ht) {
-        for (const VGRecordingControl::PaintRect& r : control.paintRects)
-            if (r.x == x && r.y == y && r.w == wd && r.h == ht) return true;
-        return false;
-    };
-    auto extents = [&] { return has(10, 10, 180, 130); };
-    for (int attempt = 0; attempt < 5 && !extents(); ++attempt) {
-        ASSERT_TRUE(VGTestNextFrame(w.view));
-        control.paintRects.clear();
-        control.Update(10, 10, 10, 10);
-        control.Update(180, 130, 10, 10);
-        (void)VGTestWaitFor(extents, 3000);
-    }
-    EXPECT_TRUE(extents()) << "the last paint was (" << control.paintX << ", " << control.paintY << ", "
-                           << control.paintW << ", " << control.paintH << ")";
-    EXPECT_FALSE(has(10, 10, 10, 10));
-    EXPECT_FALSE(has(180, 130, 10, 10));
-}
-
 TEST(PaintControl, BindingToAViewOfAnotherClassLeavesItUnbound)
 {
     VG_REQUIRE_GTK();

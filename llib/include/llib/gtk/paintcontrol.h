@@ -66,9 +66,6 @@ public:
     virtual void EvRButtonUp(int, int) {}
     virtual void EvRButtonDown(int, int) {}
     virtual void EvMButtonUp(int, int) {}
-    // True where the control's paint, handed the extents of a dirty area clipped to its
-    // rectangles, itself draws only what lies in them: it is painted once for the area.
-    virtual bool PaintsClipRectangles() const { return false; }
     virtual void EvMButtonDown(int, int) {}
     virtual void EvMouseWheel(int, int, int) {}
     virtual void EvMouseHWheel(int, int, int) {}
