@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "node.h"
+#include "painter.h"
+#include "llib/gtk/paintsurface.h"
 
 // --- KDSceneNode ---
 
@@ -63,56 +65,96 @@ LBoundingBox2T<float> KDSceneNode::GetOwnBounds()
 
 // --- Traversals ---
 
-// A screen box taken back to scene coordinates once, when the view only scales and moves, grown
-// by more than the rounding of the screen images the exact tests compute: a box it misses has a
-// screen image that misses the screen box. A box it touches still takes the exact test.
-struct KDSceneView::Cull {
-    bool scene = false;
-    double left = 0, top = 0, right = 0, bottom = 0;
+// The screen rectangles a frame paints: the clip box, or the rectangles of the painter's clip
+// within it where that is a few. Each node is drawn once where it touches one of them, as one
+// walk per rectangle would draw it; all tests share one walk of the tree.
+struct KDSceneView::Clips {
+    static const int kMax = 16;
+    int n = 0;
+    LBoundingBox2T<float> box[kMax];
+    Cull cull[kMax];
+    Cull all;  // takes in every rectangle's
 
-    Cull(const Mat2<float>& view, const LBoundingBox2T<float>& screen, float grow)
+    Clips(KDPainter& painter, const LBoundingBox2T<float>& clip, const Mat2<float>& view)
     {
-        const double a = view.a, d = view.d, tx = view.tx, ty = view.ty;
-        if (view.b != 0 || view.c != 0 || a == 0 || d == 0 || !std::isfinite(a) || !std::isfinite(d) ||
-            !std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(screen.left) || !std::isfinite(screen.top) ||
-            !std::isfinite(screen.right) || !std::isfinite(screen.bottom))
-            return;
-        const double ex = grow + 0.5 + 1e-5 * (std::fabs(tx) + std::fabs(screen.left) + std::fabs(screen.right));
-        const double ey = grow + 0.5 + 1e-5 * (std::fabs(ty) + std::fabs(screen.top) + std::fabs(screen.bottom));
-        double x0 = (screen.left - ex - tx) / a, x1 = (screen.right + ex - tx) / a;
-        double y0 = (screen.top - ey - ty) / d, y1 = (screen.bottom + ey - ty) / d;
-        left = std::min(x0, x1);
-        right = std::max(x0, x1);
-        top = std::min(y0, y1);
-        bottom = std::max(y0, y1);
-        scene = true;
+        AddClipRectangles(painter, clip, view);
+        if (n == 0) Add(clip, view);
+        all = cull[0];
+        for (int i = 1; i < n; ++i) all.Unite(cull[i]);
     }
-    // False only where the screen image of box surely lies outside the screen box.
-    bool MayTouch(const LBoundingBox2T<float>& box) const
+    void Add(const LBoundingBox2T<float>& b, const Mat2<float>& view)
     {
-        return !scene || !(box.left > right || box.right < left || box.top > bottom || box.bottom < top);
+        box[n] = b;
+        cull[n] = Cull(view, b, 0);
+        ++n;
+    }
+    // The rectangles of a surface's clip in the paint context's base space, when it has from
+    // two to kMax of them and that space only scales and moves; none otherwise.
+    void AddClipRectangles(KDPainter& painter, const LBoundingBox2T<float>& clip, const Mat2<float>& view)
+    {
+        auto* surface = dynamic_cast<KDSurfacePainter*>(&painter);
+        cairo_t* cr = surface && surface->context ? surface->context->cg : nullptr;
+        if (!cr) return;
+        const cairo_matrix_t& base = surface->context->baseTransform;
+        if (base.xy != 0 || base.yx != 0 || !(base.xx > 0) || !(base.yy > 0)) return;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+        cairo_restore(cr);
+        if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles >= 2 && list->num_rectangles <= kMax) {
+            for (int i = 0; i < list->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = list->rectangles[i];
+                const LBoundingBox2T<float> b(
+                    std::max(clip.left, float((r.x - base.x0) / base.xx)),
+                    std::max(clip.top, float((r.y - base.y0) / base.yy)),
+                    std::min(clip.right, float((r.x + r.width - base.x0) / base.xx)),
+                    std::min(clip.bottom, float((r.y + r.height - base.y0) / base.yy)));
+                if (b.left <= b.right && b.top <= b.bottom) Add(b, view);
+            }
+            // Every rectangle outside the clip box: the box alone, as without them.
+        }
+        cairo_rectangle_list_destroy(list);
     }
 };
 
 void KDSceneView::Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip,
                        const Mat2<float>& view, void* data)
 {
-    DrawCulled(node, painter, clip, Cull(view, clip, 0), view, data);
+    const Clips clips(painter, clip, view);
+    DrawCulled(node, painter, clips, (1u << clips.n) - 1, view, data);
 }
 
-void KDSceneView::DrawCulled(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip,
-                             const Cull& cull, const Mat2<float>& view, void* data)
+// A node is reached for a rectangle when it and every ancestor touch it; reached names the
+// rectangles its parent was reached for.
+void KDSceneView::DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
+                             const Mat2<float>& view, void* data)
 {
-    if (!node || !KDIsValidBox(node->hierarchyBounds) || !cull.MayTouch(node->hierarchyBounds)) return;
-    if (!KDBoxesTouch(KDTransformBox(view, node->hierarchyBounds), clip)) return;
-    const LBoundingBox2T<float> own = node->GetOwnBounds();
+    if (!node || !KDIsValidBox(node->hierarchyBounds) || !clips.all.MayTouch(node->hierarchyBounds)) return;
     const LBoundingBox2T<float>& h = node->hierarchyBounds;
+    unsigned touched = 0;
+    bool mapped = false;
+    LBoundingBox2T<float> hs;
+    for (int i = 0; i < clips.n; ++i) {
+        if (!(reached & (1u << i)) || !clips.cull[i].MayTouch(h)) continue;
+        if (!mapped) hs = KDTransformBox(view, h), mapped = true;
+        if (KDBoxesTouch(hs, clips.box[i])) touched |= 1u << i;
+    }
+    if (!touched) return;
+    const LBoundingBox2T<float> own = node->GetOwnBounds();
     // Mostly a leaf, whose own bounds are its hierarchy's, just tested.
-    const bool same = own.left == h.left && own.top == h.top && own.right == h.right && own.bottom == h.bottom;
-    if (same || (KDIsValidBox(own) && cull.MayTouch(own) && KDBoxesTouch(KDTransformBox(view, own), clip)))
-        node->Paint(painter, view, data);
+    bool paint = own.left == h.left && own.top == h.top && own.right == h.right && own.bottom == h.bottom;
+    if (!paint && KDIsValidBox(own)) {
+        mapped = false;
+        LBoundingBox2T<float> os;
+        for (int i = 0; i < clips.n && !paint; ++i) {
+            if (!(touched & (1u << i)) || !clips.cull[i].MayTouch(own)) continue;
+            if (!mapped) os = KDTransformBox(view, own), mapped = true;
+            paint = KDBoxesTouch(os, clips.box[i]);
+        }
+    }
+    if (paint) node->Paint(painter, view, data);
     for (KDSceneNode* child = node->firstChild; child; child = child->next)
-        DrawCulled(child, painter, clip, cull, view, data);
+        DrawCulled(child, painter, clips, touched, view, data);
 }
 
 // The node slop, screen pixels.

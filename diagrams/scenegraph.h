@@ -3,7 +3,9 @@
 // culling, point hit, rectangle hit, topmost figure). Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "geometry.h"
@@ -77,7 +79,8 @@ public:
     // Pan or zoom changed.
     virtual void OnNavigation() = 0;
 
-    // Paints node and its subtree, skipping what misses clip (screen pixels).
+    // Paints node and its subtree, skipping what misses clip (screen pixels) and, on a surface
+    // clipped to a few rectangles, what misses each of them.
     void Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip, const Mat2<float>& view,
               void* data);
     // The top-most direct child of parent hit by the screen point within 8 pixels of its bounds
@@ -97,14 +100,15 @@ public:
     KDSceneNode* GetOverlappingSymbol(const Vec2<float>& point, void* data);
 
 protected:
+    struct Cull;
     // Calls accept for every qualifying child of parent, first to last.
     template <class Accept>
     void CollectOverlapRect(KDSceneNode* parent, const LBoundingBox2T<float>& box, bool inside,
                             const Mat2<float>& view, Accept accept);
 
 private:
-    struct Cull;
-    void DrawCulled(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip, const Cull& cull,
+    struct Clips;
+    void DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
                     const Mat2<float>& view, void* data);
     KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
                           bool figuresOnly);
@@ -125,15 +129,58 @@ public:
 
 // --- Template parts ---
 
+// A screen box taken back to scene coordinates once, when the view only scales and moves, grown
+// by more than the rounding of the screen images the exact tests compute: a box it misses has a
+// screen image that misses the screen box. A box it touches still takes the exact test.
+struct KDSceneView::Cull {
+    bool scene = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+
+    Cull() = default;
+    Cull(const Mat2<float>& view, const LBoundingBox2T<float>& screen, float grow)
+    {
+        const double a = view.a, d = view.d, tx = view.tx, ty = view.ty;
+        if (view.b != 0 || view.c != 0 || a == 0 || d == 0 || !std::isfinite(a) || !std::isfinite(d) ||
+            !std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(screen.left) || !std::isfinite(screen.top) ||
+            !std::isfinite(screen.right) || !std::isfinite(screen.bottom))
+            return;
+        const double ex = grow + 0.5 + 1e-5 * (std::fabs(tx) + std::fabs(screen.left) + std::fabs(screen.right));
+        const double ey = grow + 0.5 + 1e-5 * (std::fabs(ty) + std::fabs(screen.top) + std::fabs(screen.bottom));
+        double x0 = (screen.left - ex - tx) / a, x1 = (screen.right + ex - tx) / a;
+        double y0 = (screen.top - ey - ty) / d, y1 = (screen.bottom + ey - ty) / d;
+        left = std::min(x0, x1);
+        right = std::max(x0, x1);
+        top = std::min(y0, y1);
+        bottom = std::max(y0, y1);
+        scene = true;
+    }
+    // False only where the screen image of box surely lies outside the screen box.
+    bool MayTouch(const LBoundingBox2T<float>& box) const
+    {
+        return !scene || !(box.left > right || box.right < left || box.top > bottom || box.bottom < top);
+    }
+    // Grown to take in other as well.
+    void Unite(const Cull& other)
+    {
+        if (!other.scene) scene = false;
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+};
+
 template <class Accept>
 void KDSceneView::CollectOverlapRect(KDSceneNode* parent, const LBoundingBox2T<float>& box, bool inside,
                                      const Mat2<float>& view, Accept accept)
 {
     if (!parent || !KDIsValidBox(parent->hierarchyBounds)) return;
     if (!KDBoxesTouch(KDTransformBox(view, parent->hierarchyBounds), box)) return;
+    // A child inside the box touches it too.
+    const Cull cull(view, box, 0);
     for (KDSceneNode* child = parent->firstChild; child; child = child->next) {
         const LBoundingBox2T<float> own = child->GetOwnBounds();
-        if (!KDIsValidBox(own)) continue;
+        if (!KDIsValidBox(own) || !cull.MayTouch(own)) continue;
         const LBoundingBox2T<float> s = KDTransformBox(view, own);
         const bool qualifies = inside ? (s.left >= box.left && s.right <= box.right && s.top >= box.top &&
                                          s.bottom <= box.bottom)

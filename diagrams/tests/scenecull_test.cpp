@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "geometry.h"
+#include "llib/gtk/paintsurface.h"
+#include "painter.h"
 #include "scenegraph.h"
 #include "testobjects.h"
 
@@ -82,7 +84,13 @@ const CullCase kCullCases[] = {
 // starting on it from inside (each at the mapped-back value and its float neighbours), far boxes,
 // and a group whose own bounds miss the clip while a child reaches it.
 struct CullScene {
-    CullScene(const Mat2<float>& view, const LBoundingBox2T<float>& clip)
+    CullScene(const Mat2<float>& view, const LBoundingBox2T<float>& clip) { Add(view, clip); }
+    // Boxes around several clips: the hierarchy bounds are computed again.
+    CullScene(const Mat2<float>& view, const std::vector<LBoundingBox2T<float>>& clips)
+    {
+        for (const LBoundingBox2T<float>& clip : clips) Add(view, clip);
+    }
+    void Add(const Mat2<float>& view, const LBoundingBox2T<float>& clip)
     {
         const float a = view.a, d = view.d;
         auto add = [&](KDSceneNode* parent, float l, float t, float r, float b) {
@@ -144,6 +152,109 @@ TEST(SceneCull, PaintsTheNodesTheScreenRuleAcceptsAtEveryViewAndEdge)
             if (c.view.b == 0) {
                 EXPECT_GT(expected.size(), 4u);
                 EXPECT_LT(expected.size(), 40u);
+            }
+        }
+    }
+}
+
+// A frame clipped to several rectangles (a surface's clip, the paint's box their extents) paints
+// in one walk each node that one walk per rectangle would paint, once, in the scene's order; the
+// boxes end on every rectangle's edges. Where the clip is no few rectangles the box alone culls.
+TEST(SceneCull, PaintsOnceWhatEachRectangleOfTheClipWouldPaint)
+{
+    using Box = LBoundingBox2T<float>;
+    struct RectCase {
+        const char* what;
+        std::vector<Box> rects;  // in the base space, disjoint
+    };
+    std::vector<Box> many;  // 17: more than are tested one by one
+    for (int i = 0; i < 17; ++i) many.push_back(Box(float(100 * i), float(40 * i), float(100 * i + 20), float(40 * i + 10)));
+    const RectCase rectCases[] = {
+        {"two far apart", {Box(100, 100, 140, 130), Box(1500, 800, 1560, 870)}},
+        {"two side by side in one band", {Box(600, 300, 640, 340), Box(700, 320, 720, 360)}},
+        {"three, one touching another's corner", {Box(10, 10, 30, 30), Box(30, 30, 60, 50), Box(900, 20, 940, 1000)}},
+        {"seventeen", many},
+    };
+    // The paint context's base: as a frame moved by whole pixels and on a doubled display.
+    const struct {
+        const char* what;
+        cairo_matrix_t base;
+    } bases[] = {
+        {"identity", {1, 0, 0, 1, 0, 0}},
+        {"moved", {1, 0, 0, 1, 37, 12}},
+        {"half", {0.5, 0, 0, 0.5, 0, 0}},
+    };
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2000, 1200);
+    for (const CullCase& c : kCullCases) {
+        for (const RectCase& rc : rectCases) {
+            for (const auto& b : bases) {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << rc.what << ", base " << b.what);
+                Box extents = rc.rects[0];
+                for (const Box& r : rc.rects) extents = KDUniteBoxes(extents, r);
+                CullScene scene(c.view, rc.rects);
+                // The nodes of every rectangle's walk, in the scene's order.
+                std::set<const KDSceneNode*> any;
+                std::vector<const KDSceneNode*> expected, walk;
+                for (const Box& r : rc.rects) {
+                    walk.clear();
+                    ReferencePainted(&scene.root, rc.rects.size() > 16 ? extents : r, c.view, walk);
+                    any.insert(walk.begin(), walk.end());
+                }
+                std::vector<const KDSceneNode*> all;
+                ReferencePainted(&scene.root, Box(-1e30f, -1e30f, 1e30f, 1e30f), Mat2<float>(), all);
+                for (const KDSceneNode* n : all)
+                    if (any.count(n)) expected.push_back(n);
+
+                cairo_t* cr = cairo_create(target);
+                cairo_set_matrix(cr, &b.base);
+                for (const Box& r : rc.rects) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                cairo_clip(cr);
+                LPaintContext context;
+                context.cg = cr;
+                context.baseTransform = b.base;
+                KDSurfacePainter painter(context);
+                BareView view;
+                view.Draw(&scene.root, painter, extents, c.view, nullptr);
+                EXPECT_EQ(scene.painted, expected);
+                if (c.view.b == 0) EXPECT_GT(expected.size(), 4 * rc.rects.size());
+                cairo_destroy(cr);
+            }
+        }
+    }
+    cairo_surface_destroy(target);
+}
+
+// The rectangle test takes the root's children whose screen images touch the box, or lie inside
+// it, as the screen rule does, top-most first.
+TEST(SceneCull, SelectsByRectangleTheChildrenTheScreenRuleAccepts)
+{
+    class RootView : public BareView {
+    public:
+        RootView(KDSceneNode* root, const Mat2<float>& m) : root(root), m(m) {}
+        Mat2<float> GetViewTransform() override { return m; }
+        KDSceneNode* GetRootNode() override { return root; }
+        KDSceneNode* root;
+        Mat2<float> m;
+    };
+    const LBoundingBox2T<float> boxes[] = {{613, 301, 629, 345}, {-3, 7, 2, 9}, {0, 0, 1920, 1080}};
+    for (const CullCase& c : kCullCases) {
+        for (const LBoundingBox2T<float>& box : boxes) {
+            for (const bool inside : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", box " << box.left << "," << box.top << (inside ? ", inside" : ""));
+                CullScene scene(c.view, box);
+                std::vector<const KDSceneNode*> expected;
+                for (KDSceneNode* n = scene.root.firstChild; n; n = n->next) {
+                    const LBoundingBox2T<float> s = KDTransformBox(c.view, n->bounds);
+                    const bool in = s.left >= box.left && s.right <= box.right && s.top >= box.top && s.bottom <= box.bottom;
+                    if (inside ? in : KDBoxesTouch(s, box)) expected.insert(expected.begin(), n);
+                }
+                RootView view(&scene.root, c.view);
+                LList<LListableRef<KDSceneNode>> result;
+                view.TestOverlapRect(result, box, inside, static_cast<void*>(nullptr));
+                std::vector<const KDSceneNode*> got;
+                for (LListableRef<KDSceneNode>* r = result.head; r; r = r->next) got.push_back(r->ref);
+                EXPECT_EQ(got, expected);
+                if (c.view.b == 0 && box.left == 613) EXPECT_GT(expected.size(), inside ? 0u : 4u);
             }
         }
     }
