@@ -287,6 +287,7 @@ public:
         if (path_ != path) {
             // Values kept for later belong to the folder they were set in.
             (void)Flush();
+            pending.clear();
             path = path_;
             loaded = false;
             ++generation;

@@ -163,6 +163,26 @@ TEST(UsageStats, RecordedReachTheFileFromTheMainLoop)
         (void)g_main_context_iteration(nullptr, TRUE);
 }
 
+// A value recorded before the settings folder moves is written to the folder it was set in.
+TEST(UsageStats, RecordedStayWithTheirFolder)
+{
+    VGUsageScope scope;
+    const char* config = getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const std::string saved = config;
+    char pattern[] = "/tmp/vg-usage-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    LAppUsageStatsChoice("Moved", 6);
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    EXPECT_EQ(LUserSettingGet<int>("UsageStatsChoice", "Moved", 0), 0);
+    LUserSettingsFlush();
+    const std::string other = SettingsFileText();
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(other.find("Moved"), std::string::npos);
+    EXPECT_NE(SettingsFileText().find("UsageStatsChoice/Moved=6\n"), std::string::npos);
+    EXPECT_TRUE(LFile::DeleteFolderTree(pattern));
+}
+
 TEST(UsageStatsDeathTest, RecordedReachTheFileAtExit)
 {
     VGUsageScope scope;
