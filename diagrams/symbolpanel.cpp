@@ -499,7 +499,7 @@ int KDSymbolPanel::GetWidth() const
     return KDPanelX(*this, kKDPanelCellWidthUnits) * 3 + GetScrollBarWidthPixels() + KDPanelX(*this, 0.66f) + 1;
 }
 
-void KDSymbolPanel::SetCatalogue(int index)
+void KDSymbolPanel::SetCatalogue(int index, bool layout)
 {
     KDDocumentWindow* document = pMainDialog ? pMainDialog->currentDocumentWindow : nullptr;
     if (document && index != title.current) {
@@ -519,7 +519,7 @@ void KDSymbolPanel::SetCatalogue(int index)
     char text[16];
     snprintf(text, sizeof text, "%d", index);
     (void)LUserSettingSetString("Settings", "CurrentCatalogType", text);
-    if (hView) RelayoutWindow();
+    if (hView && layout) RelayoutWindow();
     if (document && document->editor.document) document->editor.document->nCatalogueType = index;
     LAppUsageStatsChoice("catalogue", index);
     title.Update();

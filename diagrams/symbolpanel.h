@@ -173,7 +173,8 @@ public:
 
     // The width the main window gives the panel, in pixels.
     int GetWidth() const;
-    void SetCatalogue(int index);
+    // Without layout, the caller lays the panel out next.
+    void SetCatalogue(int index, bool layout = true);
     int GetCatalogue() const { return title.current; }
     // Arms the current document's editor with the selected entry of grid 1001 or 1004.
     void MakeCatalogueObject(int controlId);

@@ -448,7 +448,8 @@ void MainDialog::SetCurrentDocument(KDDocumentWindow* window)
         window->editor.view->RestoreCursor();
         tabBar.SelectTabWithDataTag(KDTag(window));
         sidePanelCatalogue = window->editor.document->nCatalogueType;
-        if (KDSymbolPanel* panel = SidePanel()) panel->SetCatalogue(sidePanelCatalogue);
+        // Outside full screen the window's layout below lays the panel out.
+        if (KDSymbolPanel* panel = SidePanel()) panel->SetCatalogue(sidePanelCatalogue, full);
         if (!sidePanelShown && !full) KDShowSidePanel(*this, true);
         if (sidePanelCatalogue == 35) SetTabToolBarCurSel(4);
     } else {

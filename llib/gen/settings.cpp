@@ -35,6 +35,8 @@
 static const char kLSettingsFileName[] = "settings.conf";
 // How long a writer waits for another writer of the same file.
 static const unsigned int kLSettingsLockTimeoutMs = 1000;
+// How long a value set for later waits to be written with the others set meanwhile.
+static const unsigned int kLSettingsSoonMs = 1000;
 
 // --- Files: reading whole, locking for an update, replacing atomically ---
 
@@ -283,6 +285,9 @@ public:
     void SetPath(const std::string& path_)
     {
         if (path_ != path) {
+            // Values kept for later belong to the folder they were set in.
+            (void)Flush();
+            pending.clear();
             path = path_;
             loaded = false;
             ++generation;
@@ -299,8 +304,11 @@ public:
     bool Get(const std::string& key, std::string& value)
     {
         Refresh();
-        const auto found = values.find(key);
-        if (found == values.end()) return false;
+        auto found = pending.find(key);
+        if (found == pending.end()) {
+            found = values.find(key);
+            if (found == values.end()) return false;
+        }
         value = found->second;
         return true;
     }
@@ -308,7 +316,22 @@ public:
     bool Has(const std::string& key)
     {
         Refresh();
-        return values.count(key) != 0;
+        return pending.count(key) != 0 || values.count(key) != 0;
+    }
+
+    // Keeps the value in memory until the next write or Flush.
+    void SetLater(const std::string& key, const std::string& value)
+    {
+        pending[key] = value;
+        ++generation;
+    }
+
+    bool HasPending() const { return !pending.empty(); }
+
+    // Writes the values kept for later, if any.
+    bool Flush()
+    {
+        return pending.empty() || Update([](LSettingsValues&) {});
     }
 
     // Runs change over the file's current values under its lock and writes the result. False
@@ -328,6 +351,7 @@ public:
             loaded = true;
             ++generation;
             LSettingsValues next = values;
+            for (const auto& pair : pending) next[pair.first] = pair.second;
             change(next);
             if (next != values) {
                 ok = LSettingsReplaceFile(target, LSettingsSerialise(next));
@@ -339,6 +363,7 @@ public:
             }
         }
         close(fd);
+        if (ok) pending.clear();
         return ok;
     }
 
@@ -351,6 +376,8 @@ public:
     {
         Refresh();
         for (const auto& pair : values) visit(pair.first);
+        for (const auto& pair : pending)
+            if (!values.count(pair.first)) visit(pair.first);
     }
 
 private:
@@ -378,6 +405,7 @@ private:
 
     std::string path;
     LSettingsValues values;
+    LSettingsValues pending;  // set, not yet written
     LSettingsStamp stamp;
     bool loaded = false;
     bool trusted = false;
@@ -629,6 +657,34 @@ bool _LUserSettingGetString(const char* section, const char* name, const char* d
 bool LUserSettingSetString(const char* section, const char* name, const char* value)
 {
     return _LSettingSetString(kLSettingsUserCurrent, section, name, value);
+}
+
+// Tried again a second later while the file cannot be written.
+static gboolean LSettingsFlushLater(gpointer)
+{
+    std::lock_guard<std::mutex> guard(LSettingsMutex());
+    LSettingsStore& store = LSettingsOwnStore();
+    return store.Flush() || !store.HasPending() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+bool LUserSettingSetStringSoon(const char* section, const char* name, const char* value)
+{
+    std::string key;
+    if (!LSettingsFullKey(key, section, name)) return false;
+    std::lock_guard<std::mutex> guard(LSettingsMutex());
+    LSettingsStore& store = LSettingsOwnStore();
+    static const bool sAtExit = [] { return atexit(LUserSettingsFlush) == 0; }();
+    (void)sAtExit;
+    if (!store.HasPending())
+        (void)g_timeout_add_full(G_PRIORITY_LOW, kLSettingsSoonMs, LSettingsFlushLater, nullptr, nullptr);
+    store.SetLater(key, value ? value : "");
+    return true;
+}
+
+void LUserSettingsFlush()
+{
+    std::lock_guard<std::mutex> guard(LSettingsMutex());
+    (void)LSettingsOwnStore().Flush();
 }
 
 uint64_t LUserSettingsGeneration()

@@ -44,14 +44,14 @@ void LAppUsageStatsSuccess(const char* name)
 {
     char text[32];
     snprintf(text, sizeof text, "%d", LUserSettingGet<int>("UsageStats", name, 0) + 1);
-    (void)LUserSettingSetString("UsageStats", name, text);
+    (void)LUserSettingSetStringSoon("UsageStats", name, text);
 }
 
 void LAppUsageStatsChoice(const char* name, int value)
 {
     char text[32];
     snprintf(text, sizeof text, "%d", value);
-    (void)LUserSettingSetString("UsageStatsChoice", name, text);
+    (void)LUserSettingSetStringSoon("UsageStatsChoice", name, text);
 }
 
 bool LAppUsageStatsGetRandomEntry(char* outName, int& outValue, const char* section, const char** exclusions)

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,95 @@ TEST(UsageStats, CountersAndChoices)
     EXPECT_FALSE(LAppUsageStatsGetRandomEntry(name, value, "UsageStats", none));
     EXPECT_STREQ(name, "");
     EXPECT_EQ(value, 0);
+}
+
+std::string SettingsFileText()
+{
+    char folder[4096];
+    if (!LFile::GetUserSettingsFolder(folder)) return "";
+    std::ifstream in(std::string(folder) + "/settings.conf", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Counts and choices stay in memory, readable at once, and reach the file together: at a flush,
+// about a second later from the main loop, and at exit.
+TEST(UsageStats, ManyRecordedReachTheFileInOneWrite)
+{
+    VGUsageScope scope;
+    LUserSettingsFlush();
+    const std::string before = SettingsFileText();
+    for (int i = 0; i < 50; ++i) {
+        LAppUsageStatsChoice(("C" + std::to_string(i)).c_str(), i);
+        LAppUsageStatsSuccess("Open");
+    }
+    EXPECT_EQ(SettingsFileText(), before);
+    EXPECT_EQ(LUserSettingGet<int>("UsageStatsChoice", "C7", -1), 7);
+    EXPECT_EQ(LUserSettingGet<int>("UsageStats", "Open", 0), 50);
+    char name[260];
+    int value = 0;
+    const char* none[] = {nullptr};
+    EXPECT_TRUE(LAppUsageStatsGetRandomEntry(name, value, "UsageStats", none));
+    EXPECT_STREQ(name, "Open");
+
+    LUserSettingsFlush();
+    const std::string written = SettingsFileText();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_NE(written.find("UsageStatsChoice/C" + std::to_string(i) + "=" + std::to_string(i) + "\n"),
+                  std::string::npos)
+            << i;
+    EXPECT_NE(written.find("UsageStats/Open=50\n"), std::string::npos);
+
+    // A delete after a recorded value wins over it.
+    LAppUsageStatsChoice("C3", 33);
+    ASSERT_TRUE(LUserSettingDeleteItem("UsageStatsChoice", "C3"));
+    EXPECT_EQ(LUserSettingGet<int>("UsageStatsChoice", "C3", -1), -1);
+    LUserSettingsFlush();
+    EXPECT_EQ(SettingsFileText().find("UsageStatsChoice/C3="), std::string::npos);
+}
+
+TEST(UsageStats, RecordedReachTheFileFromTheMainLoop)
+{
+    VGUsageScope scope;
+    LAppUsageStatsChoice("Later", 4);
+    EXPECT_EQ(SettingsFileText().find("UsageStatsChoice/Later=4"), std::string::npos);
+    // Blocks until the write's timer is due.
+    while (SettingsFileText().find("UsageStatsChoice/Later=4\n") == std::string::npos)
+        (void)g_main_context_iteration(nullptr, TRUE);
+}
+
+// A value recorded before the settings folder moves is written to the folder it was set in.
+TEST(UsageStats, RecordedStayWithTheirFolder)
+{
+    VGUsageScope scope;
+    const char* config = getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const std::string saved = config;
+    char pattern[] = "/tmp/vg-usage-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    LAppUsageStatsChoice("Moved", 6);
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    EXPECT_EQ(LUserSettingGet<int>("UsageStatsChoice", "Moved", 0), 0);
+    LUserSettingsFlush();
+    const std::string other = SettingsFileText();
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(other.find("Moved"), std::string::npos);
+    EXPECT_NE(SettingsFileText().find("UsageStatsChoice/Moved=6\n"), std::string::npos);
+    EXPECT_TRUE(LFile::DeleteFolderTree(pattern));
+}
+
+TEST(UsageStatsDeathTest, RecordedReachTheFileAtExit)
+{
+    VGUsageScope scope;
+    EXPECT_EXIT(
+        {
+            LAppUsageStatsChoice("AtExit", 3);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(SettingsFileText().find("UsageStatsChoice/AtExit=3\n"), std::string::npos);
+    EXPECT_EQ(LUserSettingGet<int>("UsageStatsChoice", "AtExit", 0), 3);
 }
 
 // The file layer's default user interface counts and stores through here.

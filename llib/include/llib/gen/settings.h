@@ -3,7 +3,7 @@
 //
 // Four stores sit behind the functions:
 // - User settings: one file of this program in the settings folder, mode 0600, replaced
-//   atomically on every change, keyed "section/name".
+//   atomically on every change (LUserSettingSetStringSoon: a little later), keyed "section/name".
 // - Passwords: the desktop secret store when one answers, else user settings under "__" + name
 //   holding the scrambled value.
 // - Shared settings: "SharedSettings.xml" in the folder "Shared" of the user-data folder.
@@ -70,6 +70,10 @@ inline bool LUserSettingGetString(const char* section, const char* name, const c
     return _LUserSettingGetString(section, name, defaultValue, out);
 }
 bool LUserSettingSetString(const char* section, const char* name, const char* value);
+// Sets the value in memory (reads see it at once) and writes it about a second later together
+// with every other value set so meanwhile, at the next write, at LUserSettingsFlush and at exit.
+bool LUserSettingSetStringSoon(const char* section, const char* name, const char* value);
+void LUserSettingsFlush();
 bool LUserSettingTestExists(const char* section, const char* name);
 // A number that changes whenever the current user's settings may have changed: a reader keeps
 // what it read while the number stays. Inside a turn of the main loop it is cheap.

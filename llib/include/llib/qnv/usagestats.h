@@ -24,7 +24,8 @@ using LQNVClock = time_t (*)();
 void LQNVSetClock(LQNVClock clock);
 time_t LQNVNow();
 
-// "UsageStats"/name one more; "UsageStatsChoice"/name = value.
+// "UsageStats"/name one more; "UsageStatsChoice"/name = value. Both written a little later
+// (LUserSettingSetStringSoon).
 void LAppUsageStatsSuccess(const char* name);
 void LAppUsageStatsChoice(const char* name, int value);
 
