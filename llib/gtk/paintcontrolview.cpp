@@ -347,7 +347,7 @@ static void LPaintControlImplWatchWindow(LCocoaPaintControlImpl* self, GdkWindow
 
 static void LPaintControlImplFreeFrames(LCocoaPaintControlImpl* self)
 {
-    for (cairo_surface_t** frame : {&self->kept, &self->keptSpare})
+    for (cairo_surface_t** frame : {&self->kept, &self->keptSpare, &self->keptPaint})
         if (*frame) {
             cairo_surface_destroy(*frame);
             *frame = nullptr;
@@ -509,9 +509,22 @@ static gboolean l_cocoa_paint_control_impl_draw(GtkWidget* widget, cairo_t* cr)
         if (!cairo_region_is_empty(paint)) {
             cairo_rectangle_int_t e;
             cairo_region_get_extents(paint, &e);
-            cairo_t* frame = cairo_create(kept);
+            // Painted in an image, by cairo's own rasterizer and the painters' roads for images,
+            // then sent to the kept frame on the server: only the painted pixels travel.
+            if (!self->keptPaint) {
+                self->keptPaint = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * s, h * s);
+                cairo_surface_set_device_scale(self->keptPaint, s, s);
+            }
+            cairo_t* frame = cairo_create(self->keptPaint);
             LPaintControlImplPaintRegion(self, frame, paint, e.x, e.y, e.x + e.width, e.y + e.height, w, h);
             cairo_destroy(frame);
+            cairo_t* send = cairo_create(kept);
+            gdk_cairo_region(send, paint);
+            cairo_clip(send);
+            cairo_set_operator(send, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(send, self->keptPaint, 0, 0);
+            cairo_paint(send);
+            cairo_destroy(send);
             cairo_region_t* painted = LPaintControlImplScaledRegion(paint, s);
             cairo_region_union(self->keptValid, painted);
             cairo_region_destroy(painted);
@@ -609,6 +622,7 @@ static void l_cocoa_paint_control_impl_init(LCocoaPaintControlImpl* self)
     self->vscrollPolicy = GTK_SCROLL_MINIMUM;
     self->kept = nullptr;
     self->keptSpare = nullptr;
+    self->keptPaint = nullptr;
     self->keptValid = nullptr;
     self->keptWidth = self->keptHeight = 0;
     self->keptScrollX = self->keptScrollY = 0;

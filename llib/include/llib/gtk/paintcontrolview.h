@@ -31,6 +31,7 @@ struct LCocoaPaintControlImpl {
     // what they do not cover is painted again.
     cairo_surface_t* kept;       // owned, or null; like the window's surface (on the X server)
     cairo_surface_t* keptSpare;  // owned, or null: what a scroll moves kept's pixels into
+    cairo_surface_t* keptPaint;  // owned, or null: the image what kept lacks is painted in
     cairo_region_t* keptValid;   // device pixels of kept that show the control as it is now
     int keptWidth, keptHeight;     // points
     int keptScrollX, keptScrollY;  // device pixels kept is yet to be moved by
