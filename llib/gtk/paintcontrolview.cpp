@@ -396,9 +396,9 @@ void LCocoaPaintControlImplRedrawAround(GtkWidget* view)
 }
 
 // The kept frame of the view's size and scale, its pending scroll made; null where the view
-// keeps none. A new frame has no valid pixels. The frames are surfaces like the window's, painted
-// as the window is painted: on the X server, where a scroll moves their pixels and the window
-// takes them without a copy through the program.
+// keeps none. A new frame has no valid pixels. The frames are surfaces like the window's, on the
+// X server, where a scroll moves their pixels and the window takes them without a copy through the
+// program; what they lack is painted in an image and sent (see the draw handler).
 static cairo_surface_t* LPaintControlImplKeptFrame(LCocoaPaintControlImpl* self, int w, int h)
 {
     GtkWidget* widget = GTK_WIDGET(self);
