@@ -1906,6 +1906,7 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     while (units && LSVGIsSpace(*units)) ++units;
     const bool box = units && strncmp(units, "objectBoundingBox", 17) == 0;
     // The element and what it holds keep their geometry in user space, where the cut lies.
+    const bool clippedAlready = s.clipActive;
     s.clipActive = true;
     s.clipBoxUnits = s.clipBoxUnits || box;
     // A drawn shape that keeps its transform takes its clip in its own coordinates.
@@ -1916,8 +1917,11 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
                                               "image"};
         bool shape = false;
         for (const char* name : kShapes) shape = shape || strcmp(owner, name) == 0;
-        clipInElementSpace = shape && s.mode == 2 && !LSVGBakes(s);
+        // A shape cut only by its own clip path keeps its transform whatever it is, as its writer
+        // gave it: its geometry is not moved into user space and back.
+        clipInElementSpace = shape && s.mode == 2 && (!clippedAlready || !LSVGBakes(s));
     }
+    const bool ownSpace = clipNesting == 0 && clipInElementSpace && !clippedAlready;
     // A clip path's own clip path cuts the element that refers to the first one; that of a shape
     // inside a clip path cuts the shape.
     const int outerOwner = clipOwnerDepth;
@@ -1944,6 +1948,7 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     clipCutBase = outerBase;
     Cut cut{depth, {}, box, false, clipInElementSpace && !box};
     clipInElementSpace = outerSpace;
+    if (ownSpace) State().clipActive = false;
     cut.shapes.swap(clipShapes);
     clipShapes.swap(outer);
     cut.shapes.erase(std::remove_if(cut.shapes.begin(), cut.shapes.end(),
