@@ -639,6 +639,7 @@ LProcessResult LSVGReaderCore::Parse(LProcessInterface& jobInterface, const char
     if (!LSVGExpandEntities(text, length, expanded, limit)) return LProcessResultFailure;
     const LProcessResult result = document.LoadFromText(jobInterface, expanded.empty() ? text : expanded.c_str(), error);
     if (result != LProcessResultSuccess) return result;
+    if (limits.wholeMarkup && error[0]) return LProcessResultFailure;
     std::vector<const LXMLElement*> path;
     LSVGResolveNamespaces(document, true, path, 0, clipPaths);
     return LProcessResultSuccess;
@@ -3048,10 +3049,15 @@ namespace {
 
 template <class S>
 LProcessResult LVectorImageLoadSVGStream(LProcessInterface& job, S& stream, LVectorImage& image, int resolution,
-                                         const char* folder)
+                                         const char* folder, bool wholeMarkup = false)
 {
     LSVGReader<S> reader(stream, resolution);
     if (folder) reader.SetImageFolder(folder);
+    if (wholeMarkup) {
+        LSVGReaderLimits limits;
+        limits.wholeMarkup = true;
+        reader.SetLimits(limits);
+    }
     LProcessInterfaceSubProcess parse(job, 0, 0.2);
     LProcessResult result = reader.Open(parse);
     if (result == LProcessResultSuccess) {
@@ -3074,6 +3080,12 @@ LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamBuffer& s
                                    int resolution)
 {
     return LVectorImageLoadSVGStream(job, stream, image, resolution, nullptr);
+}
+
+LProcessResult LVectorImageLoadWrittenSVG(LProcessInterface& job, LInputStreamBuffer& stream, LVectorImage& image,
+                                          int resolution)
+{
+    return LVectorImageLoadSVGStream(job, stream, image, resolution, nullptr, true);
 }
 
 LProcessResult LVectorImageLoadSVG(LProcessInterface& job, const char* path, LVectorImage& image, int resolution)

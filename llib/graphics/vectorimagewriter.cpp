@@ -183,14 +183,16 @@ bool AppendGradientPaint(LStringLongTemplate<char>& out, LStringLongTemplate<cha
 
 // The opacity written for a brush: what the reader makes of it is the brush drawn. A solid
 // colour's alpha, in digits that the reader's fade of an opaque colour turns back into that
-// alpha; a gradient's stops hold their opacities already; for none the opacity as it stands.
+// alpha; a gradient's stops hold their opacities already; for none the opacity as it stands, in
+// the digits of an alpha where it is one (as the reader keeps it).
 void PutOpacity(LStringLongTemplate<char>& out, const LBrushInfo& brush, float opacity)
 {
     if (brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial) {
         Put(out, "1.000000");
         return;
     }
-    if (brush.type != kLBrushInfoSolid) {
+    const float steps = std::nearbyint(opacity * 255);
+    if (brush.type != kLBrushInfoSolid && !(steps >= 0 && steps <= 255 && steps / 255 == opacity)) {
         PutFixed(out, double(opacity));
         return;
     }
@@ -217,7 +219,7 @@ void PutOpacity(LStringLongTemplate<char>& out, const LBrushInfo& brush, float o
         }
         return t;
     }();
-    const uint8_t alpha = brush.colour.alpha;
+    const uint8_t alpha = brush.type == kLBrushInfoSolid ? brush.colour.alpha : uint8_t(steps);
     out.Append(kTexts.text[alpha], kTexts.length[alpha]);
 }
 

@@ -27,3 +27,20 @@ TEST(VectorModelKept, FixturesKeepTheirModels)
     EXPECT_GT(tried, 300);
     printf("[ model ] %d fixtures, %d kept\n", tried, kept);
 }
+
+
+// Each property the model holds is kept by the first save and the next: the model field by field,
+// the text byte by byte, the picture drawn the same.
+TEST(VectorModelKept, EveryPropertyIsKept)
+{
+    LTextMeasurementInstall();
+    LVectorImageInstallRasteriser();
+    for (const VGModelCase& c : VGModelCases()) {
+        SCOPED_TRACE(c.name);
+        LVectorImage image;
+        ASSERT_EQ(VGReadSVGText(c.svg, image), LProcessResultSuccess);
+        ASSERT_NE(image.first, nullptr);
+        EXPECT_TRUE(VGModelKept(image));
+        if (image.viewBox[2] < 1e6f) EXPECT_TRUE(VGRoundTripKeeps(image));
+    }
+}
