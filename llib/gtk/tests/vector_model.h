@@ -334,6 +334,14 @@ inline std::vector<VGModelCase> VGModelCases()
             "clip-path='url(#i)'/><rect x='5' y='5' width='30' height='30' transform='scale(1.5)' "
             "stroke='#000' stroke-dasharray='3 1' clip-path='url(#b)'/></g><circle cx='90' cy='70' r='15'/></g>"
             "<g opacity='0.3'/>")},
+        {"uses, symbols, masks and nested viewports", VGModelSvg(
+            "<defs><symbol id='s' viewBox='0 0 10 10'><circle cx='5' cy='5' r='4' fill='#0a0'/></symbol>"
+            "<mask id='m'><rect width='60' height='60' fill='#fff'/></mask><path id='p' d='M0 0 h10 v5 z'/></defs>"
+            "<use xlink:href='#s' x='3.5' y='4' width='30' height='20' opacity='0.6'/>"
+            "<use xlink:href='#p' transform='translate(40.25 7) rotate(15)' fill='#c0c'/>"
+            "<rect x='70' y='5' width='40' height='30' fill='#39c' mask='url(#m)'/>"
+            "<svg x='10' y='45' width='50' height='40' viewBox='-5 -5 20 10' preserveAspectRatio='xMaxYMin slice'>"
+            "<rect x='-5' y='-5' width='30' height='30' fill='#a00' stroke='#000' stroke-width='0.5'/></svg>")},
         {"texts", VGModelSvg(
             "<text x='5' y='20' font-family='DejaVu Serif' font-size='13.7' font-weight='bold' font-style='italic' "
             "text-decoration='underline'>Bold &amp; <tspan fill='#c00' font-size='9.25'>spans</tspan> "
