@@ -27,6 +27,9 @@ public:
     KDSymbolFactory* GetFactory() const override;
 
     LVectorImage vecImage;  // owned
+    // The stored text of a picture whose markup was damaged, written back as it was read; the
+    // picture shows what of it could be read. Empty for every other picture.
+    LStringLongTemplate<char> keptSvg;
 };
 
 class KDPainter;

@@ -506,9 +506,13 @@ KDObject* ReadFigureKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         auto* vector = new KDVectorImageSymbol;
         LInputStreamBuffer stream(svg.GetBuffer(), svg.GetLength());
         LProcessInterfaceVoid job;
-        if (LVectorImageLoadSVG(job, stream, vector->vecImage, 96) != LProcessResultSuccess) {
+        if (LVectorImageLoadWrittenSVG(job, stream, vector->vecImage, 96) != LProcessResultSuccess) {
+            // A damaged picture stays as it is stored, shown as far as it reads.
             delete vector;
-            return nullptr;
+            vector = new KDVectorImageSymbol;
+            LInputStreamBuffer again(svg.GetBuffer(), svg.GetLength());
+            (void)LVectorImageLoadSVG(job, again, vector->vecImage, 96);
+            vector->keptSvg = svg;
         }
         figure.Apply(vector);
         return vector;
@@ -767,7 +771,12 @@ void KDWriteObject(LSDFWriter<S>& writer, const KDObject* object)
         const auto* vector = static_cast<const KDVectorImageSymbol*>(object);
         LStringLongTemplate<char> svg;
         LProcessInterfaceVoid job;
-        const bool saved = LVectorImageSaveSVG(job, svg, vector->vecImage) == LProcessResultSuccess;
+        // A damaged picture is written back as it was stored.
+        bool saved = true;
+        if (!vector->keptSvg.IsEmpty())
+            svg = vector->keptSvg;
+        else
+            saved = LVectorImageSaveSVG(job, svg, vector->vecImage) == LProcessResultSuccess;
         writer.StartContainer(0x1570);
         writer.WriteString(0x1571, saved ? svg.GetBuffer() : "");
         KDWriteFigure(writer, vector);

@@ -639,6 +639,7 @@ LProcessResult LSVGReaderCore::Parse(LProcessInterface& jobInterface, const char
     if (!LSVGExpandEntities(text, length, expanded, limit)) return LProcessResultFailure;
     const LProcessResult result = document.LoadFromText(jobInterface, expanded.empty() ? text : expanded.c_str(), error);
     if (result != LProcessResultSuccess) return result;
+    if (limits.wholeMarkup && error[0]) return LProcessResultFailure;
     std::vector<const LXMLElement*> path;
     LSVGResolveNamespaces(document, true, path, 0, clipPaths);
     return LProcessResultSuccess;
@@ -1906,6 +1907,7 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     while (units && LSVGIsSpace(*units)) ++units;
     const bool box = units && strncmp(units, "objectBoundingBox", 17) == 0;
     // The element and what it holds keep their geometry in user space, where the cut lies.
+    const bool clippedAlready = s.clipActive;
     s.clipActive = true;
     s.clipBoxUnits = s.clipBoxUnits || box;
     // A drawn shape that keeps its transform takes its clip in its own coordinates.
@@ -1916,8 +1918,11 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
                                               "image"};
         bool shape = false;
         for (const char* name : kShapes) shape = shape || strcmp(owner, name) == 0;
-        clipInElementSpace = shape && s.mode == 2 && !LSVGBakes(s);
+        // A shape cut only by its own clip path keeps its transform whatever it is, as its writer
+        // gave it: its geometry is not moved into user space and back.
+        clipInElementSpace = shape && s.mode == 2 && (!clippedAlready || !LSVGBakes(s));
     }
+    const bool ownSpace = clipNesting == 0 && clipInElementSpace && !clippedAlready;
     // A clip path's own clip path cuts the element that refers to the first one; that of a shape
     // inside a clip path cuts the shape.
     const int outerOwner = clipOwnerDepth;
@@ -1944,6 +1949,7 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     clipCutBase = outerBase;
     Cut cut{depth, {}, box, false, clipInElementSpace && !box};
     clipInElementSpace = outerSpace;
+    if (ownSpace) State().clipActive = false;
     cut.shapes.swap(clipShapes);
     clipShapes.swap(outer);
     cut.shapes.erase(std::remove_if(cut.shapes.begin(), cut.shapes.end(),
@@ -3043,10 +3049,15 @@ namespace {
 
 template <class S>
 LProcessResult LVectorImageLoadSVGStream(LProcessInterface& job, S& stream, LVectorImage& image, int resolution,
-                                         const char* folder)
+                                         const char* folder, bool wholeMarkup = false)
 {
     LSVGReader<S> reader(stream, resolution);
     if (folder) reader.SetImageFolder(folder);
+    if (wholeMarkup) {
+        LSVGReaderLimits limits;
+        limits.wholeMarkup = true;
+        reader.SetLimits(limits);
+    }
     LProcessInterfaceSubProcess parse(job, 0, 0.2);
     LProcessResult result = reader.Open(parse);
     if (result == LProcessResultSuccess) {
@@ -3069,6 +3080,12 @@ LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamBuffer& s
                                    int resolution)
 {
     return LVectorImageLoadSVGStream(job, stream, image, resolution, nullptr);
+}
+
+LProcessResult LVectorImageLoadWrittenSVG(LProcessInterface& job, LInputStreamBuffer& stream, LVectorImage& image,
+                                          int resolution)
+{
+    return LVectorImageLoadSVGStream(job, stream, image, resolution, nullptr, true);
 }
 
 LProcessResult LVectorImageLoadSVG(LProcessInterface& job, const char* path, LVectorImage& image, int resolution)

@@ -1,5 +1,6 @@
 // The SVG writer: one line of markup after the XML declaration, single-quoted attributes,
-// lengths in user units with six decimals, gradients and clip paths in one defs block.
+// lengths in user units with six decimals (more where six would not read back as the stored
+// float), gradients and clip paths in one defs block.
 #include "llib/graphics/vectorimagewriter.h"
 
 #include <charconv>
@@ -40,6 +41,28 @@ void PutFixed(LStringLongTemplate<char>& out, double v)
     out.Append(digits, n < kNumberKept ? n : kNumberKept);
 }
 
+// A stored float: "%f" where that reads back as the same float, else the fewest digits that
+// do (six decimals would turn 0.1234567 into another value and 1e-7 into 0).
+void PutNumber(LStringLongTemplate<char>& out, float v)
+{
+    char digits[400];
+    std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, double(v), std::chars_format::fixed, 6);
+    size_t n = r.ec == std::errc() ? size_t(r.ptr - digits) : 0;
+    if (n && std::isfinite(v) && LSVGConvertNumber(digits, digits + n) != v) {
+        r = std::to_chars(digits, digits + sizeof digits, v);
+        n = r.ec == std::errc() ? size_t(r.ptr - digits) : 0;
+    }
+    out.Append(digits, n < kNumberKept ? n : kNumberKept);
+}
+
+// PutNumber of x, ",", PutNumber of y.
+void PutNumberPair(LStringLongTemplate<char>& out, float x, float y)
+{
+    PutNumber(out, x);
+    out.Append(',');
+    PutNumber(out, y);
+}
+
 void PutInt(LStringLongTemplate<char>& out, long long v)
 {
     char digits[24];
@@ -47,13 +70,6 @@ void PutInt(LStringLongTemplate<char>& out, long long v)
     out.Append(digits, uint64_t(r.ptr - digits));
 }
 
-// "%f,%f".
-void PutPair(LStringLongTemplate<char>& out, double x, double y)
-{
-    PutFixed(out, x);
-    out.Append(',');
-    PutFixed(out, y);
-}
 
 // "%06llu".
 void PutId(LStringLongTemplate<char>& out, const char* prefix, uint64_t counter)
@@ -72,7 +88,7 @@ void AppendLength(LStringLongTemplate<char>& out, const LVectorImageLength& leng
         PutFixed(out, double(length.value) * 100.0);
         out.Append('%');
     } else {
-        PutFixed(out, double(length.value));
+        PutNumber(out, length.value);
     }
 }
 
@@ -99,11 +115,11 @@ void AppendColour(LStringLongTemplate<char>& out, const LGuiColorAlpha& c)
 void AppendMatrix(LStringLongTemplate<char>& out, const LMatrix<float>& m, float scale)
 {
     Put(out, "matrix(");
-    PutPair(out, double(m.m00), double(m.m01));
+    PutNumberPair(out, m.m00, m.m01);
     out.Append(',');
-    PutPair(out, double(m.m10), double(m.m11));
+    PutNumberPair(out, m.m10, m.m11);
     out.Append(',');
-    PutPair(out, double(m.m30 * scale), double(m.m31 * scale));
+    PutNumberPair(out, m.m30 * scale, m.m31 * scale);
     out.Append(')');
 }
 
@@ -128,7 +144,7 @@ void AppendStops(LStringLongTemplate<char>& definitions, const LBrushInfo& brush
     for (uint32_t i = 0; i < count; ++i) {
         const LGuiColorAlpha& c = brush.stopColours[i];
         Put(definitions, "<stop offset='");
-        PutFixed(definitions, double(brush.stopOffsets[i]));
+        PutNumber(definitions, brush.stopOffsets[i]);
         Put(definitions, "' stop-color='");
         AppendColour(definitions, c);
         Put(definitions, "' stop-opacity='");
@@ -167,14 +183,16 @@ bool AppendGradientPaint(LStringLongTemplate<char>& out, LStringLongTemplate<cha
 
 // The opacity written for a brush: what the reader makes of it is the brush drawn. A solid
 // colour's alpha, in digits that the reader's fade of an opaque colour turns back into that
-// alpha; a gradient's stops hold their opacities already; for none the opacity as it stands.
+// alpha; a gradient's stops hold their opacities already; for none the opacity as it stands, in
+// the digits of an alpha where it is one (as the reader keeps it).
 void PutOpacity(LStringLongTemplate<char>& out, const LBrushInfo& brush, float opacity)
 {
     if (brush.type == kLBrushInfoLinear || brush.type == kLBrushInfoRadial) {
         Put(out, "1.000000");
         return;
     }
-    if (brush.type != kLBrushInfoSolid) {
+    const float steps = std::nearbyint(opacity * 255);
+    if (brush.type != kLBrushInfoSolid && !(steps >= 0 && steps <= 255 && steps / 255 == opacity)) {
         PutFixed(out, double(opacity));
         return;
     }
@@ -201,8 +219,25 @@ void PutOpacity(LStringLongTemplate<char>& out, const LBrushInfo& brush, float o
         }
         return t;
     }();
-    const uint8_t alpha = brush.colour.alpha;
+    const uint8_t alpha = brush.type == kLBrushInfoSolid ? brush.colour.alpha : uint8_t(steps);
     out.Append(kTexts.text[alpha], kTexts.length[alpha]);
+}
+
+// A text's font size, in pixels at 96 dots per inch: in millimetres where those read back as the
+// same size (as sizes have always been written), else in pixels.
+void PutFontSize(LStringLongTemplate<char>& out, float size)
+{
+    LStringLongTemplate<char> millimetres;
+    PutFixed(millimetres, double(float(double(size) / 96.0 * 25.4)));
+    float read = 0;
+    int found = 0;
+    bool percent = false;
+    millimetres.Append("mm");
+    DecodeSVGNumericValue(millimetres.GetBuffer(), read, found, percent, 0.01f, 96, 16.0f);
+    if (read == size || !std::isfinite(size))
+        out.Append(millimetres);
+    else
+        PutNumber(out, size);
 }
 
 // The numbers of one command: integral values as integers, others with six decimals.
@@ -217,7 +252,7 @@ void AppendParameters(LStringLongTemplate<char>& out, const LSizedArray<float>& 
         if (std::fabs(v - t) <= kEpsilon && std::fabs(t) < 2147483647.0f)
             PutInt(out, int(t));
         else
-            PutFixed(out, double(v));
+            PutNumber(out, v);
     }
 }
 
@@ -235,7 +270,7 @@ void AppendPointList(LStringLongTemplate<char>& out, const LList<LPointListableT
 {
     for (const LPointListableTemplate<float>* p = points.head; p; p = p->next) {
         if (p != points.head) out.Append(' ');
-        PutPair(out, double(p->x * scale), double(p->y * scale));
+        PutNumberPair(out, p->x * scale, p->y * scale);
     }
 }
 
@@ -257,10 +292,11 @@ void AppendFontFamily(LStringLongTemplate<char>& out, const char* family, size_t
     Put(out, n ? ", sans-serif" : "sans-serif");
 }
 
-// True when a line of a segment has a tab, a blank at either end or two blanks in a row.
-bool KeepsBlanks(const LVectorImageText& text)
+// True when a line of the segment has a tab, a blank at either end or two blanks in a row.
+bool KeepsBlanks(const LVectorImageTextSegment& segment)
 {
-    for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next)) {
+    {
+        const LVectorImageTextSegment* s = &segment;
         const uint64_t length = strnlen(s->text, sizeof s->text);
         unsigned char previous = '\n';
         for (uint64_t i = 0; i < length; ++i) {
@@ -279,16 +315,49 @@ bool KeepsBlanks(const LVectorImageText& text)
     return false;
 }
 
+// The tspans of one segment: each line of its text a tspan of its own; a line end that closes
+// the text starts no further line.
+void AppendSegmentMarkup(LStringLongTemplate<char>& out, const LVectorImageTextSegment& segment, float scale)
+{
+    const char* text = segment.text;
+    const uint64_t length = strnlen(text, sizeof segment.text);
+    uint64_t start = 0;
+    bool firstLine = true;
+    while (start <= length) {
+        uint64_t end = start;
+        while (end < length && text[end] != '\n' && text[end] != '\r') ++end;
+        if (!firstLine && end == length && start == length) break;
+        Put(out, "<tspan x='");
+        PutNumber(out, segment.x * scale);
+        if (firstLine) {
+            Put(out, "' y='");
+            PutNumber(out, segment.y * scale);
+        } else {
+            Put(out, "' dy='1.2em");
+        }
+        Put(out, "' rotate='");
+        PutNumber(out, segment.rotation);
+        Put(out, "'>");
+        LVectorImageAppendEscapedXML(out, text + start, end - start);
+        out.Append("</tspan>");
+        firstLine = false;
+        if (end >= length) break;
+        // CR LF counts as one line end.
+        start = end + ((text[end] == '\r' && end + 1 < length && text[end + 1] == '\n') ? 2 : 1);
+    }
+}
+
+// One segment of the text as a text element.
 void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>& definitions, uint64_t& counter,
-                      const LVectorImageText& text)
+                      const LVectorImageText& text, const LVectorImageTextSegment& segment)
 {
     const LFontAttributes& font = text.font;
     body.Append("<text font-family='");
     AppendFontFamily(body, font.name, sizeof font.name, text.genericFamilyAfter);
     const char* anchor = text.anchor == 0 ? "start" : text.anchor == 1 ? "middle" : text.anchor == 2 ? "end" : "";
     Put(body, "' font-size='");
-    PutFixed(body, double(float(double(font.size) / 96.0 * 25.4)));
-    Put(body, "mm' font-style='");
+    PutFontSize(body, font.size);
+    Put(body, "' font-style='");
     Put(body, (font.style & LFontStyleItalic) ? "italic" : "normal");
     Put(body, "' font-weight='");
     Put(body, (font.style & LFontStyleBold) ? "bold" : "normal");
@@ -301,11 +370,20 @@ void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>
                 : through        ? " text-decoration='line-through'"
                                  : " text-decoration='none'");
     // Blanks that white space rules would fold or drop are kept as they stand.
-    if (KeepsBlanks(text)) body.Append(" xml:space='preserve' white-space='pre'");
+    if (KeepsBlanks(segment)) body.Append(" xml:space='preserve' white-space='pre'");
     LVectorImageShapeToSVG(body, definitions, counter, text, 1);
     body.Append(">");
-    LVectorImageTextSegmentsToSVG(body, text, 1);
+    AppendSegmentMarkup(body, segment, 1);
     body.Append("</text>");
+}
+
+// A text element per segment: the reader makes a text of each tspan placed on its own, so that
+// a text of several segments would come back as several texts.
+void AppendTextMarkup(LStringLongTemplate<char>& body, LStringLongTemplate<char>& definitions, uint64_t& counter,
+                      const LVectorImageText& text)
+{
+    for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next))
+        AppendTextMarkup(body, definitions, counter, text, *s);
 }
 
 // A clip path element holding markup, by the given rule, itself cut by the clip path cutBy
@@ -568,7 +646,7 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
         PutFixed(out, double(stroke.width) * 100.0);
         out.Append('%');
     } else {
-        PutFixed(out, double(stroke.width * scale));
+        PutNumber(out, stroke.width * scale);
     }
     const char* cap = stroke.lineCap == 0 ? "butt" : stroke.lineCap == 1 ? "square" : stroke.lineCap == 2 ? "round" : "";
     const char* join =
@@ -578,7 +656,7 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
     Put(out, "' stroke-linejoin='");
     Put(out, join);
     Put(out, "' stroke-miterlimit='");
-    PutFixed(out, double(stroke.miterLimit));
+    PutNumber(out, stroke.miterLimit);
     out.Append('\'');
     // 3. Dashes: a custom array as it stands (user units, the caps drawn beyond each dash); a
     // preset as the renderer draws it, in line widths.
@@ -597,13 +675,19 @@ void LVectorImageShapeToSVG(LStringLongTemplate<char>& out, LStringLongTemplate<
         }
         for (int i = 0; i < n; ++i) {
             out.Append(i ? "," : " stroke-dasharray='");
-            PutFixed(out, dashes[i]);
+            if (custom)
+                PutNumber(out, float(dashes[i]));
+            else
+                PutFixed(out, dashes[i]);
             if (percent) out.Append('%');
         }
         if (n) out.Append('\'');
-        if (n && std::fabs(phase) > kEpsilon) {
+        if (n && (custom ? phase != 0 : std::fabs(phase) > kEpsilon)) {
             out.Append(" stroke-dashoffset='");
-            PutFixed(out, phase);
+            if (custom)
+                PutNumber(out, float(phase));
+            else
+                PutFixed(out, phase);
             if (percent) out.Append('%');
             out.Append('\'');
         }
@@ -645,10 +729,16 @@ void LVectorImageCreateLinearGradientSVG(LStringLongTemplate<char>& definitions,
     const LBrushInfo& brush = BrushOf(shape, which);
     id.Clear();
     PutId(id, "LinearGradient", counter++);
-    definitions.tsprintfappend(
-        "<linearGradient id='%s' gradientUnits='userSpaceOnUse' x1='%f' y1='%f' x2='%f' y2='%f' spreadMethod='%s'",
-        id.GetBuffer(), double(brush.geometry[0] * scale), double(brush.geometry[1] * scale),
-        double(brush.geometry[2] * scale), double(brush.geometry[3] * scale), SpreadName(shape.fill.spreadMethod));
+    Put(definitions, "<linearGradient id='");
+    definitions.Append(id);
+    static const char* const kNames[4] = {"' gradientUnits='userSpaceOnUse' x1='", "' y1='", "' x2='", "' y2='"};
+    for (int i = 0; i < 4; ++i) {
+        Put(definitions, kNames[i]);
+        PutNumber(definitions, brush.geometry[i] * scale);
+    }
+    Put(definitions, "' spreadMethod='");
+    Put(definitions, SpreadName(shape.fill.spreadMethod));
+    definitions.Append('\'');
     AppendGradientTransform(definitions, brush.gradientTransform, scale);
     definitions.Append(">");
     AppendStops(definitions, brush);
@@ -672,15 +762,26 @@ void LVectorImageCreateRadialGradientSVG(LStringLongTemplate<char>& definitions,
         ellipse.m30 = cx, ellipse.m31 = cy;
         cx = cy = 0;
     }
-    definitions.tsprintfappend(
-        "<radialGradient id='%s' gradientUnits='userSpaceOnUse' cx='%f' cy='%f' r='%f' spreadMethod='%s'",
-        id.GetBuffer(), double(cx * scale), double(cy * scale), double(brush.geometry[2] * scale),
-        SpreadName(shape.fill.spreadMethod));
+    Put(definitions, "<radialGradient id='");
+    definitions.Append(id);
+    Put(definitions, "' gradientUnits='userSpaceOnUse' cx='");
+    PutNumber(definitions, cx * scale);
+    Put(definitions, "' cy='");
+    PutNumber(definitions, cy * scale);
+    Put(definitions, "' r='");
+    PutNumber(definitions, brush.geometry[2] * scale);
+    Put(definitions, "' spreadMethod='");
+    Put(definitions, SpreadName(shape.fill.spreadMethod));
+    definitions.Append('\'');
     if (brush.hasFocal) {
         // In the circle's space, which the squeeze maps onto the ellipse's.
         float fx = brush.focal[0], fy = brush.focal[1];
         if (squeezed && ellipse.m11 != 0) fx -= ellipse.m30, fy = (fy - ellipse.m31) / ellipse.m11;
-        definitions.tsprintfappend(" fx='%f' fy='%f'", double(fx * scale), double(fy * scale));
+        Put(definitions, " fx='");
+        PutNumber(definitions, fx * scale);
+        Put(definitions, "' fy='");
+        PutNumber(definitions, fy * scale);
+        definitions.Append('\'');
     }
     AppendGradientTransform(definitions, LMatrixMultiply(ellipse, brush.gradientTransform), scale);
     definitions.Append(">");
@@ -715,7 +816,7 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
         out.Append("'/>");
         pending.Clear();
     };
-    auto point = [&](const LPointTemplate<float>& q) { PutPair(pending, double(q.x * scale), double(q.y * scale)); };
+    auto point = [&](const LPointTemplate<float>& q) { PutNumberPair(pending, q.x * scale, q.y * scale); };
     // " C%f,%f %f,%f %f,%f": first control, second control, end.
     auto curve = [&](const LPointTemplate<float>* q) {
         Put(pending, " C");
@@ -728,6 +829,13 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
     for (const LGraphicsPathSegment* s = path.first; s; s = s->next) {
         const LPointTemplate<float>* p = s->points;
         const uint64_t n = p ? s->pointCount : 0;
+        // A figure of its start point alone fills nothing, and the reader keeps none.
+        const LGraphicsPathSegment* after = s->next;
+        if (s->type == LGraphicsPathSegmentStart &&
+            (!after || after->type == LGraphicsPathSegmentStart || after->type == LGraphicsPathSegmentClose)) {
+            if (after && after->type == LGraphicsPathSegmentClose) s = after;
+            continue;
+        }
         if (s->type == LGraphicsPathSegmentClose) {
             pending.Append("Z");
             continue;
@@ -746,10 +854,10 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
             if (n >= 3) curve(p);
             break;
         case LGraphicsPathSegmentPolyline:
-            // The points continue the figure: a move here would cut it before its close.
-            pending.Append(" L");
+            // The points continue the figure: a move here would cut it before its close. A line
+            // each, as the reader gives them back.
             for (uint64_t i = 0; i < n; ++i) {
-                if (i) pending.Append(' ');
+                pending.Append(" L");
                 point(p[i]);
             }
             break;
@@ -761,11 +869,11 @@ void LVectorImageGraphicsPathToSVG(const LGraphicsPath& path, LStringLongTemplat
             const char* family = s->font ? s->font->name : "";
             const float size = s->font ? s->font->size : 0;
             Put(out, "<text x='");
-            PutFixed(out, double(p[0].x * scale));
+            PutNumber(out, p[0].x * scale);
             Put(out, "' y='");
-            PutFixed(out, double(p[0].y * scale));
+            PutNumber(out, p[0].y * scale);
             Put(out, "' font-size='");
-            PutFixed(out, double(size));
+            PutNumber(out, size);
             Put(out, "' font-family='");
             AppendFontFamily(out, family, sizeof s->font->name, false);
             out.Append("'>");
@@ -810,35 +918,8 @@ void LVectorImageFlattenPointList(const LList<LPointListableTemplate<float> >& p
 
 void LVectorImageTextSegmentsToSVG(LStringLongTemplate<char>& out, const LVectorImageText& text, float scale)
 {
-    for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next)) {
-        const uint64_t length = strnlen(s->text, sizeof s->text);
-        // Each line of the segment's text becomes a tspan of its own; a line end that closes
-        // the text starts no further line.
-        uint64_t start = 0;
-        bool firstLine = true;
-        while (start <= length) {
-            uint64_t end = start;
-            while (end < length && s->text[end] != '\n' && s->text[end] != '\r') ++end;
-            if (!firstLine && end == length && start == length) break;
-            Put(out, "<tspan x='");
-            PutFixed(out, double(s->x * scale));
-            if (firstLine) {
-                Put(out, "' y='");
-                PutFixed(out, double(s->y * scale));
-            } else {
-                Put(out, "' dy='1.2em");
-            }
-            Put(out, "' rotate='");
-            PutFixed(out, double(s->rotation));
-            Put(out, "'>");
-            LVectorImageAppendEscapedXML(out, s->text + start, end - start);
-            out.Append("</tspan>");
-            firstLine = false;
-            if (end >= length) break;
-            // CR LF counts as one line end.
-            start = end + ((s->text[end] == '\r' && end + 1 < length && s->text[end + 1] == '\n') ? 2 : 1);
-        }
-    }
+    for (const LVectorImageTextSegment* s = text.segments; s; s = static_cast<const LVectorImageTextSegment*>(s->next))
+        AppendSegmentMarkup(out, *s, scale);
 }
 
 LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<char>& out, const LVectorImage& image)
@@ -849,13 +930,19 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
     // In the reader's own unit the size is written as it stands, so that it reads back exactly.
     const bool pixels = image.millimetresPerUnitX == kMillimetresPerPixel && image.millimetresPerUnitY == kMillimetresPerPixel;
     Put(out, "<svg width='");
-    PutFixed(out, double(pixels ? image.width : image.millimetresPerUnitX * image.width));
+    if (pixels)
+        PutNumber(out, image.width);
+    else
+        PutFixed(out, double(image.millimetresPerUnitX * image.width));
     Put(out, pixels ? "' height='" : "mm' height='");
-    PutFixed(out, double(pixels ? image.height : image.millimetresPerUnitY * image.height));
+    if (pixels)
+        PutNumber(out, image.height);
+    else
+        PutFixed(out, double(image.millimetresPerUnitY * image.height));
     Put(out, pixels ? "' viewBox='" : "mm' viewBox='");
     for (int i = 0; i < 4; ++i) {
         if (i) out.Append(' ');
-        PutFixed(out, double(image.viewBox[i]));
+        PutNumber(out, image.viewBox[i]);
     }
     // The picture draws its view box scaled evenly from the top-left corner (the reader has put
     // any other alignment into the content).
@@ -881,7 +968,7 @@ LProcessResult LVectorImageSaveSVG(LProcessInterface& job, LStringLongTemplate<c
         // Groups faded as a whole.
         for (uint64_t i = 0; i < e->groupOpacities.size; ++i) {
             out.Append("<g opacity='");
-            PutFixed(out, double(e->groupOpacities[i]));
+            PutNumber(out, e->groupOpacities[i]);
             out.Append("'>");
         }
         open += e->groupOpacities.size;

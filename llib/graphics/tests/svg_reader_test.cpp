@@ -1039,11 +1039,12 @@ TEST(SVGReader, ClipsJoinEveryCutInForce)
          "href=\"data:image/png;base64,\"/><use href=\"#p\" xlink:href=\"#q\"/></clipPath></defs>"
          "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/>",
          "one 1,1,9,9"},
+        // In the rect's coordinates: it keeps the viewports' move as its transform.
         {"nested viewports and an own clip",
          "<defs><clipPath id=\"c\"><rect width=\"20\" height=\"20\"/></clipPath></defs>"
          "<svg x=\"10\" y=\"10\" width=\"30\" height=\"30\"><svg x=\"5\" y=\"5\" width=\"40\" height=\"40\">"
          "<rect width=\"50\" height=\"50\" clip-path=\"url(#c)\"/></svg></svg>",
-         "10,10,40,40 & 15,15,55,55 & 15,15,35,35"},
+         "-5,-5,25,25 & 0,0,40,40 & 0,0,20,20"},
         {"a clip path's attributes stay its own",
          "<defs><clipPath id=\"c\" transform=\"translate(30 0)\" clip-rule=\"evenodd\"><rect width=\"10\" height=\"10\"/>"
          "</clipPath></defs><rect width=\"20\" height=\"20\" clip-path=\"url(#c)\"/><rect width=\"5\" height=\"5\"/>",

@@ -370,7 +370,8 @@ TEST(SvgWriter, NumbersUseThePointUnderADecimalCommaLocale)
     EXPECT_EQ(body.substr(0, 20), "<rect x='0.500000' y");
 }
 
-// The writer formats its numbers itself: each must read exactly as the C library's "%f" does.
+// The writer formats its numbers itself: each as the C library's "%f" writes it where that reads
+// back as the same float, else in the fewest digits that do.
 TEST(SvgWriter, NumbersAreWrittenAsPrintfWritesThem)
 {
     const float kValues[] = {0.0f,     -0.0f,         5e-7f,       -5e-7f,      0.1f,     1.0f / 3,
@@ -380,9 +381,15 @@ TEST(SvgWriter, NumbersAreWrittenAsPrintfWritesThem)
         LVectorImage image;
         image.Append(Rect(v, 0, 1, 1));
         const std::string body = Body(image);
-        char expected[400];
-        snprintf(expected, sizeof expected, "<rect x='%f' y", double(v));
-        EXPECT_EQ(body.substr(0, strlen(expected)), expected) << v;
+        char printed[400], expected[400];
+        snprintf(printed, sizeof printed, "%f", double(v));
+        if (strtof(printed, nullptr) == v)
+            snprintf(expected, sizeof expected, "<rect x='%s' y", printed);
+        else
+            snprintf(expected, sizeof expected, "<rect x='%.9g' y", double(v));
+        const std::string written = body.substr(9, body.find('\'', 9) - 9);
+        EXPECT_EQ(strtof(written.c_str(), nullptr), v) << written;
+        if (strtof(printed, nullptr) == v) EXPECT_EQ(body.substr(0, strlen(expected)), expected) << v;
     }
 }
 
@@ -537,7 +544,7 @@ TEST(SvgWriter, ClipKeepsItsFiguresWholeAndItsRule)
     image.Append(r);
     const std::string s = Svg(image);
     EXPECT_NE(s.find("<clipPath id='ClipPath000001' clip-rule='nonzero'><path d=' M0.000000,0.000000 "
-                     "L40.000000,0.000000 40.000000,40.000000 0.000000,40.000000Z'/></clipPath>"),
+                     "L40.000000,0.000000 L40.000000,40.000000 L0.000000,40.000000Z'/></clipPath>"),
               std::string::npos)
         << s;
 }

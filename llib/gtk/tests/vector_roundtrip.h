@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,22 @@
 #include "llib/graphics/imageiterator.h"
 #include "llib/graphics/vectorimagewriter.h"
 #include "llib/gtk/vectorrender.h"
+
+// Every SVG picture of the project (the toolkit's and the graphics library's test data, the
+// resources), sorted.
+inline std::vector<std::string> VGProjectSvgFixtures()
+{
+    std::vector<std::string> found;
+    for (const char* folder : {"", "/../../../graphics/tests/data", "/../../../../resources"}) {
+        const std::filesystem::path root = std::filesystem::path(std::string(VG_TEST_DATA) + folder).lexically_normal();
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->is_regular_file() && it->path().extension() == ".svg") found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 // The writer's text of image; empty when the writer fails.
 inline std::string VGWriteSVGText(const LVectorImage& image)

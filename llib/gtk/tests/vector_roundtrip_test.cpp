@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,23 +14,6 @@
 #include "vector_roundtrip.h"
 
 namespace {
-
-// The project's folders of SVG pictures, from the toolkit's test data.
-const char* const kRoundTripFolders[] = {"", "/../../../graphics/tests/data", "/../../../../resources"};
-
-std::vector<std::string> RoundTripFixtures()
-{
-    std::vector<std::string> found;
-    for (const char* folder : kRoundTripFolders) {
-        const std::filesystem::path root = std::filesystem::path(std::string(VG_TEST_DATA) + folder).lexically_normal();
-        std::error_code error;
-        for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-            if (it->is_regular_file() && it->path().extension() == ".svg") found.push_back(it->path().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 std::string RoundTripSvg(const std::string& size, const std::string& body)
 {
@@ -162,7 +144,7 @@ std::vector<RoundTripCase> RoundTripGenerated()
 
 TEST(VectorRoundTrip, FixturesKeepTheirPictures)
 {
-    const std::vector<std::string> fixtures = RoundTripFixtures();
+    const std::vector<std::string> fixtures = VGProjectSvgFixtures();
     ASSERT_GT(fixtures.size(), 300u);
     int tried = 0, same = 0, unreadable = 0;
     for (const std::string& path : fixtures) {

@@ -23,6 +23,9 @@ struct LSVGReaderLimits {
     // Work units (about one per attribute byte or copied text byte, and a few per element);
     // 0: from the document size (2,000,000 plus 64 per byte).
     uint64_t workBudget = 0;
+    // Markup the XML reader finds damaged fails the load instead of being walked as far as it
+    // reads: for texts the SVG writer wrote, which are whole unless damaged.
+    bool wholeMarkup = false;
 };
 
 class LSVGReaderCore;

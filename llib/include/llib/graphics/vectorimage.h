@@ -397,5 +397,9 @@ class LInputStreamBuffer;
                                                  int resolution);
 [[nodiscard]] LProcessResult LVectorImageLoadSVG(LProcessInterface& job, LInputStreamBuffer& stream,
                                                  LVectorImage& image, int resolution);
+// Loads SVG text that the SVG writer wrote, as a document keeps its pictures: markup that the
+// XML reader finds damaged gives 2 (the other loaders walk it as far as it reads).
+[[nodiscard]] LProcessResult LVectorImageLoadWrittenSVG(LProcessInterface& job, LInputStreamBuffer& stream,
+                                                        LVectorImage& image, int resolution);
 // A file with the SVG extension loads at 96 dots per inch; any other extension gives 2.
 [[nodiscard]] LProcessResult LVectorImageFileLoad(LProcessInterface& job, const char* path, LVectorImage& image);

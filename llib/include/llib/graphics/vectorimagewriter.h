@@ -50,7 +50,8 @@ void LVectorImagePathCommandsToSVG(const LList<LVectorImagePathCommand>& command
 // The letter of a command number 0 to 15; "" for any other.
 const char* LVectorImageGetSVGCommand(int command);
 // Replaces out by the numbers of one command: integral values as integers, others with six
-// decimals; the rotation and flags of an arc are not scaled.
+// decimals, or the fewest digits that read back as the value where six do not; the rotation and
+// flags of an arc are not scaled.
 void LVectorImageFlattenParameters(const LSizedArray<float>& values, LStringLongTemplate<char>& out, char letter,
                                    float scale);
 // Replaces out by "x,y" pairs separated by blanks.
