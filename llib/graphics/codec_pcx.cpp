@@ -238,26 +238,35 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
     const __m256i bit = _mm256_set1_epi64x(int64_t(0x8040201008040201ull));
     uint8_t* o = out;
     uint32_t after = 0;  // whether in[k] is the value of a header taken
-    while (end - o >= 80 && available - k >= 33) {
+    // Room for the thirty-two bytes' stores and a run of 63 after them.
+    while (end - o >= 112 && available - k >= 33) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
         const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
         const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
         const uint32_t twos = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
         const uint32_t headers = LPCXHeaders(high, after);
-        if (headers & ~(ones | twos)) {
-            if (after) *o++ = in[k++];
-            after = 0;
-            LPCXDecodeWordStep(in, k, o);
-            k = LPCXDecodeRuns(in, available, k, o, end);
-            continue;
-        }
-        const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers & twos)), spread);
+        // A longer run: the bytes before its header go as below, then the run is stored whole.
+        const uint32_t longer = headers & ~(ones | twos);
+        const unsigned upTo = longer ? unsigned(__builtin_ctz(longer)) : 32;
+        const uint32_t taken = upTo < 32 ? headers & ((1u << upTo) - 1) : headers;
+        const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(taken & twos)), spread);
         const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
         const __m256i v = _mm256_blendv_epi8(a, b, doubled);
-        const uint32_t dropped = headers & ones;
+        const uint32_t dropped = taken & ones;
         o = LPCXStoreKept(o, _mm256_castsi256_si128(v), dropped);
         o = LPCXStoreKept(o, _mm256_extracti128_si256(v, 1), dropped >> 16);
+        if (longer) {
+            o -= 32 - upTo;
+            const __m256i run = _mm256_set1_epi8(char(in[k + upTo + 1]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), run);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), run);
+            o += in[k + upTo] & 0x3F;
+            k += upTo + 2;
+            after = 0;
+            k = LPCXDecodeRuns(in, available, k, o, end);
+            continue;
+        }
         after = headers >> 31;
         k += 32;
     }

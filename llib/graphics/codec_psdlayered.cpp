@@ -555,12 +555,14 @@ LProcessResult LLayeredPSDSave<T>::WriteFinalRender(LProcessInterface& job, cons
 }
 
 // The document's data after the layer record, written in place into memory that holds it all:
-// each channel's packets from where they were kept, in the layer and again in the merged image,
-// and the rows of raw planes split from the picture straight into their places.
+// each channel's packets from where they were kept, in the layer and again in the merged image;
+// a raw plane held whole (held[k], at or after its place) moved down to its place, the rows of
+// other raw planes split from the picture straight into their places.
 static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStreamByteArray& stream,
                                            const LImageBuffer& image, const uint8_t* table,
                                            const uint8_t* const kept[4], const uint64_t sums[4],
-                                           const bool compressed[4], bool merged, bool pad)
+                                           const bool compressed[4], bool merged, bool pad,
+                                           const uint8_t* const held[4])
 {
     const uint64_t w = uint64_t(image.widthPixels), h = uint64_t(image.heightPixels), plane = w * h;
     uint64_t total = pad + 2 + (merged ? 8 * h + sums[0] + sums[1] + sums[2] + sums[3] : 4 * plane);
@@ -577,6 +579,14 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
             memcpy(q, table + 2 * uint64_t(k) * h, size_t(2 * h));
             memcpy(q + 2 * h, kept[k], size_t(sums[k]));
             q += 2 * h + sums[k];
+        } else if (held[k]) {
+            // What is written before a plane's hold ends before it, so the hold is whole here.
+            // In pieces that do not overlap, each copied forwards.
+            const uint64_t gap = uint64_t(held[k] - q);
+            for (uint64_t at = 0; gap && at < plane; at += gap)
+                memcpy(q + at, held[k] + at, size_t(gap < plane - at ? gap : plane - at));
+            raw[k] = nullptr;
+            q += plane;
         } else {
             raw[k] = q;
             q += plane;
@@ -596,7 +606,9 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
         for (int k = 0; k < 4; ++k) raw[4 + k] = q + uint64_t(k) * plane;
     }
     job.SetProgress(0.5);
-    if (!(merged && compressed[0] && compressed[1] && compressed[2] && compressed[3])) {
+    bool split = false;
+    for (const uint8_t* r : raw) split = split || r;
+    if (split) {
         LPSDRowPlanes rows(image);
         for (uint64_t y = 0; y < h; ++y) {
             // Planes packed in both places are split into the rows held, for nothing.
@@ -634,6 +646,25 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
     for (int k = 0; k < 4 && packs; ++k)
         if (!kept[k].SetArrayCapacityLarge(h * bound)) return LProcessResultFailure;
 
+    // As packed only where that is smaller than the raw plane, by two bytes a row.
+    const uint64_t smaller = packs ? (w - 2) * h : 0;
+    // Memory is written in place: the data's room is had now, and the rows of a plane that may
+    // stay raw are split into where that plane would lie were every channel before it raw, as
+    // long as it may (the plane and the merged image both sure to pack end the hold).
+    uint8_t* held[4] = {};
+    uint64_t dataStart = 0;
+    const unsigned char* block = nullptr;
+    if constexpr (std::is_same_v<T, LOutputStreamByteArray>) {
+        LReservedPSDLayer probe;
+        snprintf(probe.name, sizeof probe.name, "Layer 0");
+        const uint64_t header = 26 + 18 + LPSDLayerBytes(probe) - 8;
+        dataStart = stream.Tell64() + header;
+        // At most four raw channels and a raw merged image, with their words and the pad.
+        if (packs && stream.Reserve(header + 8 * plane + 64))
+            for (int k = 0; k < 4; ++k) held[k] = stream.target.data + dataStart + uint64_t(k) * (2 + plane) + 2;
+        block = stream.target.data;
+    }
+
     // Every row split and packed once, the packets kept per channel: a channel's table and
     // packets serve its layer channel, all four one after the other the merged image.
     uint64_t sums[4] = {};
@@ -641,12 +672,19 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
         LPSDRowPlanes rows(image);
         LPSDRowPacker packer;
         for (uint64_t y = 0; packs && y < h; ++y) {
-            rows.Split(int64_t(y));
+            uint8_t* into[4];
+            for (int k = 0; k < 4; ++k) into[k] = held[k] ? held[k] + y * w : rows.Row(k);
+            rows.Split(int64_t(y), into);
             for (int k = 0; k < 4; ++k) {
-                const uint32_t n = packer.Pack(rows.Plane(k), width, kept[k].data + sums[k]);
+                const uint32_t n = packer.Pack(into[k], width, kept[k].data + sums[k]);
                 LPSDPutU16(table.data + 2 * (uint64_t(k) * h + y), n);
                 sums[k] += n;
             }
+            // Whether each plane, and the four in the merged image, pack however the rows left turn out.
+            const uint64_t worst = (h - 1 - y) * bound;
+            const bool mergedSure = sums[0] + sums[1] + sums[2] + sums[3] + 4 * worst < 4 * smaller;
+            for (int k = 0; k < 4; ++k)
+                if (mergedSure && sums[k] + worst < smaller) held[k] = nullptr;
             if (y % 256 == 255) {
                 job.SetProgress(0.6 * double(y + 1) / double(h));
                 if (job.IsToStop()) return LProcessResultStopped;
@@ -655,8 +693,6 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
     }
     job.SetProgress(0.6);
     if (job.IsToStop()) return LProcessResultStopped;
-    // As packed only where that is smaller than the raw plane, by two bytes a row.
-    const uint64_t smaller = packs ? (w - 2) * h : 0;
     bool compressed[4];
     LReservedPSDLayer* layer = new LReservedPSDLayer;
     LListablePtr<LReservedPSDLayer>* node = new LListablePtr<LReservedPSDLayer>(layer);
@@ -673,6 +709,11 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
         LProcessInterfaceSubProcess sub(job, 0.6, 0.05);
         if (WriteHeaderInfo(sub) != LProcessResultSuccess) return LProcessResultFailure;
     }
+    if constexpr (std::is_same_v<T, LOutputStreamByteArray>) {
+        // The rows held serve only where the header ends where foreseen, in the same block.
+        if (stream.Tell64() != dataStart || stream.target.data != block)
+            for (uint8_t*& r : held) r = nullptr;
+    }
     headerWritten = true;
     const bool merged = packs && sums[0] + sums[1] + sums[2] + sums[3] < 4 * smaller;
     const bool pad = LayerInfoLength() & 1;
@@ -683,7 +724,7 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
         LProcessInterfaceSubProcess sub(job, 0.65, 0.35);
         const uint8_t* const packets[4] = {kept[0].data, kept[1].data, kept[2].data, kept[3].data};
         const LProcessResult r =
-            LPSDWriteDataInPlace(sub, stream, image, table.data, packets, sums, compressed, merged, pad);
+            LPSDWriteDataInPlace(sub, stream, image, table.data, packets, sums, compressed, merged, pad, held);
         if (r != LProcessResultSuccess) return r;
     } else {
         // The raw planes only where a channel or the merged image stays raw.

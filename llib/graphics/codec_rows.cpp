@@ -1,7 +1,7 @@
 // Whole rows for the raster codecs.
 #include "llib/graphics/codec_rows.h"
 
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -69,6 +69,19 @@ bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const 
     return true;
 }
 
+// --- Step width ---
+
+static int nLCodecStepLimit = 2;
+
+void LCodecLimitStep(int widest) { nLCodecStepLimit = widest; }
+
+int LCodecWidestStep()
+{
+    static const int processor =
+        !__builtin_cpu_supports("ssse3") ? 0 : __builtin_cpu_supports("avx2") ? 2 : 1;
+    return processor < nLCodecStepLimit ? processor : nLCodecStepLimit;
+}
+
 // --- Planes ---
 
 namespace {
@@ -97,17 +110,41 @@ constexpr LCodecThreeOrders kLCodecThreeOrders = LCodecMakeThreeOrders();
 
 }  // namespace
 
+// Thirty-two pixels of three bytes a step from the three channel rows (byte 0 of a pixel
+// first), each half of the registers sixteen of them as below; from pixel x on, where it stopped.
+__attribute__((target("avx2"))) static uint32_t LCodecInterleaveThreeWide(const uint8_t* const channels[3],
+                                                                          uint32_t x, uint32_t count, uint8_t* row)
+{
+    __m256i order[3][3];
+    for (int third = 0; third < 3; ++third)
+        for (int c = 0; c < 3; ++c)
+            order[third][c] = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.interleave[third][c])));
+    for (uint8_t* p = row + 3 * uint64_t(x); x + 32 <= count; x += 32, p += 96) {
+        __m256i v[3];
+        for (int c = 0; c < 3; ++c) v[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(channels[c] + x));
+        for (int third = 0; third < 3; ++third) {
+            const __m256i bytes = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], order[third][0]),
+                                                                  _mm256_shuffle_epi8(v[1], order[third][1])),
+                                                  _mm256_shuffle_epi8(v[2], order[third][2]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * third), _mm256_castsi256_si128(bytes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48 + 16 * third), _mm256_extracti128_si256(bytes, 1));
+        }
+    }
+    return x;
+}
+
 // Sixteen pixels of three bytes a step from the three channel rows (byte 0 of a pixel first),
-// three shuffles for each third of the pixels; how many pixels.
+// three shuffles for each third of the pixels; from pixel x on, where it stopped.
 __attribute__((target("ssse3"))) static uint32_t LCodecInterleaveThreeShuffled(const uint8_t* const channels[3],
-                                                                               uint32_t count, uint8_t* p)
+                                                                               uint32_t x, uint32_t count,
+                                                                               uint8_t* row)
 {
     __m128i order[3][3];
     for (int third = 0; third < 3; ++third)
         for (int c = 0; c < 3; ++c)
             order[third][c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.interleave[third][c]));
-    uint32_t x = 0;
-    for (; x + 16 <= count; x += 16, p += 48) {
+    for (uint8_t* p = row + 3 * uint64_t(x); x + 16 <= count; x += 16, p += 48) {
         __m128i v[3];
         for (int c = 0; c < 3; ++c) v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(channels[c] + x));
         for (int third = 0; third < 3; ++third)
@@ -122,10 +159,11 @@ __attribute__((target("ssse3"))) static uint32_t LCodecInterleaveThreeShuffled(c
 void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
                          uint8_t* p, uint8_t* wide)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if (!a && shuffles) {
+    const int step = LCodecWidestStep();
+    if (!a && step >= 1) {
         const uint8_t* const channels[3] = {b, g, r};
-        uint32_t x = LCodecInterleaveThreeShuffled(channels, count, p);
+        uint32_t x = step >= 2 ? LCodecInterleaveThreeWide(channels, 0, count, p) : 0;
+        x = LCodecInterleaveThreeShuffled(channels, x, count, p);
         for (p += 3 * x; x < count; ++x, p += 3) {
             p[0] = b[x];
             p[1] = g[x];
@@ -177,18 +215,73 @@ static inline void LCodecSplitSixteen(const uint8_t* p, __m128i channel[4])
     channel[3] = _mm_unpackhi_epi64(v[1], v[3]);
 }
 
+// The channels of thirty-two four-byte pixels into thirty-two bytes each: the bytes of each
+// channel gathered within each four pixels, then the gathered words brought together.
+__attribute__((target("avx2"))) static uint64_t LCodecSplitFourWide(const uint8_t* row, uint64_t x, uint64_t count,
+                                                                    uint8_t* const planes[4], const unsigned at[4])
+{
+    const __m256i gather = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+    const __m256i pairs = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const int planeCount = planes[3] ? 4 : 3;
+    for (const uint8_t* p = row + 4 * x; x + 32 <= count; x += 32, p += 128) {
+        // Each register: the channels of its eight pixels, eight bytes each.
+        __m256i v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = _mm256_permutevar8x32_epi32(
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i)), gather), pairs);
+        const __m256i lowAB = _mm256_unpacklo_epi64(v[0], v[1]), highAB = _mm256_unpackhi_epi64(v[0], v[1]);
+        const __m256i lowCD = _mm256_unpacklo_epi64(v[2], v[3]), highCD = _mm256_unpackhi_epi64(v[2], v[3]);
+        const __m256i channel[4] = {_mm256_permute2x128_si256(lowAB, lowCD, 0x20),
+                                    _mm256_permute2x128_si256(highAB, highCD, 0x20),
+                                    _mm256_permute2x128_si256(lowAB, lowCD, 0x31),
+                                    _mm256_permute2x128_si256(highAB, highCD, 0x31)};
+        for (int k = 0; k < planeCount; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[k] + x), channel[at[k]]);
+    }
+    return x;
+}
+
+// The three channels of thirty-two three-byte pixels into the planes, each half of the
+// registers sixteen of them as below; from pixel x on, where it stopped.
+__attribute__((target("avx2"))) static uint64_t LCodecSplitThreeWide(const uint8_t* row, uint64_t x, uint64_t count,
+                                                                     uint8_t* const planes[4], const unsigned at[3])
+{
+    __m256i order[3][3];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 3; ++i)
+            order[c][i] = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.split[i][c])));
+    const __m256i opaque = _mm256_set1_epi8(char(0xFF));
+    for (const uint8_t* p = row + 3 * x; x + 32 <= count; x += 32, p += 96) {
+        __m256i v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48 + 16 * i)), 1);
+        for (int c = 0; c < 3; ++c) {
+            const __m256i plane = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v[0], order[c][0]),
+                                                                  _mm256_shuffle_epi8(v[1], order[c][1])),
+                                                  _mm256_shuffle_epi8(v[2], order[c][2]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[at[c]] + x), plane);
+        }
+        if (planes[3]) _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[3] + x), opaque);
+    }
+    return x;
+}
+
 // The three channels of sixteen three-byte pixels into the planes, a shuffle of each of the
-// three loads for each plane, and an opaque alpha plane where there is one; how many pixels.
-__attribute__((target("ssse3"))) static uint64_t LCodecSplitThreeShuffled(const uint8_t* p, uint64_t count,
-                                                                          uint8_t* const planes[4], const unsigned at[3])
+// three loads for each plane, and an opaque alpha plane where there is one; from pixel x on,
+// where it stopped.
+__attribute__((target("ssse3"))) static uint64_t LCodecSplitThreeShuffled(const uint8_t* row, uint64_t x,
+                                                                          uint64_t count, uint8_t* const planes[4],
+                                                                          const unsigned at[3])
 {
     __m128i order[3][3];
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 3; ++i)
             order[c][i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLCodecThreeOrders.split[i][c]));
     const __m128i opaque = _mm_set1_epi8(char(0xFF));
-    uint64_t x = 0;
-    for (; x + 16 <= count; x += 16, p += 48) {
+    for (const uint8_t* p = row + 3 * x; x + 16 <= count; x += 16, p += 48) {
         __m128i v[3];
         for (int i = 0; i < 3; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         for (int c = 0; c < 3; ++c) {
@@ -208,9 +301,10 @@ void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint
     // Plane k takes byte at[k] of a pixel. The order at most swaps red and blue, so byte c of a
     // pixel also goes to plane at[c].
     const unsigned at[4] = {blueFirst ? 2u : 0u, 1u, blueFirst ? 0u : 2u, 3u};
-    static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if ((format == B8G8R8 || format == R8G8B8) && shuffles) {
-        const uint64_t x = LCodecSplitThreeShuffled(p, count, planes, at);
+    const int step = LCodecWidestStep();
+    if ((format == B8G8R8 || format == R8G8B8) && step >= 1) {
+        uint64_t x = step >= 2 ? LCodecSplitThreeWide(p, 0, count, planes, at) : 0;
+        x = LCodecSplitThreeShuffled(p, x, count, planes, at);
         p += 3 * x;
         for (uint64_t i = x; i < count; ++i, p += 3) {
             for (int c = 0; c < 3; ++c) planes[at[c]][i] = p[c];
@@ -224,8 +318,8 @@ void LCodecSplitRow(pixelformat_t format, const uint8_t* p, uint64_t count, uint
         p = wide;
     }
     const int planeCount = planes[3] ? 4 : 3;
-    uint64_t x = 0;
-    for (; x + 16 <= count; x += 16, p += 64) {
+    uint64_t x = step >= 2 ? LCodecSplitFourWide(p, 0, count, planes, at) : 0;
+    for (p += 4 * x; x + 16 <= count; x += 16, p += 64) {
         __m128i channel[4];
         LCodecSplitSixteen(p, channel);
         for (int k = 0; k < planeCount; ++k)

@@ -510,3 +510,48 @@ TEST_P(PCXCodecSteps, RunAfterRunDecodesAtEveryPlace)
         ExpectIndexRows(body, kLine, kRows, expected);
     }
 }
+
+// A run of 0 or 3 to 63 after escaped bytes, pairs and plain bytes, at every place of a
+// thirty-two byte step and around the line's end: the rows decode as the packets read, and the
+// same file cut short anywhere fails without writing past the picture.
+TEST_P(PCXCodecSteps, LongRunsAmongEscapesDecodeAtEveryPlace)
+{
+    constexpr uint16_t kLine = 160;
+    constexpr int kRows = 2;
+    for (unsigned lead = 0; lead <= 72; ++lead) {
+        SCOPED_TRACE(lead);
+        std::vector<uint8_t> body, expected;
+        for (unsigned i = 0; expected.size() < lead; ++i) {
+            const uint8_t value = uint8_t(0xC0 + (i * 11 + lead) % 64);
+            if (i % 3 == 0) {
+                body.insert(body.end(), {0xC1, value});
+                expected.push_back(value);
+            } else if (i % 3 == 1 && expected.size() + 2 <= lead) {
+                body.insert(body.end(), {0xC2, uint8_t(i)});
+                expected.insert(expected.end(), 2, uint8_t(i));
+            } else {
+                body.push_back(uint8_t(i % 0xC0));
+                expected.push_back(uint8_t(i % 0xC0));
+            }
+        }
+        const unsigned n = lead % 7 == 6 ? 0 : 3 + (lead * 13) % 61;
+        body.insert(body.end(), {uint8_t(0xC0 | n), 0xD7});
+        expected.insert(expected.end(), n, 0xD7);
+        for (unsigned i = 0; expected.size() < size_t(kLine) * kRows; ++i) {
+            body.insert(body.end(), {0xC1, uint8_t(0xC0 + i % 64)});
+            expected.push_back(uint8_t(0xC0 + i % 64));
+        }
+        ExpectIndexRows(body, kLine, kRows, expected);
+        PCXSpec s;
+        s.planes = 1;
+        s.maxX = kLine - 1;
+        s.maxY = kRows - 1;
+        s.bytesPerLine = kLine;
+        for (size_t cut = body.size() / 2; cut < body.size(); cut += 3) {
+            LImageBuffer back;
+            EXPECT_EQ(DecodePcx(Concat(PcxHeader(s), std::vector<uint8_t>(body.begin(), body.begin() + cut)), back).result,
+                      LProcessResultFailure)
+                << cut;
+        }
+    }
+}

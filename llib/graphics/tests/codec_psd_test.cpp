@@ -704,6 +704,12 @@ TEST_P(PSDCodecSteps, SingleImageSaveWritesWhatTheLayeredWriterWrites)
         // Red and blue raw in the layer, all four packed in the merged image.
         {"noisy red and blue, flat green and alpha", B8G8R8A8, 300, 6,
          [](int x, int y) { return LPixelColour(200, uint8_t(x * 7 + y * 3), 9, uint8_t(x * 11 ^ y)).value; }},
+        // Red packs by a little, too little for the merged image: red's raw rows are kept for it.
+        {"one plane packs alone, merged raw", B8G8R8A8, 300, 4,
+         [](int x, int y) { return LPixelColour(uint8_t(x * 5 + y), uint8_t(x < 20 ? 5 : x * 7 + y * 3), uint8_t(x * 3 + y), uint8_t(x * 11 ^ y)).value; }},
+        // Green flat above and noisy below: the packed size is not sure until late.
+        {"flat rows above noisy rows", B8G8R8, 200, 40,
+         [](int x, int y) { return LPixelColour(255, uint8_t(x * 7 + y), uint8_t(y < 20 ? 4 : x * 13 + y), uint8_t(x * 3 ^ y)).value; }},
         {"every plane raw, merged raw too", B8G8R8A8, 70, 3,
          [](int x, int y) { return LPixelColour(uint8_t(x * 5 + y), uint8_t(x * 7 + y * 3), uint8_t(x * 3), uint8_t(x * 11 ^ y)).value; }},
         {"sixteen-bit pixels", B5G6R5, 150, 5,

@@ -25,6 +25,12 @@ bool LCodecIsByteFormat(pixelformat_t format);
 [[nodiscard]] bool LCodecConvertRow(pixelformat_t to, void* target, pixelformat_t from, const void* source,
                                     uint64_t count);
 
+// The widest step of the row splits and interleaves: 0 sixteen bytes, 1 with byte shuffles
+// (SSSE3), 2 thirty-two bytes (AVX2), never more than the processor has. LCodecLimitStep caps it
+// (tests reach each road).
+int LCodecWidestStep();
+void LCodecLimitStep(int widest);
+
 // Red, green, blue (and alpha) rows of count samples into one row of B8G8R8A8 pixels, or of
 // B8G8R8 pixels when a is null, through wide (room for count four-byte pixels).
 void LCodecInterleaveRow(const uint8_t* r, const uint8_t* g, const uint8_t* b, const uint8_t* a, uint32_t count,
