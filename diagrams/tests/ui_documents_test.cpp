@@ -716,6 +716,9 @@ TEST_F(UIDocumentsTest, AnOpenWritesOnlyTheSettingsThatChange)
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
     const std::string bytes = uidoc::ReadFile(file);
+    // Every write, even of a value the setting has already, reads the file again under its lock
+    // and tells every reader that keeps a setting to read it again.
+    const uint64_t generation = LUserSettingsGeneration();
 
     ASSERT_TRUE(window->LoadDocument(path.c_str()));
     ASSERT_NE(Current(), nullptr);
@@ -727,6 +730,7 @@ TEST_F(UIDocumentsTest, AnOpenWritesOnlyTheSettingsThatChange)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(uidoc::ReadFile(file), bytes);
+    EXPECT_EQ(LUserSettingsGeneration(), generation);
 
     // A document of another catalogue changes the catalogue setting, which reaches the file.
     KDEditor editor(nullptr, nullptr);

@@ -283,6 +283,8 @@ TEST_F(Settings, OnlyChangesAreWritten)
     ASSERT_TRUE(LUserSettingSetString("S", "n", "v"));
     struct stat before {};
     ASSERT_EQ(stat(StorePath().c_str(), &before), 0);
+    // A write reads the file under its lock and makes every reader that keeps a value read again.
+    const uint64_t generation = LUserSettingsGeneration();
     EXPECT_TRUE(LUserSettingSetString("S", "n", "v"));
     EXPECT_TRUE(LUserSettingSetStringSoon("S", "n", "v"));
     EXPECT_TRUE(LUserSettingDeleteItem("S", "absent"));
@@ -293,8 +295,10 @@ TEST_F(Settings, OnlyChangesAreWritten)
     // Every write replaces the file: the same one is still there.
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(LUserSettingsGeneration(), generation);
 
     EXPECT_TRUE(LUserSettingSetString("S", "n", "w"));
+    EXPECT_NE(LUserSettingsGeneration(), generation);
     EXPECT_TRUE(LUserSettingSetStringSoon("S", "m", "x"));
     EXPECT_EQ(Get("S", "m"), "x");
     LUserSettingsFlush();
