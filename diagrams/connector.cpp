@@ -515,12 +515,18 @@ LBoundingBox2T<float> KDConnector::ComputeBounds() const
                            LPointTemplate<float>(tailB.x, tailB.y));
         } else {
             // Any number of points: lists read from files may be longer than the routes made here.
-            std::vector<LPointTemplate<float>> pts;
-            pts.reserve(size_t(n));
-            pts.emplace_back(tailA.x, tailA.y);
-            for (uint64_t i = 1; i + 1 < n; ++i) pts.emplace_back(arPoints[i].x, arPoints[i].y);
-            pts.emplace_back(tailB.x, tailB.y);
-            path.AddLines(pts.data(), (unsigned long)pts.size());
+            // A route of the usual length takes no block for its points.
+            LPointTemplate<float> few[16];
+            std::vector<LPointTemplate<float>> many;
+            LPointTemplate<float>* pts = few;
+            if (n > 16) {
+                many.resize(size_t(n));
+                pts = many.data();
+            }
+            pts[0] = LPointTemplate<float>(tailA.x, tailA.y);
+            for (uint64_t i = 1; i + 1 < n; ++i) pts[i] = LPointTemplate<float>(arPoints[i].x, arPoints[i].y);
+            pts[n - 1] = LPointTemplate<float>(tailB.x, tailB.y);
+            path.AddLines(pts, (unsigned long)n);
         }
         box = pStroke ? path.GetBounds(width, &style) : path.GetBounds();
         if (box.right - box.left <= kKDTolerance) box.right = box.left + kKDTolerance;

@@ -933,7 +933,7 @@ LRichTextArea* KDReadText(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     if (!legacy) {
         if (hasBody && body.GetLength() > 0) {
             LFormattedText parsed;
-            if (LRTFToFormattedText(body.GetBuffer(), parsed)) text->AlterText(0, 0, parsed);
+            if (LRTFToFormattedText(body.GetBuffer(), parsed)) text->AlterText(0, 0, std::move(parsed));
         }
         text->horizontalAlignment = alignX(h);
         text->verticalAlignment = alignY(v);

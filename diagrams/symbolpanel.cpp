@@ -518,7 +518,7 @@ void KDSymbolPanel::SetCatalogue(int index, bool layout)
     connectors.SetCatalogue(index);
     char text[16];
     snprintf(text, sizeof text, "%d", index);
-    (void)LUserSettingSetString("Settings", "CurrentCatalogType", text);
+    (void)LUserSettingSetStringSoon("Settings", "CurrentCatalogType", text);
     if (hView && layout) RelayoutWindow();
     if (document && document->editor.document) document->editor.document->nCatalogueType = index;
     LAppUsageStatsChoice("catalogue", index);

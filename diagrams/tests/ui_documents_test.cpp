@@ -703,6 +703,47 @@ TEST_F(UIDocumentsTest, AReopenedDiagramShowsTheCatalogueItWasSavedWith)
     EXPECT_EQ(window->sidePanelCatalogue, 3);
 }
 
+// Opening a document again writes no setting that keeps its value; a changed one reaches the file.
+TEST_F(UIDocumentsTest, AnOpenWritesOnlyTheSettingsThatChange)
+{
+    char folder[kLFilePathSize];
+    ASSERT_TRUE(LFile::GetUserSettingsFolder(folder));
+    const std::string file = std::string(folder) + "/settings.conf";
+    const std::string path = MakeDocument("Again.vgd");
+    ASSERT_TRUE(window->LoadDocument(path.c_str()));
+    window->CmClose();
+    LUserSettingsFlush();
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const std::string bytes = uidoc::ReadFile(file);
+    // Every write, even of a value the setting has already, reads the file again under its lock
+    // and tells every reader that keeps a setting to read it again.
+    const uint64_t generation = LUserSettingsGeneration();
+
+    ASSERT_TRUE(window->LoadDocument(path.c_str()));
+    ASSERT_NE(Current(), nullptr);
+    window->CmClose();
+    LUserSettingsFlush();
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    // The file is replaced whole at each write: the same one is still there.
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(uidoc::ReadFile(file), bytes);
+    EXPECT_EQ(LUserSettingsGeneration(), generation);
+
+    // A document of another catalogue changes the catalogue setting, which reaches the file.
+    KDEditor editor(nullptr, nullptr);
+    AddShape(*editor.document);
+    editor.document->nCatalogueType = 3;
+    const std::string other = Path("Other.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(other.c_str(), editor.document, editor.view));
+    ASSERT_TRUE(window->LoadDocument(other.c_str()));
+    ASSERT_EQ(window->SidePanel()->GetCatalogue(), 3);
+    LUserSettingsFlush();
+    EXPECT_NE(uidoc::ReadFile(file).find("\nSettings/CurrentCatalogType=3\n"), std::string::npos);
+}
+
 TEST_F(UIDocumentsTest, EveryDocumentOpensFittedToTheSameView)
 {
     // The first document of the run, one after it, and a saved one opened again: one zoom. The

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -313,6 +314,13 @@ public:
         return true;
     }
 
+    // Whether key has that value already, kept for later or in the file.
+    bool Holds(const std::string& key, const std::string& value)
+    {
+        std::string now;
+        return Get(key, now) && now == value;
+    }
+
     bool Has(const std::string& key)
     {
         Refresh();
@@ -578,9 +586,26 @@ static bool LSettingsUpdate(const std::function<void(LSettingsValues&)>& change)
     return LSettingsOwnStore().Update(change);
 }
 
+// A value the key holds already is not written again.
 static bool LSettingsSet(const std::string& key, const std::string& value)
 {
-    return LSettingsUpdate([&](LSettingsValues& values) { values[key] = value; });
+    std::lock_guard<std::mutex> guard(LSettingsMutex());
+    LSettingsStore& store = LSettingsOwnStore();
+    if (store.Holds(key, value)) return true;
+    return store.Update([&](LSettingsValues& values) { values[key] = value; });
+}
+
+// Keys none of which is set leave the file as it is.
+static bool LSettingsErase(std::initializer_list<std::string> keys)
+{
+    std::lock_guard<std::mutex> guard(LSettingsMutex());
+    LSettingsStore& store = LSettingsOwnStore();
+    bool any = false;
+    for (const std::string& key : keys) any = any || store.Has(key);
+    if (!any) return true;
+    return store.Update([&](LSettingsValues& values) {
+        for (const std::string& key : keys) values.erase(key);
+    });
 }
 
 // --- User settings ---
@@ -628,7 +653,7 @@ bool _LSettingDeleteItem(LSettingsUser, const char* section, const char* name)
 {
     std::string key;
     if (!LSettingsFullKey(key, section, name)) return false;
-    return LSettingsUpdate([&](LSettingsValues& values) { values.erase(key); });
+    return LSettingsErase({key});
 }
 
 bool _LSettingTestKeyExists(LSettingsUser, const char* fullKey)
@@ -673,6 +698,7 @@ bool LUserSettingSetStringSoon(const char* section, const char* name, const char
     if (!LSettingsFullKey(key, section, name)) return false;
     std::lock_guard<std::mutex> guard(LSettingsMutex());
     LSettingsStore& store = LSettingsOwnStore();
+    if (store.Holds(key, value ? value : "")) return true;
     static const bool sAtExit = [] { return atexit(LUserSettingsFlush) == 0; }();
     (void)sAtExit;
     if (!store.HasPending())
@@ -710,10 +736,7 @@ bool LUserSettingDeleteItem(const char* section, const char* name)
     if (!LSettingsFullKey(key, section, name) || !LSettingsFullKey(twin, section, LSettingsPasswordName(name).c_str()))
         return false;
     if (LSecretStoreIsAvailable()) (void)LSecretStoreDelete(twin.c_str());
-    return LSettingsUpdate([&](LSettingsValues& values) {
-        values.erase(key);
-        values.erase(twin);
-    });
+    return LSettingsErase({key, twin});
 }
 
 static double LSettingsParseDouble(const char* text)
@@ -854,7 +877,7 @@ bool LUserSettingSetPassword(const char* section, const char* name, const char* 
     std::string key;
     if (!LSettingsFullKey(key, section, LSettingsPasswordName(name).c_str())) return false;
     if (LSecretStoreIsAvailable() && LSecretStoreSet(key.c_str(), text ? text : "") == LSecretStoreDone)
-        return LSettingsUpdate([&](LSettingsValues& values) { values.erase(key); });  // no scrambled copy stays
+        return LSettingsErase({key});  // no scrambled copy stays
     std::string scrambled;
     LSettingsScramble(scrambled, text);
     return LSettingsSet(key, scrambled);

@@ -34,7 +34,7 @@ void LRecentFileSet(int slot, const char* path)
     LRecentFileName(name, slot);
     if (path && path[0])
         (void)LUserSettingSetString(kLRecentFileSection, name, path);
-    else
+    else if (LUserSettingTestExists(kLRecentFileSection, name))
         (void)LUserSettingDeleteItem(kLRecentFileSection, name);
 }
 

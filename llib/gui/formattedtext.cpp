@@ -106,7 +106,12 @@ LTextFormatCommand* LFormattedText::AppendFormat(int32_t type, int32_t value, LT
 
 LTextFormatCommand* LFormattedText::InsertFormat(uint64_t position, int32_t type, int32_t value)
 {
-    LTextFormatCommand* command = new LTextFormatCommand(type, position, value);
+    return InsertCommand(new LTextFormatCommand(type, position, value));
+}
+
+LTextFormatCommand* LFormattedText::InsertCommand(LTextFormatCommand* command)
+{
+    const uint64_t position = command->position;
     if (!commands.head || commands.head->position > position) {
         commands.AddHead(command);
         return command;

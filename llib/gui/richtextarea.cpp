@@ -446,9 +446,20 @@ void LRichTextArea::AlterText(uint64_t pos, uint64_t count, const char* replacem
 
 void LRichTextArea::AlterText(uint64_t pos, uint64_t count, const LFormattedText& replacement)
 {
+    AlterFormattedText(pos, count, replacement, nullptr);
+}
+
+void LRichTextArea::AlterText(uint64_t pos, uint64_t count, LFormattedText&& replacement)
+{
+    AlterFormattedText(pos, count, replacement, &replacement);
+}
+
+void LRichTextArea::AlterFormattedText(uint64_t pos, uint64_t count, const LFormattedText& replacement,
+                                       LFormattedText* owned)
+{
     if (&replacement == &text) {
         const LFormattedText copy(replacement);
-        AlterText(pos, count, copy);
+        AlterFormattedText(pos, count, copy, nullptr);
         return;
     }
     const uint64_t oldLength = text.text.GetLength();
@@ -463,7 +474,8 @@ void LRichTextArea::AlterText(uint64_t pos, uint64_t count, const LFormattedText
     for (const LTextFormatCommand* c = replacement.commands.head; c && c->position == 0; c = c->next)
         linkAtStart = linkAtStart || c->type == LTextFormatHyperlink;
     if (insertedLength > 0 && !linkAtStart) text.InsertFormat(pos, LTextFormatHyperlink, -1);
-    for (const LTextFormatCommand* c = replacement.commands.head; c; c = c->next) {
+    for (LTextFormatCommand *c = replacement.commands.head, *next = nullptr; c; c = next) {
+        next = c->next;
         if (c->position >= insertedLength) break;
         int32_t value = c->value;
         switch (c->type) {
@@ -478,7 +490,16 @@ void LRichTextArea::AlterText(uint64_t pos, uint64_t count, const LFormattedText
         case LTextFormatHyperlink: value = text.LocateHyperlinkURL(replacement.GetHyperlinkInTable(c->value)); break;
         default: break;
         }
-        text.InsertFormat(pos + c->position, c->type, value);
+        if (owned) {
+            // The list is taken from its head, so what is left of it stays whole.
+            owned->commands.head = next;
+            c->next = nullptr;
+            c->position += pos;
+            c->value = value;
+            text.InsertCommand(c);
+        } else {
+            text.InsertFormat(pos + c->position, c->type, value);
+        }
     }
     if (after < text.text.GetLength()) {
         static const int32_t kOrder[] = {LTextFormatFont,      LTextFormatSize,  LTextFormatBold,     LTextFormatItalic,

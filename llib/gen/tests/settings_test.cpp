@@ -277,6 +277,38 @@ TEST_F(Settings, CrashInTheMiddleOfAWriteKeepsTheOldFile)
     EXPECT_EQ(names.find(".tmp"), std::string::npos) << names;
 }
 
+// A write that changes nothing leaves the file as it is; a change, now or soon, still reaches it.
+TEST_F(Settings, OnlyChangesAreWritten)
+{
+    ASSERT_TRUE(LUserSettingSetString("S", "n", "v"));
+    struct stat before {};
+    ASSERT_EQ(stat(StorePath().c_str(), &before), 0);
+    // A write reads the file under its lock and makes every reader that keeps a value read again.
+    const uint64_t generation = LUserSettingsGeneration();
+    EXPECT_TRUE(LUserSettingSetString("S", "n", "v"));
+    EXPECT_TRUE(LUserSettingSetStringSoon("S", "n", "v"));
+    EXPECT_TRUE(LUserSettingDeleteItem("S", "absent"));
+    EXPECT_TRUE(_LSettingDeleteItem(kLSettingsUserCurrent, "S", "absent"));
+    LUserSettingsFlush();
+    struct stat after {};
+    ASSERT_EQ(stat(StorePath().c_str(), &after), 0);
+    // Every write replaces the file: the same one is still there.
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(LUserSettingsGeneration(), generation);
+
+    EXPECT_TRUE(LUserSettingSetString("S", "n", "w"));
+    EXPECT_NE(LUserSettingsGeneration(), generation);
+    EXPECT_TRUE(LUserSettingSetStringSoon("S", "m", "x"));
+    EXPECT_EQ(Get("S", "m"), "x");
+    LUserSettingsFlush();
+    EXPECT_EQ(ReadAll(StorePath()), "# Vellumgraph settings: one key=value a line.\nS/m=x\nS/n=w\n");
+    EXPECT_TRUE(LUserSettingDeleteItem("S", "n"));
+    Reopen();
+    EXPECT_EQ(Get("S", "n"), "<none>");
+    EXPECT_EQ(Get("S", "m"), "x");
+}
+
 TEST_F(Settings, WriterThatFindsTheFileLockedReportsIt)
 {
     ASSERT_TRUE(LUserSettingSetString("S", "n", "old"));

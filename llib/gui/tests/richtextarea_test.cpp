@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -648,4 +649,105 @@ TEST(RichTextArea, RewritingPlainTextAddsNoCommands)
     }
     EXPECT_EQ(CommandsOf(area), once) << Dump(CommandsOf(area));
     EXPECT_EQ(TextOf(area.text), "Howdy there");
+}
+
+namespace {
+
+// Everything an area holds but its layout cache.
+std::string Everything(const LRichTextArea& area)
+{
+    const LFormattedText& t = area.text;
+    std::string s = "text[" + TextOf(t) + "] commands" + Dump(CommandsOf(area)) + " fonts";
+    for (uint64_t i = 0; i < t.fontTable.GetSize(); ++i) s += t.fontTable[i] ? "[" + std::string(t.fontTable[i]->buffer) + "]" : "(null)";
+    s += " colours";
+    for (uint64_t i = 0; i < t.colorTable.GetSize(); ++i) {
+        const LGuiColor& c = t.colorTable[i];
+        s += "[" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + "]";
+    }
+    s += " links";
+    for (uint64_t i = 0; i < t.hyperlinkTable.GetSize(); ++i)
+        s += t.hyperlinkTable[i] ? "[" + std::string(t.hyperlinkTable[i]->url.GetBuffer() ? t.hyperlinkTable[i]->url.GetBuffer() : "") +
+                                       "," + std::to_string(t.hyperlinkTable[i]->useCount) + "]"
+                                 : "(null)";
+    const LFormattedTextState& c = area.currentState;
+    s += " align" + std::to_string(int(area.horizontalAlignment)) + std::to_string(int(area.verticalAlignment)) +
+         " word" + std::to_string(area.wordStart) + " linkEnd" + std::to_string(area.linkEnd) + " state" +
+         std::to_string(c.font) + std::to_string(c.size) + std::to_string(c.bold) + std::to_string(c.italic) +
+         std::to_string(c.underline) + std::to_string(c.color) + std::to_string(c.hyperlink) + " stale" +
+         std::to_string(area.layoutStale);
+    return s;
+}
+
+}  // namespace
+
+// Taking the parsed commands over gives the area that copying them gives, for every kind of label.
+TEST(RichTextArea, FormattedTextTakenOverEqualsFormattedTextCopied)
+{
+    std::vector<std::string> labels;
+    auto add = [&](const std::function<void(LRichTextArea&)>& make) {
+        LRichTextArea area;
+        make(area);
+        LStringLongTemplate<char> rtf;
+        area.GetRTF(rtf);
+        labels.push_back(rtf.GetBuffer() ? rtf.GetBuffer() : "");
+    };
+    add([](LRichTextArea&) {});  // the default text
+    add([](LRichTextArea& a) { a.AlterText(0, 0, "Step 42"); });
+    add([](LRichTextArea& a) { a.AlterText(0, 0, "see http://example.org/a and www.b.net\nftp://c"); });
+    add([](LRichTextArea& a) {
+        a.AlterText(0, 0, "Größe 日本語 \xF0\x9F\x98\x80 é");
+        a.SetBold(true, 0, 7);
+    });
+    add([](LRichTextArea& a) {
+        a.AlterText(0, 0, "red bold italic under courier big");
+        a.SetColor(LGuiColor(0xFF00, 0, 0), 0, 3);
+        a.SetBold(true, 4, 8);
+        a.SetItalic(true, 9, 15);
+        a.SetUnderline(true, 16, 21);
+        a.SetFontName("Courier", 22, 29);
+        a.SetFontSize(40, 30, LRichTextArea::kEnd);
+        a.SetColor(LGuiColor(0, 0x8000, 0), 30, LRichTextArea::kEnd);
+    });
+    add([](LRichTextArea& a) {
+        // Tables with several entries, one font and colour used twice, a link set by hand.
+        a.AlterText(0, 0, "one two three four");
+        a.SetFontName("Courier", 0, 3);
+        a.SetFontName("Times", 4, 7);
+        a.SetFontName("Courier", 8, 13);
+        a.SetColor(LGuiColor(0x1200, 0x3400, 0x5600), 0, 7);
+        a.SetColor(LGuiColor(0x1200, 0x3400, 0x5600), 14, 18);
+        a.SetHyperlinkURL("http://hand.example/x", 4, 7);
+        a.SetHyperlinkURL("mailto:me@example.org", 14, 18);
+    });
+    add([](LRichTextArea& a) {
+        a.AlterText(0, 0, "trailing blank \n\nlines  ");
+        a.SetBold(true, 10, LRichTextArea::kEnd);
+    });
+    labels.push_back("{\\rtf1\\ansi{\\fonttbl{\\f0 Courier;}}\\f0\\fs30 x\\b y\\b0 z}");
+    labels.push_back("{\\rtf1\\ansi }");
+    labels.push_back("");
+
+    for (const std::string& rtf : labels) {
+        SCOPED_TRACE(rtf);
+        // Read as a label is read; then put into the middle of a text, in and out of a link.
+        for (uint64_t at : {uint64_t(0), uint64_t(3), uint64_t(9), uint64_t(100)}) {
+            SCOPED_TRACE(at);
+            LRichTextArea copied, taken;
+            if (at > 0) {
+                for (LRichTextArea* a : {&copied, &taken}) {
+                    a->AlterText(0, 0, "ab www.c.org d");
+                    a->SetItalic(true, 1, 5);
+                }
+            }
+            LFormattedText first, second;
+            const bool ok = LRTFToFormattedText(rtf.c_str(), first);
+            EXPECT_EQ(LRTFToFormattedText(rtf.c_str(), second), ok);
+            copied.AlterText(at, 0, first);
+            taken.AlterText(at, 0, std::move(second));
+            EXPECT_EQ(Everything(taken), Everything(copied));
+            // What is left of the text taken from stays whole.
+            for (const LTextFormatCommand* c = second.commands.head; c; c = c->next)
+                EXPECT_GE(c->position, second.text.GetLength());
+        }
+    }
 }

@@ -69,6 +69,8 @@ public:
     LTextFormatCommand* AppendFormat(int32_t type, int32_t value, LTextFormatCommand** last = nullptr);
     // Adds a command after every command whose position is at most position.
     LTextFormatCommand* InsertFormat(uint64_t position, int32_t type, int32_t value);
+    // The same with a command made elsewhere, unlinked; the text takes it over.
+    LTextFormatCommand* InsertCommand(LTextFormatCommand* command);
 
     void SetFont(uint64_t index, const char* name);
     void SetColor(uint64_t index, const LGuiColor& colour);

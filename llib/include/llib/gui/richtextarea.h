@@ -151,6 +151,8 @@ public:
     void AlterText(uint64_t pos, uint64_t count, const char* replacement);
     // The same with formatted text, whose formats, fonts, colours and links come along.
     void AlterText(uint64_t pos, uint64_t count, const LFormattedText& replacement);
+    // The same, the area taking over the replacement's commands rather than copying them.
+    void AlterText(uint64_t pos, uint64_t count, LFormattedText&& replacement);
     void OffsetCommands(uint64_t pos, uint64_t removed, uint64_t inserted);
     void ApplyTextChange(uint64_t pos, uint64_t removed, uint64_t oldLength, const char* replacement);
     void HandleHyperlinkInput(uint64_t pos, uint64_t end, uint64_t oldLength);
@@ -188,6 +190,8 @@ private:
     mutable uint64_t lineCapacity = 0;
 
     void SetDefaultContent();
+    // AlterText with formatted text; the commands are taken from owned (the replacement) when given.
+    void AlterFormattedText(uint64_t pos, uint64_t count, const LFormattedText& replacement, LFormattedText* owned);
     // The format of the character at pos by the commands themselves (not the layout).
     LFormattedTextState StateAt(uint64_t pos) const;
     LGuiColor ColorOf(int32_t index) const;
