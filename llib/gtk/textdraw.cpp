@@ -390,6 +390,15 @@ inline void LCocoaTextTransformPoint(const cairo_matrix_t& m, double& x, double&
     y = ny + m.y0;
 }
 
+// cairo's 24.8 fixed point of a device coordinate: d * 256 rounded to nearest, even on a tie.
+inline int32_t LCocoaTextFixed(double d)
+{
+    const double shifted = d + 26388279066624.0;  // 1.5 * 2^44: the fraction bits are the fixed's
+    uint64_t bits = 0;
+    memcpy(&bits, &shifted, sizeof bits);
+    return int32_t(uint32_t(bits));
+}
+
 // cairo's rounding of a glyph position to a whole pixel.
 inline long LCocoaTextRound(double v)
 {
@@ -663,6 +672,14 @@ struct LCocoaTextManagerImpl::SmallRoad {
     const LPaintTextClip* clip = nullptr;  // once asked for
     bool flushed = false;
     long dirty[4] = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    // cairo's current point of a user point found without moving there: 0 not looked at yet,
+    // 1 found so, -1 by moving there.
+    int points = 0;
+    cairo_t* pointsOf = nullptr;
+    cairo_matrix_t ctm{}, device{}, deviceInverse{};
+    // The point cairo_move_to is owed, the last one found.
+    bool owed = false;
+    double owedX = 0, owedY = 0;
 
     void Look(cairo_t* cr)
     {
@@ -690,9 +707,45 @@ struct LCocoaTextManagerImpl::SmallRoad {
         dirty[2] = std::max(dirty[2], right);
         dirty[3] = std::max(dirty[3], bottom);
     }
+    // The current point of (x, y) as cairo_move_to then cairo_get_current_point find it: to the
+    // device through the transform and the surface's, to 1/256 of a pixel, back through both.
+    // False where cairo has to move there.
+    bool CurrentPoint(cairo_t* cr, double& x, double& y)
+    {
+        if (!points) {
+            pointsOf = cr;
+            points = -1;
+            cairo_surface_t* surface = cairo_get_group_target(cr);
+            double sx = 1, sy = 1, dx = 0, dy = 0;
+            cairo_surface_get_device_scale(surface, &sx, &sy);
+            cairo_surface_get_device_offset(surface, &dx, &dy);
+            cairo_matrix_init(&device, sx, 0, 0, sy, dx, dy);
+            deviceInverse = device;
+            cairo_get_matrix(cr, &ctm);
+            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && cairo_matrix_invert(&deviceInverse) == CAIRO_STATUS_SUCCESS)
+                points = 1;
+        }
+        if (points < 0) return false;
+        double px = x, py = y;
+        LCocoaTextTransformPoint(ctm, px, py);
+        LCocoaTextTransformPoint(device, px, py);
+        if (!(std::fabs(px) < (1 << 22)) || !(std::fabs(py) < (1 << 22))) return false;
+        owed = true;
+        owedX = x;
+        owedY = y;
+        px = LCocoaTextFixed(px) / 256.0;
+        py = LCocoaTextFixed(py) / 256.0;
+        LCocoaTextTransformPoint(deviceInverse, px, py);
+        cairo_device_to_user(cr, &px, &py);
+        x = px;
+        y = py;
+        return true;
+    }
     // Before cairo draws on the target, and at the end.
     void Settle()
     {
+        if (owed) cairo_move_to(pointsOf, owedX, owedY);
+        owed = false;
         if (dirty[0] < dirty[2])
             cairo_surface_mark_dirty_rectangle(target, int(dirty[0] - ox), int(dirty[1] - oy),
                                                int(dirty[2] - dirty[0]), int(dirty[3] - dirty[1]));
@@ -1081,8 +1134,14 @@ bool LCocoaTextManagerImpl::drawGlyphs(cairo_t* cr, double x, double y)
     starts.resize(2 * drawing->origins.size());
     for (size_t i = 0; i < drawing->origins.size(); ++i) {
         const LCocoaTextLineOrigin& o = drawing->origins[i];
-        cairo_move_to(cr, x + o.x, y + o.baseline);
-        cairo_get_current_point(cr, &starts[2 * i], &starts[2 * i + 1]);
+        double& sx = starts[2 * i];
+        double& sy = starts[2 * i + 1];
+        sx = x + o.x;
+        sy = y + o.baseline;
+        if (road && road->CurrentPoint(cr, sx, sy)) continue;
+        if (road) road->owed = false;  // a later move stands
+        cairo_move_to(cr, sx, sy);
+        cairo_get_current_point(cr, &sx, &sy);
     }
     if (drawSmall(cr)) {
         ++nSmallDrawn;

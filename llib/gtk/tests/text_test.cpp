@@ -840,11 +840,12 @@ TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
         {"readable, scale 2", Font("DejaVu Serif", 7), 2, 1, 0.1, 0.9, black, false, false, false},
     };
     for (const PiecesCase& c : cases) {
-        for (int shift = 0; shift < 4; ++shift) {
+        // Shifts that put points on halves of cairo's 1/256 pixel steps too.
+        for (int shift = 0; shift < 6; ++shift) {
             SCOPED_TRACE(std::string(c.what) + ", shift " + std::to_string(shift));
             PiecesCase shifted = c;
-            shifted.dx += shift / 4.3;
-            shifted.dy += shift / 3.1;
+            shifted.dx += shift < 3 ? shift / 4.3 : (2 * shift + 1) / 512.0;
+            shifted.dy += shift < 3 ? shift / 3.1 : (shift - 2) / 512.0;
             uint64_t smallAlone = 0, smallTogether = 0;
             // Together first: nothing it shares may be left from the texts drawn before.
             const std::vector<uint8_t> together = DrawPieces(shifted, true, smallTogether);
@@ -855,6 +856,18 @@ TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
                 EXPECT_GE(smallAlone, 10u);
             else
                 EXPECT_EQ(smallAlone, 0u);
+        }
+    }
+    // The small road at many more shifts, where a start off cairo's by a step moves a glyph.
+    for (const PiecesCase& c : {cases[0], cases[3]}) {
+        for (int shift = 0; shift < 40; ++shift) {
+            SCOPED_TRACE(std::string(c.what) + ", fine shift " + std::to_string(shift));
+            PiecesCase shifted = c;
+            shifted.dx += shift / 41.0;
+            shifted.dy += (shift % 9) / 9.0;
+            uint64_t smallAlone = 0, smallTogether = 0;
+            const std::vector<uint8_t> together = DrawPieces(shifted, true, smallTogether);
+            ExpectSameBytes(together, DrawPieces(shifted, false, smallAlone), 30);
         }
     }
 }
