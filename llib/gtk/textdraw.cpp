@@ -139,7 +139,16 @@ struct LCocoaTextLayoutKey {
 // The hash of a key's format with this text.
 uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k, std::string_view text)
 {
-    uint64_t h = std::hash<std::string_view>()(text);
+    // A short text (a label's line) is its bytes multiplied out, without a call.
+    uint64_t h = 0;
+    if (text.size() <= 8) {
+        uint64_t bytes = 0;
+        memcpy(&bytes, text.data(), text.size());
+        h = (bytes ^ (uint64_t(text.size()) << 59)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    } else {
+        h = std::hash<std::string_view>()(text);
+    }
     auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     mix(k.font);
     mix(uint64_t(k.underline) | uint64_t(k.strikeThrough) << 1 | uint64_t(k.ellipsize) << 2 |
@@ -669,6 +678,9 @@ struct LCocoaTextManagerImpl::SmallRoad {
     cairo_surface_t* target = nullptr;
     cairo_matrix_t m{};  // user to device pixels
     double ox = 0, oy = 0;  // the device offset
+    double scale = 1;       // of m's area
+    unsigned char* data = nullptr;
+    int stride = 0;
     const LPaintTextClip* clip = nullptr;  // once asked for
     bool flushed = false;
     long dirty[4] = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
@@ -698,6 +710,9 @@ struct LCocoaTextManagerImpl::SmallRoad {
         cairo_matrix_multiply(&m, &ctm, &device);
         // The clip is turned into pixels by the same transform: only one without turn or slant.
         if (m.xy != 0 || m.yx != 0) return;
+        scale = std::sqrt(std::fabs(m.xx * m.yy));
+        data = cairo_image_surface_get_data(target);
+        stride = cairo_image_surface_get_stride(target);
         state = 1;
     }
     void Dirty(long left, long top, long right, long bottom)
@@ -1187,7 +1202,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
     if (shared.state < 0) return false;
     cairo_surface_t* const target = shared.target;
     const cairo_matrix_t& m = shared.m;
-    const double scale = std::sqrt(std::fabs(m.xx * m.yy));
+    const double scale = shared.scale;
     for (const LCocoaTextGlyphRun& r : drawing->runs)
         if (!(r.fontScale * scale < kSmallTextPixels)) return false;
 
@@ -1257,8 +1272,8 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
         glyphs->solidKnown = true;
     }
     const uint32_t solid = glyphs->solid;
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
+    unsigned char* const data = shared.data;
+    const int stride = shared.stride;
     if (!shared.flushed) cairo_surface_flush(target);
     shared.flushed = true;
     // Lays the colour over the image through a coverage of w pixels a row placed at (left, top).
