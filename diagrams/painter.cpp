@@ -9,6 +9,7 @@
 #include "llib/gtk/recordingsurface.h"
 #include "llib/gtk/vectorrender.h"
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/richtextarea.h"
 
 // --- Brush descriptions to drawing-library brushes ---
 
@@ -113,9 +114,23 @@ void KDSurfacePainter::SetTextColor(LGuiColorAlpha colour)
     context->textColour = colour;
 }
 
+void KDPainter::DrawTexts(const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces, size_t count)
+{
+    LRichTextDrawEach(*this, font, colour, pieces, count);
+}
+
 void KDSurfacePainter::DrawText(const char* text, unsigned long length, LPointTemplate<float> point)
 {
     context->DrawTextGenericTypographic(text, length, point, LGuiSolidBrush(context->textColour));
+}
+
+void KDSurfacePainter::DrawTexts(const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces,
+                                 size_t count)
+{
+    if (!count) return;
+    SetFont(font);
+    SetTextColor(colour);
+    context->DrawTextsGenericTypographic(pieces, count, LGuiSolidBrush(context->textColour));
 }
 
 void KDSurfacePainter::DrawImage(const LImageBuffer& image, float x, float y, float w, float h)

@@ -3,6 +3,8 @@
 // a document writer (PDF export and vector images).
 #pragma once
 
+#include <cstddef>
+
 #include "llib/graphics/brushinfo.h"
 #include "llib/gui/brush.h"
 #include "llib/gui/font.h"
@@ -32,6 +34,8 @@ public:
     virtual void SetTextColor(LGuiColorRef colour) = 0;
     virtual void SetTextColor(LGuiColorAlpha colour) = 0;
     virtual void DrawText(const char* text, unsigned long length, LPointTemplate<float> point) = 0;
+    // Texts of one font and colour: by default each set and drawn in turn.
+    virtual void DrawTexts(const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces, size_t count);
     virtual void DrawImage(const LImageBuffer& image, float x, float y, float w, float h) = 0;
     virtual void DrawImage(const LVectorImage& image, float x, float y, float w, float h) = 0;
     virtual void DrawRotatedImage(const LImageBuffer& image, float x, float y, float w, float h) = 0;
@@ -49,6 +53,8 @@ public:
     void SetTextColor(LGuiColorRef colour) override;
     void SetTextColor(LGuiColorAlpha colour) override;
     void DrawText(const char* text, unsigned long length, LPointTemplate<float> point) override;
+    // The font and colour set once, the texts drawn in one call.
+    void DrawTexts(const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces, size_t count) override;
     void DrawImage(const LImageBuffer& image, float x, float y, float w, float h) override;
     // The image fills the box (w and h cut to whole units) at 96 dots per inch.
     void DrawImage(const LVectorImage& image, float x, float y, float w, float h) override;

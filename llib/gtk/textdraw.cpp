@@ -139,7 +139,16 @@ struct LCocoaTextLayoutKey {
 // The hash of a key's format with this text.
 uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k, std::string_view text)
 {
-    uint64_t h = std::hash<std::string_view>()(text);
+    // A short text (a label's line) is its bytes multiplied out, without a call.
+    uint64_t h = 0;
+    if (text.size() <= 8) {
+        uint64_t bytes = 0;
+        memcpy(&bytes, text.data(), text.size());
+        h = (bytes ^ (uint64_t(text.size()) << 59)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    } else {
+        h = std::hash<std::string_view>()(text);
+    }
     auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     mix(k.font);
     mix(uint64_t(k.underline) | uint64_t(k.strikeThrough) << 1 | uint64_t(k.ellipsize) << 2 |
@@ -388,6 +397,15 @@ inline void LCocoaTextTransformPoint(const cairo_matrix_t& m, double& x, double&
     const double nx = m.xx * x + m.xy * y, ny = m.yx * x + m.yy * y;
     x = nx + m.x0;
     y = ny + m.y0;
+}
+
+// cairo's 24.8 fixed point of a device coordinate: d * 256 rounded to nearest, even on a tie.
+inline int32_t LCocoaTextFixed(double d)
+{
+    const double shifted = d + 26388279066624.0;  // 1.5 * 2^44: the fraction bits are the fixed's
+    uint64_t bits = 0;
+    memcpy(&bits, &shifted, sizeof bits);
+    return int32_t(uint32_t(bits));
 }
 
 // cairo's rounding of a glyph position to a whole pixel.
@@ -652,6 +670,106 @@ struct LCocoaTextManagerImpl::GlyphCache {
     }
 };
 
+// What the small texts drawn by one drawTexts share: the target and its transform looked at
+// once, its pixels flushed once and the box they changed marked dirty once, before cairo draws
+// on it again or at the end.
+struct LCocoaTextManagerImpl::SmallRoad {
+    int state = 0;  // 0 not looked at yet, 1 an image drawn on straight, -1 cairo draws
+    cairo_surface_t* target = nullptr;
+    cairo_matrix_t m{};  // user to device pixels
+    double ox = 0, oy = 0;  // the device offset
+    double scale = 1;       // of m's area
+    unsigned char* data = nullptr;
+    int stride = 0;
+    const LPaintTextClip* clip = nullptr;  // once asked for
+    bool flushed = false;
+    long dirty[4] = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    // cairo's current point of a user point found without moving there: 0 not looked at yet,
+    // 1 found so, -1 by moving there.
+    int points = 0;
+    cairo_t* pointsOf = nullptr;
+    cairo_matrix_t ctm{}, device{}, deviceInverse{};
+    // The point cairo_move_to is owed, the last one found.
+    bool owed = false;
+    double owedX = 0, owedY = 0;
+
+    void Look(cairo_t* cr)
+    {
+        target = cairo_get_group_target(cr);
+        state = -1;
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+            cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+            return;
+        cairo_matrix_t ctm, device;
+        cairo_get_matrix(cr, &ctm);
+        double sx = 1, sy = 1;
+        cairo_surface_get_device_scale(target, &sx, &sy);
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        cairo_matrix_init(&device, sx, 0, 0, sy, ox, oy);
+        cairo_matrix_multiply(&m, &ctm, &device);
+        // The clip is turned into pixels by the same transform: only one without turn or slant.
+        if (m.xy != 0 || m.yx != 0) return;
+        scale = std::sqrt(std::fabs(m.xx * m.yy));
+        data = cairo_image_surface_get_data(target);
+        stride = cairo_image_surface_get_stride(target);
+        state = 1;
+    }
+    void Dirty(long left, long top, long right, long bottom)
+    {
+        dirty[0] = std::min(dirty[0], left);
+        dirty[1] = std::min(dirty[1], top);
+        dirty[2] = std::max(dirty[2], right);
+        dirty[3] = std::max(dirty[3], bottom);
+    }
+    // The current point of (x, y) as cairo_move_to then cairo_get_current_point find it: to the
+    // device through the transform and the surface's, to 1/256 of a pixel, back through both.
+    // False where cairo has to move there.
+    bool CurrentPoint(cairo_t* cr, double& x, double& y)
+    {
+        if (!points) {
+            pointsOf = cr;
+            points = -1;
+            cairo_surface_t* surface = cairo_get_group_target(cr);
+            double sx = 1, sy = 1, dx = 0, dy = 0;
+            cairo_surface_get_device_scale(surface, &sx, &sy);
+            cairo_surface_get_device_offset(surface, &dx, &dy);
+            cairo_matrix_init(&device, sx, 0, 0, sy, dx, dy);
+            deviceInverse = device;
+            cairo_get_matrix(cr, &ctm);
+            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && cairo_matrix_invert(&deviceInverse) == CAIRO_STATUS_SUCCESS)
+                points = 1;
+        }
+        if (points < 0) return false;
+        double px = x, py = y;
+        LCocoaTextTransformPoint(ctm, px, py);
+        LCocoaTextTransformPoint(device, px, py);
+        if (!(std::fabs(px) < (1 << 22)) || !(std::fabs(py) < (1 << 22))) return false;
+        owed = true;
+        owedX = x;
+        owedY = y;
+        px = LCocoaTextFixed(px) / 256.0;
+        py = LCocoaTextFixed(py) / 256.0;
+        LCocoaTextTransformPoint(deviceInverse, px, py);
+        cairo_device_to_user(cr, &px, &py);
+        x = px;
+        y = py;
+        return true;
+    }
+    // Before cairo draws on the target, and at the end.
+    void Settle()
+    {
+        if (owed) cairo_move_to(pointsOf, owedX, owedY);
+        owed = false;
+        if (dirty[0] < dirty[2])
+            cairo_surface_mark_dirty_rectangle(target, int(dirty[0] - ox), int(dirty[1] - oy),
+                                               int(dirty[2] - dirty[0]), int(dirty[3] - dirty[1]));
+        dirty[0] = dirty[1] = LONG_MAX;
+        dirty[2] = dirty[3] = LONG_MIN;
+        flushed = false;
+    }
+};
+
 LCocoaTextManagerImpl& LCocoaTextManagerImpl::sharedTextManager()
 {
     static thread_local LCocoaTextManagerImpl manager;
@@ -807,7 +925,7 @@ void LCocoaTextManagerImpl::applyFont()
 }
 
 void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
-                                         const LDrawTextFormat& format)
+                                         const LDrawTextFormat& format, bool again)
 {
     originX = box.left;
     originY = box.top;
@@ -816,25 +934,34 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     if (LCocoaTextNeedsLargeBox(format, containerWidth, containerHeight)) containerWidth = containerHeight = 10000;
     ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
 
-    // A change of the font map (its fonts, its resolution) lays every layout out anew: the lines
-    // and sizes measured for the old fonts are no longer theirs. The map changes in the main
-    // loop, never within one paint: a clip scope looks once.
-    const uint64_t scope = LPaintTextClipKept().scope;
-    if (!scope || scope != serialScope) {
-        const unsigned serial = pango_context_get_serial(context);
-        if (serial != contextSerial) {
-            clearLayouts();
-            contextSerial = serial;
+    if (!again) {
+        // A change of the font map (its fonts, its resolution) lays every layout out anew: the
+        // lines and sizes measured for the old fonts are no longer theirs. The map changes in the
+        // main loop, never within one paint: a clip scope looks once.
+        const uint64_t scope = LPaintTextClipKept().scope;
+        if (!scope || scope != serialScope) {
+            const unsigned serial = pango_context_get_serial(context);
+            if (serial != contextSerial) {
+                clearLayouts();
+                contextSerial = serial;
+            }
+            serialScope = scope;
         }
-        serialScope = scope;
-    }
-    if (fonts->fonts.size() >= FontNumbers::kMost) {
-        clearLayouts();
-        fonts->Clear();
+        if (fonts->fonts.size() >= FontNumbers::kMost) {
+            clearLayouts();
+            fonts->Clear();
+        }
+        keyFont = fonts->Number(ppd ? ppd->font.font : nullptr);
+        keyScale = 1;
+        if (ppd && ppd->cg) {
+            double sx = 1, sy = 1;
+            cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
+            keyScale = sx;
+        }
     }
 
     LCocoaTextLayoutKey key;
-    key.font = fonts->Number(ppd ? ppd->font.font : nullptr);
+    key.font = keyFont;
     key.underline = ppd && ppd->font.underline;
     key.strikeThrough = ppd && ppd->font.strikeThrough;
     key.width = PangoLength(containerWidth);
@@ -842,11 +969,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     key.alignment = int(LCocoaTextAlignment(format));
     key.wrap = int(LCocoaTextWrap(format));
     key.ellipsize = ellipsize;
-    if (ppd && ppd->cg) {
-        double sx = 1, sy = 1;
-        cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
-        key.scale = sx;
-    }
+    key.scale = keyScale;
     auto use = [&](LayoutCache::Entry& e) {
         cache->order.splice(cache->order.begin(), cache->order, e.self);
         cache->Asked(e);
@@ -965,6 +1088,7 @@ void LCocoaTextManagerImpl::draw(cairo_t* cr)
     // whole saved state per label costs more than drawing a short one.
     const bool plain = !ppd || (!ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0);
     if (plain && drawing && drawGlyphs(cr, originX, originY + dOriginPointOffset)) return;
+    if (road) road->Settle();
     const cairo_antialias_t antialias = cairo_get_antialias(cr);
     cairo_pattern_t* source = nullptr;
     if (plain)
@@ -1025,13 +1149,20 @@ bool LCocoaTextManagerImpl::drawGlyphs(cairo_t* cr, double x, double y)
     starts.resize(2 * drawing->origins.size());
     for (size_t i = 0; i < drawing->origins.size(); ++i) {
         const LCocoaTextLineOrigin& o = drawing->origins[i];
-        cairo_move_to(cr, x + o.x, y + o.baseline);
-        cairo_get_current_point(cr, &starts[2 * i], &starts[2 * i + 1]);
+        double& sx = starts[2 * i];
+        double& sy = starts[2 * i + 1];
+        sx = x + o.x;
+        sy = y + o.baseline;
+        if (road && road->CurrentPoint(cr, sx, sy)) continue;
+        if (road) road->owed = false;  // a later move stands
+        cairo_move_to(cr, sx, sy);
+        cairo_get_current_point(cr, &sx, &sy);
     }
     if (drawSmall(cr)) {
         ++nSmallDrawn;
         return true;
     }
+    if (road) road->Settle();
     // As Pango draws each run: its font set on the context, its glyphs shown.
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
@@ -1055,22 +1186,23 @@ bool LCocoaTextManagerImpl::drawGlyphs(cairo_t* cr, double x, double y)
 // pixman's arithmetic.
 bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
 {
+    if (road) return drawSmall(cr, *road);
+    // Outside drawTexts the text has a road of its own.
+    SmallRoad own;
+    const bool drawn = drawSmall(cr, own);
+    own.Settle();
+    return drawn;
+}
+
+bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
+{
     // Translucent text is left to cairo, which lays overlapping glyphs over one another.
     if (ppd && ppd->textColour.alpha != 255) return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
-        return false;
-    cairo_matrix_t ctm, device, m;
-    cairo_get_matrix(cr, &ctm);
-    double sx = 1, sy = 1, ox = 0, oy = 0;
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    cairo_matrix_init(&device, sx, 0, 0, sy, ox, oy);
-    cairo_matrix_multiply(&m, &ctm, &device);
-    // The clip is turned into pixels by the same transform: only one without turn or slant.
-    if (m.xy != 0 || m.yx != 0) return false;
-    const double scale = std::sqrt(std::fabs(m.xx * m.yy));
+    if (!shared.state) shared.Look(cr);
+    if (shared.state < 0) return false;
+    cairo_surface_t* const target = shared.target;
+    const cairo_matrix_t& m = shared.m;
+    const double scale = shared.scale;
     for (const LCocoaTextGlyphRun& r : drawing->runs)
         if (!(r.fontScale * scale < kSmallTextPixels)) return false;
 
@@ -1125,7 +1257,8 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
     }
     if (placed.empty()) return true;
 
-    const LPaintTextClip& kept = LPaintClipPixels(cr, target, m);
+    if (!shared.clip) shared.clip = &LPaintClipPixels(cr, target, m);
+    const LPaintTextClip& kept = *shared.clip;
     const std::vector<long>& boxes = kept.boxes;
     if (!kept.representable) return false;
     if (boxes.empty()) return true;
@@ -1139,9 +1272,10 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
         glyphs->solidKnown = true;
     }
     const uint32_t solid = glyphs->solid;
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    cairo_surface_flush(target);
+    unsigned char* const data = shared.data;
+    const int stride = shared.stride;
+    if (!shared.flushed) cairo_surface_flush(target);
+    shared.flushed = true;
     // Lays the colour over the image through a coverage of w pixels a row placed at (left, top).
     auto over = [&](const uint8_t* cover, long left, long top, long w, long h) {
         for (size_t b = 0; b < boxes.size(); b += 4) {
@@ -1191,7 +1325,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr)
         }
         over(coverage.data(), l, t, w, h);
     }
-    cairo_surface_mark_dirty_rectangle(target, int(left - ox), int(top - oy), int(right - left), int(bottom - top));
+    shared.Dirty(left, top, right, bottom);
     return true;
 }
 
@@ -1346,6 +1480,32 @@ void LCocoaTextManagerImpl::drawText(const char* text, size_t length, LPaintCont
     draw(paintContext ? paintContext->cg : nullptr);
 }
 
+void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LPaintContext* paintContext)
+{
+    if (!paintContext || !paintContext->cg) return;
+    LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone);
+    format.reservedFlag = 1;
+    setPaintData(paintContext);
+    setTransparentBackground(true);
+    SmallRoad shared;
+    road = &shared;
+    bool again = false;
+    for (size_t i = 0; i < count; ++i) {
+        const LTextPiece& piece = pieces[i];
+        if (!piece.text) continue;
+        // The prefix is drawn where it stands, as a whole text is drawn.
+        const size_t length = size_t(LCharsetsUTF8CharIndexToByteIndex(piece.text, piece.characters));
+        const float x = piece.origin.x, y = piece.origin.y;
+        const float w = (x + 3.4028235e38f) - x, h = (y + 3.4028235e38f) - y;
+        if (!length || !(w > 0) || !(h > 0)) continue;
+        selectLayout(piece.text, length, LBoundingBox2T<float>(x, y, x + w, y + h), format, again);
+        again = true;
+        draw(paintContext->cg);
+    }
+    shared.Settle();
+    road = nullptr;
+}
+
 // --- Paint surface text operations ---
 
 namespace {
@@ -1427,13 +1587,19 @@ void LPaintSurface::DrawTextGenericTypographicOutline(LPaintContext& ctx, const 
 void LPaintContext::DrawTextGenericTypographic(const char* text, unsigned long characters,
                                                const LPointTemplate<float>& origin, const LGuiBrush& brush)
 {
-    if (!text) return;
-    // The prefix is drawn where it stands, as DrawText draws a whole text.
-    const size_t bytes = size_t(LCharsetsUTF8CharIndexToByteIndex(text, characters));
-    const LBoundingBox2T<float> box(origin.x, origin.y, origin.x + 3.4028235e38f, origin.y + 3.4028235e38f);
-    textColour = brush.colour;
-    LPaintDrawTextBytes(*this, text, bytes, box.left, box.top, box.right - box.left, box.bottom - box.top,
-                        LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone, true);
+    const LTextPiece piece{text, characters, origin};
+    DrawTextsGenericTypographic(&piece, 1, brush);
+}
+
+void LPaintContext::DrawTextsGenericTypographic(const LTextPiece* pieces, size_t count, const LGuiBrush& brush)
+{
+    // The brush is taken by a text there is.
+    for (size_t i = 0; i < count; ++i)
+        if (pieces[i].text) {
+            textColour = brush.colour;
+            break;
+        }
+    LCocoaTextManagerImpl::sharedTextManager().drawTexts(pieces, count, this);
 }
 
 // --- Line extraction ---

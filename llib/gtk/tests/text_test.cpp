@@ -16,6 +16,7 @@
 #include "llib/gtk/paintsurface.h"
 #include "llib/gtk/textdraw.h"
 #include "llib/gui/graphicspath.h"
+#include "llib/gui/richtextarea.h"
 
 namespace {
 
@@ -69,6 +70,19 @@ LFontAttributes DejaVu(float points, int style = 0)
     f.unitKind = LFontUnitPoints;
     f.style = style;
     return f;
+}
+
+// Two pictures byte for byte the same, with more than least bytes inked.
+void ExpectSameBytes(const std::vector<uint8_t>& drawn, const std::vector<uint8_t>& expected, size_t least)
+{
+    ASSERT_EQ(drawn.size(), expected.size());
+    size_t differing = 0, inked = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        differing += drawn[i] != expected[i];
+        inked += expected[i] != 0xFF;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, least);
 }
 
 }  // namespace
@@ -702,14 +716,7 @@ TEST(TextGlyphs, AClipScopeDrawsTheSamePixels)
         return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
     };
     const std::vector<uint8_t> each = draw(false), scoped = draw(true);
-    ASSERT_EQ(scoped.size(), each.size());
-    size_t differing = 0, inked = 0;
-    for (size_t i = 0; i < each.size(); ++i) {
-        differing += scoped[i] != each[i];
-        inked += each[i] != 0xFF;
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_GT(inked, 0u);
+    ExpectSameBytes(scoped, each, 0);
 }
 
 // Underlined, outlined (and translucent) text is not drawn from glyph pictures.
@@ -729,4 +736,205 @@ TEST(TextGlyphs, UnderlinedAndOutlinedTextIsDrawnByPango)
     canvas.ctx().outline = false;
     LPaintSurface::DrawText(canvas.ctx(), "Plain", LBoundingBox2T<float>(0, 0, 1000, 500), LDrawTextFormat(), kInk);
     EXPECT_EQ(manager.smallTextsDrawn(), small + 1);
+}
+
+namespace {
+
+// Pieces drawn together in one call and each on its own, under a device scale, a transform with
+// a sub-pixel shift and a clip.
+struct PiecesCase {
+    const char* what;
+    LFontAttributes font;
+    double scale;   // the device's
+    double zoom;    // the transform's
+    double dx, dy;  // its shift, in pixels
+    LGuiColorAlpha colour;
+    bool clipped;  // to two rectangles
+    bool scoped;   // within a clip scope
+    bool small;    // drawn from glyph pictures
+};
+
+struct Piece {
+    const char* text;
+    unsigned long characters;
+    float x, y;
+};
+
+// Small labels wrapped to a character a line, as a zoomed-out frame draws them, lines that
+// touch, several bytes a character, line feeds, a prefix, a glyph few fonts have.
+const Piece kPieces[] = {
+    {"R", 1, 10, 10},          {"1", 1, 10, 14.1f},       {"2", 1, 10.37f, 18.2f},  {"R", 1, 60.5f, 10},
+    {"é", 1, 60.5f, 12.3f},    {"Ünïcödé", 7, 80, 30},   {"two\nlines", 9, 20, 60}, {"a\n\nb", 4, 140.25f, 20},
+    {"abcdef", 3, 150, 90.7f}, {"日本", 2, 30, 120},       {"R1234 label", 11, 3, 150}, {"x", 0, 5, 5},
+    {"9", 1, 10.01f, 14.15f},  {"Ω≈ç√", 4, 170, 44.4f}, {"end\n", 4, 190, 130},
+};
+
+// A text as it was drawn before texts were drawn together: its prefix in a box from its origin to
+// the largest float.
+void DrawAlone(LPaintContext& ctx, const char* text, unsigned long characters, float x, float y)
+{
+    const std::string prefix(text, LCharsetsUTF8CharIndexToByteIndex(text, characters));
+    const LBoundingBox2T<float> box(x, y, x + 3.4028235e38f, y + 3.4028235e38f);
+    LPaintSurface::_DrawText(ctx, prefix.c_str(), box.left, box.top, box.right - box.left, box.bottom - box.top,
+                             LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone, true);
+}
+
+std::vector<uint8_t> DrawPieces(const PiecesCase& c, bool together, uint64_t& small)
+{
+    TextCanvas canvas(240, 120);
+    LPaintContext& ctx = canvas.ctx();
+    cairo_t* cr = ctx.cg;
+    cairo_surface_set_device_scale(cairo_get_target(cr), c.scale, c.scale);
+    ctx.SetFont(c.font);
+    if (c.clipped) {
+        cairo_rectangle(cr, 0, 0, 50, 120);
+        cairo_rectangle(cr, 70, 0, 170, 45);
+        cairo_clip(cr);
+    }
+    std::unique_ptr<LPaintTextClipScope> scope(c.scoped ? new LPaintTextClipScope(ctx) : nullptr);
+    cairo_translate(cr, c.dx, c.dy);
+    cairo_scale(cr, c.zoom, c.zoom);
+    const LGuiSolidBrush brush(c.colour);
+    LCocoaTextManagerImpl& manager = LCocoaTextManagerImpl::sharedTextManager();
+    const uint64_t before = manager.smallTextsDrawn();
+    if (together) {
+        std::vector<LTextPiece> pieces;
+        for (const Piece& p : kPieces)
+            pieces.push_back({p.text, p.characters, LPointTemplate<float>(p.x / float(c.zoom), p.y / float(c.zoom))});
+        ctx.DrawTextsGenericTypographic(pieces.data(), pieces.size(), brush);
+    } else {
+        ctx.textColour = c.colour;
+        for (const Piece& p : kPieces) DrawAlone(ctx, p.text, p.characters, p.x / float(c.zoom), p.y / float(c.zoom));
+    }
+    small = manager.smallTextsDrawn() - before;
+    cairo_surface_flush(cairo_get_target(cr));
+    const uint8_t* p = canvas.buffer.GetData();
+    return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+}
+
+LFontAttributes Font(const char* name, float points, int style = 0)
+{
+    LFontAttributes f = DejaVu(points, style);
+    snprintf(f.name, sizeof f.name, "%s", name);
+    return f;
+}
+
+}  // namespace
+
+// Texts drawn in one call take what they share once: the same bytes as each drawn alone, on the
+// small road (its pixels flushed and marked once) and off it (readable, translucent, underlined).
+TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
+{
+    const LGuiColorAlpha black(0, 0, 0), blue(0x1000, 0x3000, 0xE000), red(0xFF00, 0x2000, 0x1000, 160);
+    const PiecesCase cases[] = {
+        {"small, at 10 %", Font("DejaVu Sans", 12), 1, 0.1, 0.3, 0.7, black, false, true, true},
+        {"small, scale 2", Font("DejaVu Sans", 12), 2, 0.1, 0.55, 0.25, blue, false, true, true},
+        {"small serif bold, clipped", Font("DejaVu Serif", 30, LFontStyleBold), 1, 0.13, 3.55, 1.25, black, true,
+         false, true},
+        {"small italic, clipped in a scope, scale 2", Font("DejaVu Sans", 20, LFontStyleItalic), 2, 0.1, 0.5, 0.9,
+         black, true, true, true},
+        {"small, translucent", Font("DejaVu Sans", 12), 1, 0.1, 0.3, 0.7, red, false, true, false},
+        {"small, underlined", Font("DejaVu Sans", 12, LFontStyleUnderline), 1, 0.1, 0.3, 0.7, black, false, true,
+         false},
+        {"readable", Font("DejaVu Sans", 9), 1, 1, 0.4, 0.6, blue, true, true, false},
+        {"readable, scale 2", Font("DejaVu Serif", 7), 2, 1, 0.1, 0.9, black, false, false, false},
+    };
+    for (const PiecesCase& c : cases) {
+        // Shifts that put points on halves of cairo's 1/256 pixel steps too.
+        for (int shift = 0; shift < 6; ++shift) {
+            SCOPED_TRACE(std::string(c.what) + ", shift " + std::to_string(shift));
+            PiecesCase shifted = c;
+            shifted.dx += shift < 3 ? shift / 4.3 : (2 * shift + 1) / 512.0;
+            shifted.dy += shift < 3 ? shift / 3.1 : (shift - 2) / 512.0;
+            uint64_t smallAlone = 0, smallTogether = 0;
+            // Together first: nothing it shares may be left from the texts drawn before.
+            const std::vector<uint8_t> together = DrawPieces(shifted, true, smallTogether);
+            const std::vector<uint8_t> alone = DrawPieces(shifted, false, smallAlone);
+            ExpectSameBytes(together, alone, 30);
+            EXPECT_EQ(smallTogether, smallAlone);
+            if (c.small)
+                EXPECT_GE(smallAlone, 10u);
+            else
+                EXPECT_EQ(smallAlone, 0u);
+        }
+    }
+    // The small road at many more shifts, where a start off cairo's by a step moves a glyph.
+    for (const PiecesCase& c : {cases[0], cases[3]}) {
+        for (int shift = 0; shift < 40; ++shift) {
+            SCOPED_TRACE(std::string(c.what) + ", fine shift " + std::to_string(shift));
+            PiecesCase shifted = c;
+            shifted.dx += shift / 41.0;
+            shifted.dy += (shift % 9) / 9.0;
+            uint64_t smallAlone = 0, smallTogether = 0;
+            const std::vector<uint8_t> together = DrawPieces(shifted, true, smallTogether);
+            ExpectSameBytes(together, DrawPieces(shifted, false, smallAlone), 30);
+        }
+    }
+}
+
+namespace {
+
+// Paints rich text on a paint context as the surface painter does: each segment in turn, or
+// with pieces those of one font and colour in one call.
+struct ContextPainter {
+    LPaintContext* ctx;
+    void SetFont(const LFontAttributes& font) { ctx->SetFont(font); }
+    void SetTextColor(LGuiColorRef colour) { ctx->textColour = LGuiColorAlpha(colour.red, colour.green, colour.blue); }
+    void DrawText(const char* text, unsigned long characters, LPointTemplate<float> origin)
+    {
+        DrawAlone(*ctx, text, characters, origin.x, origin.y);
+    }
+};
+
+struct PiecesPainter : ContextPainter {
+    void DrawTexts(const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces, size_t count)
+    {
+        SetFont(font);
+        SetTextColor(colour);
+        ctx->DrawTextsGenericTypographic(pieces, count, LGuiSolidBrush(ctx->textColour));
+        ++calls;
+        drawn += count;
+    }
+    int calls = 0;
+    size_t drawn = 0;
+};
+
+}  // namespace
+
+// A rich text's segments of one font and colour drawn in one call: the same bytes as segment by
+// segment, in wrapped labels of many lines and in wide ones, small and readable.
+TEST(TextGlyphs, RichTextDrawnInPiecesDrawsTheBytesOfItsSegments)
+{
+    LRichTextArea text;
+    text.AlterText(0, 0, "R1234 a label with Ünïcödé, colours and\nbold words that wraps R98765 again");
+    text.SetColor(LGuiColor(0xC000, 0x1000, 0), 8, 14);
+    text.SetBold(true, 20, 30);
+    text.SetFontSize(18, 40, 47);
+    text.SetColor(LGuiColor(0, 0x8000, 0x2000), 44, 60);
+    struct Case {
+        float width;  // of the box
+        double zoom;
+        double dx, dy;
+    };
+    for (const Case& c : {Case{1, 0.283, 0.3, 0.1}, Case{30, 0.283, 0.55, 0.7}, Case{1, 2.83, 0.2, 0.4},
+                          Case{60, 2.83, 0.9, 0.05}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", zoom " + std::to_string(c.zoom));
+        auto paint = [&](auto& painter) {
+            TextCanvas canvas(400, 300);
+            painter.ctx = &canvas.ctx();
+            LPaintTextClipScope scope(canvas.ctx());
+            cairo_translate(canvas.ctx().cg, c.dx, c.dy);
+            cairo_scale(canvas.ctx().cg, c.zoom, c.zoom);
+            text.Paint(painter, LBoundingBox2T<float>(2, 2, 2 + c.width, 2 + float(250 / c.zoom)));
+            cairo_surface_flush(cairo_get_target(canvas.ctx().cg));
+            const uint8_t* p = canvas.buffer.GetData();
+            return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+        };
+        ContextPainter each{};
+        PiecesPainter pieces{};
+        const std::vector<uint8_t> together = paint(pieces), alone = paint(each);
+        ExpectSameBytes(together, alone, 50);
+        EXPECT_GT(pieces.drawn, size_t(pieces.calls));
+        if (c.width < 10) EXPECT_GT(pieces.drawn, 40u);
+    }
 }

@@ -1,6 +1,7 @@
 // The paint context of one paint pass and the paint surface with its drawing operations, on cairo.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <cairo.h>
@@ -41,6 +42,8 @@ public:
     // The first characters UTF-8 characters of text, left and top at origin, in the brush colour.
     void DrawTextGenericTypographic(const char* text, unsigned long characters, const LPointTemplate<float>& origin,
                                     const LGuiBrush& brush);
+    // The same for each piece in turn, in one brush.
+    void DrawTextsGenericTypographic(const LTextPiece* pieces, size_t count, const LGuiBrush& brush);
 
     cairo_t* cg = nullptr;          // not owned
     GtkWidget* view = nullptr;      // not owned; null off screen

@@ -59,6 +59,10 @@ public:
     // The same for the first length bytes of text, which need not end there.
     void drawText(const char* text, size_t length, LPaintContext* paintContext, const LDrawTextFormat& format,
                   const LBoundingBox2T<float>& box, bool background);
+    // Each piece drawn as drawText draws the first characters of its text in a box from its
+    // origin to the largest float, left and top aligned, wrapping: one after another, in the
+    // context's font and text colour, with what they share worked out once.
+    void drawTexts(const LTextPiece* pieces, size_t count, LPaintContext* paintContext);
 
     void setPaintData(const LPaintContext* paintContext) { ppd = paintContext; }
     void setText(const char* text);
@@ -82,6 +86,7 @@ private:
     struct LayoutCache;
     struct GlyphCache;
     struct FontNumbers;
+    struct SmallRoad;
 
     int FittingLines();
     // The step-by-step calls set up the manager's own layout, never a kept one.
@@ -91,12 +96,14 @@ private:
     void setVerticalOffset(const LDrawTextFormat& format, double height);
     // Points the manager at the kept layout for text in this box and format, making it first
     // when there is none.
+    // again: the paint context's font and surface are those of the call before.
     void selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
-                      const LDrawTextFormat& format);
+                      const LDrawTextFormat& format, bool again = false);
     // The kept layout's glyphs drawn with its origin at (x, y): straight onto an image where the
     // text is small, else through cairo. False where Pango has to draw them.
     bool drawGlyphs(cairo_t* cr, double x, double y);
     bool drawSmall(cairo_t* cr);
+    bool drawSmall(cairo_t* cr, SmallRoad& shared);
 
     PangoContext* context = nullptr;  // owned
     PangoLayout* own = nullptr;       // owned: the layout of the step-by-step calls
@@ -118,4 +125,9 @@ private:
     // The kept lines (and glyphs) of the current layout; null for the manager's own.
     LCocoaTextDrawing* drawing = nullptr;
     double measuredWidth = 0, measuredHeight = 0;
+    // Of the last layout selected: its key's font number and device scale.
+    unsigned keyFont = 0;
+    double keyScale = 1;
+    // What small texts drawn by one drawTexts share; null outside one.
+    SmallRoad* road = nullptr;
 };

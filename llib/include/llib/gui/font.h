@@ -6,6 +6,7 @@
 
 #include "llib/gen/list.h"
 #include "llib/gen/stringlistable.h"
+#include "llib/gui/geometry.h"
 
 struct _PangoFontDescription;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -55,6 +56,13 @@ struct LFontAttributes {
     // 0 for every other kind. Safe to call from any thread.
     float GetAscent() const;
     float GetDescent() const;
+};
+
+// The first characters UTF-8 characters of text, drawn with their left and top at origin.
+struct LTextPiece {
+    const char* text;
+    unsigned long characters;
+    LPointTemplate<float> origin;
 };
 
 // --- LDrawTextFormat ---

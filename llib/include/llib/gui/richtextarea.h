@@ -3,6 +3,7 @@
 // conversions and the cached layout (segments and lines) with its hit tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "llib/gen/list.h"
@@ -202,6 +203,33 @@ private:
 
 // --- Painting through a painter ---
 
+// Each piece drawn with the font and colour set before it.
+template <class Painter>
+void LRichTextDrawEach(Painter& painter, const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces,
+                       size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        painter.SetFont(font);
+        painter.SetTextColor(colour);
+        painter.DrawText(pieces[i].text, pieces[i].characters, pieces[i].origin);
+    }
+}
+
+// Pieces of one font and colour in one call where the painter draws them so.
+template <class Painter>
+auto LRichTextDrawPieces(Painter& painter, const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces,
+                         size_t count, int) -> decltype(painter.DrawTexts(font, colour, pieces, count))
+{
+    return painter.DrawTexts(font, colour, pieces, count);
+}
+
+template <class Painter>
+void LRichTextDrawPieces(Painter& painter, const LFontAttributes& font, LGuiColorRef colour, const LTextPiece* pieces,
+                         size_t count, long)
+{
+    LRichTextDrawEach(painter, font, colour, pieces, count);
+}
+
 template <class Painter>
 void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) const
 {
@@ -217,6 +245,15 @@ void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) co
     // The font of the segment before, made again only for a segment of another font.
     LFontAttributes font;
     const LFormattedTextState* fontState = nullptr;
+    // Segments of one font and colour, drawn together.
+    constexpr size_t kPieces = 32;
+    LTextPiece pieces[kPieces];
+    size_t pieceCount = 0;
+    LGuiColorRef pieceColour;
+    auto drawPieces = [&] {
+        if (pieceCount) LRichTextDrawPieces(painter, font, pieceColour, pieces, pieceCount, 0);
+        pieceCount = 0;
+    };
     for (uint64_t i = 0; i < segments.size; ++i) {
         const LRichTextAreaSegment& segment = segments[i];
         if (segment.start == segment.end) continue;
@@ -226,21 +263,24 @@ void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) co
         if (end <= segment.start || segment.line >= lineCount) continue;
         const LRichTextAreaLine& line = lines[segment.line];
         const LFormattedTextState& state = segment.state;
-        if (!fontState || state.font != fontState->font || state.size != fontState->size ||
-            state.bold != fontState->bold || state.italic != fontState->italic ||
-            state.underline != fontState->underline)
-            font = TextSegmentToFontAttributes(segment);
-        fontState = &state;
-        painter.SetFont(font);
+        const bool newFont = !fontState || state.font != fontState->font || state.size != fontState->size ||
+                             state.bold != fontState->bold || state.italic != fontState->italic ||
+                             state.underline != fontState->underline;
         LGuiColor colour;
         const int32_t c = segment.state.color;
         if (c >= 0 && uint64_t(c) < text.colorTable.size) colour = text.colorTable[uint64_t(c)];
-        painter.SetTextColor(LGuiColorRef(colour.red, colour.green, colour.blue));
+        if (newFont || colour.red != pieceColour.red || colour.green != pieceColour.green ||
+            colour.blue != pieceColour.blue || pieceCount == kPieces)
+            drawPieces();
+        if (newFont) font = TextSegmentToFontAttributes(segment);
+        fontState = &state;
+        pieceColour = LGuiColorRef(colour.red, colour.green, colour.blue);
         unsigned long characters = 0;
         for (uint64_t k = segment.start; k < end; ++k)
             if ((static_cast<unsigned char>(chars[k]) & 0xC0) != 0x80) ++characters;
         const float x = box.left + segment.x + line.xOffset;
         const float y = box.top + segment.y + line.ascent - segment.ascent + verticalOffset;
-        painter.DrawText(chars + segment.start, characters, LPointTemplate<float>(x, y));
+        pieces[pieceCount++] = {chars + segment.start, characters, LPointTemplate<float>(x, y)};
     }
+    drawPieces();
 }
