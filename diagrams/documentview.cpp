@@ -162,6 +162,26 @@ void KDDocumentView::InvalidateScreenRect(int x0, int y0, int x1, int y1)
     if (hView) Update(x0, y0, x1 - x0, y1 - y0);
 }
 
+void KDDocumentView::InvalidateScreenRectAround(const LBoundingBox2T<float>& box, const LBoundingBox2T<float>& kept)
+{
+    if (!KDIsValidBox(box)) return;
+    const int x0 = KDToPixel(std::floor(box.left)) - 1, y0 = KDToPixel(std::floor(box.top)) - 1;
+    const int x1 = KDToPixel(std::ceil(box.right)) + 1, y1 = KDToPixel(std::ceil(box.bottom)) + 1;
+    // Two pixels in from the kept box's edges: its edge lines and their rounding are outside.
+    const int k0 = KDIsValidBox(kept) ? std::max(KDToPixel(std::ceil(kept.left)) + 2, x0) : x1;
+    const int l0 = KDIsValidBox(kept) ? std::max(KDToPixel(std::ceil(kept.top)) + 2, y0) : y1;
+    const int k1 = KDIsValidBox(kept) ? std::min(KDToPixel(std::floor(kept.right)) - 2, x1) : x0;
+    const int l1 = KDIsValidBox(kept) ? std::min(KDToPixel(std::floor(kept.bottom)) - 2, y1) : y0;
+    if (k0 >= k1 || l0 >= l1) {
+        InvalidateScreenRect(x0, y0, x1, y1);
+        return;
+    }
+    if (l0 > y0) InvalidateScreenRect(x0, y0, x1, l0);
+    if (y1 > l1) InvalidateScreenRect(x0, l1, x1, y1);
+    if (k0 > x0) InvalidateScreenRect(x0, l0, k0, l1);
+    if (x1 > k1) InvalidateScreenRect(k1, l0, x1, l1);
+}
+
 void KDDocumentView::QueryViewSize(int& width, int& height)
 {
     width = GetWidth();
@@ -354,8 +374,19 @@ void KDDocumentView::SyncDocument(KDDocument* document)
                              r0 != rowBegin || r1 != rowEnd;
     if (gridChanged) {
         const Mat2<float> p = GetPrintTransform();
-        UpdateScreenRect(KDTransformBox(p, GetPrintAreaBounds()));
-        UpdateScreenRect(KDTransformBox(p, PrintArea(c0, r0, c1, r1, float(w), float(h), b)));
+        const LBoundingBox2T<float> before = KDTransformBox(p, GetPrintAreaBounds());
+        const LBoundingBox2T<float> after = KDTransformBox(p, PrintArea(c0, r0, c1, r1, float(w), float(h), b));
+        // Pages of the same size and bleed: where both grids have pages the pixels stay, but for
+        // the edges; what lies about that (new pages, shadows, edges) is painted again.
+        const bool samePages = !(document->nPageStates & kKDPageStateChanged) && laidOut && tileWidth == float(w) &&
+                               tileHeight == float(h) && bleed == b;
+        const LBoundingBox2T<float> kept =
+            samePages ? KDTransformBox(p, LBoundingBox2T<float>(float(std::max(c0, columnBegin)) * tileWidth,
+                                                                float(std::max(r0, rowBegin)) * tileHeight,
+                                                                float(std::min(c1, columnEnd)) * tileWidth,
+                                                                float(std::min(r1, rowEnd)) * tileHeight))
+                      : LBoundingBox2T<float>();
+        InvalidateScreenRectAround(KDUniteBoxes(before, after), kept);
         bleed = b;
         tileWidth = float(w);
         tileHeight = float(h);
@@ -366,9 +397,14 @@ void KDDocumentView::SyncDocument(KDDocument* document)
         document->nPageStates &= ~kKDPageStateChanged;
     }
     // The document window's rulers, scroll bars and zoom follow the page grid and the scale
-    // alone: a change inside the pages (a drag step) repaints only what it touched.
-    if (gridChanged || scaled)
-        if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) main->UpdateDocumentWindow();
+    // alone: a change inside the pages (a drag step) repaints only what it touched, and a new
+    // page grid has invalidated the pages it changed above.
+    if (KDMainWindowOptions* main = KDMainWindowOptions::pInstance) {
+        if (scaled)
+            main->UpdateDocumentWindow();
+        else if (gridChanged)
+            main->UpdateDocumentWindowAfterPan();
+    }
     laidOut = true;
     syncing = false;
     if (KDIsValidBox(dirtyRect)) UpdateScreenRect(dirtyRect);

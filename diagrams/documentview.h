@@ -64,8 +64,9 @@ public:
 
     // Re-lays out the current document window (rulers, scroll bars, zoom display).
     virtual void UpdateDocumentWindow() = 0;
-    // The same after a pan, whose view shows its new place already: the redraw of the window
-    // leaves the view's pixels to it.
+    // The same after a pan or a page-grid change, whose view shows its new state already (its
+    // pixels moved, or what changed was invalidated): the redraw of the window leaves the view's
+    // pixels to it.
     virtual void UpdateDocumentWindowAfterPan() { UpdateDocumentWindow(); }
     // The status bar's hint field; nothing while hints are suppressed.
     virtual void ShowHints(const char*) {}
@@ -142,6 +143,8 @@ public:
     void UpdateScreenRect(const LBoundingBox2T<float>& box) override;
     LBoundingBox2T<float> GetSceneBounds() const override;
     void InvalidateScreenRect(int x0, int y0, int x1, int y1) override;
+    // Invalidates box (screen pixels) but for what lies two pixels or more inside kept, at once.
+    void InvalidateScreenRectAround(const LBoundingBox2T<float>& box, const LBoundingBox2T<float>& kept);
     void QueryViewSize(int& width, int& height) override;
     void OnNavigation() override;
     // Pans by (dx, dy) print units; a pan by whole pixels moves the view's pixels and only what

@@ -281,8 +281,9 @@ void MainDialog::UpdateDocumentWindowAfterPan()
     UpdateDocumentWindow(true);
 }
 
-// viewShown: the view shows its content already (a pan moved its pixels), and the window's redraw
-// leaves its area to it.
+// viewShown: the view shows its content already (a pan moved its pixels, a page-grid change
+// invalidated what it changed), and the window's redraw leaves its area to it. The document
+// window is redrawn, not the main window around it: nothing outside it changed.
 void MainDialog::UpdateDocumentWindow(bool viewShown)
 {
     KDDocumentWindow* window = currentDocumentWindow;
@@ -293,10 +294,10 @@ void MainDialog::UpdateDocumentWindow(bool viewShown)
     KDDocumentView* view = window->editor.view;
     const double zoom = view ? view->zoom : 0;
     if (zoom > pixelsPerInch / 25.4 * 0.3) {
-        if (viewShown && view->hView && bHasNativeWindow)
-            LCocoaPaintControlImplRedrawAround(view->GetPaintView());
+        if (viewShown && view->hView && window->hView)
+            LCocoaPaintControlImplRedrawAround(view->GetPaintView(), window->hView);
         else
-            RedrawWindow();
+            window->RedrawWindow();
     }
     if (pixelsPerInch > 0) StatusBarSetZoomPosition(int(std::lround(zoom * 25.4 / pixelsPerInch * 100)), false);
 }

@@ -303,6 +303,7 @@ public:
     bool bRecoveryDone = false;
     LCaptionToolbar captionToolbar;
     int nHintBarHeight = 0;
+    int nHintBarWidth = 0;  // pixels, as last laid out
     LFullscreenWindow fullScreen;
     LHelpOverlayWindow* pHelpOverlay = nullptr;  // owned
     bool bWelcomeShownByTimer = false;  // the welcome timer has run its dialog
@@ -327,6 +328,8 @@ public:
     void UpdateToolTipforNewStsBar();
     void HideNewStatusBar();
     void LayoutNewStatusBar(int left, int top, int right, int height);
+    // The hint bar's height for text over width pixels.
+    int HintBarHeight(const char* text, int width);
     // A hint in the hint bar; null: the product's name and version in the status bar.
     void ShowHints(const char* text);
     void CmToggleFullScreenMode();

@@ -236,15 +236,9 @@ void MainDialog::LayoutNewStatusBar(int left, int top, int right, int height)
     const int e = KDUnitsX(*this, 5);
     const int w = right - left - 6 * e;
     const char* text = hintText.GetBuffer() ? hintText.GetBuffer() : "";
-    int q = text[0] ? KDUnitsY(*this, 2.4f) : KDUnitsY(*this, 3);
-    int b = q;
-    if (text[0]) {
-        const int textHeight = MeasureTextHeight(kMainHintBarText, text, std::max(w, 1));
-        if (textHeight > q) {
-            q = textHeight;
-            b = KDUnitsY(*this, 3);
-        }
-    }
+    const int line = text[0] ? KDUnitsY(*this, 2.4f) : KDUnitsY(*this, 3);
+    const int q = HintBarHeight(text, w);
+    const int b = q > line ? KDUnitsY(*this, 3) : q;
     const int T = top + height - q;
     // 1704 at the right end, then 1700, 1701, 1702 and 1703 leftwards.
     for (int i = 0; i < 5; ++i) MoveControlPixels(kKDHintButtons[i].id, right - (5 - i) * e, T, e, b);
@@ -254,8 +248,15 @@ void MainDialog::LayoutNewStatusBar(int left, int top, int right, int height)
     ShowControl(kMainHintBarBackground, true);
     ShowControl(kMainHintBarLine, true);
     nHintBarHeight = q;
+    nHintBarWidth = w;
     SetImageforNewStsBar();
     UpdateToolTipforNewStsBar();
+}
+
+int MainDialog::HintBarHeight(const char* text, int width)
+{
+    const int line = text[0] ? KDUnitsY(*this, 2.4f) : KDUnitsY(*this, 3);
+    return text[0] ? std::max(line, MeasureTextHeight(kMainHintBarText, text, std::max(width, 1))) : line;
 }
 
 void MainDialog::ShowHints(const char* text)
@@ -268,7 +269,8 @@ void MainDialog::ShowHints(const char* text)
     if (hintText.GetBuffer() && strcmp(hintText.GetBuffer(), text) == 0) return;
     hintText = text;
     SetText(kMainHintBarText, text);
-    if (currentDocumentWindow) (void)RelayoutControls(*this);
+    // The field redraws its text; the window is laid out again only for a bar of another height.
+    if (currentDocumentWindow && HintBarHeight(text, nHintBarWidth) != nHintBarHeight) (void)RelayoutControls(*this);
 }
 
 void MainDialog::LayoutControls(int width, int height)

@@ -25,39 +25,7 @@ namespace {
 
 class UserPathTest : public PanelPointerTest {
 protected:
-    // The screen point over a document point.
-    bool ScreenPoint(const Vec2<float>& at, int& sx, int& sy) const
-    {
-        return VGDocumentScreenPoint(*Editor().view, at, sx, sy);
-    }
-    bool ClickOn(const Vec2<float>& at)
-    {
-        int sx = 0, sy = 0;
-        return ScreenPoint(at, sx, sy) && VGPointerTo(sx - 3, sy - 3) && VGClickAt(sx, sy);
-    }
-    bool Drag(const Vec2<float>& from, const Vec2<float>& to)
-    {
-        int ax = 0, ay = 0, bx = 0, by = 0;
-        return ScreenPoint(from, ax, ay) && ScreenPoint(to, bx, by) && VGPointerTo(ax - 3, ay - 3) &&
-               VGDragOnScreen(ax, ay, bx, by);
-    }
     static bool Key(const char* keys) { return Xdo({"key", "--clearmodifiers", keys}); }
-    // The Process entry of the panel, then a click on the paper at the point: the placed shape.
-    KDSymbol* Place(KDSymbolPanel& panel, const Vec2<float>& at)
-    {
-        int sx = 0, sy = 0;
-        if (!CellPoint(panel.symbols, 2, sx, sy) || !VGClickAt(sx, sy)) return nullptr;
-        if (!VGTestWaitFor([&] { return dynamic_cast<CreateSymbolOperation*>(Editor().operation) != nullptr; }))
-            return nullptr;
-        const size_t before = TopLevel(kKDObjectTypeSymbol).size();
-        if (!ClickOn(at)) return nullptr;
-        if (!VGTestWaitFor([&] {
-                return TopLevel(kKDObjectTypeSymbol).size() == before + 1 &&
-                       dynamic_cast<CreateSymbolOperation*>(Editor().operation) == nullptr;
-            }))
-            return nullptr;
-        return static_cast<KDSymbol*>(TopLevel(kKDObjectTypeSymbol).back());
-    }
     // The panel's Straight connector, then a drag: the new connector, selected once drawn.
     KDConnector* Connect(KDSymbolPanel& panel, const Vec2<float>& from, const Vec2<float>& to)
     {

@@ -380,15 +380,21 @@ void LCocoaPaintControlImplScroll(GtkWidget* view, int dx, int dy)
     self->keptOwnQueue = FALSE;
 }
 
-void LCocoaPaintControlImplRedrawAround(GtkWidget* view)
+void LCocoaPaintControlImplRedrawAround(GtkWidget* view, GtkWidget* within)
 {
-    GtkWidget* top = gtk_widget_get_toplevel(view);
-    if (!top || !gtk_widget_is_toplevel(top)) return;
-    const cairo_rectangle_int_t all = {0, 0, gtk_widget_get_allocated_width(top), gtk_widget_get_allocated_height(top)};
+    GtkWidget* top = within ? within : gtk_widget_get_toplevel(view);
+    if (!top || (!within && !gtk_widget_is_toplevel(top))) return;
+    // The region is in the coordinates of the window the widget draws on: a widget without a
+    // window of its own lies in its parent's at its allocation.
+    GtkAllocation area;
+    gtk_widget_get_allocation(top, &area);
+    const int ox = gtk_widget_get_has_window(top) ? 0 : area.x, oy = gtk_widget_get_has_window(top) ? 0 : area.y;
+    const cairo_rectangle_int_t all = {ox, oy, area.width, area.height};
     cairo_region_t* region = cairo_region_create_rectangle(&all);
     int x = 0, y = 0;
     if (view != top && gtk_widget_get_mapped(view) && gtk_widget_translate_coordinates(view, top, 0, 0, &x, &y)) {
-        const cairo_rectangle_int_t own = {x, y, gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view)};
+        const cairo_rectangle_int_t own = {ox + x, oy + y, gtk_widget_get_allocated_width(view),
+                                           gtk_widget_get_allocated_height(view)};
         cairo_region_subtract_rectangle(region, &own);
     }
     gtk_widget_queue_draw_region(top, region);

@@ -819,6 +819,12 @@ static void l_cocoa_window_content_view_size_allocate(GtkWidget* widget, GtkAllo
 {
     LCocoaWindowContentView* self = reinterpret_cast<LCocoaWindowContentView*>(widget);
     GtkWidget* parent = gtk_widget_get_parent(widget);
+    // A layout that leaves the view where it was (a control inside asked for it: a scroll bar's
+    // range changed) redraws only what moved inside; the toolkit would redraw all of the view.
+    GtkAllocation old;
+    gtk_widget_get_allocation(widget, &old);
+    gtk_widget_set_redraw_on_allocate(widget, old.x != allocation->x || old.y != allocation->y ||
+                                                  old.width != allocation->width || old.height != allocation->height);
     // The content view of a native window follows the window's size.
     if (parent && GTK_IS_WINDOW(parent)) {
         if (LRoundPositive(self->frameWidth) != allocation->width) self->frameWidth = allocation->width;
@@ -964,11 +970,14 @@ bool LViewGetFrame(GtkWidget* view, double& x, double& y, double& w, double& h)
 void LViewSetFrame(GtkWidget* view, double x, double y, double w, double h)
 {
     if (!view) return;
+    // A layout redraws all of the view and its parent: only a new size or place asks for one.
     if (LIsCocoaWindowContentView(view)) {
         LCocoaWindowContentView* self = reinterpret_cast<LCocoaWindowContentView*>(view);
-        self->frameWidth = w;
-        self->frameHeight = h;
-        gtk_widget_queue_resize(view);
+        if (self->frameWidth != w || self->frameHeight != h) {
+            self->frameWidth = w;
+            self->frameHeight = h;
+            gtk_widget_queue_resize(view);
+        }
     }
     LViewFrame* frame = static_cast<LViewFrame*>(g_object_get_data(G_OBJECT(view), kLViewFrameKey));
     if (!frame) {
@@ -980,8 +989,12 @@ void LViewSetFrame(GtkWidget* view, double x, double y, double w, double h)
     frame->w = w;
     frame->h = h;
     GtkWidget* parent = gtk_widget_get_parent(view);
-    if (parent && GTK_IS_FIXED(parent))
-        gtk_fixed_move(GTK_FIXED(parent), view, int(std::lround(x)), int(std::lround(y)));
+    if (parent && GTK_IS_FIXED(parent)) {
+        int cx = 0, cy = 0;
+        gtk_container_child_get(GTK_CONTAINER(parent), view, "x", &cx, "y", &cy, nullptr);
+        if (cx != int(std::lround(x)) || cy != int(std::lround(y)))
+            gtk_fixed_move(GTK_FIXED(parent), view, int(std::lround(x)), int(std::lround(y)));
+    }
     if (!LIsCocoaWindowContentView(view))
         gtk_widget_set_size_request(view, int(std::lround(w > 0 ? w : 0)), int(std::lround(h > 0 ? h : 0)));
 }

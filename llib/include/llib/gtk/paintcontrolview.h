@@ -67,10 +67,10 @@ void LCocoaPaintControlImplSetDocumentSize(GtkWidget* view, double w, double h);
 // control's painting must give the same pixels as a full repaint wherever it is moved to by whole
 // pixels. The first call starts keeping the frames.
 void LCocoaPaintControlImplScroll(GtkWidget* view, int dx, int dy);
-// Redraws the window that holds view but for the view's area, whose pixels stay the view's own:
-// for a redraw of the rest of the window while what the view shows is up to date (a scroll
-// moved it, and each change invalidated what it touched).
-void LCocoaPaintControlImplRedrawAround(GtkWidget* view);
+// Redraws the window that holds view (or within, a widget that holds it) but for the view's area,
+// whose pixels stay the view's own: for a redraw of the rest of the window while what the view
+// shows is up to date (a scroll moved it, and each change invalidated what it touched).
+void LCocoaPaintControlImplRedrawAround(GtkWidget* view, GtkWidget* within = nullptr);
 void LCocoaPaintControlImplSetLayerBacked(GtkWidget* view, bool on);
 // A layer-backed view shows image (referenced, not copied) at alpha / 255 instead of drawing.
 void LCocoaPaintControlImplUpdateLayerWithImage(GtkWidget* view, cairo_surface_t* image, int width, int height,
