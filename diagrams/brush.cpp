@@ -21,6 +21,13 @@ static const LGraphicsPath& KDScaledPath(const LGraphicsPath& path, float sx, fl
     return scaled;
 }
 
+void KDBrush::FillRectangle(KDPainter& painter, const Vec2<float>& h) const
+{
+    thread_local LGraphicsPath path;
+    path.SetRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
+    FillPath(painter, path, h, 1, 1);
+}
+
 // --- Solid brush ---
 
 void KDSolidBrush::ComputeGraphicsBrush(LBrushInfo& info) const
@@ -42,6 +49,11 @@ void KDSolidBrush::FillPath(KDPainter& painter, const LGraphicsPath& path, const
     LBrushInfo info;
     ComputeGraphicsBrush(info);
     painter.FillPath(info, KDScaledPath(path, sx, sy));
+}
+
+void KDSolidBrush::FillRectangle(KDPainter& painter, const Vec2<float>& h) const
+{
+    painter.FillRectangle(colour, -h.x, -h.y, 2 * h.x, 2 * h.y);
 }
 
 void KDSolidBrush::DrawPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>&, float width,

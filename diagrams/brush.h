@@ -47,6 +47,8 @@ public:
     // Fills a copy of the path scaled by (sx, sy) about the origin.
     virtual void FillPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>& halfSize, float sx,
                           float sy) const = 0;
+    // FillPath of the rectangle of halfSize about the origin.
+    virtual void FillRectangle(KDPainter& painter, const Vec2<float>& halfSize) const;
     virtual void DrawPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>& halfSize, float width,
                           const LLineStyle* style) const = 0;
 };
@@ -61,6 +63,7 @@ public:
     void FillPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>& halfSize) const override;
     void FillPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>& halfSize, float sx,
                   float sy) const override;
+    void FillRectangle(KDPainter& painter, const Vec2<float>& halfSize) const override;
     void DrawPath(KDPainter& painter, const LGraphicsPath& path, const Vec2<float>& halfSize, float width,
                   const LLineStyle* style) const override;
 

@@ -93,11 +93,11 @@ void KDFigureNode::Paint(KDPainter& painter, const Mat2<float>& view, void*)
     const KDFigure* f = Figure();
     const Vec2<float> h = f->vHalfSize;
     painter.TransformReset(f->GetFigureMatrix().Multiply(view).ToLMatrix());
-    // One path a thread, its segments kept from one figure to the next.
-    thread_local LGraphicsPath path;
-    path.SetRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
-    if (f->pFillBrush) f->pFillBrush->FillPath(painter, path, h, 1, 1);
+    if (f->pFillBrush) f->pFillBrush->FillRectangle(painter, h);
     if (f->pStroke && f->pStroke->pBrush) {
+        // One path a thread, its segments kept from one figure to the next.
+        thread_local LGraphicsPath path;
+        path.SetRectangle(-h.x, -h.y, 2 * h.x, 2 * h.y);
         LLineStyle style;
         f->pStroke->GetLineStyle(style);
         f->pStroke->pBrush->DrawPath(painter, path, h, f->pStroke->fWidth, &style);

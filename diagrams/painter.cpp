@@ -67,6 +67,18 @@ static void KDDrawVectorImageInBox(KDPainter& painter, const LMatrix<float>& sav
     painter.TransformReset(saved);
 }
 
+// --- KDPainter ---
+
+void KDPainter::FillRectangle(const LGuiColorAlpha& colour, float x, float y, float w, float h)
+{
+    LBrushInfo info;
+    info.type = kLBrushInfoSolid;
+    info.colour = colour;
+    thread_local LGraphicsPath path;
+    path.SetRectangle(x, y, w, h);
+    FillPath(info, path);
+}
+
 // --- KDSurfacePainter ---
 
 void KDSurfacePainter::Transform(const LMatrix<float>& m)
@@ -88,6 +100,11 @@ void KDSurfacePainter::DrawPath(const LBrushInfo& info, const LGraphicsPath& pat
 void KDSurfacePainter::FillPath(const LBrushInfo& info, const LGraphicsPath& path)
 {
     KDWithGuiBrush(info, [&](const LGuiBrush& brush) { LPaintSurface::FillPath(*context, brush, path); });
+}
+
+void KDSurfacePainter::FillRectangle(const LGuiColorAlpha& colour, float x, float y, float w, float h)
+{
+    LPaintSurface::FillRectangle(*context, colour, x, y, w, h);
 }
 
 static bool KDSameFont(const LFontAttributes& a, const LFontAttributes& b)

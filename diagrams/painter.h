@@ -30,6 +30,8 @@ public:
     virtual void TransformReset(const LMatrix<float>& m) = 0;
     virtual void DrawPath(const LBrushInfo& brush, const LGraphicsPath& path, float width, const LLineStyle* style) = 0;
     virtual void FillPath(const LBrushInfo& brush, const LGraphicsPath& path) = 0;
+    // FillPath in one colour of the path SetRectangle(x, y, w, h) makes.
+    virtual void FillRectangle(const LGuiColorAlpha& colour, float x, float y, float w, float h);
     virtual void SetFont(const LFontAttributes& font) = 0;
     virtual void SetTextColor(LGuiColorRef colour) = 0;
     virtual void SetTextColor(LGuiColorAlpha colour) = 0;
@@ -49,6 +51,8 @@ public:
     void TransformReset(const LMatrix<float>& m) override;
     void DrawPath(const LBrushInfo& brush, const LGraphicsPath& path, float width, const LLineStyle* style) override;
     void FillPath(const LBrushInfo& brush, const LGraphicsPath& path) override;
+    // Without a path object.
+    void FillRectangle(const LGuiColorAlpha& colour, float x, float y, float w, float h) override;
     void SetFont(const LFontAttributes& font) override;
     void SetTextColor(LGuiColorRef colour) override;
     void SetTextColor(LGuiColorAlpha colour) override;

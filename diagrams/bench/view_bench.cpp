@@ -88,8 +88,7 @@ struct Scene {
             views[scale - 1].reset(new BenchView(&doc, 1920 * scale, 1080 * scale));
             views[scale - 1]->SyncDocument(&doc);
         }
-        KDDocumentManager::DetachMarkedRecursive(&doc);
-        KDDocumentManager::ClearStatesRecursive(&doc);
+        KDDocumentManager::DetachMarkedRecursive(&doc, true);
     }
     BenchView& View(int scale) { return *views[scale - 1]; }
     KDDocumentManager doc;

@@ -6,7 +6,11 @@
 
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "../../llib/gen/tests/toolrun.h"
@@ -18,7 +22,10 @@
 #include "llib/gtk/imagebufferpainter.h"
 #include "llib/gtk/pdf.h"
 #include "llib/gtk/recordingsurface.h"
+#include "llib/gtk/textdraw.h"
+#include "llib/gui/graphicspath.h"
 #include "llib/gui/richtextarea.h"
+#include "brush.h"
 #include "painter.h"
 #include "scenetest.h"
 #include "testobjects.h"
@@ -330,6 +337,98 @@ TEST(RichTextPaint, DrawsEachSegmentAndStopsAtOnePastTheText)
     RecordingPainter stopped;
     text.Paint(stopped, box);
     EXPECT_EQ(stopped.Count("DrawText"), 0);
+}
+
+// A solid figure's rectangle filled without a path object has the pixels of the path's fill, at
+// device scales 1 and 2, zooms, fractions, flips and turns, clipped or not, on and over the
+// picture's edges, opaque or not; a gradient takes the path as before.
+TEST(Painters, RectangleWithoutAPathHasThePathsPixels)
+{
+    std::mt19937 random(131);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto integer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    const int w = 41, h = 31;
+    const uint64_t before = LPaintBoxesFilledOnImage();
+    for (int n = 0; n < 2000; ++n) {
+        SCOPED_TRACE(n);
+        const double deviceScale = n % 2 ? 2 : 1;
+        const int clip = integer(0, 3);  // none, one rectangle, two, one at a fraction
+        const int cx = integer(-4, w), cy = integer(-4, h), cw = integer(0, w), ch = integer(0, h);
+        // The view: a zoom of 0.1, 1 or 8 (or any), flipped now and then, turned now and then.
+        const double zooms[] = {0.1, 1, 8, uniform(0.02, 20)};
+        const double zoom = zooms[integer(0, 3)] * (integer(0, 5) == 0 ? -1 : 1);
+        const float turn = integer(0, 7) == 0 ? float(uniform(-3.2, 3.2)) : 0;
+        const float tx = float(uniform(-10, w + 10)), ty = float(uniform(-10, h + 10));
+        // Half sizes of every kind: a screen's worth, sub-pixel, none, and far beyond cairo's range.
+        const int size = integer(0, 9);
+        Vec2<float> half(float(uniform(0, 3) * w / std::fabs(zoom)), float(uniform(0, 3) * h / std::fabs(zoom)));
+        if (size == 0) half = Vec2<float>(float(uniform(0, 0.6) / std::fabs(zoom)), half.y);
+        if (size == 1) half = Vec2<float>(0, half.y);
+        if (size == 2) half = Vec2<float>(half.x, 3e7f);
+        const LGuiColorAlpha colour(uint16_t(integer(0, 0xFFFF)), uint16_t(integer(0, 0xFFFF)),
+                                    uint16_t(integer(0, 0xFFFF)), integer(0, 4) == 0 ? uint8_t(integer(0, 254)) : 255);
+        KDSolidBrush solid(colour);
+        KDLinearGradientBrush gradient;
+        gradient.AppendStop(0, colour);
+        gradient.AppendStop(1, LGuiColorAlpha(0, 0, 0xFFFF));
+        const KDBrush& brush = integer(0, 9) == 0 ? static_cast<const KDBrush&>(gradient) : solid;
+        const Mat2<float> view(float(zoom) * std::cos(turn), float(zoom) * std::sin(turn),
+                               -float(zoom) * std::sin(turn), float(zoom) * std::cos(turn), tx, ty);
+        cairo_surface_t* surfaces[2];
+        for (cairo_surface_t*& s : surfaces) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = n % 3 ? 255 : uint32_t(integer(0, 255));
+                uint32_t v = a << 24;
+                for (int shift = 0; shift < 24; shift += 8) v |= uint32_t(integer(0, int(a))) << shift;
+                for (cairo_surface_t* s : surfaces)
+                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                                size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x] = v;
+            }
+        for (int i = 0; i < 2; ++i) {
+            cairo_surface_mark_dirty(surfaces[i]);
+            cairo_surface_set_device_scale(surfaces[i], deviceScale, deviceScale);
+            cairo_t* cr = cairo_create(surfaces[i]);
+            if (clip) {
+                const double k = 1 / deviceScale;
+                cairo_rectangle(cr, cx * k, cy * k, cw * k, ch * k);
+                if (clip == 2) cairo_rectangle(cr, cx * k + 9, cy * k + 3, cw * k, ch * k);
+                if (clip == 3) cairo_rectangle(cr, cx * k + 0.5, 0, 3.25, h);
+                LPaintNoteClip();
+                cairo_clip(cr);
+            }
+            LPaintContext ctx;
+            ctx.cg = cr;
+            {
+                KDSurfacePainter painter(ctx);
+                LPaintTextClipScope labels(ctx);
+                painter.TransformReset(view.ToLMatrix());
+                if (i == 0) {
+                    brush.FillRectangle(painter, half);
+                } else {
+                    // The path road.
+                    LGraphicsPath path;
+                    path.SetRectangle(-half.x, -half.y, 2 * half.x, 2 * half.y);
+                    brush.FillPath(painter, path, half, 1, 1);
+                }
+            }
+            ctx.cg = nullptr;
+            cairo_destroy(cr);
+            cairo_surface_flush(surfaces[i]);
+        }
+        const int stride = cairo_image_surface_get_stride(surfaces[0]);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            differing += std::memcmp(cairo_image_surface_get_data(surfaces[0]) + size_t(y) * size_t(stride),
+                                     cairo_image_surface_get_data(surfaces[1]) + size_t(y) * size_t(stride),
+                                     size_t(w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "half " << half.x << " " << half.y << " zoom " << zoom << " turn " << turn
+                                << " at " << tx << " " << ty << " clip " << clip << " device " << deviceScale;
+        for (cairo_surface_t* s : surfaces) cairo_surface_destroy(s);
+        if (differing) break;
+    }
+    // Many took the road straight onto the image.
+    EXPECT_GT(LPaintBoxesFilledOnImage() - before, uint64_t(200));
 }
 
 }  // namespace

@@ -13,9 +13,14 @@ void SetColour(cairo_t* cr, const LGuiColorAlpha& c)
                           LGuiAlphaComponent(c.alpha));
 }
 
+cairo_fill_rule_t FillRule(uint8_t fillMode)
+{
+    return fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+}
+
 cairo_fill_rule_t FillRule(const LGraphicsPath& path)
 {
-    return path.fillMode == 1 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+    return FillRule(path.fillMode);
 }
 
 void AddPath(cairo_t* cr, const LGraphicsPath& path)
@@ -159,21 +164,55 @@ void LPaintSurface::FillPath(LPaintContext& ctx, LGuiColorRef colour, const LGra
     FillPath(ctx, LGuiSolidBrush(LGuiColorAlpha(colour.red, colour.green, colour.blue, 255)), path);
 }
 
+namespace {
+
+// The solid fill of a rectangle copied as (l, t, r, d): straight onto the image where it can be.
+void FillCopiedRectangle(cairo_t* cr, const LGuiColorAlpha& colour, cairo_fill_rule_t rule, double l, double t,
+                         double r, double d)
+{
+    cairo_new_path(cr);
+    SetColour(cr, colour);
+    cairo_set_fill_rule(cr, rule);
+    if (LPaintFillBoxOnImage(cr, l, t, r, d)) return;
+    // As AddPath adds the rectangle.
+    cairo_new_path(cr);
+    cairo_move_to(cr, l, t);
+    cairo_line_to(cr, r, t);
+    cairo_line_to(cr, r, d);
+    cairo_line_to(cr, l, d);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+}  // namespace
+
+void LPaintSurface::FillRectangle(LPaintContext& ctx, const LGuiColorAlpha& colour, float x, float y, float w,
+                                  float h)
+{
+    if (!ctx.cg) return;
+    double l = 0, t = 0, r = 0, d = 0;
+    // The corners SetRectangle gives; a path has no text and takes the even-odd rule at first.
+    if (LGraphicsPath::CopyRectangle(LPointTemplate<float>(x, y), LPointTemplate<float>(x + w, y + h), l, t, r, d)) {
+        FillCopiedRectangle(ctx.cg, colour, FillRule(LGraphicsPath::kDefaultFillMode), l, t, r, d);
+        return;
+    }
+    thread_local LGraphicsPath path;
+    path.SetRectangle(x, y, w, h);
+    FillPath(ctx, LGuiSolidBrush(colour), path);
+}
+
 void LPaintSurface::FillPath(LPaintContext& ctx, const LGuiBrush& brush, const LGraphicsPath& path)
 {
     if (!ctx.cg) return;
     switch (brush.kind) {
     case LGuiBrushKindSolid: {
         double l = 0, t = 0, r = 0, d = 0;
-        const bool box = path.GetCopiedRectangle(l, t, r, d);
-        if (box)
-            cairo_new_path(ctx.cg);
-        else
+        if (path.GetCopiedRectangle(l, t, r, d)) {
+            FillCopiedRectangle(ctx.cg, brush.colour, FillRule(path), l, t, r, d);
+        } else {
             AddPath(ctx.cg, path);
-        SetColour(ctx.cg, brush.colour);
-        cairo_set_fill_rule(ctx.cg, FillRule(path));
-        if (!box || !LPaintFillBoxOnImage(ctx.cg, l, t, r, d)) {
-            if (box) AddPath(ctx.cg, path);
+            SetColour(ctx.cg, brush.colour);
+            cairo_set_fill_rule(ctx.cg, FillRule(path));
             cairo_fill(ctx.cg);
         }
         DrawTextPaths(ctx, path, false);

@@ -35,6 +35,8 @@ void SetColour(cairo_t* cr, const LGuiColorRef& c, unsigned char alpha = 255)
 bool SafeMatrix(const cairo_matrix_t& matrix, cairo_matrix_t& m)
 {
     m = matrix;
+    // cairo inverts a matrix that only scales and moves exactly when neither scale is 0.
+    if (m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0 && std::isfinite(m.xx) && std::isfinite(m.yy)) return true;
     for (double e = 1e-9; e < 1; e *= 16) {
         cairo_matrix_t probe = m;
         if (std::isfinite(m.xx) && std::isfinite(m.yy) && std::isfinite(m.xy) && std::isfinite(m.yx) &&

@@ -257,6 +257,12 @@ bool LGraphicsPath::GetCopiedRectangle(double& left, double& top, double& right,
     const LPointTemplate<float> a = start->points[0], b = rest->points[1];
     const LPointTemplate<float>* p = rest->points;
     if (p[0].x != b.x || p[0].y != a.y || p[2].x != a.x || p[2].y != b.y) return false;
+    return CopyRectangle(a, b, left, top, right, bottom);
+}
+
+bool LGraphicsPath::CopyRectangle(const LPointTemplate<float>& a, const LPointTemplate<float>& b, double& left,
+                                  double& top, double& right, double& bottom)
+{
     // Far coordinates wrap in cairo's fixed point; those and empty rectangles take the copy.
     const float far = 1 << 22;
     if (!(std::fabs(a.x) < far && std::fabs(a.y) < far && std::fabs(b.x) < far && std::fabs(b.y) < far)) return false;

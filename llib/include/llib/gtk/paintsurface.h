@@ -174,6 +174,8 @@ public:
                          const LLineStyle* style);
     static void FillPath(LPaintContext& ctx, const LGuiBrush& brush, const LGraphicsPath& path);
     static void FillPath(LPaintContext& ctx, LGuiColorRef colour, const LGraphicsPath& path);
+    // What FillPath does with a solid brush and the path SetRectangle(x, y, w, h) makes.
+    static void FillRectangle(LPaintContext& ctx, const LGuiColorAlpha& colour, float x, float y, float w, float h);
     // The glyph outlines and bars of the path's texts, in the colour already set.
     static void DrawTextPaths(LPaintContext& ctx, const LGraphicsPath& path, bool stroke);
 

@@ -104,6 +104,9 @@ public:
     // The corners that rectangle's cairo path holds (left, top, right, bottom as added); false
     // for any other path.
     bool GetCopiedRectangle(double& left, double& top, double& right, double& bottom) const;
+    // The same for the rectangle AddRectangle makes from the corners a (first) and b (third).
+    static bool CopyRectangle(const LPointTemplate<float>& a, const LPointTemplate<float>& b, double& left,
+                              double& top, double& right, double& bottom);
 
     // The outline of the path stroked with width and the style's cap, join and miter limit (no
     // dashes); without a style a flat cap and bevelled corners. Closed polygons meant for the
@@ -128,7 +131,8 @@ public:
 
     bool IsEmpty() const { return first == nullptr; }
 
-    uint8_t fillMode = 0;     // 0 even-odd, 1 non-zero winding
+    static constexpr uint8_t kDefaultFillMode = 0;
+    uint8_t fillMode = kDefaultFillMode;  // 0 even-odd, 1 non-zero winding
     uint8_t figureOpen = 0;
     LGraphicsPathSegment* first = nullptr;  // owned
     LGraphicsPathSegment** tail = &first;
