@@ -30,6 +30,7 @@
 #include "scenetest.h"
 #include "testobjects.h"
 #include "../../llib/gen/tests/scratchfolder.h"
+#include "../../llib/gtk/tests/golden.h"
 
 namespace {
 
@@ -416,12 +417,7 @@ TEST(Painters, RectangleWithoutAPathHasThePathsPixels)
             cairo_destroy(cr);
             cairo_surface_flush(surfaces[i]);
         }
-        const int stride = cairo_image_surface_get_stride(surfaces[0]);
-        int differing = 0;
-        for (int y = 0; y < h; ++y)
-            differing += std::memcmp(cairo_image_surface_get_data(surfaces[0]) + size_t(y) * size_t(stride),
-                                     cairo_image_surface_get_data(surfaces[1]) + size_t(y) * size_t(stride),
-                                     size_t(w) * 4) != 0;
+        const int differing = VGTestDifferingRows(surfaces[0], surfaces[1], w, h);
         EXPECT_EQ(differing, 0) << "half " << half.x << " " << half.y << " zoom " << zoom << " turn " << turn
                                 << " at " << tx << " " << ty << " clip " << clip << " device " << deviceScale;
         for (cairo_surface_t* s : surfaces) cairo_surface_destroy(s);
