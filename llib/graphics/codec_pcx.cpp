@@ -144,6 +144,26 @@ static constexpr LPCXShuffles LPCXMakeShuffles(bool spread)
 alignas(16) static constexpr LPCXShuffles kLPCXKeep = LPCXMakeShuffles(false);
 alignas(16) static constexpr LPCXShuffles kLPCXSpreads = LPCXMakeShuffles(true);
 
+// For each of the 256 sets of marks on eight pairs of bytes (bit p for bytes 2p and 2p + 1), the
+// shuffle that keeps both bytes of a marked pair and the first of any other, in order.
+struct LPCXPairShuffles {
+    uint8_t order[256][16];
+};
+static constexpr LPCXPairShuffles LPCXMakePairShuffles()
+{
+    LPCXPairShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int j = 0;
+        for (int p = 0; p < 8; ++p) {
+            t.order[m][j++] = uint8_t(2 * p);
+            if (m >> p & 1) t.order[m][j++] = uint8_t(2 * p + 1);
+        }
+        while (j < 16) t.order[m][j++] = 0x80;
+    }
+    return t;
+}
+alignas(16) static constexpr LPCXPairShuffles kLPCXPairs = LPCXMakePairShuffles();
+
 // Word steps from in[k] while far from the ends; where they stopped, out after the bytes written.
 static size_t LPCXDecodeWords(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
 {
@@ -227,6 +247,10 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
 }
 
 // The same steps with the thirty-two bytes judged and their values chosen in one register each.
+// Whether a step starts with a header's value follows from the last byte below 0xC0 (the next
+// byte starts a packet, and headers alternate from there while the bytes stay high), not from
+// the step before. Steps with no header but 0xC2 are one store; steps of two-byte packets only,
+// as in a bright stretch, keep one or two bytes of each pair.
 __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in, size_t available,
                                                                              size_t k, uint8_t*& out,
                                                                              const uint8_t* end)
@@ -236,22 +260,55 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
                                             3, 3, 3, 3, 3, 3, 3);
     const __m256i bit = _mm256_set1_epi64x(int64_t(0x8040201008040201ull));
+    const __m256i evenPlaces = _mm256_set1_epi16(0x00FF), oddPlaces = _mm256_set1_epi16(int16_t(0xFF00));
+    const __m128i* pairOrder = reinterpret_cast<const __m128i*>(kLPCXPairs.order);
     uint8_t* o = out;
-    uint32_t after = 0;  // whether in[k] is the value of a header taken
+    size_t start = k;  // a packet's start, every byte from it up to k of 0xC0 or above
     // Room for the thirty-two bytes' stores and a run of 63 after them.
     while (end - o >= 112 && available - k >= 33) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
         const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
         const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
         const uint32_t twos = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
+        // Whether in[k] is the value of a header.
+        const uint32_t after = uint32_t(k - start) & 1;
         const uint32_t headers = LPCXHeaders(high, after);
+        const uint32_t lowBytes = ~high;
+        const size_t nextStart = lowBytes ? k + 32 - unsigned(__builtin_clz(lowBytes)) : start;
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
+        if (!(headers & ~twos)) {
+            const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers)), spread);
+            const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_blendv_epi8(a, b, doubled));
+            o += 32;
+            start = nextStart;
+            k += 32;
+            continue;
+        }
         // A longer run: the bytes before its header go as below, then the run is stored whole.
         const uint32_t longer = headers & ~(ones | twos);
+        if (!longer && headers == (after ? 0xAAAAAAAAu : 0x55555555u)) {
+            // Each header's place takes its value; the bit of each pair whose header is 0xC2.
+            const __m256i v = _mm256_blendv_epi8(a, b, after ? oddPlaces : evenPlaces);
+            uint32_t pairs = (twos & headers) >> after;
+            pairs = (pairs | pairs >> 1) & 0x33333333u;
+            pairs = (pairs | pairs >> 2) & 0x0F0F0F0Fu;
+            pairs = (pairs | pairs >> 4) & 0x00FF00FFu;
+            const uint32_t first = pairs & 0xFF, second = pairs >> 16;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(pairOrder + first)));
+            o += 8 + __builtin_popcount(first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), _mm_load_si128(pairOrder + second)));
+            o += 8 + __builtin_popcount(second);
+            start = nextStart;
+            k += 32;
+            continue;
+        }
         const unsigned upTo = longer ? unsigned(__builtin_ctz(longer)) : 32;
         const uint32_t taken = upTo < 32 ? headers & ((1u << upTo) - 1) : headers;
         const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(taken & twos)), spread);
         const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
         const __m256i v = _mm256_blendv_epi8(a, b, doubled);
         const uint32_t dropped = taken & ones;
         o = LPCXStoreKept(o, _mm256_castsi256_si128(v), dropped);
@@ -263,14 +320,14 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), run);
             o += in[k + upTo] & 0x3F;
             k += upTo + 2;
-            after = 0;
             k = LPCXDecodeRuns(in, available, k, o, end);
+            start = k;
             continue;
         }
-        after = headers >> 31;
+        start = nextStart;
         k += 32;
     }
-    if (after) *o++ = in[k++];
+    if ((k - start) & 1) *o++ = in[k++];
     out = o;
     return LPCXDecodeWords(in, available, k, out, end);
 }
@@ -616,6 +673,14 @@ __attribute__((target("avx2,popcnt"))) static uint64_t LPCXEncodeShuffledWide(co
         const uint32_t before = three ? (1u << taken) - 1 : ~0u;
         const uint32_t spread = high & ~(next | next << 1 | carry) & before;
         const __m256i v = _mm256_blendv_epi8(a, pair, same);
+        if (!(spread | three)) {
+            // No byte gains a header: one store.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+            o += 32;
+            carry = next >> 31;
+            x += 32;
+            continue;
+        }
         const __m128i low = _mm256_castsi256_si128(v), top = _mm256_extracti128_si256(v, 1);
         const __m128i quarters[4] = {_mm_unpacklo_epi64(low, lone), _mm_unpackhi_epi64(low, lone),
                                      _mm_unpacklo_epi64(top, lone), _mm_unpackhi_epi64(top, lone)};

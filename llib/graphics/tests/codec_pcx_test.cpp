@@ -555,3 +555,105 @@ TEST_P(PCXCodecSteps, LongRunsAmongEscapesDecodeAtEveryPlace)
         }
     }
 }
+
+// Two-byte packets one after another (0xC1 and 0xC2 headers, high values and now and then a low
+// one), as a bright stretch gives, then plain bytes with pairs and runs, starting at every place
+// of a thirty-two byte step and on either side of a header's value, in lines of many lengths:
+// the rows decode as the packets read, and the file cut short anywhere fails.
+TEST_P(PCXCodecSteps, PairPacketsAndPlainPairsDecodeAtEveryPlace)
+{
+    for (unsigned lead = 0; lead <= 70; ++lead) {
+        SCOPED_TRACE(lead);
+        const uint16_t line = uint16_t(2 * (20 + lead * 3));
+        const int rows = 3;
+        const size_t total = size_t(line) * rows;
+        std::vector<uint8_t> body, expected;
+        AppendPlainBytes(lead % 35, body, expected);
+        if (lead >= 35) {
+            // A header whose value is high: the stretch after it starts on a value's place.
+            body.insert(body.end(), {0xC1, 0xC5});
+            expected.push_back(0xC5);
+        }
+        for (unsigned i = 0; expected.size() + 70 < total; ++i) {
+            const unsigned part = i / 90 % 2;  // bright stretches and plain ones in turn
+            if (part == 0) {
+                const uint8_t header = i % 5 == 2 || i % 13 == 0 ? 0xC2 : 0xC1;
+                const uint8_t value = i % 23 == 22 ? uint8_t(i % 0xC0) : uint8_t(0xC0 + (i * 7 + lead) % 64);
+                body.insert(body.end(), {header, value});
+                expected.insert(expected.end(), header & 0x3F, value);
+                if (i % 41 == 40) {
+                    const unsigned n = 3 + (i + lead) % 61;
+                    body.insert(body.end(), {uint8_t(0xC0 | n), 0xE1});
+                    expected.insert(expected.end(), n, 0xE1);
+                }
+            } else if (i % 6 == 0) {
+                const uint8_t value = uint8_t(i % 3 ? i % 0xC0 : 0xC0 + i % 64);
+                body.insert(body.end(), {0xC2, value});
+                expected.insert(expected.end(), 2, value);
+            } else if (i % 29 == 28) {
+                body.insert(body.end(), {0xC4, 0x21});
+                expected.insert(expected.end(), 4, 0x21);
+            } else {
+                body.push_back(uint8_t(i % 0xC0));
+                expected.push_back(uint8_t(i % 0xC0));
+            }
+        }
+        while (expected.size() < total) {
+            body.push_back(uint8_t(expected.size() % 0xC0));
+            expected.push_back(uint8_t(expected.size() % 0xC0));
+        }
+        ExpectIndexRows(body, line, rows, expected);
+        PCXSpec s;
+        s.planes = 1;
+        s.maxX = uint16_t(line - 1);
+        s.maxY = uint16_t(rows - 1);
+        s.bytesPerLine = line;
+        for (size_t cut = 0; cut < body.size(); cut += 1 + lead % 5) {
+            LImageBuffer back;
+            EXPECT_EQ(DecodePcx(Concat(PcxHeader(s), std::vector<uint8_t>(body.begin(), body.begin() + long(cut))), back)
+                          .result,
+                      LProcessResultFailure)
+                << cut;
+        }
+    }
+}
+
+// Pictures of every width from 1 to 70 and some wider, rows of dark values with pairs, bright
+// stretches of lone values and pairs, and runs, in every place of a step: each road writes the
+// bytes the plain road writes, and reads them back as the picture.
+TEST_P(PCXCodecSteps, EveryWidthWritesThePlainRoadsBytes)
+{
+    std::vector<int> widths;
+    for (int width = 1; width <= 70; ++width) widths.push_back(width);
+    widths.insert(widths.end(), {97, 131, 200, 257, 400});
+    for (int width : widths) {
+        SCOPED_TRACE(width);
+        const int height = 4;
+        LImageFormat f(B8G8R8, width, height, false);
+        f.SetDefaultAlignment();
+        LImageBuffer image(f, true);
+        LImageIterator it(image, LImageScanOrder0);
+        for (int y = 0; y < height; ++y) {
+            std::vector<uint8_t> channel[3];
+            for (int c = 0; c < 3; ++c) {
+                std::vector<uint8_t>& v = channel[c];
+                for (int x = 0; x < width; ++x) {
+                    const bool bright = (x + 13 * y + 29 * c) / 37 % 3 == 2;
+                    v.push_back(uint8_t(bright ? 0xC0 + (x * 7 + c) % 64 : (x * 5 + y + c) % 0xB0));
+                    if (x % 9 == 4 + c) v[size_t(x)] = v[size_t(x - 1)];  // a pair
+                    if (x % 51 == 40 + y && y < 3) v[size_t(x)] = v[size_t(x - 1)] = v[size_t(x - 2)];  // three
+                }
+            }
+            for (int x = 0; x < width; ++x, it.Next())
+                it.Write(LPixelColour(255, channel[0][size_t(x)], channel[1][size_t(x)], channel[2][size_t(x)]));
+        }
+        LPCXLimitStep(0);
+        const std::vector<uint8_t> plain = SavePcx(image);
+        LPCXLimitStep(GetParam());
+        EXPECT_EQ(SavePcx(image), plain);
+        LImageBuffer back;
+        ASSERT_EQ(DecodePcx(plain, back).result, LProcessResultSuccess);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
+    }
+}
