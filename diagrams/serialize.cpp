@@ -758,7 +758,7 @@ void KDWriteObject(LSDFWriter<S>& writer, const KDObject* object)
     case kKDObjectTypeSymbol: WriteSymbolKind(writer, static_cast<const KDSymbol*>(object)); break;
     case kKDObjectTypeConnector: WriteConnectorKind(writer, static_cast<const KDConnector*>(object)); break;
     case kKDObjectTypeText: {
-        const auto* text = static_cast<const KDTextSymbol*>(object);
+        const auto* text = static_cast<const KDSymbol*>(object);
         writer.StartContainer(0x1540);
         KDWriteFigure(writer, text);
         if (text->GetAnchorCount() > 0) KDWriteAnchors(writer, text);
