@@ -452,12 +452,15 @@ KDObject* ReadConnectorKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     connector->bLineJumps = jumps;
     connector->arPoints = std::move(points);
     connector->nStates |= kKDStateChanged;
+    // In the file's order, so that saving again writes the list as it was.
+    KDLink** tail = &connector->pFirstLink;
+    while (*tail) tail = &(*tail)->pNext;
     for (uint64_t i = 0; i < records.size; ++i) {
         auto* link = new KDLink;
         link->pConnector = connector;
         link->nSceneAnchor = (records[i].anchor >= 0 && records[i].anchor <= 2) ? uint32_t(records[i].anchor) : 0;
-        link->pNext = connector->pFirstLink;
-        connector->pFirstLink = link;
+        *tail = link;
+        tail = &link->pNext;
         if (gLoadContext) gLoadContext->linkIds[link] = records[i].id;
     }
     if (gLoadContext) gLoadContext->connectorIds[connector] = {idA, idB};
@@ -491,6 +494,7 @@ KDObject* ReadFigureKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     if (chunk.id == 0x1540) {
         auto* text = new KDTextSymbol;
         figure.Apply(text);
+        ApplyAnchors(text, anchors);
         return text;
     }
     if (chunk.id == 0x1550) {
@@ -515,6 +519,7 @@ KDObject* ReadFigureKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
             vector->keptSvg = svg;
         }
         figure.Apply(vector);
+        ApplyAnchors(vector, anchors);
         return vector;
     }
     // Group.
@@ -752,11 +757,14 @@ void KDWriteObject(LSDFWriter<S>& writer, const KDObject* object)
     }
     case kKDObjectTypeSymbol: WriteSymbolKind(writer, static_cast<const KDSymbol*>(object)); break;
     case kKDObjectTypeConnector: WriteConnectorKind(writer, static_cast<const KDConnector*>(object)); break;
-    case kKDObjectTypeText:
+    case kKDObjectTypeText: {
+        const auto* text = static_cast<const KDSymbol*>(object);
         writer.StartContainer(0x1540);
-        KDWriteFigure(writer, static_cast<const KDFigure*>(object));
+        KDWriteFigure(writer, text);
+        if (text->GetAnchorCount() > 0) KDWriteAnchors(writer, text);
         writer.EndContainer(0x1540);
         break;
+    }
     case kKDObjectTypeImage: {
         const auto* image = static_cast<const KDSymbol*>(object);
         KDImageInstance* instance = const_cast<KDSymbol*>(image)->GetImageInstance();
@@ -780,6 +788,7 @@ void KDWriteObject(LSDFWriter<S>& writer, const KDObject* object)
         writer.StartContainer(0x1570);
         writer.WriteString(0x1571, saved ? svg.GetBuffer() : "");
         KDWriteFigure(writer, vector);
+        if (vector->GetAnchorCount() > 0) KDWriteAnchors(writer, vector);
         writer.EndContainer(0x1570);
         break;
     }

@@ -16,6 +16,7 @@
 #include "symbol_helper.h"
 #include "symbollib.h"
 #include "vgdtest.h"
+#include "vgdcompare.h"
 
 namespace {
 
@@ -536,3 +537,32 @@ TEST_F(Clipboard, ChildRecordRoundTrip)
 }
 
 }  // namespace
+
+// A copy of every object with every property, pasted into another document, keeps every stored
+// field; a copy of the paste gives the same stream.
+TEST_F(Clipboard, CopyAndPasteKeepEveryField)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildEveryProperty(doc, view);
+    std::vector<KDObject*> all;
+    for (KDObject* o = doc.pFirstChild; o; o = o->pNextSibling) all.push_back(o);
+    LSizedArray<unsigned char> bytes;
+    Copy(doc, all, bytes);
+    KDDocumentManager other;
+    LSizedArray<KDObject*> pasted;
+    ASSERT_EQ(KDPasteObjectsFromBuffer(&other, bytes.data, bytes.size, Vec2<float>(), pasted), kKDPasteDone);
+    ASSERT_EQ(pasted.size, all.size());
+    ExpectSameDocument(doc, other, false);
+    // The stream starts with the page of the document copied from, which a paste leaves alone.
+    other.nCatalogueType = doc.nCatalogueType;
+    other.nPaperSize = doc.nPaperSize;
+    other.fPageWidth = doc.fPageWidth;
+    other.fPageHeight = doc.fPageHeight;
+    other.fBleed = doc.fBleed;
+    other.fScale = doc.fScale;
+    other.bAllLineJumps = doc.bAllLineJumps;
+    LSizedArray<unsigned char> again;
+    Copy(other, std::vector<KDObject*>(pasted.data, pasted.data + pasted.size), again);
+    EXPECT_TRUE(ToBytes(bytes) == ToBytes(again));
+}

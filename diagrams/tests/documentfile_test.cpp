@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -22,8 +24,10 @@
 #include "llib/gui/richtextarea.h"
 #include "stroke.h"
 #include "symbol_helper.h"
+#include "symbollib.h"
 #include "textsymbol.h"
 #include "vgdtest.h"
+#include "vgdcompare.h"
 
 namespace {
 
@@ -168,7 +172,13 @@ void ExpectSameText(const LRichTextArea* a, const LRichTextArea* b)
         EXPECT_EQ(x.bold, y.bold) << pos;
         EXPECT_EQ(x.italic, y.italic) << pos;
         EXPECT_EQ(x.underline, y.underline);
+        EXPECT_EQ(x.color.red >> 8, y.color.red >> 8) << pos;
+        EXPECT_EQ(x.color.green >> 8, y.color.green >> 8) << pos;
+        EXPECT_EQ(x.color.blue >> 8, y.color.blue >> 8) << pos;
+        EXPECT_STREQ(x.hyperlinkURL, y.hyperlinkURL) << pos;
     }
+    EXPECT_EQ(a->horizontalAlignment, b->horizontalAlignment);
+    EXPECT_EQ(a->verticalAlignment, b->verticalAlignment);
 }
 
 void ExpectSameBrush(const KDBrush* a, const KDBrush* b)
@@ -193,6 +203,8 @@ void ExpectSameBrush(const KDBrush* a, const KDBrush* b)
     for (; p && q; p = p->next, q = q->next) {
         EXPECT_EQ(p->position, q->position);
         EXPECT_EQ(p->colour.red, q->colour.red);
+        EXPECT_EQ(p->colour.green, q->colour.green);
+        EXPECT_EQ(p->colour.blue, q->colour.blue);
         EXPECT_EQ(p->colour.alpha, q->colour.alpha);
     }
     EXPECT_EQ(p == nullptr, q == nullptr);
@@ -204,32 +216,40 @@ int IndexOf(const std::vector<KDObject*>& all, const KDObject* o)
     return it == all.end() ? -1 : int(it - all.begin());
 }
 
+}  // namespace
+
 // Object for object: geometry, styles, texts, connections (by walk position), images by size.
-void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b)
+void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b, bool withPage)
 {
-    EXPECT_EQ(a.nPaperSize, b.nPaperSize);
-    EXPECT_EQ(a.fPageWidth, b.fPageWidth);
-    EXPECT_EQ(a.fPageHeight, b.fPageHeight);
-    EXPECT_EQ(a.fBleed, b.fBleed);
-    EXPECT_EQ(a.fScale, b.fScale);
-    EXPECT_EQ(a.bAllLineJumps, b.bAllLineJumps);
+    if (withPage) {
+        EXPECT_EQ(a.nPaperSize, b.nPaperSize);
+        EXPECT_EQ(a.fPageWidth, b.fPageWidth);
+        EXPECT_EQ(a.fPageHeight, b.fPageHeight);
+        EXPECT_EQ(a.fBleed, b.fBleed);
+        EXPECT_EQ(a.fScale, b.fScale);
+        EXPECT_EQ(a.bAllLineJumps, b.bAllLineJumps);
+        EXPECT_EQ(a.nCatalogueType, b.nCatalogueType);
+    }
     const std::vector<KDObject*> x = VgdWalk(&a), y = VgdWalk(&b);
     ASSERT_EQ(x.size(), y.size());
     for (size_t i = 0; i < x.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(x[i]->GetObjectType(), y[i]->GetObjectType());
         EXPECT_EQ(IndexOf(x, x[i]->pParent), IndexOf(y, y[i]->pParent));
+        EXPECT_EQ(x[i]->bLocked, y[i]->bLocked);
         ExpectSameBrush(x[i]->pFillBrush, y[i]->pFillBrush);
         ASSERT_EQ(x[i]->pStroke == nullptr, y[i]->pStroke == nullptr);
         if (x[i]->pStroke) {
             EXPECT_EQ(x[i]->pStroke->fWidth, y[i]->pStroke->fWidth);
+            EXPECT_EQ(x[i]->pStroke->nCap, y[i]->pStroke->nCap);
+            EXPECT_EQ(x[i]->pStroke->nJoin, y[i]->pStroke->nJoin);
             EXPECT_EQ(x[i]->pStroke->nDash, y[i]->pStroke->nDash);
             ExpectSameBrush(x[i]->pStroke->pBrush, y[i]->pStroke->pBrush);
         }
         ExpectSameText(x[i]->pText, y[i]->pText);
-        if (x[i]->pText) {
-            EXPECT_EQ(x[i]->pText->horizontalAlignment, y[i]->pText->horizontalAlignment);
-        }
+        // A catalogue's picture kinds are stored as image symbols and read back as plain ones.
+        if (x[i]->GetObjectType() == kKDObjectTypeSymbol)
+            EXPECT_EQ(static_cast<KDSymbol*>(x[i])->GetFactory(), static_cast<KDSymbol*>(y[i])->GetFactory());
         if (KDIsFigureType(x[i]->GetObjectType())) {
             auto* f = static_cast<KDFigure*>(x[i]);
             auto* g = static_cast<KDFigure*>(y[i]);
@@ -241,9 +261,10 @@ void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b)
             auto* s = static_cast<KDSymbol*>(x[i]);
             auto* t = static_cast<KDSymbol*>(y[i]);
             ASSERT_EQ(s->GetAnchorCount(), t->GetAnchorCount());
+            // As the kind answers them (some kinds place their anchors by their outline).
             for (unsigned k = 0; k < s->GetAnchorCount(); ++k) {
-                EXPECT_EQ(s->arAnchors[k].position, t->arAnchors[k].position);
-                EXPECT_EQ(s->arAnchors[k].direction, t->arAnchors[k].direction);
+                EXPECT_EQ(s->GetAnchorPosition(k), t->GetAnchorPosition(k)) << "anchor " << k;
+                EXPECT_EQ(s->GetAnchorDirection(k), t->GetAnchorDirection(k)) << "anchor " << k;
             }
             if (KDLink** slot = x[i]->GetLinkSlot()) {
                 KDLink* l = *slot;
@@ -252,13 +273,18 @@ void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b)
                 if (l) {
                     EXPECT_EQ(IndexOf(x, l->pConnector), IndexOf(y, m->pConnector));
                     EXPECT_EQ(l->nSceneAnchor, m->nSceneAnchor);
+                    EXPECT_EQ(l->vOffset, m->vOffset);
                     EXPECT_EQ(m->pTextSymbol, y[i]);
                 }
             }
         }
         if (KDImageInstance* p = x[i]->GetImageInstance()) {
             KDImageInstance* q = y[i]->GetImageInstance();
-            ASSERT_NE(q->pResource, nullptr);
+            ASSERT_NE(q, nullptr);
+            ASSERT_EQ(p->pResource == nullptr, q->pResource == nullptr);
+        }
+        if (KDImageInstance* p = x[i]->GetImageInstance(); p && p->pResource) {
+            KDImageInstance* q = y[i]->GetImageInstance();
             EXPECT_EQ(p->pResource->GetWidthPixels(), q->pResource->GetWidthPixels());
             EXPECT_EQ(p->pResource->GetHeightPixels(), q->pResource->GetHeightPixels());
             EXPECT_EQ(p->pResource->nUseCount, q->pResource->nUseCount);
@@ -277,6 +303,7 @@ void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b)
             EXPECT_EQ(c->nAnchorB, d->nAnchorB);
             EXPECT_EQ(c->nArrowA, d->nArrowA);
             EXPECT_EQ(c->nArrowB, d->nArrowB);
+            EXPECT_EQ(c->fArrowSizeA, d->fArrowSizeA);
             EXPECT_EQ(c->fArrowSizeB, d->fArrowSizeB);
             EXPECT_EQ(c->bRouteAdjusted, d->bRouteAdjusted);
             EXPECT_EQ(c->bLineJumps, d->bLineJumps);
@@ -291,9 +318,21 @@ void ExpectSameDocument(KDDocumentManager& a, KDDocumentManager& b)
     EXPECT_EQ(a.lstImages.GetCount(), b.lstImages.GetCount());
 }
 
-}  // namespace
-
-using DocumentFile = VgdFiles;
+class DocumentFile : public VgdFiles {
+protected:
+    // Saved, loaded and compared field by field with what was saved, then saved again: the same
+    // bytes. The loaded view is given back for the caller's own checks.
+    void ExpectSavedAndReadBackExactly(KDDocumentManager& doc, KDDocumentView* view, KDDocumentView* loadedView)
+    {
+        const std::string first = Path("first-of-two.vgd"), again = Path("second-of-two.vgd");
+        ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, view));
+        KDDocumentManager loaded;
+        ASSERT_TRUE(KDLoadDocumentFile(first.c_str(), &loaded, loadedView, nullptr));
+        ExpectSameDocument(doc, loaded);
+        ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), &loaded, loadedView));
+        EXPECT_TRUE(ReadFile(first) == ReadFile(again));
+    }
+};
 
 TEST_F(DocumentFile, RoundTripKeepsEveryObject)
 {
@@ -745,3 +784,292 @@ TEST_F(DocumentFile, PalettePicturesOfTheSameSecondGetTheirOwnIdentifiers)
 }
 
 }  // namespace
+
+namespace {
+
+// Values whose decimal forms are not exact.
+constexpr float kThird = 1.0f / 3, kTenth = 0.1f;
+
+KDStroke* OddStroke(KDBrush* brush)
+{
+    auto* s = new KDStroke;
+    s->fWidth = 7 * kThird;
+    s->nCap = 2;
+    s->nJoin = 1;
+    s->nDash = kKDDashDashDot;
+    s->pBrush = brush;
+    return s;
+}
+
+// A text with every format the stored dialect keeps, each on a part of it, aligned off centre.
+LRichTextArea* OddText(const char* characters)
+{
+    auto* t = new LRichTextArea;
+    t->AlterText(0, 0, characters);
+    const uint64_t n = t->GetStringLength();
+    t->SetFontName("DejaVu Serif", 0, n / 2);
+    t->SetFontName("No Such Font {x}", n / 2, n);
+    t->SetFontSize(13.5f, 1, n);
+    t->SetBold(true, 0, 3);
+    t->SetItalic(true, 2, 5);
+    t->SetUnderline(true, 4, n);
+    t->SetColor(LGuiColor(0x1200, 0xfe00, 0x3400), 1, 4);
+    t->SetHyperlinkURL("https://example.org/a;b?c={d}\xC3\xA9", 3, 6);
+    t->horizontalAlignment = LAlignmentXRight;
+    t->verticalAlignment = LAlignmentYBottom;
+    return t;
+}
+
+// Anchors of its own: the kind's set with one moved and one added, at inexact positions.
+void OddAnchors(KDSymbol* s)
+{
+    const unsigned n = s->GetAnchorCount();
+    s->arAnchors.SetSize(n + 1);
+    s->arAnchors[n] = KDAnchor(kThird, -kTenth, kKDAnchorLeft | kKDAnchorBottom);
+    if (n > 0) s->arAnchors[0] = KDAnchor(-kTenth, 2 * kThird, kKDAnchorTop);
+}
+
+void OddFrame(KDFigure* f, float x)
+{
+    f->vPosition = Vec2<float>(x + kThird, 7 * kTenth);
+    f->SetHalfSize(Vec2<float>(5 * kThird, 3 * kTenth));
+    const float angle = 0.7f;
+    (void)f->SetRotation(Rot2<float>(std::cos(angle), std::sin(angle)));
+    f->bLocked = true;
+}
+
+}  // namespace
+
+// Every object type with every property it can carry set away from its default.
+void BuildEveryProperty(KDDocumentManager& doc, KDDocumentView& view)
+{
+    doc.nCatalogueType = 3;
+    doc.SetPaperSize(4);
+    doc.fPageWidth = 200 + kThird;
+    doc.fPageHeight = 100 + kTenth;
+    doc.fBleed = kThird;
+    doc.fScale = kTenth;
+    doc.bAllLineJumps = true;
+    KDImageResource* image = AddImage(doc, 4, 3);
+
+    KDSymbol* symbol = CatalogueSymbol(0, 0);
+    OddFrame(symbol, 10);
+    OddAnchors(symbol);
+    symbol->pFillBrush = Gradient(false);
+    symbol->pStroke = OddStroke(new KDSolidBrush(LGuiColorAlpha(0x1000, 0x2000, 0x3000, 0x40)));
+    symbol->pText = OddText("Label \xE2\x82\xAC {x}\\ \xF0\x9F\x98\x80\nline two\ttab");
+
+    auto* text = new KDTextSymbol;
+    OddFrame(text, 40);
+    OddAnchors(text);
+    text->pText = OddText("free text \xC3\xA9");
+    text->pStroke = OddStroke(Gradient(true));
+
+    KDImageSymbol* picture = ImageSymbol(image, 0);
+    OddFrame(picture, 70);
+    OddAnchors(picture);
+    picture->pText = OddText("caption");
+
+    auto* vector = new KDVectorImageSymbol;
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"8\">"
+                       "<rect x=\"1\" y=\"1\" width=\"6\" height=\"4\" fill=\"#123456\"/></svg>";
+    LInputStreamBuffer stream(svg, sizeof svg - 1);
+    LProcessInterfaceVoid job;
+    (void)LVectorImageLoadSVG(job, stream, vector->vecImage, 96);
+    OddFrame(vector, 100);
+    OddAnchors(vector);
+    vector->pText = OddText("picture");
+
+    KDObject* top[] = {symbol, text, picture, vector};
+    doc.Append(top, 4, nullptr);
+
+    KDSymbol* a = CatalogueSymbol(130, 10);
+    KDSymbol* b = CatalogueSymbol(160, 30);
+    KDSymbolHelperGroup* group = Group({a, b});
+    group->pFillBrush = new KDSolidBrush(LGuiColorAlpha(0x0100, 0x0200, 0x0300, 0x04));
+    KDObject* g = group;
+    doc.Append(&g, 1, nullptr);
+
+    auto* c = new KDConnector;
+    c->SetConnectorType(kKDConnectorCurve);
+    c->arPoints.SetSize(4);
+    for (uint64_t i = 0; i < 4; ++i) c->arPoints[i] = Vec2<float>(kThird * float(i + 1), kTenth * float(i * 3));
+    c->pSymbolA = symbol;
+    c->pSymbolB = text;
+    c->nAnchorA = 3;
+    c->nAnchorB = 8;
+    c->nArrowA = kKDArrowZeroToMany;
+    c->nArrowB = kKDArrowLineDown;
+    c->fArrowSizeA = 4 * kThird;
+    c->fArrowSizeB = 9 * kTenth;
+    c->bRouteAdjusted = true;
+    c->bLineJumps = true;
+    c->bLocked = true;
+    c->pStroke = OddStroke(Gradient(true));
+    KDObject* co = c;
+    doc.Append(&co, 1, nullptr);
+    for (unsigned anchor = 0; anchor < 3; ++anchor) {
+        auto* label = new KDTextSymbol;
+        label->vPosition = Vec2<float>(kThird * float(anchor), 90 + kTenth);
+        label->pText = OddText("on the line");
+        KDObject* lo = label;
+        doc.Append(&lo, 1, nullptr);
+        doc.AttachText(c, label, anchor);
+    }
+    auto* guide = new KDGuide;
+    guide->bHorizontal = true;
+    guide->fPosition = 12 + kThird;
+    view.guides.head = guide;
+}
+
+// Saved, loaded and compared field by field, then saved again: the same bytes.
+TEST_F(DocumentFile, EveryPropertyComesBackExactly)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    BuildEveryProperty(doc, view);
+    KDDocumentView loadedView;
+    ExpectSavedAndReadBackExactly(doc, &view, &loadedView);
+    ASSERT_EQ(loadedView.guides.GetCount(), 1u);
+    EXPECT_TRUE(loadedView.guides.head->bHorizontal);
+    EXPECT_EQ(loadedView.guides.head->fPosition, 12 + kThird);
+}
+
+// Every kind of every catalogue, as a new symbol of the kind, saved, loaded, compared and saved
+// again.
+TEST_F(DocumentFile, EveryCatalogueKindComesBackExactly)
+{
+    for (unsigned catalogue = 0; catalogue <= 36; ++catalogue) {
+        for (unsigned index = 0; index < KDSymbolLibrary::GetFactoryCount(catalogue); ++index) {
+            KDSymbolFactory* factory = KDSymbolLibrary::GetFactory(catalogue, index);
+            if (!factory || factory->GetType() != 1) continue;
+            SCOPED_TRACE(testing::Message() << "catalogue " << catalogue << " index " << index << " "
+                                            << factory->GetName());
+            KDSymbol* s = factory->CreateSymbol();
+            if (!s) continue;
+            OddFrame(s, 0);
+            s->bLocked = false;
+            delete s->pFillBrush;
+            s->pFillBrush = Gradient(index % 2 == 0);
+            delete s->pStroke;
+            s->pStroke = OddStroke(new KDSolidBrush(LGuiColorAlpha(0x0100, 0x0200, 0x0300, 0x04)));
+            delete s->pText;
+            s->pText = OddText("kind \xE2\x82\xAC\r\nx");
+            KDDocumentManager doc;
+            if (s->GetObjectType() == kKDObjectTypeImage) {
+                // As the editor places a picture kind: holding a copy of its picture.
+                KDImageInstance* instance = s->GetImageInstance();
+                instance->pResource = AddImage(doc, 3, 3);
+                instance->bHeld = true;
+                ++instance->pResource->nUseCount;
+            }
+            KDObject* o = s;
+            doc.Append(&o, 1, nullptr);
+            ExpectSavedAndReadBackExactly(doc, nullptr, nullptr);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+namespace {
+
+KDVectorImageSymbol* SmallPicture()
+{
+    auto* vector = new KDVectorImageSymbol;
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"2\" height=\"3\"/></svg>";
+    LInputStreamBuffer stream(svg, sizeof svg - 1);
+    LProcessInterfaceVoid job;
+    EXPECT_EQ(LVectorImageLoadSVG(job, stream, vector->vecImage, 96), LProcessResultSuccess);
+    return vector;
+}
+
+}  // namespace
+
+// The fields a save lost or changed, one case each: saved, loaded, compared, saved again.
+TEST_F(DocumentFile, FieldsOnceLostComeBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(KDDocumentManager&)> build;
+    } cases[] = {
+        {"a text's own anchors, a connector on the added one",
+         [](KDDocumentManager& d) {
+             auto* t = new KDTextSymbol;
+             OddAnchors(t);
+             auto* c = new KDConnector;
+             c->SetConnectorType(1);
+             c->arPoints.SetSize(2);
+             c->arPoints[1] = t->GetSceneAnchor(8);
+             c->pSymbolB = t;
+             c->nAnchorB = 8;
+             KDObject* o[] = {t, c};
+             d.Append(o, 2, nullptr);
+         }},
+        {"a placed picture's own anchors",
+         [](KDDocumentManager& d) {
+             KDVectorImageSymbol* v = SmallPicture();
+             OddAnchors(v);
+             KDObject* o = v;
+             d.Append(&o, 1, nullptr);
+         }},
+        {"two labels on one connector",
+         [](KDDocumentManager& d) {
+             auto* c = new KDConnector;
+             c->SetConnectorType(1);
+             c->arPoints.SetSize(2);
+             c->arPoints[1] = Vec2<float>(30, 0);
+             KDObject* co = c;
+             d.Append(&co, 1, nullptr);
+             for (unsigned anchor : {0u, 2u}) {
+                 auto* label = new KDTextSymbol;
+                 label->vPosition = Vec2<float>(float(anchor), 5);
+                 KDObject* lo = label;
+                 d.Append(&lo, 1, nullptr);
+                 d.AttachText(c, label, anchor);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KDDocumentManager doc;
+        c.build(doc);
+        ExpectSavedAndReadBackExactly(doc, nullptr, nullptr);
+    }
+}
+
+// Files written before those fields were stored load as they did: texts and placed pictures
+// with their kinds' anchors.
+TEST_F(DocumentFile, FilesWithoutTheKeptFieldsLoadAsBefore)
+{
+    const std::vector<unsigned char> bytes = VgdStream([](VgdWriter& w) {
+        w.StartContainer(0x2000);
+        KDDocumentManager scratch;
+        KDWriteImage(w, AddImage(scratch, 2, 2), false);
+        w.EndContainer(0x2000);
+        w.StartContainer(0x1500);
+        VgdObject(w, 0x1540, [](VgdWriter& k) { VgdFigure(k, 1, 2); });
+        VgdObject(w, 0x1550, [](VgdWriter& k) {
+            k.WriteInt(0x1551, 0);
+            VgdFigure(k, 3, 4);
+        });
+        VgdObject(w, 0x1570, [](VgdWriter& k) {
+            k.WriteString(0x1571, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+            VgdFigure(k, 5, 6);
+        });
+        w.EndContainer(0x1500);
+    });
+    KDDocumentManager doc;
+    ASSERT_TRUE(Load(bytes, doc));
+    const std::vector<KDObject*> all = VgdWalk(&doc);
+    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all[0]->GetObjectType(), kKDObjectTypeText);
+    auto* text = static_cast<KDTextSymbol*>(all[0]);
+    const KDTextSymbol fresh;
+    ASSERT_EQ(text->GetAnchorCount(), fresh.GetAnchorCount());
+    for (unsigned k = 0; k < fresh.GetAnchorCount(); ++k) EXPECT_EQ(text->arAnchors[k].position, fresh.arAnchors[k].position);
+    ASSERT_EQ(all[1]->GetObjectType(), kKDObjectTypeImage);
+    EXPECT_EQ(static_cast<KDSymbol*>(all[1])->GetFactory(), KDImageSymbolFactory::Get());
+    EXPECT_NE(all[1]->GetImageInstance()->pResource, nullptr);
+    ASSERT_EQ(all[2]->GetObjectType(), kKDObjectTypeVectorImage);
+    EXPECT_EQ(static_cast<KDSymbol*>(all[2])->GetAnchorCount(), KDVectorImageSymbol().GetAnchorCount());
+}

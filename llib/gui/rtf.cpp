@@ -511,6 +511,13 @@ void LRtfControlStreamWriter::WriteChar(const char* bytes, bool isAscii, int byt
         pendingDelimiter = false;
     }
     if (byteCount == 1 && (bytes[0] == '\r' || bytes[0] == '\n')) {
+        if (!publicForm) {
+            // Our own reader gives a paragraph mark back as a line feed: a carriage return goes
+            // as its byte, so that both come back as they were.
+            output.Append(bytes[0] == '\n' ? "\\par " : "\\'0d");
+            return;
+        }
+        // Other programs are given one paragraph mark per line, whatever the line ends.
         if (!lineBreak) lineBreak = bytes[0];
         if (bytes[0] == lineBreak) output.Append("\\par ");
         return;
@@ -576,6 +583,7 @@ void LRtfControlStreamParser::AppendUTF8(const char* bytes, uint64_t count)
     switch (destination) {
     case kDestinationText: output.text.Append(bytes, count); break;
     case kDestinationFontTable:
+        fontEntryEmpty = false;
         if (fontNameLength + count <= 259) {
             memcpy(fontName + fontNameLength, bytes, count);
             fontNameLength += count;
@@ -685,6 +693,7 @@ bool LRtfControlStreamParser::Parse()
             unicodeRemaining = 0;
             ignorableNext = false;
             if (depth >= kMaxDepth) return false;
+            fontEntryEmpty = destination == kDestinationFontTable && depth == fontTableDepth;
             LRtfParserSavedState& saved = stack[depth++];
             saved.destination = destination;
             memcpy(saved.format, format, sizeof(format));
@@ -800,6 +809,7 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
     // After "\*" only a word this reader does not know opens a group to ignore.
     const bool ignorable = ignorableNext;
     ignorableNext = false;
+    fontEntryEmpty = false;
     // A hex escape may be the fallback of the Unicode character before it.
     if (symbol && symbol->kind == kRtfKindHex && unicodeRemaining > 0) {
         --unicodeRemaining;
@@ -817,7 +827,10 @@ bool LRtfControlStreamParser::TranslateKeyword(const char* keyword, int64_t numb
     if (symbol->kind != kRtfKindHex) FlushHex();
 
     switch (symbol->kind) {
-    case kRtfKindDestination: destination = symbol->index; return true;
+    case kRtfKindDestination:
+        destination = symbol->index;
+        if (destination == kDestinationFontTable) fontTableDepth = depth;
+        return true;
     case kRtfKindProperty: {
         const int32_t value = hasNumber ? LRtfClampToInt32(number) : symbol->defaultValue;
         if (destination == kDestinationText) {
@@ -989,6 +1002,17 @@ bool LRtfControlStreamParser::PopState()
     const LRtfParserSavedState* saved = &stack[depth - 1];
     FlushHex();
     FlushSurrogate();
+    if (fontEntryEmpty && destination == kDestinationFontTable && depth == fontTableDepth + 1 &&
+        currentFontNumber >= 0 && currentFontNumber <= int64_t(kMaxFontNumber)) {
+        // The writer's form of a font without name: the entry is kept, as no name.
+        const uint64_t index = uint64_t(currentFontNumber++);
+        if (output.fontTable.GetSize() <= index) {
+            const uint64_t old = output.fontTable.GetSize();
+            output.fontTable.SetSize(index + 1);
+            for (uint64_t i = old; i <= index; ++i) output.fontTable[i] = nullptr;
+        }
+    }
+    fontEntryEmpty = false;
     for (int32_t type = 0; type < typeCount; ++type)
         if (saved->format[type] != format[type]) AppendCommand(type, saved->format[type]);
     destination = saved->destination;

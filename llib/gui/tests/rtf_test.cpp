@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,8 +155,9 @@ TEST(RtfWriter, TextForms)
         {"\xC3\xA9", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1\\uc0 \\u233 }"},
         {"a\xC3\xA9\xC3\xA9", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\uc0\\u233 \\u233 }"},
         {"a\nb\n", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\par b\\par }"},
-        {"a\r\nb\r\n", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\par b\\par }"},
-        {"\na\rb", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 \\par ab}"},
+        // The stored form keeps a carriage return as its byte (read back as it was).
+        {"a\r\nb\r\n", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 a\\'0d\\par b\\'0d\\par }"},
+        {"\na\rb", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 \\par a\\'0db}"},
         {"{x}\\", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1 \\{x\\}\\\\}"},
         // Both halves of a pair outside the Basic Multilingual Plane.
         {"\xF0\x9F\x98\x80", "\\f0\\fs24\\cf0\\b0\\i0\\ul0\\hl-1\\uc0 \\u55357 \\u56832 }"},
@@ -165,6 +167,21 @@ TEST(RtfWriter, TextForms)
         LFormattedText t;
         MakeDefault(t, c.text);
         EXPECT_EQ(Body(t), c.body);
+    }
+    // Other programs get one paragraph mark per line end, whatever its kind: the first kind of
+    // the text marks the paragraphs, the other is dropped.
+    const Case publicCases[] = {
+        {"a\r\nb\r\n", "\\f0\\fs24\\cf0\\b0\\i0\\ul0 a\\par b\\par }"},
+        {"\na\rb", "\\f0\\fs24\\cf0\\b0\\i0\\ul0 \\par ab}"},
+    };
+    for (const Case& c : publicCases) {
+        SCOPED_TRACE(c.text);
+        LFormattedText t;
+        MakeDefault(t, c.text);
+        LStringLongTemplate<char> out;
+        LFormattedTextToPublicRTF(t, out);
+        const std::string all = out.GetBuffer();
+        EXPECT_EQ(all.substr(all.find("}\\f0") + 1), c.body);
     }
 }
 
@@ -586,7 +603,7 @@ TEST(RtfReader, LongEscapeRunIsNotCut)
 {
     std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 X;}}\\f0 ";
     std::string expected;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         rtf += "\\'e9";
         expected += "\xC3\xA9";
     }
@@ -727,4 +744,183 @@ TEST(RtfReader, FuzzRegressions)
         LFormattedTextToRTF(t, out);
         EXPECT_NE(out.GetBuffer(), nullptr);
     }
+}
+
+// --- Generated round trips ---
+
+namespace {
+
+// The resolved value of every format type at byte p (the reader's start values where no
+// command came yet).
+std::vector<int32_t> FormatsAt(const LFormattedText& t, uint64_t p, int32_t typeCount)
+{
+    std::vector<int32_t> s(size_t(typeCount), 0);
+    s[LTextFormatSize] = 10;
+    for (const LTextFormatCommand* c = t.commands.head; c && c->position <= p; c = c->next)
+        if (c->type >= 0 && c->type < typeCount) s[size_t(c->type)] = c->value;
+    return s;
+}
+
+// Pieces of text of every class: ASCII, RTF specials, digits and blanks next to control words,
+// line ends, tabs, control bytes, two-, three- and four-byte characters, a question mark after
+// one (the fallback a reader might drop).
+const char* const kTextPieces[] = {
+    "a", "Zq", " ", "  ", "0", "42", "-7", "\\", "{", "}", ";", "\\par", "{\\b x}", "\n", "\n\n", "\t", "\r", "\r\n",
+    "\x01", "\x7f", "?", "\xC3\xA9", "\xC3\xA9?", "\xE2\x82\xAC", "\xE4\xBD\xA0", "\xEF\xBB\xBF",
+    "\xF0\x9F\x98\x80", "\xF0\x9D\x84\x9E?", "\xF4\x8F\xBF\xBF", "'", "\"", "*",
+};
+
+// Names for the tables: installed and unknown fonts, URLs with RTF specials and characters
+// beyond ASCII.
+const char* const kFontNames[] = {"", "DejaVu Sans", "DejaVu Serif", "Lucida Grande", "No Such Font",
+                                  "Font {with} \\specials\\; \xC3\xA9", "\xE5\xAE\x8B\xE4\xBD\x93",
+                                  "Astral \xF0\x9F\x98\x80"};
+const char* const kURLs[] = {"https://example.org/", "https://example.org/a;b?q=1&r=\xC3\xA9",
+                             "mailto:x@example.org", "file:///tmp/{a}\\b", "https://\xF0\x9F\x98\x80.example/",
+                             "https://example.org/\"quoted\" x"};
+
+// A random model: text from the pieces, tables from the names, commands of every type of the
+// dialect at random byte positions (character starts, as the editor makes them).
+LFormattedText RandomModel(std::mt19937& random, int32_t typeCount)
+{
+    LFormattedText t;
+    auto pick = [&](uint32_t n) { return uint32_t(random() % n); };
+    std::string text;
+    std::vector<uint64_t> starts;
+    const uint32_t pieces = pick(12);
+    for (uint32_t i = 0; i < pieces; ++i) {
+        starts.push_back(text.size());
+        text += kTextPieces[pick(uint32_t(sizeof kTextPieces / sizeof *kTextPieces))];
+    }
+    t.text = text.c_str();
+    const uint32_t fonts = 1 + pick(4), colours = 1 + pick(5), links = pick(4);
+    for (uint32_t i = 0; i < fonts; ++i)
+        t.SetFont(i, kFontNames[pick(uint32_t(sizeof kFontNames / sizeof *kFontNames))]);
+    for (uint32_t i = 0; i < colours; ++i)
+        t.SetColor(i, LGuiColor(uint16_t(pick(256) << 8), uint16_t(pick(256) << 8), uint16_t(pick(256) << 8)));
+    for (uint32_t i = 0; i < links; ++i) (void)t.SetHyperlinkURL(i, kURLs[pick(uint32_t(sizeof kURLs / sizeof *kURLs))]);
+    const uint32_t commands = pick(16);
+    for (uint32_t i = 0; i < commands; ++i) {
+        const int32_t type = int32_t(pick(uint32_t(typeCount)));
+        int32_t value = 0;
+        switch (type) {
+        case LTextFormatFont: value = int32_t(pick(fonts)); break;
+        case LTextFormatSize: value = int32_t(1 + pick(400)); break;
+        case LTextFormatColor: value = int32_t(pick(colours)); break;
+        case LTextFormatHyperlink: value = links ? int32_t(pick(links + 1)) - 1 : -1; break;
+        case LTextFormatBackColor: value = int32_t(pick(colours)); break;
+        case LTextFormatAlignment: value = int32_t(pick(4)); break;
+        case LTextFormatFirstIndent: value = int32_t(pick(2000)) - 1000; break;
+        case LTextFormatSpaceBefore:
+        case LTextFormatSpaceAfter: value = int32_t(pick(600)); break;
+        default: value = int32_t(pick(2)); break;
+        }
+        const uint64_t at = starts.empty() ? 0 : starts[pick(uint32_t(starts.size()))];
+        (void)t.InsertFormat(at, type, value);
+    }
+    return t;
+}
+
+std::string WriteDialect(const LFormattedText& t, bool extended)
+{
+    LStringLongTemplate<char> out;
+    if (extended) LFormattedTextToExtendedRTF(t, out, false);
+    else LFormattedTextToRTF(t, out);
+    return out.GetBuffer();
+}
+
+// Written, read back, compared byte by byte and table by table, written again.
+void ExpectExactRoundTrip(const LFormattedText& t, bool extended)
+{
+    const int32_t typeCount = extended ? int32_t(LTextFormatExtendedTypeCount) : int32_t(LTextFormatTypeCount);
+    const std::string rtf = WriteDialect(t, extended);
+    SCOPED_TRACE(rtf);
+    LFormattedText back;
+    ASSERT_TRUE(extended ? LRTFToFormattedTextExtended(rtf.c_str(), back) : LRTFToFormattedText(rtf.c_str(), back));
+    const std::string a = t.text.GetLength() ? t.text.GetBuffer() : "";
+    const std::string b = back.text.GetLength() ? back.text.GetBuffer() : "";
+    ASSERT_EQ(a, b);
+    for (uint64_t p = 0; p < a.size(); ++p) EXPECT_EQ(FormatsAt(t, p, typeCount), FormatsAt(back, p, typeCount)) << "at byte " << p;
+    ASSERT_EQ(t.fontTable.GetSize(), back.fontTable.GetSize());
+    for (uint64_t i = 0; i < t.fontTable.GetSize(); ++i)
+        EXPECT_STREQ(t.GetFontInTable(int64_t(i)), back.GetFontInTable(int64_t(i))) << "font " << i;
+    ASSERT_EQ(t.colorTable.GetSize(), back.colorTable.GetSize());
+    for (uint64_t i = 0; i < t.colorTable.GetSize(); ++i) {
+        // The drawing takes the high bytes only.
+        EXPECT_EQ(t.colorTable[i].red >> 8, back.colorTable[i].red >> 8) << "colour " << i;
+        EXPECT_EQ(t.colorTable[i].green >> 8, back.colorTable[i].green >> 8) << "colour " << i;
+        EXPECT_EQ(t.colorTable[i].blue >> 8, back.colorTable[i].blue >> 8) << "colour " << i;
+    }
+    ASSERT_EQ(t.GetHyperlinkCount(), back.GetHyperlinkCount());
+    for (uint64_t i = 0; i < t.GetHyperlinkCount(); ++i)
+        EXPECT_STREQ(t.GetHyperlinkInTable(int64_t(i)), back.GetHyperlinkInTable(int64_t(i))) << "link " << i;
+    const std::string again = WriteDialect(back, extended);
+    if (!extended) {
+        EXPECT_EQ(again, rtf);
+        return;
+    }
+    // The edit view's reader drops an alignment word that repeats the alignment in force (the
+    // form other programs write at every paragraph): from the second writing on the bytes hold.
+    LFormattedText third;
+    ASSERT_TRUE(LRTFToFormattedTextExtended(again.c_str(), third));
+    EXPECT_EQ(WriteDialect(third, true), again);
+}
+
+}  // namespace
+
+TEST(RtfRoundTrip, RandomModelsComeBackExactly)
+{
+    for (const bool extended : {false, true}) {
+        std::mt19937 random(extended ? 2027 : 1132);
+        for (int i = 0; i < 2000; ++i) {
+            SCOPED_TRACE(testing::Message() << (extended ? "extended " : "plain ") << i);
+            const LFormattedText t = RandomModel(random, extended ? LTextFormatExtendedTypeCount : LTextFormatTypeCount);
+            ExpectExactRoundTrip(t, extended);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// The cases the generated models found lost: line ends of both kinds and fonts without name.
+TEST(RtfRoundTrip, LostCasesComeBackExactly)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<const char*> fonts;  // null: no entry
+    } cases[] = {
+        {"carriage return and line feed", "a\r\nb", {"DejaVu Sans"}},
+        {"a carriage return after a line feed", "a\nb\rc", {"DejaVu Sans"}},
+        {"carriage returns only", "\r\r7\r", {"DejaVu Sans"}},
+        {"carriage return before a hex-like digit", "\r0d", {"DejaVu Sans"}},
+        {"a font without name at the end", "x", {"DejaVu Sans", ""}},
+        {"fonts without name or entry", "x", {"", nullptr, "No Such Font", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool extended : {false, true}) {
+            LFormattedText t;
+            t.text = c.text;
+            for (size_t i = 0; i < c.fonts.size(); ++i)
+                if (c.fonts[i]) t.SetFont(i, c.fonts[i]);
+            if (!c.fonts.empty() && !c.fonts.back()) t.fontTable.SetSize(t.fontTable.GetSize());
+            (void)t.InsertFormat(0, LTextFormatFont, int32_t(c.fonts.size()) - 1);
+            (void)t.InsertFormat(1, LTextFormatBold, 1);
+            ExpectExactRoundTrip(t, extended);
+        }
+    }
+}
+
+// Files written before read as they did: one paragraph mark per line, whatever its line end was,
+// and a font table without its empty last entries.
+TEST(RtfReader, EarlierFormsReadAsBefore)
+{
+    LFormattedText t;
+    ASSERT_TRUE(LRTFToFormattedText("{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0 a\\par b\\par \\par c}", t));
+    EXPECT_STREQ(t.text.GetBuffer(), "a\nb\n\nc");
+    EXPECT_EQ(t.fontTable.GetSize(), 1u);
+    // A font table entry that holds a group only is no font without name.
+    LFormattedText u;
+    ASSERT_TRUE(LRTFToFormattedText("{\\rtf1{\\fonttbl{\\f0 A;}{{\\*\\panose 0}}}x}", u));
+    EXPECT_EQ(u.fontTable.GetSize(), 1u);
 }

@@ -91,6 +91,10 @@ private:
     uint64_t fontNameLength = 0;
     int64_t currentFontNumber = 0;
     int64_t codePageFontNumber = 0;
+    // The depth of the group that holds the font table, and whether the entry group open in it
+    // holds nothing yet: an empty entry stands for a font without name.
+    uint64_t fontTableDepth = 0;
+    bool fontEntryEmpty = false;
     LVector<int> codePages;
     uint8_t components[3] = {0, 0, 0};
     int32_t colorCount = 0;
