@@ -39,6 +39,32 @@ int PangoLength(double v)
 
 namespace {
 
+// An image target's pixels and device transform, as drawing straight onto it needs them.
+struct LPaintImageTarget {
+    bool usable = false;  // an ARGB32 image with pixels
+    unsigned char* data = nullptr;
+    int stride = 0;
+    double sx = 1, sy = 1, ox = 0, oy = 0;  // device scale and offset
+    cairo_matrix_t device{}, deviceInverse{};
+    bool invertible = false;
+
+    void Look(cairo_surface_t* target)
+    {
+        usable = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                 cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32;
+        data = usable ? cairo_image_surface_get_data(target) : nullptr;
+        usable = usable && data;
+        stride = usable ? cairo_image_surface_get_stride(target) : 0;
+        sx = sy = 1;
+        ox = oy = 0;
+        cairo_surface_get_device_scale(target, &sx, &sy);
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        cairo_matrix_init(&device, sx, 0, 0, sy, ox, oy);
+        deviceInverse = device;
+        invertible = cairo_matrix_invert(&deviceInverse) == CAIRO_STATUS_SUCCESS;
+    }
+};
+
 // The clip of the scope's context in pixels, once small text asked for it.
 struct LPaintTextClip {
     cairo_t* cr = nullptr;           // of the scope; null without one
@@ -50,6 +76,10 @@ struct LPaintTextClip {
     std::vector<long> boxes;         // left, top, right, bottom
     uint64_t scope = 0;              // the number of the scope, 0 without one
     uint64_t scopes = 0;             // begun on this thread
+    // The target as an image, once looked at: a surface keeps its kind, pixels and device
+    // transform while it is painted.
+    bool imageKnown = false;
+    LPaintImageTarget image;
 };
 
 LPaintTextClip& LPaintTextClipKept()
@@ -67,6 +97,7 @@ LPaintTextClipScope::LPaintTextClipScope(const LPaintContext& ctx)
     kept.target = ctx.cg ? cairo_get_group_target(ctx.cg) : nullptr;
     kept.generation = LPaintClipGeneration();
     kept.filled = false;
+    kept.imageKnown = false;
     kept.scope = ++kept.scopes;
 }
 
@@ -76,6 +107,7 @@ LPaintTextClipScope::~LPaintTextClipScope()
     kept.cr = nullptr;
     kept.target = nullptr;
     kept.filled = false;
+    kept.imageKnown = false;
     kept.scope = 0;
 }
 
@@ -408,10 +440,13 @@ inline int32_t LCocoaTextFixed(double d)
     return int32_t(uint32_t(bits));
 }
 
-// cairo's rounding of a glyph position to a whole pixel.
+// cairo's rounding of a glyph position to a whole pixel, floor(v + 0.5), for |v| < 2^52 without
+// a call.
 inline long LCocoaTextRound(double v)
 {
-    return long(std::floor(v + 0.5));
+    const double t = v + 0.5;
+    const long whole = long(t);
+    return whole - long(double(whole) > t);
 }
 
 // The clip of cr in pixels of target (m: user to device), within the image; kept while a clip
@@ -458,6 +493,21 @@ const LPaintTextClip& LPaintClipPixels(cairo_t* cr, cairo_surface_t* target, con
     }
     kept.filled = reuse;
     return kept;
+}
+
+// What target (cr's group target) is as an image: looked at once while a clip scope of cr holds
+// it, else now.
+const LPaintImageTarget& LPaintImageOf(cairo_t* cr, cairo_surface_t* target)
+{
+    LPaintTextClip& kept = LPaintTextClipKept();
+    if (kept.cr == cr && kept.target == target) {
+        if (!kept.imageKnown) kept.image.Look(target);
+        kept.imageKnown = true;
+        return kept.image;
+    }
+    static thread_local LPaintImageTarget now;
+    now.Look(target);
+    return now;
 }
 
 // An opaque colour as cairo hands it to pixman: premultiplied 16 bits, then the top 8.
@@ -697,22 +747,19 @@ struct LCocoaTextManagerImpl::SmallRoad {
     {
         target = cairo_get_group_target(cr);
         state = -1;
-        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-            cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
-            cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
-            return;
-        cairo_matrix_t ctm, device;
+        const LPaintImageTarget& image = LPaintImageOf(cr, target);
+        // An image without pixels is left to cairo too.
+        if (!image.usable || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return;
+        cairo_matrix_t ctm;
         cairo_get_matrix(cr, &ctm);
-        double sx = 1, sy = 1;
-        cairo_surface_get_device_scale(target, &sx, &sy);
-        cairo_surface_get_device_offset(target, &ox, &oy);
-        cairo_matrix_init(&device, sx, 0, 0, sy, ox, oy);
-        cairo_matrix_multiply(&m, &ctm, &device);
+        ox = image.ox;
+        oy = image.oy;
+        cairo_matrix_multiply(&m, &ctm, &image.device);
         // The clip is turned into pixels by the same transform: only one without turn or slant.
         if (m.xy != 0 || m.yx != 0) return;
         scale = std::sqrt(std::fabs(m.xx * m.yy));
-        data = cairo_image_surface_get_data(target);
-        stride = cairo_image_surface_get_stride(target);
+        data = image.data;
+        stride = image.stride;
         state = 1;
     }
     void Dirty(long left, long top, long right, long bottom)
@@ -730,15 +777,11 @@ struct LCocoaTextManagerImpl::SmallRoad {
         if (!points) {
             pointsOf = cr;
             points = -1;
-            cairo_surface_t* surface = cairo_get_group_target(cr);
-            double sx = 1, sy = 1, dx = 0, dy = 0;
-            cairo_surface_get_device_scale(surface, &sx, &sy);
-            cairo_surface_get_device_offset(surface, &dx, &dy);
-            cairo_matrix_init(&device, sx, 0, 0, sy, dx, dy);
-            deviceInverse = device;
+            const LPaintImageTarget& image = LPaintImageOf(cr, cairo_get_group_target(cr));
+            device = image.device;
+            deviceInverse = image.deviceInverse;
             cairo_get_matrix(cr, &ctm);
-            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && cairo_matrix_invert(&deviceInverse) == CAIRO_STATUS_SUCCESS)
-                points = 1;
+            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible) points = 1;
         }
         if (points < 0) return false;
         double px = x, py = y;
@@ -1239,7 +1282,8 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
             LCocoaTextTransformPoint(m, gx, gy);
             if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
             if (p.empty) continue;
-            const long fx = LCocoaTextRound(gx) * 256, fy = LCocoaTextRound(gy) * 256;
+            const long px = LCocoaTextRound(gx), py = LCocoaTextRound(gy);
+            const long fx = px * 256, fy = py * 256;
             const long ink[4] = {fx + p.ink[0], fy + p.ink[1], fx + p.ink[2], fy + p.ink[3]};
             if (ink[0] != ink[2] && ink[1] != ink[3] && ink[2] > box[0] && ink[0] < box[2] && ink[3] > box[1] &&
                 ink[1] < box[3])
@@ -1249,7 +1293,7 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
             box[2] = std::max(box[2], ink[2]);
             box[3] = std::max(box[3], ink[3]);
             if (p.w == 0) continue;
-            placed.push_back({&set, &p, LCocoaTextRound(gx) + p.x, LCocoaTextRound(gy) + p.y});
+            placed.push_back({&set, &p, px + p.x, py + p.y});
         }
         if (!known && r.pictures.size() == r.glyphs.size()) r.pictureSet = set.serial;
         run.end = placed.size();
@@ -1354,17 +1398,14 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || !cairo_image_surface_get_data(target))
-        return false;
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) return false;
+    const LPaintImageTarget& image = LPaintImageOf(cr, target);
+    if (!image.usable) return false;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     if (ctm.xy != 0 || ctm.yx != 0) return false;
-    double sx = 1, sy = 1, ox = 0, oy = 0;
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    const cairo_matrix_t device = {sx, 0, 0, sy, ox, oy};
+    const double ox = image.ox, oy = image.oy;
+    const cairo_matrix_t& device = image.device;
     // Each corner to the device as cairo takes a point there: the transform, then the device's.
     double xs[2] = {left, right}, ys[2] = {top, bottom};
     for (int i = 0; i < 2; ++i) {
@@ -1401,8 +1442,8 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
     y1 = std::min(y1, inside[3] * 256);
 
     const uint32_t solid = LPaintSolidPixel(red, green, blue);
-    unsigned char* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
+    unsigned char* data = image.data;
+    const int stride = image.stride;
     cairo_surface_flush(target);
     // Rows [y, y + h) at a height share of c 256ths.
     auto rows = [&](long y, long h, long c) {
@@ -1431,9 +1472,11 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
             uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
             for (int i = 0; i < spans; ++i) {
                 const uint32_t a = uint8_t(spanCover[i]);
-                if (!a) continue;
-                for (long col = spanX[i]; col < spanX[i + 1]; ++col)
-                    pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+                if (a == 255)
+                    std::fill(pixels + spanX[i], pixels + spanX[i + 1], solid);
+                else if (a)
+                    for (long col = spanX[i]; col < spanX[i + 1]; ++col)
+                        pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
             }
         }
     };

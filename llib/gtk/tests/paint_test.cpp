@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "llib/graphics/imageiterator.h"
@@ -600,7 +601,8 @@ TEST(PaintDraw, RectangleDrawsAsItsCopiedCairoPath)
 
 // A solid box filled straight onto the image has the pixels cairo's fill of its copied path
 // gives, over translucent and opaque pixels, at fractions, zooms, flips, device scales and
-// offsets, clipped or not; where it cannot, cairo fills it.
+// offsets, clipped or not, within a clip scope (which looks at the image once) or not, and in a
+// group pushed within the scope; where it cannot, cairo fills it.
 TEST(PaintDraw, ABoxFilledOnTheImageHasCairosPixels)
 {
     std::mt19937 random(131);
@@ -635,6 +637,8 @@ TEST(PaintDraw, ABoxFilledOnTheImageHasCairosPixels)
         const LGuiColorAlpha colour(uint16_t(integer(0, 0xFFFF)), uint16_t(integer(0, 0xFFFF)),
                                     uint16_t(integer(0, 0xFFFF)), integer(0, 5) == 0 ? uint8_t(integer(0, 254)) : 255);
         const int other = integer(0, 19);  // 0 another operator, 1 no antialiasing
+        // Every other case within a scope, every sixth in a group pushed within it.
+        const bool scoped = n % 2 == 1, grouped = n % 6 == 5;
         uint64_t roadBefore = 0;
         LGraphicsPath path;
         path.AddRectangle(bx, by, bw, bh);
@@ -657,13 +661,13 @@ TEST(PaintDraw, ABoxFilledOnTheImageHasCairosPixels)
                 cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
             else if (other == 1)
                 cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            if (i == 0) {
-                roadBefore = LPaintBoxesFilledOnImage();
-                LPaintContext ctx;
-                ctx.cg = cr;
-                LPaintSurface::FillPath(ctx, LGuiSolidBrush(colour), path);
-                ctx.cg = nullptr;
-            } else {
+            LPaintContext ctx;
+            ctx.cg = cr;
+            auto fill = [&] {
+                if (i == 0) {
+                    LPaintSurface::FillPath(ctx, LGuiSolidBrush(colour), path);
+                    return;
+                }
                 // cairo's own fill of the copied path.
                 cairo_set_source_rgba(cr, LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
                                       LGuiColorComponent(colour.blue), LGuiAlphaComponent(colour.alpha));
@@ -673,7 +677,23 @@ TEST(PaintDraw, ABoxFilledOnTheImageHasCairosPixels)
                 cairo_path_destroy(native);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
                 cairo_fill(cr);
+            };
+            if (i == 0) roadBefore = LPaintBoxesFilledOnImage();
+            {
+                std::unique_ptr<LPaintTextClipScope> scope(i == 0 && scoped ? new LPaintTextClipScope(ctx) : nullptr);
+                fill();
+                // Within a scope once more, from what it kept of the image, or in a group, another
+                // image, of which half shows: a box put on the image under it would show whole.
+                if (scoped) {
+                    if (grouped) cairo_push_group(cr);
+                    fill();
+                    if (grouped) {
+                        cairo_pop_group_to_source(cr);
+                        cairo_paint_with_alpha(cr, 0.5);
+                    }
+                }
             }
+            ctx.cg = nullptr;
             cairo_destroy(cr);
             cairo_surface_flush(surfaces[i]);
         }
