@@ -659,7 +659,20 @@ void LRtfControlStreamParser::FlushHex()
 bool LRtfControlStreamParser::Parse()
 {
     if (!*input) return true;
-    for (;;) {
+    return Run(UINT64_MAX) && Finish();
+}
+
+bool LRtfControlStreamParser::Finish()
+{
+    if (hexMode) return false;  // cut inside an escape
+    FlushHex();
+    FlushSurrogate();
+    return true;
+}
+
+bool LRtfControlStreamParser::Run(uint64_t end)
+{
+    while (position < end) {
         const char c = input[position];
         if (!c) break;
         ++position;
@@ -721,10 +734,116 @@ bool LRtfControlStreamParser::Parse()
         }
         if (!ApplyChar(uint32_t(uint8_t(c)))) return false;
     }
-    if (hexMode) return false;  // cut inside an escape
-    FlushHex();
-    FlushSurrogate();
     return true;
+}
+
+namespace {
+
+// Where the header and the groups right after it end: after "{\rtf1", the control words and
+// groups at the outer level up to the first text or control symbol; 0 when no group follows.
+uint64_t LRtfTablesEnd(const char* rtf)
+{
+    if (strncmp(rtf, "{\\rtf1", 6) != 0) return 0;
+    uint64_t p = 6, end = 0;
+    for (;;) {
+        if (rtf[p] == '\\' && LRtfIsLetter(rtf[p + 1])) {
+            ++p;
+            while (LRtfIsLetter(rtf[p])) ++p;
+            if (rtf[p] == '-') ++p;
+            while (LRtfIsDigit(rtf[p])) ++p;
+            if (rtf[p] == ' ') ++p;
+        } else if (rtf[p] == '{') {
+            uint64_t depth = 0;
+            do {
+                if (!rtf[p]) return end;
+                if (rtf[p] == '\\') {
+                    if (!rtf[++p]) return end;
+                } else if (rtf[p] == '{') {
+                    ++depth;
+                } else if (rtf[p] == '}') {
+                    --depth;
+                }
+                ++p;
+            } while (depth > 0);
+            end = p;
+        } else {
+            return end;
+        }
+    }
+}
+
+// What the header and tables of the text read last left: every label of a document starts with
+// the same ones. It holds while the list of installed fonts its names were resolved against does.
+struct LRtfKeptTables {
+    std::string prefix;
+    const void* fonts = nullptr;
+    int64_t listed = 0;
+    LFormattedText tables;
+    LRtfParserSavedState outer{};
+    int64_t currentFontNumber = 0;
+    int64_t codePageFontNumber = 0;
+    std::vector<int> codePages;
+    int32_t colorCount = 0;
+    int32_t hyperlinkCount = 0;
+};
+
+}  // namespace
+
+bool LRtfControlStreamParser::AtTablesEnd() const
+{
+    const LRtfControlStreamParser fresh("", output);
+    return depth == 1 && destination == kDestinationText && memcmp(format, fresh.format, sizeof format) == 0 &&
+           stack[0].destination == kDestinationText && memcmp(stack[0].format, fresh.format, sizeof format) == 0 &&
+           !stack[0].skip && stack[0].unicodeSkip == fresh.unicodeSkip && !skip && !ignorableNext && !hexMode &&
+           !hexDiscard && hexPending.IsEmpty() && unicodeSkip == fresh.unicodeSkip && !unicodeRemaining &&
+           !highSurrogate && !fontNameLength && !fontName[0] && !components[0] && !components[1] && !components[2] &&
+           !urlLength && !url[0] && !fieldInstructionLength && !fieldInstruction[0] && !hyperlinkSet &&
+           !lastCommand && !output.commands.head && output.text.GetLength() == 0;
+}
+
+bool LRtfControlStreamParser::ParseReusingTables()
+{
+    const bool empty = !extended && output.text.GetLength() == 0 && !output.commands.head &&
+                       output.fontTable.GetSize() == 0 && output.colorTable.GetSize() == 0 &&
+                       output.hyperlinkTable.GetSize() == 0;
+    if (!empty) return Parse();
+    thread_local LRtfKeptTables kept;
+    const LRtfFontList& fonts = LRtfCurrentFonts();
+    // A parse reads from left to right, and the kept prefix ends at a group's end: any text that
+    // starts with it is in the same state there.
+    if (!kept.prefix.empty() && kept.fonts == fonts.fonts.get() && kept.listed == fonts.listed &&
+        strncmp(input, kept.prefix.c_str(), kept.prefix.size()) == 0) {
+        const uint64_t end = kept.prefix.size();
+        output.CopyTables(kept.tables);
+        stack[0] = kept.outer;
+        depth = 1;
+        currentFontNumber = kept.currentFontNumber;
+        codePageFontNumber = kept.codePageFontNumber;
+        codePages.SetSize(kept.codePages.size());
+        for (size_t i = 0; i < kept.codePages.size(); ++i) codePages[i] = kept.codePages[i];
+        colorCount = kept.colorCount;
+        hyperlinkCount = kept.hyperlinkCount;
+        position = end;
+        return Run(UINT64_MAX) && Finish();
+    }
+    const uint64_t end = LRtfTablesEnd(input);
+    if (!end) return Parse();
+    if (!Run(end)) return false;
+    if (position == end && AtTablesEnd()) {
+        const LRtfFontList& now = LRtfCurrentFonts();
+        kept.prefix.assign(input, size_t(end));
+        kept.fonts = now.fonts.get();
+        kept.listed = now.listed;
+        kept.tables.CopyTables(output);
+        kept.outer = stack[0];
+        kept.currentFontNumber = currentFontNumber;
+        kept.codePageFontNumber = codePageFontNumber;
+        kept.codePages.assign(codePages.GetSize(), 0);
+        for (size_t i = 0; i < kept.codePages.size(); ++i) kept.codePages[i] = codePages[i];
+        kept.colorCount = colorCount;
+        kept.hyperlinkCount = hyperlinkCount;
+    }
+    return Run(UINT64_MAX) && Finish();
 }
 
 bool LRtfControlStreamParser::ParseKeyword()
@@ -1026,7 +1145,7 @@ bool LRtfControlStreamParser::PopState()
 bool LRTFToFormattedText(const char* rtf, LFormattedText& text)
 {
     LRtfControlStreamParser parser(rtf, text);
-    return parser.Parse();
+    return parser.ParseReusingTables();
 }
 
 bool LRTFToFormattedTextExtended(const char* rtf, LFormattedText& text)

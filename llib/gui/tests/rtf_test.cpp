@@ -924,3 +924,112 @@ TEST(RtfReader, EarlierFormsReadAsBefore)
     ASSERT_TRUE(LRTFToFormattedText("{\\rtf1{\\fonttbl{\\f0 A;}{{\\*\\panose 0}}}x}", u));
     EXPECT_EQ(u.fontTable.GetSize(), 1u);
 }
+
+// The model the general road reads from rtf into a copy of into.
+bool ReadGeneral(const char* rtf, LFormattedText& into)
+{
+    LRtfControlStreamParser parser(rtf, into);
+    return parser.Parse();
+}
+
+void ExpectSameModel(const LFormattedText& a, const LFormattedText& b)
+{
+    EXPECT_STREQ(a.text.GetBuffer(), b.text.GetBuffer());
+    const LTextFormatCommand *c = a.commands.head, *d = b.commands.head;
+    for (; c && d; c = c->next, d = d->next) {
+        EXPECT_EQ(c->position, d->position);
+        EXPECT_EQ(c->type, d->type);
+        EXPECT_EQ(c->value, d->value);
+    }
+    EXPECT_TRUE(!c && !d) << "command counts differ";
+    ASSERT_EQ(a.fontTable.GetSize(), b.fontTable.GetSize());
+    for (uint64_t i = 0; i < a.fontTable.GetSize(); ++i) {
+        EXPECT_EQ(a.fontTable[i] == nullptr, b.fontTable[i] == nullptr);
+        EXPECT_STREQ(a.GetFontInTable(int64_t(i)), b.GetFontInTable(int64_t(i)));
+    }
+    ASSERT_EQ(a.colorTable.GetSize(), b.colorTable.GetSize());
+    for (uint64_t i = 0; i < a.colorTable.GetSize(); ++i) {
+        EXPECT_EQ(a.colorTable[i].red, b.colorTable[i].red);
+        EXPECT_EQ(a.colorTable[i].green, b.colorTable[i].green);
+        EXPECT_EQ(a.colorTable[i].blue, b.colorTable[i].blue);
+    }
+    ASSERT_EQ(a.hyperlinkTable.GetSize(), b.hyperlinkTable.GetSize());
+    for (uint64_t i = 0; i < a.hyperlinkTable.GetSize(); ++i) {
+        EXPECT_EQ(a.hyperlinkTable[i] == nullptr, b.hyperlinkTable[i] == nullptr);
+        EXPECT_STREQ(a.GetHyperlinkInTable(int64_t(i)), b.GetHyperlinkInTable(int64_t(i)));
+    }
+}
+
+// A text that starts with the header and tables that were read last takes them as that parse
+// left them: every form the writers give reads as the general road reads it, alone, after itself,
+// after a text with other tables, and after one with fewer.
+TEST(RtfReader, ReusedTablesReadAsTheGeneralRoad)
+{
+    std::vector<std::string> forms;
+    const RtfRunCase cases[] = {
+        {"plain", "Step 1", {}},
+        {"other plain", "Step 2", {}},
+        {"empty", "", {}},
+        {"accents", "caf\xC3\xA9 na\xC3\xAFve", {{3, LTextFormatBold, 1}}},
+        {"astral", "\xF0\x9F\x98\x80 x \xF0\x9D\x84\x9E", {{5, LTextFormatItalic, 1}}},
+        {"line breaks", "a\nb\r\n\nc\n", {{2, LTextFormatUnderline, 1}, {4, LTextFormatUnderline, 0}}},
+        {"rtf specials", "{\\b not bold}; \\par", {}},
+        {"digits after commands", "12 34", {{1, LTextFormatSize, 40}, {3, LTextFormatColor, 1}}},
+        {"second font", "ab cd", {{1, LTextFormatFont, 1}, {3, LTextFormatFont, 2}}},
+        {"hyperlink", "see link here", {{4, LTextFormatHyperlink, 0}, {8, LTextFormatHyperlink, -1}}},
+    };
+    for (int tables = 0; tables < 3; ++tables) {
+        for (const RtfRunCase& c : cases) {
+            LFormattedText t;
+            MakeDefault(t, c.text);
+            if (tables > 0) {
+                t.SetFont(1, "DejaVu Sans");
+                t.SetFont(2, "No Such Font \xC3\xA9;{x}");
+                (void)t.LocateColor(LGuiColor(0xff00, 0x8000, 0x1200));
+                (void)t.LocateHyperlinkURL("https://example.org/a;b?q=1&r=\xC3\xA9{x}");
+            }
+            if (tables > 1) t.SetHyperlinkURL(3, "mailto:someone@example.org");
+            for (const RtfRun& r : c.runs) (void)t.InsertFormat(r.position, r.type, r.value);
+            forms.push_back(Write(t));
+            LStringLongTemplate<char> out;
+            LFormattedTextToPublicRTF(t, out);
+            forms.push_back(out.GetBuffer());
+            out.Clear();
+            LFormattedTextToExtendedRTF(t, out, false);
+            forms.push_back(out.GetBuffer());
+        }
+    }
+    // Tables without the writer's header, groups to ignore among them, and texts cut or broken
+    // inside and right after the tables.
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 ;}{\\f2 Some Font;}}{\\colortbl;\\red255\\green128\\blue300;}x}");
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0\\fcharset238 A;}}{\\*\\expandedcolortbl;;}\\f0 \\'b9x}");
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 A;}}{\\colortbl;\\red255");
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 A;}}}");
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 A;}}}}");
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 A;}}\\'4");
+    forms.push_back("{\\rtf1\\f1{\\fonttbl{\\f0 A;}}x}");
+    forms.push_back("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://a.example/\"}}{\\fldrslt a}}b}");
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 A;}}\\u233 \\uc0\\u233 x}");
+    // One that starts with the tables of the one before and has one more.
+    forms.push_back("{\\rtf1{\\fonttbl{\\f0 A;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 x}");
+    const auto check = [](const std::string& rtf, LFormattedText& fast, LFormattedText& general) {
+        SCOPED_TRACE(rtf);
+        const bool a = LRTFToFormattedText(rtf.c_str(), fast);
+        const bool b = ReadGeneral(rtf.c_str(), general);
+        EXPECT_EQ(a, b);
+        ExpectSameModel(fast, general);
+    };
+    for (const std::string& rtf : forms) {
+        for (int again = 0; again < 2; ++again) {
+            LFormattedText fast, general;
+            check(rtf, fast, general);
+        }
+        LFormattedText fast, general;
+        check(forms[0], fast, general);
+        check(rtf, fast, general);
+    }
+    for (size_t i = forms.size(); i-- > 0;) {
+        LFormattedText fast, general;
+        check(forms[i], fast, general);
+    }
+}

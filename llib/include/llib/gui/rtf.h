@@ -57,6 +57,9 @@ public:
     LRtfControlStreamParser& operator=(const LRtfControlStreamParser&) = delete;
 
     [[nodiscard]] bool Parse();
+    // The same result as Parse. Into an empty text, input that starts with the header and tables
+    // read last takes them as that parse left them, and only the rest is read.
+    [[nodiscard]] bool ParseReusingTables();
     [[nodiscard]] bool ParseKeyword();
     [[nodiscard]] bool TranslateKeyword(const char* keyword, int64_t number, bool hasNumber);
     [[nodiscard]] bool ApplyChar(uint32_t character);
@@ -110,6 +113,11 @@ private:
     bool hyperlinkSet = false;
     uint64_t startLength = 0;  // the text's length when the parse began
 
+    // Reads up to end (a byte offset) or the input's end; false for malformed input.
+    [[nodiscard]] bool Run(uint64_t end);
+    [[nodiscard]] bool Finish();
+    // Whether every field but the tables' own is as a new parser has it, in a group of the text.
+    bool AtTablesEnd() const;
     void AppendCommand(int32_t type, int32_t value);
     void FlushSurrogate();
     void AppendCodePoint(uint32_t codePoint);
