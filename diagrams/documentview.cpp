@@ -202,6 +202,13 @@ gboolean KDDocumentView::SettleAfterPan(gpointer view)
     return G_SOURCE_REMOVE;
 }
 
+// At the press that starts a pan the view begins to keep its frames (painting all of it once,
+// if it kept none): the pan's first step then moves pixels, as every later one does.
+void KDDocumentView::StartKeepingFrames()
+{
+    if (hView) LCocoaPaintControlImplScroll(GetPaintView(), 0, 0);
+}
+
 void KDDocumentView::PanBy(float dx, float dy)
 {
     const Mat2<float> before = GetPrintTransform();
@@ -667,6 +674,7 @@ bool KDDocumentView::IsModifierHeld(unsigned modifier) const
 void KDDocumentView::EvLButtonDown(int x, int y)
 {
     if (spaceHeld) {
+        StartKeepingFrames();
         ApplyCursorResource(kKDCursorPanning);
         panning = true;
         lastMouseX = x;
@@ -701,6 +709,7 @@ void KDDocumentView::EvLButtonUp(int x, int y)
 
 void KDDocumentView::EvMButtonDown(int x, int y)
 {
+    StartKeepingFrames();
     panning = true;
     lastMouseX = x;
     lastMouseY = y;

@@ -266,6 +266,8 @@ private:
     // The print area of a grid, print space.
     LBoundingBox2T<float> PrintArea(int c0, int r0, int c1, int r1, float w, float h, float b) const;
 
+    // At the press that starts a pan.
+    void StartKeepingFrames();
     // A repaint of the whole view once a pan has rested: the moved pixels may differ from a fresh
     // paint by an edge's antialiasing where the scene does not paint the same at every offset.
     static gboolean SettleAfterPan(gpointer view);

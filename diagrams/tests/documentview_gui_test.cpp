@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "../../llib/gtk/tests/keys_testing.h"
+#include "documentwindow.h"
 #include "llib/gtk/paintcontrolview.h"
 #include "llib/gui/richtextarea.h"
 #include "scenetest.h"
 #include "symbollib.h"
+#include "pointer_testing.h"
 #include "viewwindow.h"
 
 namespace {
@@ -242,6 +244,60 @@ TEST(DocumentViewGui, APanPaintsOnlyTheUncoveredStripsAndRestsOnAFullRepaint)
         EXPECT_EQ(VGTestPixelDifference(rested, w.RepaintedPixels(), w.width), "");
     }
     EXPECT_TRUE(VGRunAtScaleTwo());
+}
+
+// A document window's view, never panned before, keeps its frames from the press that starts a
+// pan: the pan's first step paints only the strips it uncovers, and shows what a repaint shows.
+TEST(DocumentViewGui, TheFirstPanStepOfADocumentWindowPaintsOnlyTheUncoveredStrips)
+{
+    VG_REQUIRE_GTK();
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+    if (!VGTestInPrivateDisplay()) return VGTestDeferToPrivateDisplay();
+    ReleaseInput release;
+    FakeMainWindow main;
+    main.pageView = true;
+    VGTestWindow host;
+    host.Open();
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(host.pNativeWindow) != 0; }));
+    KDDocumentWindow w(&main, [](KDDocumentManager* d, KDEditor* e) -> KDDocumentView* { return new CountingView(d, e); });
+    int width = 0, height = 0;
+    host.GetClientSize(width, height);
+    w.Init(host, width, height);
+    auto* view = static_cast<CountingView*>(w.editor.view);
+    GtkWidget* paint = view->GetPaintView();
+    ASSERT_TRUE(VGTestWaitFor([&] { return gtk_widget_get_mapped(paint) && gtk_widget_get_allocated_height(paint) > 60; }));
+    ASSERT_TRUE(VGTestWaitPlaced(host.pNativeWindow));
+    ASSERT_TRUE(VGTestNextFrame(paint));
+    const int s = gtk_widget_get_scale_factor(paint);
+    const int W = gtk_widget_get_allocated_width(paint) * s, H = gtk_widget_get_allocated_height(paint) * s;
+    int x = 0, y = 0;
+    ASSERT_TRUE(VGControlScreenPoint(paint, W / s / 2, H / s / 2, x, y));
+    // Away first: a synchronous move to where the pointer already is would wait for ever.
+    ASSERT_TRUE(Xdo({"mousemove", "0", "0"}));
+    ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(Xdo({"mousedown", "2"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return view->panning; }));
+    ASSERT_TRUE(VGTestNextFrame(paint));
+    const Mat2<float> start = view->GetPrintTransform();
+    view->painted = 0;
+    ASSERT_TRUE(Xdo({"mousemove", "--sync", std::to_string(x + 7), std::to_string(y + 3)}));
+    ASSERT_TRUE(VGTestWaitFor([&] {
+        const Mat2<float> m = view->GetPrintTransform();
+        return std::fabs(m.tx - start.tx - 7) <= 1 && std::fabs(m.ty - start.ty - 3) <= 1;
+    }));
+    ASSERT_TRUE(VGTestNextFrame(paint));
+    EXPECT_GT(view->painted, 0);
+    EXPECT_LE(view->painted, double((7 + 2 * s) * H + (3 + 2 * s) * W));
+    int shownWidth = 0;
+    const std::vector<unsigned long> stepped = VGTestShownPixels(paint, shownWidth);
+    ASSERT_FALSE(stepped.empty());
+    ASSERT_TRUE(Xdo({"mouseup", "2"}));
+    ASSERT_TRUE(VGTestWaitFor([&] { return !view->panning; }));
+    view->Update();
+    ASSERT_TRUE(VGTestNextFrame(paint));
+    EXPECT_EQ(VGTestPixelDifference(stepped, VGTestShownPixels(paint, shownWidth), shownWidth), "");
+    w.Destroy();
+    host.DestroyCommon();
 }
 
 }  // namespace
