@@ -1062,7 +1062,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     key.ellipsize = ellipsize;
     key.scale = keyScale;
     auto use = [&](LayoutCache::Entry& e) {
-        cache->order.splice(cache->order.begin(), cache->order, e.self);
+        if (e.self != cache->order.begin()) cache->order.splice(cache->order.begin(), cache->order, e.self);
         cache->Asked(e);
         layout = e.layout;
         drawing = &e.drawing;
