@@ -240,6 +240,9 @@ struct LCocoaTextManagerImpl::LayoutCache {
         uint64_t epoch = 0;
     };
     Recent recent[256];
+    // The entry of each one-byte text found or made last, while no entry has gone since: a label
+    // wrapped to a character a line asks for these one after another.
+    Recent single[256];
     // A frame asks for its texts in the order of the one before: the entry asked for last, whose
     // successor is tried before a look-up. Removing an entry starts a new epoch.
     uint64_t epoch = 1;
@@ -248,6 +251,12 @@ struct LCocoaTextManagerImpl::LayoutCache {
 
     // The entry asked for after the last one, once more.
     Entry* Predicted() const { return last && lastEpoch == epoch && last->nextEpoch == epoch ? last->next : nullptr; }
+    Entry* Single(std::string_view text) const
+    {
+        if (text.size() != 1) return nullptr;
+        const Recent& r = single[uint8_t(text[0])];
+        return r.epoch == epoch ? r.entry : nullptr;
+    }
     Entry* Recently(uint64_t hash) const
     {
         const Recent& r = recent[hash & 255];
@@ -256,6 +265,7 @@ struct LCocoaTextManagerImpl::LayoutCache {
     void Asked(Entry& e)
     {
         recent[e.hash & 255] = {&e, epoch};
+        if (e.key.text.size() == 1) single[uint8_t(e.key.text[0])] = {&e, epoch};
         if (last && lastEpoch == epoch) {
             last->next = &e;
             last->nextEpoch = epoch;
@@ -578,6 +588,17 @@ struct LCocoaTextManagerImpl::GlyphCache {
 
 
     GlyphCache() { sets.reserve(kSets); }
+
+    uint32_t Solid(const LGuiColorAlpha& colour)
+    {
+        if (!solidKnown || colour.red != solidOf.red || colour.green != solidOf.green || colour.blue != solidOf.blue) {
+            solid = LPaintSolidPixel(LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
+                                     LGuiColorComponent(colour.blue));
+            solidOf = colour;
+            solidKnown = true;
+        }
+        return solid;
+    }
     ~GlyphCache()
     {
         for (Set& s : sets) cairo_scaled_font_destroy(s.font);
@@ -739,6 +760,7 @@ struct LCocoaTextManagerImpl::SmallRoad {
     int points = 0;
     cairo_t* pointsOf = nullptr;
     cairo_matrix_t ctm{}, device{}, deviceInverse{};
+    cairo_matrix_t ctmInverse{};  // as cairo keeps it, read through its device-to-user calls
     // The point cairo_move_to is owed, the last one found.
     bool owed = false;
     double owedX = 0, owedY = 0;
@@ -762,6 +784,24 @@ struct LCocoaTextManagerImpl::SmallRoad {
         stride = image.stride;
         state = 1;
     }
+    // Lays the colour over the image within the clip boxes through a coverage of w pixels a row
+    // placed at (left, top).
+    void Over(const std::vector<long>& boxes, uint32_t solid, const uint8_t* cover, long left, long top, long w,
+              long h) const
+    {
+        for (size_t b = 0; b < boxes.size(); b += 4) {
+            const long x0 = std::max(left, boxes[b]), y0 = std::max(top, boxes[b + 1]);
+            const long x1 = std::min(left + w, boxes[b + 2]), y1 = std::min(top + h, boxes[b + 3]);
+            for (long row = y0; row < y1; ++row) {
+                uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+                const uint8_t* k = cover + size_t(row - top) * size_t(w);
+                for (long col = x0; col < x1; ++col) {
+                    const uint32_t a = k[col - left];
+                    if (a) pixels[col] = LPaintOver(pixels[col], solid, a);
+                }
+            }
+        }
+    }
     void Dirty(long left, long top, long right, long bottom)
     {
         dirty[0] = std::min(dirty[0], left);
@@ -781,7 +821,15 @@ struct LCocoaTextManagerImpl::SmallRoad {
             device = image.device;
             deviceInverse = image.deviceInverse;
             cairo_get_matrix(cr, &ctm);
-            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible) points = 1;
+            // cairo's inverse, not one worked out anew: distances give its factors exactly, the
+            // origin its offset.
+            ctmInverse = {1, 0, 0, 1, 0, 0};
+            cairo_device_to_user_distance(cr, &ctmInverse.xx, &ctmInverse.yx);
+            cairo_device_to_user_distance(cr, &ctmInverse.xy, &ctmInverse.yy);
+            cairo_device_to_user(cr, &ctmInverse.x0, &ctmInverse.y0);
+            const double* f = &ctmInverse.xx;
+            const bool finite = std::all_of(f, f + 6, [](double v) { return std::isfinite(v); });
+            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible && finite) points = 1;
         }
         if (points < 0) return false;
         double px = x, py = y;
@@ -794,7 +842,7 @@ struct LCocoaTextManagerImpl::SmallRoad {
         px = LCocoaTextFixed(px) / 256.0;
         py = LCocoaTextFixed(py) / 256.0;
         LCocoaTextTransformPoint(deviceInverse, px, py);
-        cairo_device_to_user(cr, &px, &py);
+        LCocoaTextTransformPoint(ctmInverse, px, py);
         x = px;
         y = py;
         return true;
@@ -1014,7 +1062,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     key.ellipsize = ellipsize;
     key.scale = keyScale;
     auto use = [&](LayoutCache::Entry& e) {
-        cache->order.splice(cache->order.begin(), cache->order, e.self);
+        if (e.self != cache->order.begin()) cache->order.splice(cache->order.begin(), cache->order, e.self);
         cache->Asked(e);
         layout = e.layout;
         drawing = &e.drawing;
@@ -1024,6 +1072,12 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
         setVerticalOffset(format, e.height);
     };
     const std::string_view chars(text ? text : "", text ? length : 0);
+    // Its text is that byte.
+    if (LayoutCache::Entry* e = cache->Single(chars))
+        if (e->key.SameFormat(key)) {
+            use(*e);
+            return;
+        }
     if (LayoutCache::Entry* e = cache->Predicted())
         if (e->key.Matches(key, chars)) {
             use(*e);
@@ -1307,33 +1361,11 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
     if (!kept.representable) return false;
     if (boxes.empty()) return true;
 
-    const LGuiColorAlpha colour = ppd ? ppd->textColour : LGuiColorAlpha();
-    if (!glyphs->solidKnown || colour.red != glyphs->solidOf.red || colour.green != glyphs->solidOf.green ||
-        colour.blue != glyphs->solidOf.blue) {
-        glyphs->solid = LPaintSolidPixel(LGuiColorComponent(colour.red), LGuiColorComponent(colour.green),
-                                         LGuiColorComponent(colour.blue));
-        glyphs->solidOf = colour;
-        glyphs->solidKnown = true;
-    }
-    const uint32_t solid = glyphs->solid;
-    unsigned char* const data = shared.data;
-    const int stride = shared.stride;
+    const uint32_t solid = glyphs->Solid(ppd ? ppd->textColour : LGuiColorAlpha());
     if (!shared.flushed) cairo_surface_flush(target);
     shared.flushed = true;
-    // Lays the colour over the image through a coverage of w pixels a row placed at (left, top).
     auto over = [&](const uint8_t* cover, long left, long top, long w, long h) {
-        for (size_t b = 0; b < boxes.size(); b += 4) {
-            const long x0 = std::max(left, boxes[b]), y0 = std::max(top, boxes[b + 1]);
-            const long x1 = std::min(left + w, boxes[b + 2]), y1 = std::min(top + h, boxes[b + 3]);
-            for (long row = y0; row < y1; ++row) {
-                uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-                const uint8_t* k = cover + size_t(row - top) * size_t(w);
-                for (long col = x0; col < x1; ++col) {
-                    const uint32_t a = k[col - left];
-                    if (a) pixels[col] = LPaintOver(pixels[col], solid, a);
-                }
-            }
-        }
+        shared.Over(boxes, solid, cover, left, top, w, h);
     };
     long left = LONG_MAX, top = LONG_MAX, right = LONG_MIN, bottom = LONG_MIN;
     for (size_t ri = 0; ri < runCount; ++ri) {
@@ -1370,6 +1402,47 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
         over(coverage.data(), l, t, w, h);
     }
     shared.Dirty(left, top, right, bottom);
+    return true;
+}
+
+// A kept text of one glyph on one line, as drawSmall draws it, without gathering its runs: what
+// the pieces of a label wrapped to a character a line mostly are. False, with nothing drawn,
+// where the text takes the whole road.
+bool LCocoaTextManagerImpl::drawSmallGlyph(cairo_t* cr)
+{
+    SmallRoad& shared = *road;
+    const LCocoaTextDrawing& d = *drawing;
+    if (d.runsState != 1 || d.origins.size() != 1 || d.runs.size() != 1) return false;
+    const LCocoaTextGlyphRun& r = d.runs[0];
+    if (r.glyphs.size() != 1 || (ppd && ppd->textColour.alpha != 255)) return false;
+    if (!shared.state) shared.Look(cr);
+    if (shared.state < 0 || !(r.fontScale * shared.scale < kSmallTextPixels)) return false;
+    const GlyphCache::Set& set = glyphs->Find(r.font, shared.m);
+    if (r.pictureSet != set.serial || r.pictures.size() != 1) return false;
+    const GlyphCache::Picture& p = *static_cast<const GlyphCache::Picture*>(r.pictures[0]);
+    if (!p.usable) return false;
+    const LCocoaTextLineOrigin& o = d.origins[0];
+    const double y = originY + dOriginPointOffset;
+    double start[2] = {originX + o.x, y + o.baseline};
+    if (!shared.CurrentPoint(cr, start[0], start[1])) return false;
+    double gx = 0, gy = 0;
+    LCocoaTextGlyphAt(r, r.glyphs[0], start, gx, gy);
+    LCocoaTextTransformPoint(shared.m, gx, gy);
+    if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
+    if (!p.empty && p.w != 0) {
+        if (!shared.clip) shared.clip = &LPaintClipPixels(cr, shared.target, shared.m);
+        if (!shared.clip->representable) return false;
+        const std::vector<long>& boxes = shared.clip->boxes;
+        if (!boxes.empty()) {
+            const uint32_t solid = glyphs->Solid(ppd ? ppd->textColour : LGuiColorAlpha());
+            if (!shared.flushed) cairo_surface_flush(shared.target);
+            shared.flushed = true;
+            const long left = LCocoaTextRound(gx) + p.x, top = LCocoaTextRound(gy) + p.y;
+            shared.Over(boxes, solid, set.pixels.data() + p.offset, left, top, p.w, p.h);
+            shared.Dirty(left, top, left + p.w, top + p.h);
+        }
+    }
+    ++nSmallDrawn;
     return true;
 }
 
@@ -1533,6 +1606,7 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
     SmallRoad shared;
     road = &shared;
     bool again = false;
+    const bool plain = !ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0;
     for (size_t i = 0; i < count; ++i) {
         const LTextPiece& piece = pieces[i];
         if (!piece.text) continue;
@@ -1543,6 +1617,7 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
         if (!length || !(w > 0) || !(h > 0)) continue;
         selectLayout(piece.text, length, LBoundingBox2T<float>(x, y, x + w, y + h), format, again);
         again = true;
+        if (plain && drawing && fittingLines > 0 && drawSmallGlyph(paintContext->cg)) continue;
         draw(paintContext->cg);
     }
     shared.Settle();

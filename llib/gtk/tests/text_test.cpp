@@ -872,6 +872,88 @@ TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
     }
 }
 
+// Labels wrapped to a character a line drawn frame after frame on the shared manager, whose
+// one-glyph pieces are drawn straight: the bytes of the general road while a label's text
+// changes in place, its font or colour changes, its pieces come in another order, the kept
+// layouts are dropped before a frame or between its labels, and the device scale changes. The
+// general road is a manager of its own, which keeps nothing from the frames before.
+TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
+{
+    const LGuiColorAlpha black(0, 0, 0), blue(0x1000, 0x3000, 0xE000);
+    struct Frame {
+        const char* what;
+        const char* text;  // of the second label, changed in place
+        LFontAttributes font;
+        LGuiColorAlpha colour;
+        bool reversed;  // the pieces of each label last to first
+        int drop;       // the kept layouts: 0 kept, 1 dropped before the frame, 2 between its labels
+        double scale;   // the device's
+    };
+    const Frame frames[] = {
+        {"first", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
+        {"again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
+        {"pieces reversed", "R1234", Font("DejaVu Sans", 12), black, true, 0, 1},
+        {"text changed in place", "Q9é7W", Font("DejaVu Sans", 12), black, false, 0, 1},
+        {"font changed", "Q9é7W", Font("DejaVu Serif", 14, LFontStyleBold), black, false, 0, 1},
+        {"colour changed", "Q9é7W", Font("DejaVu Serif", 14, LFontStyleBold), blue, false, 0, 1},
+        {"layouts dropped", "R1234", Font("DejaVu Sans", 12), blue, false, 1, 1},
+        {"layouts dropped between labels", "4321R", Font("DejaVu Sans", 12), black, true, 2, 1},
+        {"scale 2", "R1234", Font("DejaVu Sans", 12), black, false, 0, 2},
+        {"scale 1 again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
+    };
+    char second[8] = {};
+    const char* labels[] = {"R98", second, "X1R"};
+    LCocoaTextManagerImpl& shared = LCocoaTextManagerImpl::sharedTextManager();
+    auto draw = [&](const Frame& f, bool together, uint64_t& small) {
+        LCocoaTextManagerImpl own;
+        LCocoaTextManagerImpl& manager = together ? shared : own;
+        TextCanvas canvas(200, 120);
+        LPaintContext& ctx = canvas.ctx();
+        cairo_t* cr = ctx.cg;
+        cairo_surface_set_device_scale(cairo_get_target(cr), f.scale, f.scale);
+        ctx.SetFont(f.font);
+        LPaintTextClipScope scope(ctx);
+        cairo_translate(cr, 0.3, 0.7);
+        cairo_scale(cr, 0.1, 0.1);
+        const uint64_t before = manager.smallTextsDrawn();
+        if (f.drop == 1) manager.clearLayouts();
+        for (size_t l = 0; l < 3; ++l) {
+            if (f.drop == 2 && l == 1) manager.clearLayouts();
+            std::vector<LTextPiece> pieces;
+            const char* text = labels[l];
+            for (float y = 40; *text; text += LCharsetsUTF8CharIndexToByteIndex(text, 1), y += 41)
+                pieces.push_back({text, 1, LPointTemplate<float>(100 + 500 * float(l), y)});
+            if (f.reversed) std::reverse(pieces.begin(), pieces.end());
+            if (together) {
+                ctx.DrawTextsGenericTypographic(pieces.data(), pieces.size(), LGuiSolidBrush(f.colour));
+            } else {
+                ctx.textColour = f.colour;
+                LDrawTextFormat format(LAlignmentXLeft, LAlignmentYTop, LTextWrappingWrap, LTextTrimmingNone);
+                format.reservedFlag = 1;
+                for (const LTextPiece& p : pieces) {
+                    const float x = p.origin.x, y = p.origin.y;
+                    const float w = (x + 3.4028235e38f) - x, h = (y + 3.4028235e38f) - y;
+                    own.drawText(p.text, size_t(LCharsetsUTF8CharIndexToByteIndex(p.text, p.characters)), &ctx,
+                                 format, LBoundingBox2T<float>(x, y, x + w, y + h), true);
+                }
+            }
+        }
+        small = manager.smallTextsDrawn() - before;
+        cairo_surface_flush(cairo_get_target(cr));
+        const uint8_t* p = canvas.buffer.GetData();
+        return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        snprintf(second, sizeof second, "%s", f.text);
+        uint64_t smallTogether = 0, smallAlone = 0;
+        const std::vector<uint8_t> together = draw(f, true, smallTogether);
+        ExpectSameBytes(together, draw(f, false, smallAlone), 20);
+        EXPECT_EQ(smallTogether, smallAlone);
+        EXPECT_GE(smallTogether, 10u);
+    }
+}
+
 namespace {
 
 // Paints rich text on a paint context as the surface painter does: each segment in turn, or

@@ -104,6 +104,8 @@ private:
     bool drawGlyphs(cairo_t* cr, double x, double y);
     bool drawSmall(cairo_t* cr);
     bool drawSmall(cairo_t* cr, SmallRoad& shared);
+    // Within drawTexts: a kept text of one small glyph straight onto the image.
+    bool drawSmallGlyph(cairo_t* cr);
 
     PangoContext* context = nullptr;  // owned
     PangoLayout* own = nullptr;       // owned: the layout of the step-by-step calls

@@ -233,15 +233,19 @@ void LRichTextDrawPieces(Painter& painter, const LFontAttributes& font, LGuiColo
 template <class Painter>
 void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) const
 {
+    // The segments, lines, characters and colours lie apart: asked for at once, not one by one,
+    // while the layout is looked at (a new layout leaves the old ones asked for in vain).
+    auto ask = [](const void* from, size_t bytes) {
+        for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(static_cast<const char*>(from) + b);
+    };
+    ask(segments.data, size_t(segments.size) * sizeof(LRichTextAreaSegment));
+    ask(lines, size_t(lineCount) * sizeof(LRichTextAreaLine));
+    __builtin_prefetch(text.text.GetBuffer());
+    __builtin_prefetch(text.colorTable.data);
     FindSegments(box.right - box.left, box.bottom - box.top);
     const char* chars = text.text.GetBuffer();
     if (!chars) chars = "";
     const uint64_t length = text.text.GetLength();
-    // The segments, lines, characters and colours lie apart: asked for at once, not one by one.
-    __builtin_prefetch(segments.data);
-    __builtin_prefetch(lines);
-    __builtin_prefetch(chars);
-    __builtin_prefetch(text.colorTable.data);
     // The font of the segment before, made again only for a segment of another font.
     LFontAttributes font;
     const LFormattedTextState* fontState = nullptr;
