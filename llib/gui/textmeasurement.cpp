@@ -314,6 +314,7 @@ void LTextMeasurement::MeasureKeptPiece(const char* text, uint64_t byteCount, fl
     ++nLinesShaped;
     MeasurePiece(text, byteCount, widths, heights);
     std::vector<float> values;
+    values.reserve(size_t(2 * byteCount));
     for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
         values.push_back(widths[i]);
         values.push_back(heights[i]);
