@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +91,7 @@ struct LTextMeasurement::FontCache {
         PangoItem* letters = nullptr;  // owned; null: itemised each time
         PangoItem* others = nullptr;   // owned
         bool probed = false;
+        uint64_t serial = 0;  // of the font this entry was made for: lines kept in it are keyed by it
 
         void Forget()
         {
@@ -101,12 +106,33 @@ struct LTextMeasurement::FontCache {
     static constexpr size_t kSize = 32;
     std::vector<Entry> entries;
     size_t next = 0;  // the entry replaced when full
+    uint64_t serials = 0;
 
     Entry* current = nullptr;  // the measurer's font
 
     ~FontCache()
     {
         for (Entry& e : entries) e.Forget();
+    }
+};
+
+// Lines measured, least recently used first out: a text laid out again (a document opened
+// again, a label undone, labels that repeat) takes what its line gave in its font before.
+struct LTextMeasurement::KeptLines {
+    struct Entry {
+        std::string key;            // the font's serial, then the text
+        std::vector<float> values;  // each character's width and height
+    };
+    std::list<Entry> order;  // most recently used first
+    // Keyed by the entries' own keys: a list keeps its entries where they are.
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
+    std::string probe;        // the key looked up, its buffer kept from call to call
+    unsigned mapSerial = 0;   // of the font map the lines were measured in
+
+    void Clear()
+    {
+        index.clear();
+        order.clear();
     }
 };
 
@@ -128,6 +154,8 @@ LTextMeasurement::LTextMeasurement()
     fontCache = new FontCache;
     fontCache->entries.reserve(FontCache::kSize);
     shaping = new Shaping;
+    kept = new KeptLines;
+    kept->mapSerial = pango_font_map_get_serial(fontMap);
 }
 
 LTextMeasurement::~LTextMeasurement()
@@ -135,6 +163,7 @@ LTextMeasurement::~LTextMeasurement()
     if (GetDefaultMeasurer() == this) LRichTextSetDefaultMeasurer(nullptr);
     delete fontCache;
     delete shaping;
+    delete kept;
     g_object_unref(layout);
     g_object_unref(context);
     g_object_unref(fontMap);
@@ -174,6 +203,7 @@ void LTextMeasurement::SetFont(const LFontAttributes& attributes)
             entry->Forget();
         }
         entry->font = font;
+        entry->serial = ++fontCache->serials;
         entry->description = made.font ? pango_font_description_copy(made.font) : nullptr;
         pango_layout_set_font_description(layout, entry->description);
         pango_layout_set_text(layout, "", 0);
@@ -243,7 +273,7 @@ void LTextMeasurement::MeasureCharacters(const char* text, uint64_t byteCount, f
     uint64_t start = 0;
     for (uint64_t i = 0; i <= byteCount; ++i) {
         if (i < byteCount && text[i] != '\n' && text[i] != 0) continue;
-        if (i > start) MeasurePiece(text + start, i - start, widths + start, heights + start);
+        if (i > start) MeasureKeptPiece(text + start, i - start, widths + start, heights + start);
         if (i < byteCount) {
             widths[i] = 0;
             heights[i] = lineHeight;
@@ -251,6 +281,50 @@ void LTextMeasurement::MeasureCharacters(const char* text, uint64_t byteCount, f
         start = i + 1;
     }
     Unlock();
+}
+
+void LTextMeasurement::MeasureKeptPiece(const char* text, uint64_t byteCount, float* widths, float* heights)
+{
+    const FontCache::Entry* entry = fontCache->current;
+    if (!entry || byteCount > kLongestKept) {
+        ++nLinesShaped;
+        MeasurePiece(text, byteCount, widths, heights);
+        return;
+    }
+    // A change of the font map (its fonts, its options) measures every line anew.
+    const unsigned serial = pango_font_map_get_serial(fontMap);
+    if (serial != kept->mapSerial) {
+        kept->Clear();
+        kept->mapSerial = serial;
+    }
+    std::string& key = kept->probe;
+    key.assign(reinterpret_cast<const char*>(&entry->serial), sizeof entry->serial);
+    key.append(text, size_t(byteCount));
+    auto found = kept->index.find(std::string_view(key));
+    if (found != kept->index.end()) {
+        kept->order.splice(kept->order.begin(), kept->order, found->second);
+        const std::vector<float>& values = found->second->values;
+        size_t k = 0;
+        for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i])), k += 2) {
+            widths[i] = values[k];
+            heights[i] = values[k + 1];
+        }
+        return;
+    }
+    ++nLinesShaped;
+    MeasurePiece(text, byteCount, widths, heights);
+    std::vector<float> values;
+    values.reserve(size_t(2 * byteCount));
+    for (uint64_t i = 0; i < byteCount; i += LTextMeasurementCharLength(uint8_t(text[i]))) {
+        values.push_back(widths[i]);
+        values.push_back(heights[i]);
+    }
+    kept->order.push_front({key, std::move(values)});
+    kept->index.emplace(std::string_view(kept->order.front().key), kept->order.begin());
+    if (kept->order.size() > kKeptLines) {
+        kept->index.erase(std::string_view(kept->order.back().key));
+        kept->order.pop_back();
+    }
 }
 
 // One line of text without line feeds: Pango's clusters give each character's advance.

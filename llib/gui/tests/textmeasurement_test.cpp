@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,4 +208,150 @@ TEST(TextMeasurement, OtherTextMeasuresAsItsLayout)
         measurer.MeasureText(width, height, line.c_str(), 7);
     }
     EXPECT_FLOAT_EQ(width, expected);
+}
+
+namespace {
+
+LFontAttributes FontNamed(const char* name, float size, int style = 0)
+{
+    LFontAttributes attributes;
+    strncpy(attributes.name, name, sizeof attributes.name - 1);
+    attributes.size = size;
+    attributes.unitKind = LFontUnitDrawing;
+    attributes.style = style;
+    return attributes;
+}
+
+// Every slot starts at -7: the slots of continuation bytes must keep it.
+Measured MeasureWith(LTextMeasurement& measurer, const LFontAttributes& attributes, const std::string& text)
+{
+    Measured m;
+    m.widths.assign(text.size(), -7);
+    m.heights.assign(text.size(), -7);
+    LRichTextMeasurerLock lock(&measurer);
+    measurer.SetFont(attributes);
+    measurer.MeasureCharacters(text.data(), text.size(), m.widths.data(), m.heights.data());
+    return m;
+}
+
+void ExpectSame(const Measured& got, const Measured& expected)
+{
+    ASSERT_EQ(got.widths.size(), expected.widths.size());
+    for (size_t i = 0; i < got.widths.size(); ++i) {
+        EXPECT_EQ(got.widths[i], expected.widths[i]) << "at byte " << i;
+        EXPECT_EQ(got.heights[i], expected.heights[i]) << "at byte " << i;
+    }
+}
+
+}  // namespace
+
+// A line measured again is taken from what it gave before, in its own font only: after the text,
+// the font or the measurer's whole set of fonts changed, each line still measures as a fresh
+// measurer measures it.
+TEST(TextMeasurement, LinesMeasuredAgainMeasureAsAFreshMeasurer)
+{
+    const char* const texts[] = {"Step 123", "Step 1234", "Step 12", "AV To\nTa WAVE", "caf\xC3\xA9 na\xC3\xAFve",
+                                 "bad \xFF\xC3 bytes", "\xE4\xBD\xA0\xE5\xA5\xBD x", "  ", "a\n\nb"};
+    const LFontAttributes fonts[] = {FontNamed("DejaVu Sans", 4.2333f), FontNamed("DejaVu Sans", 4.2333f, LFontStyleBold),
+                                     FontNamed("Liberation Serif", 9), FontNamed("DejaVu Sans", 12)};
+    LTextMeasurement measurer;
+    std::vector<Measured> first;
+    for (const LFontAttributes& font : fonts)
+        for (const char* text : texts) first.push_back(MeasureWith(measurer, font, text));
+    const uint64_t shaped = measurer.linesShaped();
+    EXPECT_GT(shaped, 0u);
+
+    // Again in the same order and fonts: nothing is shaped again, and nothing differs.
+    size_t n = 0;
+    for (const LFontAttributes& font : fonts)
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(font.name) + " \"" + text + "\"");
+            ExpectSame(MeasureWith(measurer, font, text), first[n++]);
+        }
+    EXPECT_EQ(measurer.linesShaped(), shaped);
+
+    // More fonts than the measurer keeps: the first ones are made again, and their lines with them.
+    for (int size = 1; size <= 40; ++size) (void)MeasureWith(measurer, FontNamed("DejaVu Serif", float(size)), "Step 123");
+    EXPECT_GE(measurer.linesShaped(), shaped + 40);
+    for (const LFontAttributes& font : fonts)
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(font.name) + " \"" + text + "\" after other fonts");
+            LTextMeasurement fresh;
+            ExpectSame(MeasureWith(measurer, font, text), MeasureWith(fresh, font, text));
+        }
+    // Two fonts give the same line different widths: the kept lines are not shared across fonts.
+    EXPECT_NE(first[0].widths[0], first[2 * std::size(texts)].widths[0]);
+}
+
+// A label edited, restyled and laid out again lays out as the same label laid out the first time
+// by a measurer that never saw it.
+TEST(TextMeasurement, ATextChangedAfterItsLayoutLaysOutAsAFreshOne)
+{
+    LTextMeasurement kept;
+    LRichTextArea edited;
+    edited.measurer = &kept;
+    edited.AlterText(0, edited.GetStringLength(), "Step 123");
+    edited.FindSegments(20, 10);
+    struct Change {
+        const char* text;
+        float size;
+        bool bold;
+    } const changes[] = {{"Step 1234", 0, false}, {"Step 1234", 14, false}, {"Step 1234", 14, true},
+                         {"Step 123", 14, true},  {"Step 123", 10, false}, {"Step 123 Step 123 Step 123", 10, false}};
+    for (const Change& c : changes) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.size) + (c.bold ? " bold" : ""));
+        edited.AlterText(0, edited.GetStringLength(), c.text);
+        if (c.size > 0) edited.SetFontSize(c.size, 0, LRichTextArea::kEnd);
+        edited.SetBold(c.bold, 0, LRichTextArea::kEnd);
+        edited.FindSegments(20, 10);
+        LTextMeasurement fresh;
+        LRichTextArea once;
+        once.measurer = &fresh;
+        once.AlterText(0, once.GetStringLength(), c.text);
+        if (c.size > 0) once.SetFontSize(c.size, 0, LRichTextArea::kEnd);
+        once.SetBold(c.bold, 0, LRichTextArea::kEnd);
+        once.FindSegments(20, 10);
+        ASSERT_EQ(edited.lineCount, once.lineCount);
+        ASSERT_EQ(edited.segments.size, once.segments.size);
+        for (uint64_t i = 0; i < once.lineCount; ++i) {
+            EXPECT_EQ(edited.lines[i].width, once.lines[i].width) << "line " << i;
+            EXPECT_EQ(edited.lines[i].bottom, once.lines[i].bottom) << "line " << i;
+            EXPECT_EQ(edited.lines[i].ascent, once.lines[i].ascent) << "line " << i;
+            EXPECT_EQ(edited.lines[i].xOffset, once.lines[i].xOffset) << "line " << i;
+        }
+        for (uint64_t i = 0; i < once.segments.size; ++i) {
+            EXPECT_EQ(edited.segments[i].start, once.segments[i].start) << "segment " << i;
+            EXPECT_EQ(edited.segments[i].end, once.segments[i].end) << "segment " << i;
+            EXPECT_EQ(edited.segments[i].x, once.segments[i].x) << "segment " << i;
+            EXPECT_EQ(edited.segments[i].y, once.segments[i].y) << "segment " << i;
+            EXPECT_EQ(edited.segments[i].line, once.segments[i].line) << "segment " << i;
+        }
+    }
+}
+
+// The measurer keeps so many lines and no more: the one used longest ago goes first, and is
+// shaped again when it comes back; the others stay.
+TEST(TextMeasurement, KeptLinesAreBoundedLeastRecentlyUsedFirstOut)
+{
+    LTextMeasurement measurer, fresh;
+    const LFontAttributes font = FontNamed("DejaVu Sans", 4.2333f);
+    const Measured first = MeasureWith(measurer, font, "Line 0");
+    for (size_t i = 1; i < LTextMeasurement::kKeptLines; ++i)
+        (void)MeasureWith(measurer, font, "Line " + std::to_string(i));
+    // Used again, "Line 0" is the newest: "Line 1" is the oldest when one more comes.
+    ExpectSame(MeasureWith(measurer, font, "Line 0"), first);
+    const uint64_t shaped = measurer.linesShaped();
+    EXPECT_EQ(shaped, LTextMeasurement::kKeptLines);
+    (void)MeasureWith(measurer, font, "One more");
+    EXPECT_EQ(measurer.linesShaped(), shaped + 1);
+    ExpectSame(MeasureWith(measurer, font, "Line 0"), first);
+    ExpectSame(MeasureWith(measurer, font, "Line 2"), MeasureWith(fresh, font, "Line 2"));
+    EXPECT_EQ(measurer.linesShaped(), shaped + 1);
+    ExpectSame(MeasureWith(measurer, font, "Line 1"), MeasureWith(fresh, font, "Line 1"));
+    EXPECT_EQ(measurer.linesShaped(), shaped + 2);
+    // A line longer than those kept is shaped each time.
+    const std::string longer(LTextMeasurement::kLongestKept + 1, 'x');
+    const Measured once = MeasureWith(measurer, font, longer);
+    ExpectSame(MeasureWith(measurer, font, longer), once);
+    EXPECT_EQ(measurer.linesShaped(), shaped + 4);
 }

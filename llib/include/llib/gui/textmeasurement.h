@@ -31,14 +31,24 @@ public:
     float GetAscent() override { return ascent; }
     float GetDescent() override { return descent; }
 
+    // Lines kept measured at most, and the longest kept (bytes): a line measured again in the
+    // same font is not shaped again.
+    static constexpr size_t kKeptLines = 16384;
+    static constexpr uint64_t kLongestKept = 256;
+    // Lines this measurer has shaped since it was made (a kept line measured again is not counted).
+    uint64_t linesShaped() const { return nLinesShaped; }
+
     LFontAttributes font;
     pthread_mutex_t lock;
 
 private:
     struct FontCache;
     struct Shaping;
+    struct KeptLines;
 
     void MeasurePiece(const char* text, uint64_t byteCount, float* widths, float* heights);
+    // MeasurePiece, or what it gave for the same line in the same font before.
+    void MeasureKeptPiece(const char* text, uint64_t byteCount, float* widths, float* heights);
     // Printable ASCII of one line, itemised and shaped as a layout of it is, without the line
     // breaking and lines a layout adds; false (nothing stored) for any other text.
     bool MeasureShaped(const char* text, uint64_t byteCount, float* widths, float* heights);
@@ -57,6 +67,8 @@ private:
     float lineHeight = 0;
     FontCache* fontCache = nullptr;  // owned: fonts already made, with their metrics
     Shaping* shaping = nullptr;      // owned: what MeasureShaped reuses from call to call
+    KeptLines* kept = nullptr;       // owned: lines measured, by font and text
+    uint64_t nLinesShaped = 0;
 };
 
 // The one measurer all rich text areas share, made on first use and kept to the end of the
