@@ -1,5 +1,6 @@
 // Resizable windows and dialogs: the dragged edge, the minimum size in characters, relayout
 // on size changes only, the stored size, and opening an open dialog.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -246,11 +247,16 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
         edgesBefore = d.edges.size();
         d.armed = true;
         d.SizeDialogPixels(w + 30, h);
+        // Each step waits for the window manager's answer, however late: to the resize, whose
+        // message widens the window, then to the widening, which the window has once its
+        // content is laid out at that width (the client size is the size asked for at once);
+        // then nothing more it answers.
+        VGTestWaitFor([&] { return d.edges.size() > edgesBefore; });
         VGTestWaitFor([&] {
-            d.GetClientSize(finalW, finalH);
-            return finalW == w + 30 + d.widenBy;
-        }, 3000);
-        VGTestSettle();
+            return std::lround(gtk_widget_get_allocated_width(d.hView) * d.GetBackingScaleFactor()) ==
+                   w + 30 + d.widenBy;
+        });
+        VGTestWindowManagerRoundTrip();
         d.GetClientSize(finalW, finalH);
         d.SendCommand(kCmdOk);
     };
