@@ -104,10 +104,12 @@ TEST(ResizableDialog, MinimumSizeInCharacters)
             int firstW = 0, firstH = 0;
             d.GetClientSize(firstW, firstH);
             d.SizeDialogPixels(10, 10);
+            // The window manager's answer, however late it comes, and then nothing more it answers.
             VGTestWaitFor([&] {
                 d.GetClientSize(clientW, clientH);
                 return (clientW != firstW || clientH != firstH) && clientW >= minW && clientH >= minH && clientW < 5000;
-            }, 3000);
+            });
+            VGTestWindowManagerRoundTrip();
             d.GetClientSize(clientW, clientH);
             d.SendCommand(kCmdOk);
         };
@@ -137,12 +139,13 @@ TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
         before = d.layouts;
         d.GetClientSize(w, h);
         d.SizeDialogPixels(w + 60, h + 40);
-        VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 60, h + 40); }, 3000);
-        VGTestSettle();
+        // The window manager's answer, however late it comes, and then nothing more it answers.
+        VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 60, h + 40); });
+        VGTestWindowManagerRoundTrip();
         afterGrow = d.layouts;
         // The same size again: nothing to lay out.
         d.SizeDialogPixels(w + 60, h + 40);
-        VGTestSettle();
+        VGTestWindowManagerRoundTrip();
         afterSame = d.layouts;
         d.SendCommand(kCmdOk);
     };
