@@ -43,15 +43,9 @@ struct TextWindow {
         return VGTestWaitFor([&] { return f.Objects().size() == 1 && CreateFixture::TextOf(f.Objects()[0]) == s; });
     }
     // Escape ends the edit; true once it has.
-    // Escape, given again while the edit stays open: on a loaded machine a key that follows a
-    // link's launch was lost now and then.
     bool EndEdit()
     {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!Xdo({"key", "Escape"})) return false;
-            if (VGTestWaitFor([&] { return f.editor->operation == nullptr; }, 3000)) return true;
-        }
-        return false;
+        return Xdo({"key", "Escape"}) && VGTestWaitFor([&] { return f.editor->operation == nullptr; });
     }
     // The document point under the window's middle, where Ready leaves the pointer.
     Vec2<float> UnderPointer()
@@ -229,10 +223,8 @@ TEST(TextEditGui, LinkClickReachesTheHandlerForWebNeverForFiles)
         ASSERT_NE(w.f.editor->operation, nullptr);
         ASSERT_TRUE(w.placement.MoveBy(c.dx, 0));
         ASSERT_TRUE(VGTestWaitFor([&] { return w.f.editor->view->cursorResource == kKDCursorHyperlink; }));
-        // The edit ends after the click, in the order the server sends them. The click comes
-        // from xdotool's own client: faked from this process it was lost now and then on a
-        // loaded machine.
-        ASSERT_EQ(VGRunTool({"xdotool", "click", "1"}, nullptr, false, 30000), 0);
+        // The edit ends once the view has taken the click.
+        ASSERT_TRUE(XdoClickTaken(w.f.editor->view->GetPaintView()));
         ASSERT_TRUE(w.EndEdit());
     }
     ASSERT_TRUE(VGTestWaitFor([&] { return handler.Log().find("https://example.org/vg-link") != std::string::npos; }));

@@ -23,6 +23,11 @@ inline bool HaveXdotool()
 // one that hangs fails after 30 s.
 bool Xdo(const std::vector<std::string>& args);
 
+// A left click where the pointer is; true once widget has taken the release. The window manager
+// holds a click on a window until it has run its own bindings (focus, raise) while keys pass at
+// once: a key sent after the click without this wait can reach the window first.
+bool XdoClickTaken(GtkWidget* widget);
+
 // Releases whatever a failed case may have left held.
 struct ReleaseInput {
     ~ReleaseInput() { (void)Xdo({"keyup", "space", "keyup", "shift", "keyup", "ctrl", "mouseup", "1", "mouseup", "2"}); }

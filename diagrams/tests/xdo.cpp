@@ -222,3 +222,32 @@ bool Xdo(const std::vector<std::string>& args)
     all.insert(all.end(), args.begin(), args.end());
     return VGRunTool(all, nullptr, false, 30000) == 0;
 }
+
+namespace {
+
+struct XdoReleases {
+    GtkWidget* widget;
+    int count;
+};
+
+gboolean XdoCountRelease(GSignalInvocationHint*, guint n, const GValue* values, gpointer data)
+{
+    XdoReleases* r = static_cast<XdoReleases*>(data);
+    if (n < 2 || g_value_get_object(&values[0]) != r->widget) return TRUE;
+    const GdkEvent* event = static_cast<const GdkEvent*>(g_value_get_boxed(&values[1]));
+    if (event && event->type == GDK_BUTTON_RELEASE && event->button.button == 1) ++r->count;
+    return TRUE;
+}
+
+}  // namespace
+
+bool XdoClickTaken(GtkWidget* widget)
+{
+    // The hook runs as the release is handed to the widget; the wait looks once that is over.
+    XdoReleases releases{widget, 0};
+    const guint signal = g_signal_lookup("button-release-event", GTK_TYPE_WIDGET);
+    const gulong hook = g_signal_add_emission_hook(signal, 0, XdoCountRelease, &releases, nullptr);
+    const bool taken = Xdo({"click", "1"}) && VGTestWaitFor([&] { return releases.count > 0; });
+    g_signal_remove_emission_hook(signal, hook);
+    return taken;
+}

@@ -1,5 +1,6 @@
 // Resizable windows and dialogs: the dragged edge, the minimum size in characters, relayout
 // on size changes only, the stored size, and opening an open dialog.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -103,10 +104,12 @@ TEST(ResizableDialog, MinimumSizeInCharacters)
             int firstW = 0, firstH = 0;
             d.GetClientSize(firstW, firstH);
             d.SizeDialogPixels(10, 10);
+            // The window manager's answer, however late it comes, and then nothing more it answers.
             VGTestWaitFor([&] {
                 d.GetClientSize(clientW, clientH);
                 return (clientW != firstW || clientH != firstH) && clientW >= minW && clientH >= minH && clientW < 5000;
-            }, 3000);
+            });
+            VGTestWindowManagerRoundTrip();
             d.GetClientSize(clientW, clientH);
             d.SendCommand(kCmdOk);
         };
@@ -136,12 +139,13 @@ TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
         before = d.layouts;
         d.GetClientSize(w, h);
         d.SizeDialogPixels(w + 60, h + 40);
-        VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 60, h + 40); }, 3000);
-        VGTestSettle();
+        // The window manager's answer, however late it comes, and then nothing more it answers.
+        VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 60, h + 40); });
+        VGTestWindowManagerRoundTrip();
         afterGrow = d.layouts;
         // The same size again: nothing to lay out.
         d.SizeDialogPixels(w + 60, h + 40);
-        VGTestSettle();
+        VGTestWindowManagerRoundTrip();
         afterSame = d.layouts;
         d.SendCommand(kCmdOk);
     };
@@ -246,11 +250,16 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
         edgesBefore = d.edges.size();
         d.armed = true;
         d.SizeDialogPixels(w + 30, h);
+        // Each step waits for the window manager's answer, however late: to the resize, whose
+        // message widens the window, then to the widening, which the window has once its
+        // content is laid out at that width (the client size is the size asked for at once);
+        // then nothing more it answers.
+        VGTestWaitFor([&] { return d.edges.size() > edgesBefore; });
         VGTestWaitFor([&] {
-            d.GetClientSize(finalW, finalH);
-            return finalW == w + 30 + d.widenBy;
-        }, 3000);
-        VGTestSettle();
+            return std::lround(gtk_widget_get_allocated_width(d.hView) * d.GetBackingScaleFactor()) ==
+                   w + 30 + d.widenBy;
+        });
+        VGTestWindowManagerRoundTrip();
         d.GetClientSize(finalW, finalH);
         d.SendCommand(kCmdOk);
     };
