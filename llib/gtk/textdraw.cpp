@@ -80,6 +80,16 @@ struct LPaintTextClip {
     // transform while it is painted.
     bool imageKnown = false;
     LPaintImageTarget image;
+    // The solid source the box road last set on the scope's context, referenced so that no
+    // other pattern takes its address, and its colour.
+    cairo_pattern_t* solid = nullptr;
+    uint16_t solidRed = 0, solidGreen = 0, solidBlue = 0;
+
+    void ForgetSolid()
+    {
+        if (solid) cairo_pattern_destroy(solid);
+        solid = nullptr;
+    }
 };
 
 LPaintTextClip& LPaintTextClipKept()
@@ -98,6 +108,7 @@ LPaintTextClipScope::LPaintTextClipScope(const LPaintContext& ctx)
     kept.generation = LPaintClipGeneration();
     kept.filled = false;
     kept.imageKnown = false;
+    kept.ForgetSolid();
     kept.scope = ++kept.scopes;
 }
 
@@ -108,6 +119,7 @@ LPaintTextClipScope::~LPaintTextClipScope()
     kept.target = nullptr;
     kept.filled = false;
     kept.imageKnown = false;
+    kept.ForgetSolid();
     kept.scope = 0;
 }
 
@@ -1377,6 +1389,25 @@ namespace {
 
 thread_local uint64_t nBoxesFilled = 0;
 
+// cr's source made the opaque colour (red, green, blue its components) as cairo_set_source_rgba
+// makes it. Within a clip scope a pattern this set is kept: while it is still the source, the
+// source is that colour already (a solid pattern's colour never changes).
+void LPaintSolidSource(cairo_t* cr, const LGuiColorAlpha& colour, double red, double green, double blue)
+{
+    LPaintTextClip& kept = LPaintTextClipKept();
+    const bool scoped = kept.cr == cr;
+    if (scoped && kept.solid && cairo_get_source(cr) == kept.solid && kept.solidRed == colour.red &&
+        kept.solidGreen == colour.green && kept.solidBlue == colour.blue)
+        return;
+    cairo_set_source_rgba(cr, red, green, blue, 1);
+    if (!scoped) return;
+    kept.ForgetSolid();
+    kept.solid = cairo_pattern_reference(cairo_get_source(cr));
+    kept.solidRed = colour.red;
+    kept.solidGreen = colour.green;
+    kept.solidBlue = colour.blue;
+}
+
 }  // namespace
 
 uint64_t LPaintBoxesFilledOnImage()
@@ -1387,14 +1418,10 @@ uint64_t LPaintBoxesFilledOnImage()
 // cairo fills one box on an image with an opaque colour by its coverage in 1/256 of a pixel: a
 // row's share of the height times a column's share of the width, cut to whole 256ths, over
 // each pixel; the same arithmetic here, straight onto the pixels.
-bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, double bottom)
+bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left, double top, double right,
+                          double bottom)
 {
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
-    cairo_pattern_t* source = cairo_get_source(cr);
-    double red = 0, green = 0, blue = 0, alpha = 0;
-    if (cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
-        cairo_pattern_get_rgba(source, &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS || alpha != 1)
-        return false;
+    if (colour.alpha != 255 || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
@@ -1435,6 +1462,9 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
         inside = c;
     }
     ++nBoxesFilled;
+    const double red = LGuiColorComponent(colour.red), green = LGuiColorComponent(colour.green),
+                 blue = LGuiColorComponent(colour.blue);
+    LPaintSolidSource(cr, colour, red, green, blue);
     if (!inside) return true;
     x0 = std::max(x0, inside[0] * 256);
     x1 = std::min(x1, inside[2] * 256);
