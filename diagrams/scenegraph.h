@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "geometry.h"
 #include "llib/gen/list.h"
@@ -55,6 +56,9 @@ public:
 
     // Counts every UpdateBounds, of any thread's scenes.
     static std::atomic<uint64_t> nBoundsUpdates;
+    // Counts every change of any scene's children, their order or bounds: the members here and
+    // KDNode's sync count theirs, a node's destructor its own.
+    static std::atomic<uint64_t> nTreeEdits;
 };
 
 // --- KDSceneView ---
@@ -99,6 +103,9 @@ public:
     // connectors are never answered.
     KDSceneNode* GetOverlappingSymbol(const Vec2<float>& point, void* data);
 
+    // Draws of any view that walked the kept bounds of the drawn node's children.
+    static std::atomic<uint64_t> nKeptChildDraws;
+
 protected:
     struct Cull;
     // Calls accept for every qualifying child of parent, first to last.
@@ -108,8 +115,24 @@ protected:
 
 private:
     struct Clips;
+    // The rectangles of those reached that node touches, painting it where its own bounds touch
+    // one of them; 0 where it touches none.
+    unsigned DrawNode(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
+                      const Mat2<float>& view, void* data);
     void DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
                     const Mat2<float>& view, void* data);
+
+    // A child of the drawn node with valid hierarchy bounds, in sibling order.
+    struct ChildBox {
+        LBoundingBox2T<float> box;  // its hierarchy bounds
+        KDSceneNode* node;          // not owned
+    };
+    // The last drawn node and the tree edits then: a node drawn again before any edit has its
+    // children's bounds kept in one array, which the cull reads instead of each child.
+    KDSceneNode* drawnNode = nullptr;  // not owned
+    uint64_t drawnEdits = 0;
+    bool childBoxesKept = false;
+    std::vector<ChildBox> childBoxes;
     KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
                           bool figuresOnly);
 };
