@@ -1475,52 +1475,32 @@ bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left
     unsigned char* data = image.data;
     const int stride = image.stride;
     cairo_surface_flush(target);
-    // Rows [y, y + h) at a height share of c 256ths.
-    auto rows = [&](long y, long h, long c) {
-        long spanX[4], spanCover[4];
-        int spans = 0;
-        long from = x0 >> 8, to = x1 >> 8;
-        if (to > from) {
-            if (x0 & 255) {
-                spanX[spans] = from++;
-                spanCover[spans++] = c * (256 - (x0 & 255)) >> 8;
-            }
-            if (to > from) {
-                spanX[spans] = from;
-                spanCover[spans++] = c - (c >> 8);
-            }
-            if (x1 & 255) {
-                spanX[spans] = to++;
-                spanCover[spans++] = c * (x1 & 255) >> 8;
-            }
-        } else {
-            spanX[spans] = to++;
-            spanCover[spans++] = c * (x1 - x0) >> 8;
-        }
-        spanX[spans] = to;
-        for (long row = y; row < y + h; ++row) {
-            uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-            for (int i = 0; i < spans; ++i) {
-                const uint32_t a = uint8_t(spanCover[i]);
-                if (a == 255)
-                    std::fill(pixels + spanX[i], pixels + spanX[i + 1], solid);
-                else if (a)
-                    for (long col = spanX[i]; col < spanX[i + 1]; ++col)
-                        pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
-            }
-        }
+    // A row's or a column's share of [from, to) in 256ths: whole but at the two ends. A pixel
+    // takes the row's share times the column's, cut to whole 256ths and to 255.
+    auto share = [](long from, long to, long cell) {
+        return std::min(to, (cell + 1) * 256) - std::max(from, cell * 256);
     };
-    long first = y0 >> 8;
-    const long last = y1 >> 8;
-    if (last > first) {
-        if (y0 & 255) {
-            rows(first, 1, 256 - (y0 & 255));
-            ++first;
-        }
-        if (last > first) rows(first, last - first, 256);
-        if (y1 & 255) rows(last, 1, y1 & 255);
-    } else {
-        rows(first, 1, y1 - y0);
+    const long firstCol = x0 >> 8, endCol = (x1 + 255) >> 8;
+    const long leftShare = share(x0, x1, firstCol), rightShare = share(x0, x1, endCol - 1);
+    for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
+        const long c = share(y0, y1, row);
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+        auto lay = [&](long col, long width) {
+            const uint32_t a = uint32_t(std::min(c * width >> 8, 255L));
+            if (a == 255)
+                pixels[col] = solid;
+            else if (a)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        };
+        lay(firstCol, leftShare);
+        if (endCol - firstCol < 2) continue;
+        const uint32_t a = uint32_t(std::min(c, 255L));
+        if (a == 255)
+            std::fill(pixels + firstCol + 1, pixels + endCol - 1, solid);
+        else if (a)
+            for (long col = firstCol + 1; col < endCol - 1; ++col)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        lay(endCol - 1, rightShare);
     }
     const long dirtyLeft = x0 >> 8, dirtyTop = y0 >> 8;
     cairo_surface_mark_dirty_rectangle(target, int(dirtyLeft - ox), int(dirtyTop - oy),
