@@ -171,6 +171,10 @@ unsigned KDSceneView::DrawNode(KDSceneNode* node, KDPainter& painter, const Clip
     LBoundingBox2T<float> hs;
     for (int i = 0; i < clips.n; ++i) {
         if (!(reached & (1u << i)) || !clips.cull[i].MayTouch(h)) continue;
+        if (clips.cull[i].SurelyTouches(h)) {
+            touched |= 1u << i;
+            continue;
+        }
         if (!mapped) hs = KDTransformBox(view, h), mapped = true;
         if (KDBoxesTouch(hs, clips.box[i])) touched |= 1u << i;
     }
@@ -183,6 +187,8 @@ unsigned KDSceneView::DrawNode(KDSceneNode* node, KDPainter& painter, const Clip
         LBoundingBox2T<float> os;
         for (int i = 0; i < clips.n && !paint; ++i) {
             if (!(touched & (1u << i)) || !clips.cull[i].MayTouch(own)) continue;
+            paint = clips.cull[i].SurelyTouches(own);
+            if (paint) break;
             if (!mapped) os = KDTransformBox(view, own), mapped = true;
             paint = KDBoxesTouch(os, clips.box[i]);
         }

@@ -158,6 +158,10 @@ public:
 struct KDSceneView::Cull {
     bool scene = false;
     double left = 0, top = 0, right = 0, bottom = 0;
+    // The screen box shrunk by the same margin, taken back: a box touching it has a screen image
+    // that touches the screen box. Empty where the margins meet.
+    bool inner = false;
+    double innerLeft = 0, innerTop = 0, innerRight = 0, innerBottom = 0;
 
     Cull() = default;
     Cull(const Mat2<float>& view, const LBoundingBox2T<float>& screen, float grow)
@@ -176,6 +180,20 @@ struct KDSceneView::Cull {
         top = std::min(y0, y1);
         bottom = std::max(y0, y1);
         scene = true;
+        if (screen.right - screen.left <= 2 * ex || screen.bottom - screen.top <= 2 * ey) return;
+        x0 = (screen.left + ex - tx) / a, x1 = (screen.right - ex - tx) / a;
+        y0 = (screen.top + ey - ty) / d, y1 = (screen.bottom - ey - ty) / d;
+        innerLeft = std::min(x0, x1);
+        innerRight = std::max(x0, x1);
+        innerTop = std::min(y0, y1);
+        innerBottom = std::max(y0, y1);
+        inner = true;
+    }
+    // True only where the screen image of box surely touches the screen box.
+    bool SurelyTouches(const LBoundingBox2T<float>& box) const
+    {
+        return inner && !(box.left > innerRight || box.right < innerLeft || box.top > innerBottom ||
+                          box.bottom < innerTop);
     }
     // False only where the screen image of box surely lies outside the screen box.
     bool MayTouch(const LBoundingBox2T<float>& box) const
@@ -185,6 +203,7 @@ struct KDSceneView::Cull {
     // Grown to take in other as well.
     void Unite(const Cull& other)
     {
+        inner = false;
         if (!other.scene) scene = false;
         left = std::min(left, other.left);
         top = std::min(top, other.top);
