@@ -130,10 +130,13 @@ void KDSceneView::Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox
     const Clips clips(painter, clip, view);
     const uint64_t edits = KDSceneNode::nTreeEdits.load(std::memory_order_relaxed);
     // Kept only for a node drawn twice without an edit between: a drag edits before each frame.
-    const bool again = node && node == drawnNode && edits == drawnEdits;
-    drawnNode = node;
-    drawnEdits = edits;
-    if (!again) childBoxesKept = false;
+    // A draw within a node's paint leaves the array that is being read as it is.
+    const bool again = !walkingKept && node && node == drawnNode && edits == drawnEdits;
+    if (!walkingKept) {
+        drawnNode = node;
+        drawnEdits = edits;
+        if (!again) childBoxesKept = false;
+    }
     const unsigned touched = DrawNode(node, painter, clips, (1u << clips.n) - 1, view, data);
     if (!touched) return;
     if (!again) {
@@ -151,12 +154,14 @@ void KDSceneView::Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox
     // A child is read only once its kept box passed the test its own walk begins with, and is
     // asked for a few children ahead.
     const size_t n = childBoxes.size(), ahead = 8;
+    walkingKept = true;
     for (size_t i = 0; i < n; ++i) {
         if (i + ahead < n && clips.all.MayTouch(childBoxes[i + ahead].box))
             __builtin_prefetch(childBoxes[i + ahead].node);
         const ChildBox& c = childBoxes[i];
         if (clips.all.MayTouch(c.box)) DrawCulled(c.node, painter, clips, touched, view, data);
     }
+    walkingKept = false;
 }
 
 // A node is reached for a rectangle when it and every ancestor touch it; reached names the

@@ -132,6 +132,7 @@ private:
     KDSceneNode* drawnNode = nullptr;  // not owned
     uint64_t drawnEdits = 0;
     bool childBoxesKept = false;
+    bool walkingKept = false;  // the array is being read
     std::vector<ChildBox> childBoxes;
     KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
                           bool figuresOnly);
