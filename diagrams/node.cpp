@@ -24,6 +24,7 @@ KDConnectorOperationFactory gKDConnectorOperationFactory{KDEditConnectorOperatio
 
 void KDNode::SyncDetachedChildren()
 {
+    nTreeEdits.fetch_add(1, std::memory_order_relaxed);
     KDSceneNode** link = &firstChild;
     while (*link) {
         KDNode* child = static_cast<KDNode*>(*link);
@@ -40,6 +41,7 @@ void KDNode::SyncDetachedChildren()
 void KDNode::SyncChildrenOrder()
 {
     if (!object || !object->pFirstChild || !firstChild) return;
+    nTreeEdits.fetch_add(1, std::memory_order_relaxed);
     int32_t largest = -1;
     for (const KDObject* c = object->pFirstChild; c; c = c->pNextSibling)
         if (c->nSiblingIndex > largest) largest = c->nSiblingIndex;

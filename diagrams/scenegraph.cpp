@@ -11,6 +11,7 @@
 
 KDSceneNode::~KDSceneNode()
 {
+    nTreeEdits.fetch_add(1, std::memory_order_relaxed);
     view = nullptr;
     while (firstChild) {
         KDSceneNode* child = firstChild;
@@ -23,6 +24,7 @@ KDSceneNode::~KDSceneNode()
 void KDSceneNode::InsertChild(KDSceneNode* node, KDSceneNode* before)
 {
     if (!node) return;
+    nTreeEdits.fetch_add(1, std::memory_order_relaxed);
     node->view = view;
     if (!firstChild || before == firstChild) {
         node->next = firstChild;
@@ -37,11 +39,13 @@ void KDSceneNode::InsertChild(KDSceneNode* node, KDSceneNode* before)
 }
 
 std::atomic<uint64_t> KDSceneNode::nBoundsUpdates{0};
+std::atomic<uint64_t> KDSceneNode::nTreeEdits{0};
 
 void KDSceneNode::UpdateBounds()
 {
     if (!view) return;
     nBoundsUpdates.fetch_add(1, std::memory_order_relaxed);
+    nTreeEdits.fetch_add(1, std::memory_order_relaxed);
     const Mat2<float> v = view->GetViewTransform();
     if (KDIsValidBox(bounds)) view->UpdateScreenRect(KDTransformBox(v, bounds));
     bounds = ComputeSceneBounds();
@@ -51,6 +55,7 @@ void KDSceneNode::UpdateBounds()
 
 void KDSceneNode::ComputeHierarchyBounds()
 {
+    nTreeEdits.fetch_add(1, std::memory_order_relaxed);
     hierarchyBounds = bounds;
     for (KDSceneNode* child = firstChild; child; child = child->next) {
         child->ComputeHierarchyBounds();
@@ -117,29 +122,68 @@ struct KDSceneView::Clips {
     }
 };
 
+std::atomic<uint64_t> KDSceneView::nKeptChildDraws{0};
+
 void KDSceneView::Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip,
                        const Mat2<float>& view, void* data)
 {
     const Clips clips(painter, clip, view);
-    DrawCulled(node, painter, clips, (1u << clips.n) - 1, view, data);
+    const uint64_t edits = KDSceneNode::nTreeEdits.load(std::memory_order_relaxed);
+    // Kept only for a node drawn twice without an edit between: a drag edits before each frame.
+    // A draw within a node's paint leaves the array that is being read as it is.
+    const bool again = !walkingKept && node && node == drawnNode && edits == drawnEdits;
+    if (!walkingKept) {
+        drawnNode = node;
+        drawnEdits = edits;
+        if (!again) childBoxesKept = false;
+    }
+    const unsigned touched = DrawNode(node, painter, clips, (1u << clips.n) - 1, view, data);
+    if (!touched) return;
+    if (!again) {
+        for (KDSceneNode* child = node->firstChild; child; child = child->next)
+            DrawCulled(child, painter, clips, touched, view, data);
+        return;
+    }
+    if (!childBoxesKept) {
+        childBoxes.clear();
+        for (KDSceneNode* child = node->firstChild; child; child = child->next)
+            if (KDIsValidBox(child->hierarchyBounds)) childBoxes.push_back({child->hierarchyBounds, child});
+        childBoxesKept = true;
+    }
+    nKeptChildDraws.fetch_add(1, std::memory_order_relaxed);
+    // A child is read only once its kept box passed the test its own walk begins with, and is
+    // asked for a few children ahead.
+    const size_t n = childBoxes.size(), ahead = 8;
+    walkingKept = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + ahead < n && clips.all.MayTouch(childBoxes[i + ahead].box))
+            __builtin_prefetch(childBoxes[i + ahead].node);
+        const ChildBox& c = childBoxes[i];
+        if (clips.all.MayTouch(c.box)) DrawCulled(c.node, painter, clips, touched, view, data);
+    }
+    walkingKept = false;
 }
 
 // A node is reached for a rectangle when it and every ancestor touch it; reached names the
 // rectangles its parent was reached for.
-void KDSceneView::DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
-                             const Mat2<float>& view, void* data)
+unsigned KDSceneView::DrawNode(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
+                               const Mat2<float>& view, void* data)
 {
-    if (!node || !KDIsValidBox(node->hierarchyBounds) || !clips.all.MayTouch(node->hierarchyBounds)) return;
+    if (!node || !KDIsValidBox(node->hierarchyBounds) || !clips.all.MayTouch(node->hierarchyBounds)) return 0;
     const LBoundingBox2T<float>& h = node->hierarchyBounds;
     unsigned touched = 0;
     bool mapped = false;
     LBoundingBox2T<float> hs;
     for (int i = 0; i < clips.n; ++i) {
         if (!(reached & (1u << i)) || !clips.cull[i].MayTouch(h)) continue;
+        if (clips.cull[i].SurelyTouches(h)) {
+            touched |= 1u << i;
+            continue;
+        }
         if (!mapped) hs = KDTransformBox(view, h), mapped = true;
         if (KDBoxesTouch(hs, clips.box[i])) touched |= 1u << i;
     }
-    if (!touched) return;
+    if (!touched) return 0;
     const LBoundingBox2T<float> own = node->GetOwnBounds();
     // Mostly a leaf, whose own bounds are its hierarchy's, just tested.
     bool paint = own.left == h.left && own.top == h.top && own.right == h.right && own.bottom == h.bottom;
@@ -148,11 +192,21 @@ void KDSceneView::DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips&
         LBoundingBox2T<float> os;
         for (int i = 0; i < clips.n && !paint; ++i) {
             if (!(touched & (1u << i)) || !clips.cull[i].MayTouch(own)) continue;
+            paint = clips.cull[i].SurelyTouches(own);
+            if (paint) break;
             if (!mapped) os = KDTransformBox(view, own), mapped = true;
             paint = KDBoxesTouch(os, clips.box[i]);
         }
     }
     if (paint) node->Paint(painter, view, data);
+    return touched;
+}
+
+void KDSceneView::DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
+                             const Mat2<float>& view, void* data)
+{
+    const unsigned touched = DrawNode(node, painter, clips, reached, view, data);
+    if (!touched) return;
     for (KDSceneNode* child = node->firstChild; child; child = child->next)
         DrawCulled(child, painter, clips, touched, view, data);
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "geometry.h"
 #include "llib/gen/list.h"
@@ -55,6 +56,9 @@ public:
 
     // Counts every UpdateBounds, of any thread's scenes.
     static std::atomic<uint64_t> nBoundsUpdates;
+    // Counts every change of any scene's children, their order or bounds: the members here and
+    // KDNode's sync count theirs, a node's destructor its own.
+    static std::atomic<uint64_t> nTreeEdits;
 };
 
 // --- KDSceneView ---
@@ -99,6 +103,9 @@ public:
     // connectors are never answered.
     KDSceneNode* GetOverlappingSymbol(const Vec2<float>& point, void* data);
 
+    // Draws of any view that walked the kept bounds of the drawn node's children.
+    static std::atomic<uint64_t> nKeptChildDraws;
+
 protected:
     struct Cull;
     // Calls accept for every qualifying child of parent, first to last.
@@ -108,8 +115,25 @@ protected:
 
 private:
     struct Clips;
+    // The rectangles of those reached that node touches, painting it where its own bounds touch
+    // one of them; 0 where it touches none.
+    unsigned DrawNode(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
+                      const Mat2<float>& view, void* data);
     void DrawCulled(KDSceneNode* node, KDPainter& painter, const Clips& clips, unsigned reached,
                     const Mat2<float>& view, void* data);
+
+    // A child of the drawn node with valid hierarchy bounds, in sibling order.
+    struct ChildBox {
+        LBoundingBox2T<float> box;  // its hierarchy bounds
+        KDSceneNode* node;          // not owned
+    };
+    // The last drawn node and the tree edits then: a node drawn again before any edit has its
+    // children's bounds kept in one array, which the cull reads instead of each child.
+    KDSceneNode* drawnNode = nullptr;  // not owned
+    uint64_t drawnEdits = 0;
+    bool childBoxesKept = false;
+    bool walkingKept = false;  // the array is being read
+    std::vector<ChildBox> childBoxes;
     KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
                           bool figuresOnly);
 };
@@ -135,6 +159,10 @@ public:
 struct KDSceneView::Cull {
     bool scene = false;
     double left = 0, top = 0, right = 0, bottom = 0;
+    // The screen box shrunk by the same margin, taken back: a box touching it has a screen image
+    // that touches the screen box. Empty where the margins meet.
+    bool inner = false;
+    double innerLeft = 0, innerTop = 0, innerRight = 0, innerBottom = 0;
 
     Cull() = default;
     Cull(const Mat2<float>& view, const LBoundingBox2T<float>& screen, float grow)
@@ -153,6 +181,20 @@ struct KDSceneView::Cull {
         top = std::min(y0, y1);
         bottom = std::max(y0, y1);
         scene = true;
+        if (screen.right - screen.left <= 2 * ex || screen.bottom - screen.top <= 2 * ey) return;
+        x0 = (screen.left + ex - tx) / a, x1 = (screen.right - ex - tx) / a;
+        y0 = (screen.top + ey - ty) / d, y1 = (screen.bottom - ey - ty) / d;
+        innerLeft = std::min(x0, x1);
+        innerRight = std::max(x0, x1);
+        innerTop = std::min(y0, y1);
+        innerBottom = std::max(y0, y1);
+        inner = true;
+    }
+    // True only where the screen image of box surely touches the screen box.
+    bool SurelyTouches(const LBoundingBox2T<float>& box) const
+    {
+        return inner && !(box.left > innerRight || box.right < innerLeft || box.top > innerBottom ||
+                          box.bottom < innerTop);
     }
     // False only where the screen image of box surely lies outside the screen box.
     bool MayTouch(const LBoundingBox2T<float>& box) const
@@ -162,6 +204,7 @@ struct KDSceneView::Cull {
     // Grown to take in other as well.
     void Unite(const Cull& other)
     {
+        inner = false;
         if (!other.scene) scene = false;
         left = std::min(left, other.left);
         top = std::min(top, other.top);

@@ -172,13 +172,15 @@ void Move(KDFigure* f, float dx, float dy)
     f->SetPosition(f->vPosition + Vec2<float>(dx, dy));
 }
 
-TEST(PartialSync, LeavesWhatTheWalksOverTheWholeTreeLeave)
+struct EditCase {
+    const char* what;
+    std::function<void(World&)> edit;
+};
+
+// Edits of every kind: moves, resizes, adds, deletes, reorders, regroupings, text, undo.
+const std::vector<EditCase>& EditCases()
 {
-    struct Case {
-        const char* what;
-        std::function<void(World&)> edit;
-    };
-    const Case cases[] = {
+    static const std::vector<EditCase> cases = {
         {"nothing changed", [](World&) {}},
         {"a box with two connectors moved", [](World& w) { Move(w.boxes[4], 3, 7); }},
         {"the box at the diagram's edge moved inwards", [](World& w) { Move(w.boxes[8], -12, 0); }},
@@ -273,7 +275,12 @@ TEST(PartialSync, LeavesWhatTheWalksOverTheWholeTreeLeave)
              c->Undo();
          }},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(PartialSync, LeavesWhatTheWalksOverTheWholeTreeLeave)
+{
+    for (const EditCase& c : EditCases()) {
         SCOPED_TRACE(c.what);
         World whole, partial;
         whole.whole = true;
@@ -296,4 +303,58 @@ TEST(PartialSync, LeavesWhatTheWalksOverTheWholeTreeLeave)
     }
 }
 
+
+// The nodes whose hierarchy and own bounds have screen images touching the clip, painted in
+// tree order: what a frame paints.
+void PaintByScreenRule(KDSceneNode* node, KDPainter& painter, const LBoundingBox2T<float>& clip,
+                       const Mat2<float>& view)
+{
+    if (!KDIsValidBox(node->hierarchyBounds) || !KDBoxesTouch(KDTransformBox(view, node->hierarchyBounds), clip))
+        return;
+    const LBoundingBox2T<float> own = node->GetOwnBounds();
+    if (KDIsValidBox(own) && KDBoxesTouch(KDTransformBox(view, own), clip)) node->Paint(painter, view, nullptr);
+    for (KDSceneNode* c = node->firstChild; c; c = c->next) PaintByScreenRule(c, painter, clip, view);
+}
+
+std::vector<std::string> Calls(const RecordingPainter& painter)
+{
+    std::vector<std::string> out;
+    for (const RecordingPainter::Call& c : painter.calls)
+        out.push_back(c.what + " " + Num(c.transform.m00) + " " + Num(c.transform.m11) + " " + Num(c.transform.m30) +
+                      " " + Num(c.transform.m31) + " " + Box(c.bounds) + " " + c.text);
+    return out;
+}
+
+// A frame drawn again before any edit culls from the kept bounds of the root's children; after
+// each edit and its sync (moves, adds, deletes, undo) every frame paints what the screen rule
+// paints, with clips whose edge sweeps across the diagram by five pixels.
+TEST(SceneCull, FramesFromTheKeptChildBoundsPaintWhatTheScreenRulePaintsAfterEdits)
+{
+    for (const EditCase& c : EditCases()) {
+        SCOPED_TRACE(c.what);
+        World w;
+        const Mat2<float> view = w.view.GetViewTransform();
+        const LBoundingBox2T<float> scene = KDTransformBox(view, w.view.root->hierarchyBounds);
+        auto frames = [&] {
+            const uint64_t kept = KDSceneView::nKeptChildDraws.load();
+            int count = 0;
+            for (float right = scene.left; right <= scene.right + 5; right += 5, ++count) {
+                const LBoundingBox2T<float> clip(scene.left - 5, scene.top - 5, right, scene.bottom + 5);
+                RecordingPainter drawn, rule;
+                w.view.Draw(w.view.root, drawn, clip, view, nullptr);
+                PaintByScreenRule(w.view.root, rule, clip, view);
+                EXPECT_EQ(Calls(drawn), Calls(rule)) << "clip to " << right;
+            }
+            // All but the first after an edit from the kept bounds.
+            EXPECT_GE(KDSceneView::nKeptChildDraws.load() - kept, uint64_t(count - 1));
+        };
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            frames();
+            c.edit(w);
+            w.Sync();
+        }
+        frames();
+    }
+}
 }  // namespace

@@ -171,9 +171,10 @@ void FillCopiedRectangle(cairo_t* cr, const LGuiColorAlpha& colour, cairo_fill_r
                          double r, double d)
 {
     cairo_new_path(cr);
-    SetColour(cr, colour);
     cairo_set_fill_rule(cr, rule);
-    if (LPaintFillBoxOnImage(cr, l, t, r, d)) return;
+    // The road sets the source where it draws.
+    if (LPaintFillBoxOnImage(cr, colour, l, t, r, d)) return;
+    SetColour(cr, colour);
     // As AddPath adds the rectangle.
     cairo_new_path(cr);
     cairo_move_to(cr, l, t);

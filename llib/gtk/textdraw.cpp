@@ -80,6 +80,16 @@ struct LPaintTextClip {
     // transform while it is painted.
     bool imageKnown = false;
     LPaintImageTarget image;
+    // The solid source the box road last set on the scope's context, referenced so that no
+    // other pattern takes its address, and its colour.
+    cairo_pattern_t* solid = nullptr;
+    uint16_t solidRed = 0, solidGreen = 0, solidBlue = 0;
+
+    void ForgetSolid()
+    {
+        if (solid) cairo_pattern_destroy(solid);
+        solid = nullptr;
+    }
 };
 
 LPaintTextClip& LPaintTextClipKept()
@@ -98,6 +108,7 @@ LPaintTextClipScope::LPaintTextClipScope(const LPaintContext& ctx)
     kept.generation = LPaintClipGeneration();
     kept.filled = false;
     kept.imageKnown = false;
+    kept.ForgetSolid();
     kept.scope = ++kept.scopes;
 }
 
@@ -108,6 +119,7 @@ LPaintTextClipScope::~LPaintTextClipScope()
     kept.target = nullptr;
     kept.filled = false;
     kept.imageKnown = false;
+    kept.ForgetSolid();
     kept.scope = 0;
 }
 
@@ -1450,6 +1462,25 @@ namespace {
 
 thread_local uint64_t nBoxesFilled = 0;
 
+// cr's source made the opaque colour (red, green, blue its components) as cairo_set_source_rgba
+// makes it. Within a clip scope a pattern this set is kept: while it is still the source, the
+// source is that colour already (a solid pattern's colour never changes).
+void LPaintSolidSource(cairo_t* cr, const LGuiColorAlpha& colour, double red, double green, double blue)
+{
+    LPaintTextClip& kept = LPaintTextClipKept();
+    const bool scoped = kept.cr == cr;
+    if (scoped && kept.solid && cairo_get_source(cr) == kept.solid && kept.solidRed == colour.red &&
+        kept.solidGreen == colour.green && kept.solidBlue == colour.blue)
+        return;
+    cairo_set_source_rgba(cr, red, green, blue, 1);
+    if (!scoped) return;
+    kept.ForgetSolid();
+    kept.solid = cairo_pattern_reference(cairo_get_source(cr));
+    kept.solidRed = colour.red;
+    kept.solidGreen = colour.green;
+    kept.solidBlue = colour.blue;
+}
+
 }  // namespace
 
 uint64_t LPaintBoxesFilledOnImage()
@@ -1460,14 +1491,10 @@ uint64_t LPaintBoxesFilledOnImage()
 // cairo fills one box on an image with an opaque colour by its coverage in 1/256 of a pixel: a
 // row's share of the height times a column's share of the width, cut to whole 256ths, over
 // each pixel; the same arithmetic here, straight onto the pixels.
-bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, double bottom)
+bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left, double top, double right,
+                          double bottom)
 {
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
-    cairo_pattern_t* source = cairo_get_source(cr);
-    double red = 0, green = 0, blue = 0, alpha = 0;
-    if (cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
-        cairo_pattern_get_rgba(source, &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS || alpha != 1)
-        return false;
+    if (colour.alpha != 255 || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
@@ -1508,6 +1535,9 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
         inside = c;
     }
     ++nBoxesFilled;
+    const double red = LGuiColorComponent(colour.red), green = LGuiColorComponent(colour.green),
+                 blue = LGuiColorComponent(colour.blue);
+    LPaintSolidSource(cr, colour, red, green, blue);
     if (!inside) return true;
     x0 = std::max(x0, inside[0] * 256);
     x1 = std::min(x1, inside[2] * 256);
@@ -1518,52 +1548,32 @@ bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, do
     unsigned char* data = image.data;
     const int stride = image.stride;
     cairo_surface_flush(target);
-    // Rows [y, y + h) at a height share of c 256ths.
-    auto rows = [&](long y, long h, long c) {
-        long spanX[4], spanCover[4];
-        int spans = 0;
-        long from = x0 >> 8, to = x1 >> 8;
-        if (to > from) {
-            if (x0 & 255) {
-                spanX[spans] = from++;
-                spanCover[spans++] = c * (256 - (x0 & 255)) >> 8;
-            }
-            if (to > from) {
-                spanX[spans] = from;
-                spanCover[spans++] = c - (c >> 8);
-            }
-            if (x1 & 255) {
-                spanX[spans] = to++;
-                spanCover[spans++] = c * (x1 & 255) >> 8;
-            }
-        } else {
-            spanX[spans] = to++;
-            spanCover[spans++] = c * (x1 - x0) >> 8;
-        }
-        spanX[spans] = to;
-        for (long row = y; row < y + h; ++row) {
-            uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-            for (int i = 0; i < spans; ++i) {
-                const uint32_t a = uint8_t(spanCover[i]);
-                if (a == 255)
-                    std::fill(pixels + spanX[i], pixels + spanX[i + 1], solid);
-                else if (a)
-                    for (long col = spanX[i]; col < spanX[i + 1]; ++col)
-                        pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
-            }
-        }
+    // A row's or a column's share of [from, to) in 256ths: whole but at the two ends. A pixel
+    // takes the row's share times the column's, cut to whole 256ths and to 255.
+    auto share = [](long from, long to, long cell) {
+        return std::min(to, (cell + 1) * 256) - std::max(from, cell * 256);
     };
-    long first = y0 >> 8;
-    const long last = y1 >> 8;
-    if (last > first) {
-        if (y0 & 255) {
-            rows(first, 1, 256 - (y0 & 255));
-            ++first;
-        }
-        if (last > first) rows(first, last - first, 256);
-        if (y1 & 255) rows(last, 1, y1 & 255);
-    } else {
-        rows(first, 1, y1 - y0);
+    const long firstCol = x0 >> 8, endCol = (x1 + 255) >> 8;
+    const long leftShare = share(x0, x1, firstCol), rightShare = share(x0, x1, endCol - 1);
+    for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
+        const long c = share(y0, y1, row);
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+        auto lay = [&](long col, long width) {
+            const uint32_t a = uint32_t(std::min(c * width >> 8, 255L));
+            if (a == 255)
+                pixels[col] = solid;
+            else if (a)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        };
+        lay(firstCol, leftShare);
+        if (endCol - firstCol < 2) continue;
+        const uint32_t a = uint32_t(std::min(c, 255L));
+        if (a == 255)
+            std::fill(pixels + firstCol + 1, pixels + endCol - 1, solid);
+        else if (a)
+            for (long col = firstCol + 1; col < endCol - 1; ++col)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        lay(endCol - 1, rightShare);
     }
     const long dirtyLeft = x0 >> 8, dirtyTop = y0 >> 8;
     cairo_surface_mark_dirty_rectangle(target, int(dirtyLeft - ox), int(dirtyTop - oy),

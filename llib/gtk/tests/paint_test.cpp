@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "llib/graphics/imageiterator.h"
 #include "llib/gtk/imagebridge.h"
@@ -707,6 +708,89 @@ TEST(PaintDraw, ABoxFilledOnTheImageHasCairosPixels)
     }
     // Most boxes took the straight road.
     EXPECT_GT(LPaintBoxesFilledOnImage() - before, uint64_t(cases / 3));
+}
+
+// Within a clip scope a box put on the image sets cairo's source only where it is not the box's
+// colour already: boxes of a few colours among cairo's own fills with whatever source is left,
+// sources set, saved and restored, groups pushed and scopes begun and ended draw what cairo draws
+// with the source set for every box.
+TEST(PaintDraw, BoxesOnTheImageLeaveCairosSourceAsSettingItWould)
+{
+    std::mt19937 random(133);
+    auto integer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    const LGuiColorAlpha colours[] = {LGuiColorAlpha(0xFF00, 0, 0), LGuiColorAlpha(0, 0xFF00, 0),
+                                      LGuiColorAlpha(0, 0, 0xFF00), LGuiColorAlpha(0x80FF, 0x8000, 0x7F00)};
+    const int w = 24, h = 16;
+    const uint64_t before = LPaintBoxesFilledOnImage();
+    for (int n = 0; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        struct Step {
+            int kind, colour, x, y, bw, bh;
+        };
+        std::vector<Step> steps(size_t(integer(1, 24)));
+        for (Step& st : steps)
+            st = {integer(0, 5), integer(0, 3), integer(-2, w), integer(-2, h), integer(1, 6), integer(1, 5)};
+        cairo_surface_t* surfaces[2];
+        for (int i = 0; i < 2; ++i) {
+            surfaces[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(surfaces[i]);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            LPaintContext ctx;
+            ctx.cg = cr;
+            std::unique_ptr<LPaintTextClipScope> scope(i == 0 ? new LPaintTextClipScope(ctx) : nullptr);
+            auto source = [&](const LGuiColorAlpha& c) {
+                cairo_set_source_rgba(cr, LGuiColorComponent(c.red), LGuiColorComponent(c.green),
+                                      LGuiColorComponent(c.blue), 1);
+            };
+            auto fill = [&](const Step& st) {
+                cairo_rectangle(cr, st.x, st.y, st.bw, st.bh);
+                cairo_fill(cr);
+            };
+            auto box = [&](const Step& st) {
+                const LGuiColorAlpha& c = colours[st.colour];
+                if (i == 0) {
+                    LPaintSurface::FillRectangle(ctx, c, float(st.x), float(st.y), float(st.bw), float(st.bh));
+                    return;
+                }
+                source(c);
+                fill(st);
+            };
+            for (const Step& st : steps) {
+                switch (st.kind) {
+                case 0: box(st); break;
+                case 1: fill(st); break;  // with the source left
+                case 2: source(colours[(st.colour + 1) % 4]); break;
+                case 3:
+                    cairo_save(cr);
+                    source(colours[(st.colour + 2) % 4]);
+                    fill(st);
+                    cairo_restore(cr);
+                    break;
+                case 4:
+                    cairo_push_group(cr);
+                    box(st);
+                    cairo_pop_group_to_source(cr);
+                    cairo_paint(cr);
+                    break;
+                default:
+                    if (scope) scope.reset(new LPaintTextClipScope(ctx));
+                    break;
+                }
+                box(steps.front());
+                fill(steps.back());
+            }
+            scope.reset();
+            ctx.cg = nullptr;
+            cairo_destroy(cr);
+            cairo_surface_flush(surfaces[i]);
+        }
+        const int differing = VGTestDifferingRows(surfaces[0], surfaces[1], w, h);
+        EXPECT_EQ(differing, 0);
+        for (cairo_surface_t* surface : surfaces) cairo_surface_destroy(surface);
+        if (differing) break;
+    }
+    EXPECT_GT(LPaintBoxesFilledOnImage() - before, uint64_t(1000));
 }
 
 TEST(PaintDraw, RoundedBoxWithoutCornersIsARectangle)

@@ -27,11 +27,13 @@ public:
     LPaintTextClipScope& operator=(const LPaintTextClipScope&) = delete;
 };
 
-// A box of cr's user space (left, top, right, bottom) filled with cr's source as cairo_fill
-// fills it, straight onto the pixels where cairo's would be the same: an opaque colour laid over
-// an image within a clip of whole pixels, without turn or slant. False, and nothing drawn,
-// where cairo has to fill it.
-bool LPaintFillBoxOnImage(cairo_t* cr, double left, double top, double right, double bottom);
+// A box of cr's user space (left, top, right, bottom) filled with colour as cairo_fill fills it
+// from that source, straight onto the pixels where cairo's would be the same: an opaque colour
+// laid over an image within a clip of whole pixels, without turn or slant. cr's source is then
+// that colour, as after setting it (within a clip scope it is set only where it is not already).
+// False, and nothing drawn nor set, where cairo has to fill it.
+bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left, double top, double right,
+                          double bottom);
 // Boxes filled so on the calling thread since it began.
 uint64_t LPaintBoxesFilledOnImage();
 
