@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <type_traits>
 
 #include "llib/gen/process.h"
 
@@ -406,8 +407,9 @@ void LSDFReader<Stream>::SkipTo(uint64_t offset)
     if (offset > dataEnd) offset = dataEnd;
     if (offset <= position) return;
     uint64_t n = offset - position;
-    // Short distances are read through the stream's buffer rather than dropping it.
-    if (n <= 4096) {
+    // Short distances are read through the stream's buffer rather than dropping it; a buffer in
+    // memory is skipped in place.
+    if (!std::is_same_v<Stream, LInputStreamBuffer> && n <= 4096) {
         unsigned char scratch[4096];
         const uint64_t got = stream->Read(scratch, n);
         position += got;
