@@ -188,7 +188,7 @@ KDPasteResult KDPasteObjectsFromBuffer(KDDocumentManager* document, const unsign
     if (!reader.Open(stream, kKDStreamApplicationId)) return kKDPasteNotAStream;
 
     KDLoadContext context;
-    std::unordered_map<int64_t, KDObject*> table;
+    KDLoadIdTable table(&context.pool);
     std::vector<KDObject*> read;
     std::vector<KDImageResource*> images;
     {

@@ -96,8 +96,7 @@ struct ContextScope {
 
 }  // namespace
 
-void KDResolveConnector(KDLoadContext& context, KDConnector* connector,
-                        const std::unordered_map<int64_t, KDObject*>& objects)
+void KDResolveConnector(KDLoadContext& context, KDConnector* connector, const KDLoadIdTable& objects)
 {
     auto find = [&objects](int32_t id) -> KDObject* {
         if (id < 0) return nullptr;
@@ -144,7 +143,7 @@ void KDLoad(LSDFReader<LInputStreamBuffer>& reader, KDDocumentManager* document,
     KDLoadContext context;
     ContextScope scope(&context);
     KDFileVariantScope variants;
-    std::unordered_map<int64_t, KDObject*> objects;
+    KDLoadIdTable objects(&context.pool);
     LVector<KDImageResource*> images;
     KDImageResource** imageEnd = nullptr;  // the image list's last link
     int64_t chunkNumber = 0;

@@ -168,9 +168,26 @@ struct AnchorRecord {
     int32_t index = 0;
 };
 
+// Room for the records a list chunk holds, each written in recordBytes: one block for the list
+// rather than one at each doubling, never more than the data left could hold.
+template <class S, class T>
+void ReserveRecords(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, uint64_t recordBytes, LVector<T>& list)
+{
+    const uint64_t data = reader.GetDataEnd() > reader.GetPosition() ? reader.GetDataEnd() - reader.GetPosition() : 0;
+    const uint64_t room = list.size + std::min(chunk.GetRemaining(), data) / recordBytes;
+    if (list.capacity < room) list.SetArrayCapacity(room);
+}
+
+// A record of n fields of four bytes, each a chunk of its own, in a container.
+constexpr uint64_t RecordBytes(uint64_t n)
+{
+    return kLSDFChunkHeaderSize + n * (kLSDFChunkHeaderSize + 4);
+}
+
 template <class S>
 void ReadAnchors(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk, LVector<AnchorRecord>& records)
 {
+    ReserveRecords(reader, chunk, RecordBytes(4), records);
     for (LSDFReaderChunkIterator<S> it(reader, chunk); it.IsValid(); it.Next()) {
         if (it.chunk.id != chunk.id) continue;
         AnchorRecord record;
@@ -407,6 +424,7 @@ KDObject* ReadConnectorKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         case 0x1600:
             if (pointsRead) break;
             pointsRead = true;
+            ReserveRecords(reader, c, RecordBytes(2), points);
             for (LSDFReaderChunkIterator<S> p(reader, c); p.IsValid(); p.Next()) {
                 if (p.chunk.id != 0x1600) continue;
                 Vec2<float> v;
@@ -423,6 +441,7 @@ KDObject* ReadConnectorKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         case 0x1700:
             if (linksRead) break;
             linksRead = true;
+            ReserveRecords(reader, c, RecordBytes(2), records);
             for (LSDFReaderChunkIterator<S> p(reader, c); p.IsValid(); p.Next()) {
                 if (p.chunk.id != 0x1700) continue;
                 Record r{-1, 0};

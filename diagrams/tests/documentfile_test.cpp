@@ -633,6 +633,102 @@ TEST_F(DocumentFile, HostileAnchorListsAreHandled)
     EXPECT_EQ(s->arAnchors[1].direction, unsigned(kKDAnchorAny));
 }
 
+namespace {
+
+uint64_t ChunkLength(const std::vector<unsigned char>& bytes, size_t at)
+{
+    uint64_t length = 0;
+    for (int i = 7; i >= 0; --i) length = (length << 8) | bytes[at + 4 + size_t(i)];
+    return length;
+}
+
+bool IsContainer(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return (bytes[at + 2] | bytes[at + 3] << 8) == kLSDFTypeContainer;
+}
+
+// The offset of the first container of the given id among the chunks from at to end, walked
+// depth first; end when there is none.
+size_t FindContainer(const std::vector<unsigned char>& bytes, uint16_t id, size_t at, size_t end)
+{
+    while (at + kLSDFChunkHeaderSize <= end) {
+        const size_t next = size_t(at + kLSDFChunkHeaderSize + ChunkLength(bytes, at));
+        if (IsContainer(bytes, at)) {
+            if ((bytes[at] | bytes[at + 1] << 8) == id) return at;
+            const size_t inner = FindContainer(bytes, id, at + kLSDFChunkHeaderSize, next);
+            if (inner != next) return inner;
+        }
+        at = next;
+    }
+    return end;
+}
+
+// The stream cut short a little way into the first container of the given id, every chunk
+// around the cut stating that it runs on to 2^40 bytes.
+std::vector<unsigned char> CutClaimingFarPastTheData(std::vector<unsigned char> bytes, uint16_t id)
+{
+    const size_t end = bytes.size() - 4;  // the trailer
+    const size_t list = FindContainer(bytes, id, kLSDFChunkHeaderSize, end);
+    EXPECT_NE(list, end);
+    const size_t cut = list + kLSDFChunkHeaderSize + 20;
+    const uint64_t far = uint64_t(1) << 40;
+    size_t at = kLSDFChunkHeaderSize;  // after the stream header
+    while (at + kLSDFChunkHeaderSize <= cut) {
+        const size_t payload = at + kLSDFChunkHeaderSize;
+        if (payload + ChunkLength(bytes, at) <= cut) {  // a chunk ending before the cut
+            at = size_t(payload + ChunkLength(bytes, at));
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) bytes[at + 4 + size_t(i)] = uint8_t((far - payload) >> (8 * i));
+        if (!IsContainer(bytes, at)) break;
+        at = payload;
+    }
+    bytes.resize(cut);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(DocumentFile, ListsStatingLengthsFarPastTheDataAreReadAsFarAsTheDataGoes)
+{
+    const auto symbolWithAnchors = [](VgdWriter& w) {
+        VgdObject(w, 0x1520, [](VgdWriter& k) {
+            k.WriteInt(0x1521, 1);
+            k.WriteInt(0x1522, 0);
+            VgdFigure(k, 2, 2);
+            k.StartContainer(0x2300);
+            for (int i = 0; i < 4; ++i) {
+                k.StartContainer(0x2300);
+                k.WriteFloat(0x2301, float(i));
+                k.WriteInt(0x2304, i);
+                k.EndContainer(0x2300);
+            }
+            k.EndContainer(0x2300);
+        });
+    };
+    const auto connector = [](VgdWriter& w) { VgdConnector(w, 0, 0, 4, -1, {0, 0, 0}); };
+    const struct {
+        uint16_t list;
+        std::function<void(VgdWriter&)> last;
+    } cases[] = {{0x2300, symbolWithAnchors}, {0x1600, connector}, {0x1700, connector}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const auto whole = VgdStream([&](VgdWriter& w) {
+            w.StartContainer(0x1500);
+            VgdPlainSymbol(w, 1, 0, 1, 1);
+            c.last(w);
+            w.EndContainer(0x1500);
+        });
+        const auto bytes = CutClaimingFarPastTheData(whole, c.list);
+        KDDocumentManager doc;
+        ASSERT_TRUE(Load(bytes, doc));
+        const std::vector<KDObject*> all = VgdWalk(&doc);
+        ASSERT_GE(all.size(), 1u);
+        EXPECT_LE(all.size(), 2u);
+        EXPECT_EQ(static_cast<KDFigure*>(all[0])->vPosition.x, 1.0f);
+    }
+}
+
 TEST_F(DocumentFile, DeeplyNestedGroupsLoadWithoutCrash)
 {
     // 100,000 groups, each holding the next, built from the inside out: each level is a

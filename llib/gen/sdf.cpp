@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <type_traits>
 
 #include "llib/gen/process.h"
 
@@ -24,22 +25,6 @@ void LSDFPut32(unsigned char* p, uint32_t v)
 void LSDFPut64(unsigned char* p, uint64_t v)
 {
     for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-uint16_t LSDFGet16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-uint32_t LSDFGet32(const unsigned char* p)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-uint64_t LSDFGet64(const unsigned char* p)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
 }
 
 }  // namespace
@@ -391,23 +376,15 @@ bool LSDFReader<Stream>::Open(Stream& stream_, uint32_t expectedApplicationId)
 }
 
 template <class Stream>
-uint64_t LSDFReader<Stream>::ReadBytes(void* destination, uint64_t n)
-{
-    if (!stream || n == 0) return 0;
-    const uint64_t got = stream->Read(destination, n);
-    position += got;
-    return got;
-}
-
-template <class Stream>
 void LSDFReader<Stream>::SkipTo(uint64_t offset)
 {
     if (!stream) return;
     if (offset > dataEnd) offset = dataEnd;
     if (offset <= position) return;
     uint64_t n = offset - position;
-    // Short distances are read through the stream's buffer rather than dropping it.
-    if (n <= 4096) {
+    // Short distances are read through the stream's buffer rather than dropping it; a buffer in
+    // memory is skipped in place.
+    if (!std::is_same_v<Stream, LInputStreamBuffer> && n <= 4096) {
         unsigned char scratch[4096];
         const uint64_t got = stream->Read(scratch, n);
         position += got;
@@ -421,21 +398,6 @@ void LSDFReader<Stream>::SkipTo(uint64_t offset)
         position = stream->Tell();
         dataEnd = position;
     }
-}
-
-template <class Stream>
-bool LSDFReader<Stream>::StartNextChunk(LSDFChunkInfo& info)
-{
-    unsigned char header[kLSDFChunkHeaderSize];
-    if (!bOk || ReadBytes(header, sizeof header) != sizeof header) {
-        bOk = false;
-        return false;
-    }
-    info.id = LSDFGet16(header);
-    info.type = LSDFGet16(header + 2);
-    info.length = LSDFGet64(header + 4);
-    info.payloadStart = position;
-    return true;
 }
 
 template <class Stream>
@@ -453,59 +415,6 @@ template class LSDFReader<LInputStreamBuffer>;
 template class LSDFReader<LInputStreamFile>;
 
 // --- LSDFReaderChunk ---
-
-template <class Stream>
-uint64_t LSDFReaderChunk<Stream>::GetRemaining() const
-{
-    if (!reader) return 0;
-    uint64_t end = GetEnd();
-    const uint64_t at = reader->GetPosition();
-    return end > at ? end - at : 0;
-}
-
-namespace {
-
-// Reads exactly n bytes of a payload that has at least n left, or consumes the rest and fails.
-template <class Stream>
-bool LSDFReadFixed(LSDFReaderChunk<Stream>& chunk, unsigned char* bytes, uint64_t n)
-{
-    if (!chunk.reader) return false;
-    if (chunk.GetRemaining() < n) {
-        chunk.Skip();
-        return false;
-    }
-    return chunk.reader->ReadBytes(bytes, n) == n;
-}
-
-}  // namespace
-
-template <class Stream>
-bool LSDFReaderChunk<Stream>::ReadBool(bool& value)
-{
-    unsigned char byte;
-    if (!LSDFReadFixed(*this, &byte, 1)) return false;
-    value = byte != 0;
-    return true;
-}
-
-template <class Stream>
-bool LSDFReaderChunk<Stream>::ReadInt(int32_t& value)
-{
-    unsigned char bytes[4];
-    if (!LSDFReadFixed(*this, bytes, 4)) return false;
-    value = int32_t(LSDFGet32(bytes));
-    return true;
-}
-
-template <class Stream>
-bool LSDFReaderChunk<Stream>::ReadFloat(float& value)
-{
-    unsigned char bytes[4];
-    if (!LSDFReadFixed(*this, bytes, 4)) return false;
-    const uint32_t bits = LSDFGet32(bytes);
-    memcpy(&value, &bits, 4);
-    return true;
-}
 
 template <class Stream>
 bool LSDFReaderChunk<Stream>::ReadString(LStringLongTemplate<char>& text)
@@ -577,76 +486,10 @@ bool LSDFReaderChunk<Stream>::ReadData(LSizedArray<unsigned char>& bytes)
     return true;
 }
 
-template <class Stream>
-void LSDFReaderChunk<Stream>::Skip()
-{
-    if (reader) reader->SkipTo(GetEnd());
-}
-
 template class LSDFReaderChunk<LInputStreamBuffer>;
 template class LSDFReaderChunk<LInputStreamFile>;
 
 // --- LSDFReaderChunkIterator ---
-
-template <class Stream>
-LSDFReaderChunkIterator<Stream>::LSDFReaderChunkIterator(LSDFReader<Stream>& reader_) : reader(reader_)
-{
-    Begin(reader_.root);
-}
-
-template <class Stream>
-LSDFReaderChunkIterator<Stream>::LSDFReaderChunkIterator(LSDFReader<Stream>& reader_, const LSDFChunkInfo& parent)
-    : reader(reader_)
-{
-    Begin(parent);
-}
-
-template <class Stream>
-LSDFReaderChunkIterator<Stream>::~LSDFReaderChunkIterator()
-{
-    if (bCounted) --reader.nDepth;
-}
-
-template <class Stream>
-void LSDFReaderChunkIterator<Stream>::Begin(const LSDFChunkInfo& parent)
-{
-    chunk.reader = &reader;
-    nEnd = parent.GetEnd();
-    if (parent.type != kLSDFTypeContainer || !reader.IsOk()) return;
-    if (reader.nDepth >= kLSDFMaximumDepth) {
-        reader.Fail();
-        return;
-    }
-    ++reader.nDepth;
-    bCounted = true;
-    bValid = Advance();
-}
-
-template <class Stream>
-bool LSDFReaderChunkIterator<Stream>::Advance()
-{
-    if (!reader.IsOk() || reader.GetPosition() >= nEnd) return false;
-    LSDFChunkInfo& info = chunk;
-    if (!reader.StartNextChunk(info)) return false;
-    // A child that claims to reach past its container breaks the structure.
-    if (chunk.GetEnd() > nEnd) {
-        reader.Fail();
-        return false;
-    }
-    ++nIndex;
-    return true;
-}
-
-template <class Stream>
-bool LSDFReaderChunkIterator<Stream>::Next()
-{
-    if (!bValid) return false;
-    // A reader that stopped short of the end of the current child continues after it.
-    if (reader.GetPosition() > chunk.GetEnd()) reader.Fail();
-    chunk.Skip();
-    bValid = Advance();
-    return bValid;
-}
 
 template class LSDFReaderChunkIterator<LInputStreamBuffer>;
 template class LSDFReaderChunkIterator<LInputStreamFile>;

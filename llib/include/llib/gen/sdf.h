@@ -242,9 +242,6 @@ private:
     uint64_t dataEnd = 0;
 };
 
-extern template class LSDFReader<LInputStreamBuffer>;
-extern template class LSDFReader<LInputStreamFile>;
-
 // The children of a container. Next moves past whatever of the current child was not read.
 template <class Stream>
 class LSDFReaderChunkIterator {
@@ -273,6 +270,169 @@ private:
     bool bValid = false;
     bool bCounted = false;  // whether this iteration holds a level of the reader's depth
 };
+
+// --- Reader: the steps each chunk takes, inline for the loops that read them ---
+
+// Little-endian fields.
+inline uint16_t LSDFGet16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+inline uint32_t LSDFGet32(const unsigned char* p)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+inline uint64_t LSDFGet64(const unsigned char* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+template <class Stream>
+inline uint64_t LSDFReader<Stream>::ReadBytes(void* destination, uint64_t n)
+{
+    if (!stream || n == 0) return 0;
+    const uint64_t got = stream->Read(destination, n);
+    position += got;
+    return got;
+}
+
+template <class Stream>
+inline bool LSDFReader<Stream>::StartNextChunk(LSDFChunkInfo& info)
+{
+    unsigned char header[kLSDFChunkHeaderSize];
+    if (!bOk || ReadBytes(header, sizeof header) != sizeof header) {
+        bOk = false;
+        return false;
+    }
+    info.id = LSDFGet16(header);
+    info.type = LSDFGet16(header + 2);
+    info.length = LSDFGet64(header + 4);
+    info.payloadStart = position;
+    return true;
+}
+
+template <class Stream>
+inline uint64_t LSDFReaderChunk<Stream>::GetRemaining() const
+{
+    if (!reader) return 0;
+    uint64_t end = GetEnd();
+    const uint64_t at = reader->GetPosition();
+    return end > at ? end - at : 0;
+}
+
+// Reads exactly n bytes of a payload that has at least n left, or consumes the rest and fails.
+template <class Stream>
+inline bool LSDFReadFixed(LSDFReaderChunk<Stream>& chunk, unsigned char* bytes, uint64_t n)
+{
+    if (!chunk.reader) return false;
+    if (chunk.GetRemaining() < n) {
+        chunk.Skip();
+        return false;
+    }
+    return chunk.reader->ReadBytes(bytes, n) == n;
+}
+
+template <class Stream>
+inline bool LSDFReaderChunk<Stream>::ReadBool(bool& value)
+{
+    unsigned char byte;
+    if (!LSDFReadFixed(*this, &byte, 1)) return false;
+    value = byte != 0;
+    return true;
+}
+
+template <class Stream>
+inline bool LSDFReaderChunk<Stream>::ReadInt(int32_t& value)
+{
+    unsigned char bytes[4];
+    if (!LSDFReadFixed(*this, bytes, 4)) return false;
+    value = int32_t(LSDFGet32(bytes));
+    return true;
+}
+
+template <class Stream>
+inline bool LSDFReaderChunk<Stream>::ReadFloat(float& value)
+{
+    unsigned char bytes[4];
+    if (!LSDFReadFixed(*this, bytes, 4)) return false;
+    const uint32_t bits = LSDFGet32(bytes);
+    memcpy(&value, &bits, 4);
+    return true;
+}
+
+template <class Stream>
+inline void LSDFReaderChunk<Stream>::Skip()
+{
+    // A payload read to its end, the usual case, has nothing to skip.
+    if (reader && reader->GetPosition() < GetEnd()) reader->SkipTo(GetEnd());
+}
+
+template <class Stream>
+inline LSDFReaderChunkIterator<Stream>::LSDFReaderChunkIterator(LSDFReader<Stream>& reader_) : reader(reader_)
+{
+    Begin(reader_.root);
+}
+
+template <class Stream>
+inline LSDFReaderChunkIterator<Stream>::LSDFReaderChunkIterator(LSDFReader<Stream>& reader_,
+                                                                const LSDFChunkInfo& parent)
+    : reader(reader_)
+{
+    Begin(parent);
+}
+
+template <class Stream>
+inline LSDFReaderChunkIterator<Stream>::~LSDFReaderChunkIterator()
+{
+    if (bCounted) --reader.nDepth;
+}
+
+template <class Stream>
+inline void LSDFReaderChunkIterator<Stream>::Begin(const LSDFChunkInfo& parent)
+{
+    chunk.reader = &reader;
+    nEnd = parent.GetEnd();
+    if (parent.type != kLSDFTypeContainer || !reader.IsOk()) return;
+    if (reader.nDepth >= kLSDFMaximumDepth) {
+        reader.Fail();
+        return;
+    }
+    ++reader.nDepth;
+    bCounted = true;
+    bValid = Advance();
+}
+
+template <class Stream>
+inline bool LSDFReaderChunkIterator<Stream>::Advance()
+{
+    if (!reader.IsOk() || reader.GetPosition() >= nEnd) return false;
+    LSDFChunkInfo& info = chunk;
+    if (!reader.StartNextChunk(info)) return false;
+    // A child that claims to reach past its container breaks the structure.
+    if (chunk.GetEnd() > nEnd) {
+        reader.Fail();
+        return false;
+    }
+    ++nIndex;
+    return true;
+}
+
+template <class Stream>
+inline bool LSDFReaderChunkIterator<Stream>::Next()
+{
+    if (!bValid) return false;
+    // A reader that stopped short of the end of the current child continues after it.
+    if (reader.GetPosition() > chunk.GetEnd()) reader.Fail();
+    chunk.Skip();
+    bValid = Advance();
+    return bValid;
+}
+
+extern template class LSDFReader<LInputStreamBuffer>;
+extern template class LSDFReader<LInputStreamFile>;
 
 extern template class LSDFReaderChunk<LInputStreamBuffer>;
 extern template class LSDFReaderChunk<LInputStreamFile>;
