@@ -113,7 +113,8 @@ TEST(ResizableDialog, MinimumSizeInCharacters)
             d.GetClientSize(clientW, clientH);
             d.SendCommand(kCmdOk);
         };
-        EXPECT_TRUE(dialog.Open(nullptr, "VGTestResizableMinimum", 50, 25, 40, 20, 0, 0));
+        // No stored size: each run (and the one at scale 2) opens at the size asked for.
+        EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 40, 20, 0, 0));
         // Whole points per character: at scale 2 the pixels are twice the points.
         EXPECT_EQ(minW, int(s * cwPoints * 40 + 0.5));
         EXPECT_EQ(minH, int(s * chPoints * 20 + 0.5));
@@ -149,7 +150,7 @@ TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
         afterSame = d.layouts;
         d.SendCommand(kCmdOk);
     };
-    EXPECT_TRUE(dialog.Open(nullptr, "VGTestResizableLayout", 50, 25, 10, 5, 0, 0));
+    EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 10, 5, 0, 0));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back(), std::make_pair(w, h));
     ASSERT_FALSE(afterGrow.empty());
@@ -164,6 +165,9 @@ TEST(ResizableDialog, StoresItsSizeAndOpensOnlyOnce)
 {
     VG_REQUIRE_GTK();
     const char* name = "VGTestResizableStore";
+    // A size stored by an earlier run is not this run's.
+    (void)LUserSettingDeleteItem(name, "Width");
+    (void)LUserSettingDeleteItem(name, "Height");
     int w = 0, h = 0;
     bool secondOpen = true;
     {
