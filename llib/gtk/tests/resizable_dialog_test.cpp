@@ -275,6 +275,8 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
     EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 10, 5, 0, 0));
     ASSERT_GT(dialog.edges.size(), edgesBefore);
     EXPECT_EQ(dialog.edges[edgesBefore], kLResizeEdgeRight);
+    // The widening moved the right edge again.
+    EXPECT_EQ(dialog.edges.back(), kLResizeEdgeRight);
     EXPECT_EQ(finalW, w + 30 + dialog.widenBy);
     EXPECT_EQ(finalH, h);
     // The layout saw the widened size.
