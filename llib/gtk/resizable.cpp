@@ -1,6 +1,7 @@
 // Resizable windows: size-change reports from the native window, relayout and minimum size.
 #include "llib/gtk/resizable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "llib/gtk/eventqueue.h"
@@ -10,6 +11,27 @@ static const char* const kLResizableStateKey = "LResizableState";
 static const char* const kLMinimumSizeKey = "LMinimumSizePoints";
 
 // --- Edges and frames ---
+
+namespace {
+// What a window's configure events told of it: its content and the window manager's borders
+// around it, read when each came. Frames built from these all come from one state, whatever
+// the window manager has done since.
+struct LResizableState {
+    GtkWidget* native;          // not referenced
+    GdkRectangle content;       // content of the last configure event, points from the display's top left
+    GtkBorder borders;          // the window manager's frame around it, points
+    GdkRectangle judged;        // the content the next size change is judged from
+    int width;                  // content view's size last seen, points
+    int height;
+    int scale;
+    guint idle;
+};
+}  // namespace
+
+static LResizableState* LResizableStateOf(GtkWidget* native)
+{
+    return static_cast<LResizableState*>(g_object_get_data(G_OBJECT(native), kLResizableStateKey));
+}
 
 int LResizableEdgeCode(const LCocoaRect& p, const LCocoaRect& n)
 {
@@ -37,30 +59,91 @@ static GdkMonitor* LResizableMonitor(GtkWidget* native)
                                                      : gdk_display_get_monitor(display, 0);
 }
 
+// The content's place and size at the display now, in points from its top left.
+static GdkRectangle LResizableContentNow(GtkWidget* native)
+{
+    GdkRectangle content = {0, 0, 0, 0};
+    GdkWindow* window = native ? gtk_widget_get_window(native) : nullptr;
+    if (window) {
+        gdk_window_get_origin(window, &content.x, &content.y);
+        gdk_window_get_geometry(window, nullptr, nullptr, &content.width, &content.height);
+    } else if (native) {
+        gtk_window_get_position(GTK_WINDOW(native), &content.x, &content.y);
+        gtk_window_get_size(GTK_WINDOW(native), &content.width, &content.height);
+    }
+    return content;
+}
+
 // The frame in points from the top-left of the display.
 static GdkRectangle LResizableTopFrame(GtkWidget* native)
 {
-    GdkRectangle frame = {0, 0, 0, 0};
     GdkWindow* window = native ? gtk_widget_get_window(native) : nullptr;
-    if (window) {
-        gdk_window_get_frame_extents(window, &frame);
-    } else if (native) {
-        gtk_window_get_position(GTK_WINDOW(native), &frame.x, &frame.y);
-        gtk_window_get_size(GTK_WINDOW(native), &frame.width, &frame.height);
-    }
+    if (!window) return LResizableContentNow(native);
+    GdkRectangle frame = {0, 0, 0, 0};
+    gdk_window_get_frame_extents(window, &frame);
     return frame;
 }
 
-LCocoaRect LResizableNativeFrame(GtkWidget* native)
+// The window manager's borders around the content in points: those it publishes (whole points
+// that hold them), else what lies between the frame and the content now.
+static GtkBorder LResizableBorders(GtkWidget* native)
+{
+    GtkBorder borders = {0, 0, 0, 0};
+    GdkWindow* window = native ? gtk_widget_get_window(native) : nullptr;
+    if (!window) return borders;
+    const long scale = gdk_window_get_scale_factor(window);
+    GdkAtom type = GDK_NONE;
+    gint format = 0;
+    gint length = 0;
+    guchar* data = nullptr;
+    // The length in bytes: four values of 32 bits, handed back as longs.
+    const bool published = gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                                            gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &type, &format,
+                                            &length, &data) &&
+                           format == 32 && length == int(4 * sizeof(long));
+    if (published) {
+        const long* extents = reinterpret_cast<const long*>(data);
+        borders.left = gint16((extents[0] + scale - 1) / scale);
+        borders.right = gint16((extents[1] + scale - 1) / scale);
+        borders.top = gint16((extents[2] + scale - 1) / scale);
+        borders.bottom = gint16((extents[3] + scale - 1) / scale);
+    }
+    g_free(data);
+    if (published) return borders;
+    const GdkRectangle frame = LResizableTopFrame(native);
+    const GdkRectangle content = LResizableContentNow(native);
+    borders.left = gint16(std::max(content.x - frame.x, 0));
+    borders.top = gint16(std::max(content.y - frame.y, 0));
+    borders.right = gint16(std::max(frame.x + frame.width - content.x - content.width, 0));
+    borders.bottom = gint16(std::max(frame.y + frame.height - content.y - content.height, 0));
+    return borders;
+}
+
+// The frame around a content rectangle.
+static GdkRectangle LResizableAround(const GdkRectangle& content, const GtkBorder& borders)
+{
+    return GdkRectangle{content.x - borders.left, content.y - borders.top, content.width + borders.left + borders.right,
+                        content.height + borders.top + borders.bottom};
+}
+
+// A frame in points from the top-left of the display, in points from the bottom left of the
+// window's screen.
+static LCocoaRect LResizableScreenFrame(GtkWidget* native, const GdkRectangle& frame)
 {
     LCocoaRect rect;
-    GdkRectangle frame = LResizableTopFrame(native);
     LCocoaRect screen = LMacWindow::GetScreenFrame(native);
     rect.x = frame.x - screen.x;
     rect.width = frame.width;
     rect.height = frame.height;
     rect.y = screen.height - (frame.y - screen.y + frame.height);
     return rect;
+}
+
+LCocoaRect LResizableNativeFrame(GtkWidget* native)
+{
+    if (const LResizableState* state = native ? LResizableStateOf(native) : nullptr)
+        return LResizableScreenFrame(native, LResizableAround(state->content, state->borders));
+    return LResizableScreenFrame(native, LResizableTopFrame(native));
 }
 
 // --- LResizable ---
@@ -162,19 +245,6 @@ bool LResizable::RelayoutControls(LWindow& window)
 
 // --- Hooks on the native window ---
 
-namespace {
-struct LResizableState {
-    GtkWidget* native;          // not referenced
-    LCocoaRect previous;        // frame before the last size change
-    int width;                  // content size last seen, points
-    int height;
-    int scale;
-    guint idle;
-    int configuredWidth;        // size of the last configure event
-    int configuredHeight;
-};
-}  // namespace
-
 static void LResizableStateFree(gpointer data)
 {
     LResizableState* state = static_cast<LResizableState*>(data);
@@ -192,8 +262,9 @@ static gboolean LResizableDidResize(gpointer data)
 {
     LResizableState* state = static_cast<LResizableState*>(data);
     state->idle = 0;
-    LCocoaRect previous = state->previous;
-    state->previous = LResizableNativeFrame(state->native);
+    // The frame before and the frame after, with the same borders.
+    LCocoaRect previous = LResizableScreenFrame(state->native, LResizableAround(state->judged, state->borders));
+    state->judged = state->content;
     if (LResizable* handler = LResizableHandlerOf(state->native)) handler->EvWindowDidResize(state->native, previous);
     return G_SOURCE_REMOVE;
 }
@@ -209,16 +280,15 @@ static void LResizableOnAllocate(GtkWidget* content, GdkRectangle* allocation, g
     if (!state->idle) state->idle = g_idle_add_full(G_PRIORITY_HIGH_IDLE, LResizableDidResize, state, nullptr);
 }
 
-// A move without a size change: the frame before the next resize is the moved one.
+// The content's place and size as the event gives them, not as the display has them by now.
+// An event of the size last judged moved the window, or repeats it: the next size change is
+// judged from there.
 static gboolean LResizableOnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
     LResizableState* state = static_cast<LResizableState*>(data);
-    if (event->width == state->configuredWidth && event->height == state->configuredHeight) {
-        if (!state->idle) state->previous = LResizableNativeFrame(state->native);
-    } else {
-        state->configuredWidth = event->width;
-        state->configuredHeight = event->height;
-    }
+    state->content = GdkRectangle{event->x, event->y, event->width, event->height};
+    state->borders = LResizableBorders(state->native);
+    if (event->width == state->judged.width && event->height == state->judged.height) state->judged = state->content;
     return FALSE;
 }
 
@@ -237,12 +307,13 @@ void LMacWindow::ResizableHandlerSet(LResizable* handler)
     if (!pWindowManager || !pNativeWindow || !hView) return;
     pWindowManager->setResizableHandler(handler);
     if (!handler || g_object_get_data(G_OBJECT(pNativeWindow), kLResizableStateKey)) return;
-    LResizableState* state = new LResizableState{pNativeWindow, LResizableNativeFrame(pNativeWindow), -1, -1,
-                                                 gtk_widget_get_scale_factor(pNativeWindow), 0, -1, -1};
+    // Until the first configure event, the content is where the toolkit asked for it.
+    const GdkRectangle content = LResizableContentNow(pNativeWindow);
+    LResizableState* state = new LResizableState{pNativeWindow, content, LResizableBorders(pNativeWindow), content,
+                                                 -1, -1, gtk_widget_get_scale_factor(pNativeWindow), 0};
     g_object_set_data_full(G_OBJECT(pNativeWindow), kLResizableStateKey, state, LResizableStateFree);
     g_signal_connect_object(hView, "size-allocate", G_CALLBACK(+[](GtkWidget* w, GdkRectangle* a, gpointer native) {
-                                LResizableState* s = static_cast<LResizableState*>(
-                                    g_object_get_data(G_OBJECT(native), kLResizableStateKey));
+                                LResizableState* s = LResizableStateOf(GTK_WIDGET(native));
                                 if (s) LResizableOnAllocate(w, a, s);
                             }),
                             pNativeWindow, G_CONNECT_AFTER);

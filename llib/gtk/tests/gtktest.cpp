@@ -214,6 +214,30 @@ bool VGTestWindowManagerRoundTrip(unsigned int ms)
     return VGTestSettle(ms) && answered;
 }
 
+void VGTestSendConfigureAnswer(GtkWidget* window)
+{
+    GdkWindow* native = gtk_widget_get_window(window);
+    if (!native || !GDK_IS_X11_WINDOW(native)) return;
+    Display* x = GDK_WINDOW_XDISPLAY(native);
+    const Window xid = GDK_WINDOW_XID(native);
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x, xid, &root, &rootX, &rootY, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(x, xid, root, 0, 0, &rootX, &rootY, &child))
+        return;
+    XEvent event = {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = xid;
+    event.xconfigure.window = xid;
+    event.xconfigure.x = rootX;
+    event.xconfigure.y = rootY;
+    event.xconfigure.width = int(width);
+    event.xconfigure.height = int(height);
+    XSendEvent(x, xid, False, StructureNotifyMask, &event);
+    XFlush(x);
+}
+
 static bool VGTestWaitPlacedHeld(GtkWidget* window);
 
 bool VGTestWaitPlaced(GtkWidget* window)

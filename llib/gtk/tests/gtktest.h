@@ -42,6 +42,9 @@ bool VGTestWaitPlaced(GtkWidget* window);
 // state changes), then settles: a request that the manager answers is made after them, and
 // its answer awaited. Without a manager that answers it, only settles. False after ms.
 bool VGTestWindowManagerRoundTrip(unsigned int ms = 15000);
+// Sends a top-level window, through the display server, the configure event a window manager
+// sends after each change it makes, with the place and size the window has there now.
+void VGTestSendConfigureAnswer(GtkWidget* window);
 
 // Runs the main loop for ms. Kept for callers that still wait for a fixed time; new cases
 // wait for an event or state instead.

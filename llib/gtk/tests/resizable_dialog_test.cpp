@@ -113,7 +113,8 @@ TEST(ResizableDialog, MinimumSizeInCharacters)
             d.GetClientSize(clientW, clientH);
             d.SendCommand(kCmdOk);
         };
-        EXPECT_TRUE(dialog.Open(nullptr, "VGTestResizableMinimum", 50, 25, 40, 20, 0, 0));
+        // No stored size: each run (and the one at scale 2) opens at the size asked for.
+        EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 40, 20, 0, 0));
         // Whole points per character: at scale 2 the pixels are twice the points.
         EXPECT_EQ(minW, int(s * cwPoints * 40 + 0.5));
         EXPECT_EQ(minH, int(s * chPoints * 20 + 0.5));
@@ -149,7 +150,7 @@ TEST(ResizableDialog, LaysOutOnlyWhenThePixelSizeChanges)
         afterSame = d.layouts;
         d.SendCommand(kCmdOk);
     };
-    EXPECT_TRUE(dialog.Open(nullptr, "VGTestResizableLayout", 50, 25, 10, 5, 0, 0));
+    EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 10, 5, 0, 0));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back(), std::make_pair(w, h));
     ASSERT_FALSE(afterGrow.empty());
@@ -164,18 +165,22 @@ TEST(ResizableDialog, StoresItsSizeAndOpensOnlyOnce)
 {
     VG_REQUIRE_GTK();
     const char* name = "VGTestResizableStore";
+    // A size stored by an earlier run is not this run's.
+    (void)LUserSettingDeleteItem(name, "Width");
+    (void)LUserSettingDeleteItem(name, "Height");
     int w = 0, h = 0;
     bool secondOpen = true;
     {
         VGResizableDialog dialog;
         dialog.script = [&](VGResizableDialog& d) {
+            // The window manager's answers to the opening first, then to the resize, however
+            // late they come; then nothing more it answers.
+            VGTestWaitFor([&] { return !d.layouts.empty(); });
+            VGTestWindowManagerRoundTrip();
             d.GetClientSize(w, h);
             d.SizeDialogPixels(w + 30, h + 20);
-            VGTestWaitFor([&] {
-                int cw = 0, ch = 0;
-                d.GetClientSize(cw, ch);
-                return cw == w + 30 && ch == h + 20;
-            }, 3000);
+            VGTestWaitFor([&] { return !d.layouts.empty() && d.layouts.back() == std::make_pair(w + 30, h + 20); });
+            VGTestWindowManagerRoundTrip();
             d.GetClientSize(w, h);
             secondOpen = d.Open(nullptr, name, 50, 25, 10, 5, 0, 0);
             d.SendCommand(kCmdCancel);
@@ -189,6 +194,8 @@ TEST(ResizableDialog, StoresItsSizeAndOpensOnlyOnce)
     int w2 = 0, h2 = 0;
     VGResizableDialog again;
     again.script = [&](VGResizableDialog& d) {
+        VGTestWaitFor([&] { return !d.layouts.empty(); });
+        VGTestWindowManagerRoundTrip();
         d.GetClientSize(w2, h2);
         d.SendCommand(kCmdCancel);
     };
@@ -213,6 +220,7 @@ constexpr int kResizeMessage = 4242;
 class VGMessageDialog : public VGResizableDialog, public LInterWinMessageHandler {
 public:
     std::vector<int> edges;
+    std::vector<RECT> rects;
     bool armed = false;
     int widenBy = 40;
 
@@ -226,6 +234,7 @@ public:
     {
         if (id != kResizeMessage) return;
         edges.push_back(int(edge));
+        rects.push_back(*reinterpret_cast<RECT*>(rect));
         if (!armed) return;
         armed = false;
         reinterpret_cast<RECT*>(rect)->right += widenBy;
@@ -266,9 +275,138 @@ TEST(ResizableDialog, ResizeMessageMayWidenTheWindow)
     EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 10, 5, 0, 0));
     ASSERT_GT(dialog.edges.size(), edgesBefore);
     EXPECT_EQ(dialog.edges[edgesBefore], kLResizeEdgeRight);
+    // The widening moved the right edge again.
+    EXPECT_EQ(dialog.edges.back(), kLResizeEdgeRight);
     EXPECT_EQ(finalW, w + 30 + dialog.widenBy);
     EXPECT_EQ(finalH, h);
     // The layout saw the widened size.
     ASSERT_FALSE(dialog.layouts.empty());
     EXPECT_EQ(dialog.layouts.back(), std::make_pair(finalW, finalH));
+}
+
+namespace {
+
+GdkAtom VGFrameExtentsAtom()
+{
+    return gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
+}
+
+// The window manager's borders around a window (left, right, top, bottom), as it publishes
+// them; false when it does not.
+bool VGFrameExtents(GdkWindow* window, long extents[4])
+{
+    GdkAtom type = GDK_NONE;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    const bool got = gdk_property_get(window, VGFrameExtentsAtom(), gdk_atom_intern_static_string("CARDINAL"), 0, 16,
+                                      FALSE, &type, &format, &length, &data) &&
+                     format == 32 && length == 4 * int(sizeof(long));
+    if (got)
+        for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
+    g_free(data);
+    return got;
+}
+
+void VGSetFrameExtents(GdkWindow* window, const long extents[4])
+{
+    gdk_property_change(window, VGFrameExtentsAtom(), gdk_atom_intern_static_string("CARDINAL"), 32,
+                        GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(extents), 4);
+}
+
+// The window's width as the display server has it, in points.
+int VGServerWidth(GdkWindow* window)
+{
+    int width = 0;
+    gdk_window_get_geometry(window, nullptr, nullptr, &width, nullptr);
+    return width;
+}
+
+enum class VGResizeDisturbance {
+    None,
+    // The window manager's answer to the old size comes after it has made the new one.
+    LateAnswer,
+    // The window manager's borders change between the sizes.
+    BordersChange,
+};
+
+}  // namespace
+
+TEST(ResizableDialog, EdgeOfAResizeByTheWindowManager)
+{
+    VG_REQUIRE_GTK();
+    struct Case {
+        const char* name;
+        int widen;
+        int heighten;
+        VGResizeDisturbance disturbance;
+        int edge;
+    };
+    // The window manager keeps the top-left corner: the content grows to the right and down.
+    const Case cases[] = {
+        {"right", 30, 0, VGResizeDisturbance::None, kLResizeEdgeRight},
+        {"bottom", 0, 30, VGResizeDisturbance::None, kLResizeEdgeBottom},
+        {"bottom right", 30, 30, VGResizeDisturbance::None, kLResizeEdgeBottomRight},
+        {"right, the old size answered late", 30, 0, VGResizeDisturbance::LateAnswer, kLResizeEdgeRight},
+        {"right, new borders", 30, 0, VGResizeDisturbance::BordersChange, kLResizeEdgeRight},
+        {"bottom, new borders", 0, 30, VGResizeDisturbance::BordersChange, kLResizeEdgeBottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VGMessageDialog dialog;
+        size_t edgesBefore = 0;
+        bool resized = false, disturbed = true, framed = false;
+        long extents[4] = {};
+        int frameWidth = 0, frameHeight = 0;
+        dialog.script = [&](VGResizableDialog& base) {
+            VGMessageDialog& d = static_cast<VGMessageDialog&>(base);
+            VGTestWaitFor([&] { return !d.layouts.empty(); });
+            VGTestWindowManagerRoundTrip();
+            GdkWindow* native = gtk_widget_get_window(d.pNativeWindow);
+            const int width = gdk_window_get_width(native) + c.widen;
+            const int height = gdk_window_get_height(native) + c.heighten;
+            edgesBefore = d.edges.size();
+            if (c.disturbance == VGResizeDisturbance::BordersChange) {
+                // No border at the left and the bottom from now on, as when a frame loses its
+                // grips: nothing else changes, and no configure event tells of it.
+                disturbed = VGFrameExtents(native, extents);
+                extents[0] = extents[3] = 0;
+                if (disturbed) VGSetFrameExtents(native, extents);
+            }
+            if (c.disturbance == VGResizeDisturbance::LateAnswer) VGTestSendConfigureAnswer(d.pNativeWindow);
+            // The window manager's own change of size, as at the end of a drag of the frame.
+            gdk_window_resize(native, width, height);
+            gdk_display_flush(gdk_window_get_display(native));
+            if (c.disturbance == VGResizeDisturbance::LateAnswer) {
+                // Not one event handled until the window manager has made the new size.
+                const gint64 end = g_get_monotonic_time() + 15 * G_TIME_SPAN_SECOND;
+                while (VGServerWidth(native) != width && g_get_monotonic_time() < end) {}
+            }
+            resized = VGTestWaitFor([&] {
+                return d.edges.size() > edgesBefore && gdk_window_get_width(native) == width &&
+                       gdk_window_get_height(native) == height;
+            });
+            VGTestWindowManagerRoundTrip();
+            // The frame in pixels, borders included.
+            framed = VGFrameExtents(native, extents);
+            const int scale = gdk_window_get_scale_factor(native);
+            frameWidth = width * scale + int(extents[0] + extents[1]);
+            frameHeight = height * scale + int(extents[2] + extents[3]);
+            d.SendCommand(kCmdOk);
+        };
+        EXPECT_TRUE(dialog.Open(nullptr, "", 50, 25, 10, 5, 0, 0));
+        if (!disturbed) {
+            SUCCEED() << "the window manager publishes no borders";
+            continue;
+        }
+        EXPECT_TRUE(resized);
+        ASSERT_GT(dialog.edges.size(), edgesBefore);
+        EXPECT_EQ(dialog.edges[edgesBefore], c.edge);
+        // One size change, one message, with the new frame.
+        EXPECT_EQ(dialog.edges.size(), edgesBefore + 1);
+        const RECT& rect = dialog.rects[edgesBefore];
+        if (framed) {
+            EXPECT_EQ(rect.right - rect.left, frameWidth);
+            EXPECT_EQ(rect.bottom - rect.top, frameHeight);
+        }
+    }
 }

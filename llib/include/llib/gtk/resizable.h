@@ -57,5 +57,6 @@ private:
 };
 
 // The native window's frame (title bar included) in points, origin at the bottom left of its
-// screen, y upwards.
+// screen, y upwards: of a resizable window, as its last configure event and the window
+// manager's borders then gave it.
 LCocoaRect LResizableNativeFrame(GtkWidget* nativeWindow);
