@@ -230,19 +230,21 @@ const char kLCocoaTextAttributesKey[] = "vg-text-attributes";
 
 // Least recently used first out. Entries are found by the key's hash and checked against the
 // whole key; a different text of the same hash replaces the one kept.
+struct LCocoaTextManagerImpl::LayoutEntry {
+    LCocoaTextLayoutKey key;
+    uint64_t hash = 0;
+    PangoLayout* layout = nullptr;  // owned
+    int lines = 0;                  // the lines that fit the box
+    double width = 0, height = 0;   // measured
+    LCocoaTextDrawing drawing;      // of the fitting lines
+    std::list<LayoutEntry>::iterator self;
+    // The entry asked for right after this one, while no entry has gone since.
+    LayoutEntry* next = nullptr;
+    uint64_t nextEpoch = 0;
+};
+
 struct LCocoaTextManagerImpl::LayoutCache {
-    struct Entry {
-        LCocoaTextLayoutKey key;
-        uint64_t hash = 0;
-        PangoLayout* layout = nullptr;  // owned
-        int lines = 0;                  // the lines that fit the box
-        double width = 0, height = 0;   // measured
-        LCocoaTextDrawing drawing;      // of the fitting lines
-        std::list<Entry>::iterator self;
-        // The entry asked for right after this one, while no entry has gone since.
-        Entry* next = nullptr;
-        uint64_t nextEpoch = 0;
-    };
+    using Entry = LayoutEntry;
     std::list<Entry> order;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
     // The entry found last at each low byte of the hash, while no entry has gone since: a text
@@ -616,16 +618,23 @@ struct LCocoaTextManagerImpl::GlyphCache {
         for (Set& s : sets) cairo_scaled_font_destroy(s.font);
     }
 
+    static bool Same(const Set& s, cairo_scaled_font_t* font, const cairo_matrix_t& m)
+    {
+        return s.font == font && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy && s.yy == m.yy;
+    }
     Set& Find(cairo_scaled_font_t* font, const cairo_matrix_t& m)
     {
-        auto same = [&](const Set& s) {
-            return s.font == font && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy && s.yy == m.yy;
-        };
         ++clock;
-        if (last && same(*last)) {
+        if (last && Same(*last, font, m)) {
             last->used = clock;
             return *last;
         }
+        return FindOther(font, m);
+    }
+    // A set other than the last one found.
+    Set& FindOther(cairo_scaled_font_t* font, const cairo_matrix_t& m)
+    {
+        auto same = [&](const Set& s) { return Same(s, font, m); };
         Set* found = nullptr;
         for (Set& s : sets)
             if (same(s)) found = &s;
@@ -773,6 +782,7 @@ struct LCocoaTextManagerImpl::SmallRoad {
     cairo_t* pointsOf = nullptr;
     cairo_matrix_t ctm{}, device{}, deviceInverse{};
     cairo_matrix_t ctmInverse{};  // as cairo keeps it, read through its device-to-user calls
+    bool deviceIdentity = false;  // through which a point is itself, but for a zero's sign
     // The point cairo_move_to is owed, the last one found.
     bool owed = false;
     double owedX = 0, owedY = 0;
@@ -832,6 +842,7 @@ struct LCocoaTextManagerImpl::SmallRoad {
             const LPaintImageTarget& image = LPaintImageOf(cr, cairo_get_group_target(cr));
             device = image.device;
             deviceInverse = image.deviceInverse;
+            deviceIdentity = image.sx == 1 && image.sy == 1 && image.ox == 0 && image.oy == 0;
             cairo_get_matrix(cr, &ctm);
             // cairo's inverse, not one worked out anew: distances give its factors exactly, the
             // origin its offset.
@@ -846,14 +857,16 @@ struct LCocoaTextManagerImpl::SmallRoad {
         if (points < 0) return false;
         double px = x, py = y;
         LCocoaTextTransformPoint(ctm, px, py);
-        LCocoaTextTransformPoint(device, px, py);
+        // The fixed point of a zero is the same for either sign.
+        if (!deviceIdentity) LCocoaTextTransformPoint(device, px, py);
         if (!(std::fabs(px) < (1 << 22)) || !(std::fabs(py) < (1 << 22))) return false;
         owed = true;
         owedX = x;
         owedY = y;
         px = LCocoaTextFixed(px) / 256.0;
         py = LCocoaTextFixed(py) / 256.0;
-        LCocoaTextTransformPoint(deviceInverse, px, py);
+        // A fixed point is never a negative zero.
+        if (!deviceIdentity) LCocoaTextTransformPoint(deviceInverse, px, py);
         LCocoaTextTransformPoint(ctmInverse, px, py);
         x = px;
         y = py;
@@ -1027,8 +1040,7 @@ void LCocoaTextManagerImpl::applyFont()
     fittingLines = -1;
 }
 
-void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
-                                         const LDrawTextFormat& format, bool again)
+void LCocoaTextManagerImpl::setBox(const LBoundingBox2T<float>& box, const LDrawTextFormat& format)
 {
     originX = box.left;
     originY = box.top;
@@ -1036,32 +1048,52 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     containerHeight = double(box.bottom) - box.top;
     if (LCocoaTextNeedsLargeBox(format, containerWidth, containerHeight)) containerWidth = containerHeight = 10000;
     ellipsize = format.trimming == LTextTrimmingEllipsis && PangoLength(containerHeight) > 0;
+}
 
-    if (!again) {
-        // A change of the font map (its fonts, its resolution) lays every layout out anew: the
-        // lines and sizes measured for the old fonts are no longer theirs. The map changes in the
-        // main loop, never within one paint: a clip scope looks once.
-        const uint64_t scope = LPaintTextClipKept().scope;
-        if (!scope || scope != serialScope) {
-            const unsigned serial = pango_context_get_serial(context);
-            if (serial != contextSerial) {
-                clearLayouts();
-                contextSerial = serial;
-            }
-            serialScope = scope;
-        }
-        if (fonts->fonts.size() >= FontNumbers::kMost) {
+void LCocoaTextManagerImpl::selectFont()
+{
+    // A change of the font map (its fonts, its resolution) lays every layout out anew: the
+    // lines and sizes measured for the old fonts are no longer theirs. The map changes in the
+    // main loop, never within one paint: a clip scope looks once.
+    const uint64_t scope = LPaintTextClipKept().scope;
+    if (!scope || scope != serialScope) {
+        const unsigned serial = pango_context_get_serial(context);
+        if (serial != contextSerial) {
             clearLayouts();
-            fonts->Clear();
+            contextSerial = serial;
         }
-        keyFont = fonts->Number(ppd ? ppd->font.font : nullptr);
-        keyScale = 1;
-        if (ppd && ppd->cg) {
-            double sx = 1, sy = 1;
-            cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
-            keyScale = sx;
-        }
+        serialScope = scope;
     }
+    if (fonts->fonts.size() >= FontNumbers::kMost) {
+        clearLayouts();
+        fonts->Clear();
+    }
+    keyFont = fonts->Number(ppd ? ppd->font.font : nullptr);
+    keyScale = 1;
+    if (ppd && ppd->cg) {
+        double sx = 1, sy = 1;
+        cairo_surface_get_device_scale(cairo_get_target(ppd->cg), &sx, &sy);
+        keyScale = sx;
+    }
+}
+
+void LCocoaTextManagerImpl::useEntry(LayoutEntry& e, const LDrawTextFormat& format)
+{
+    if (e.self != cache->order.begin()) cache->order.splice(cache->order.begin(), cache->order, e.self);
+    cache->Asked(e);
+    layout = e.layout;
+    drawing = &e.drawing;
+    fittingLines = e.lines;
+    measuredWidth = e.width;
+    measuredHeight = e.height;
+    setVerticalOffset(format, e.height);
+}
+
+void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
+                                         const LDrawTextFormat& format, bool again)
+{
+    setBox(box, format);
+    if (!again) selectFont();
 
     LCocoaTextLayoutKey key;
     key.font = keyFont;
@@ -1073,16 +1105,7 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     key.wrap = int(LCocoaTextWrap(format));
     key.ellipsize = ellipsize;
     key.scale = keyScale;
-    auto use = [&](LayoutCache::Entry& e) {
-        if (e.self != cache->order.begin()) cache->order.splice(cache->order.begin(), cache->order, e.self);
-        cache->Asked(e);
-        layout = e.layout;
-        drawing = &e.drawing;
-        fittingLines = e.lines;
-        measuredWidth = e.width;
-        measuredHeight = e.height;
-        setVerticalOffset(format, e.height);
-    };
+    auto use = [&](LayoutCache::Entry& e) { useEntry(e, format); };
     const std::string_view chars(text ? text : "", text ? length : 0);
     // Its text is that byte.
     if (LayoutCache::Entry* e = cache->Single(chars))
@@ -1615,18 +1638,46 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
     setTransparentBackground(true);
     SmallRoad shared;
     road = &shared;
-    bool again = false;
+    bool fontSelected = false;
     const bool plain = !ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0;
+    // The key of a piece's layout but for its text and box.
+    LCocoaTextLayoutKey key;
     for (size_t i = 0; i < count; ++i) {
         const LTextPiece& piece = pieces[i];
         if (!piece.text) continue;
         // The prefix is drawn where it stands, as a whole text is drawn.
-        const size_t length = size_t(LCharsetsUTF8CharIndexToByteIndex(piece.text, piece.characters));
+        const unsigned char first = static_cast<unsigned char>(piece.text[0]);
+        const bool oneByte = piece.characters == 1 && first && first < 0x80;
+        const size_t length =
+            oneByte ? 1 : size_t(LCharsetsUTF8CharIndexToByteIndex(piece.text, piece.characters));
         const float x = piece.origin.x, y = piece.origin.y;
         const float w = (x + 3.4028235e38f) - x, h = (y + 3.4028235e38f) - y;
         if (!length || !(w > 0) || !(h > 0)) continue;
-        selectLayout(piece.text, length, LBoundingBox2T<float>(x, y, x + w, y + h), format, again);
-        again = true;
+        const LBoundingBox2T<float> box(x, y, x + w, y + h);
+        if (!fontSelected) {
+            selectFont();
+            fontSelected = true;
+            key.font = keyFont;
+            key.underline = ppd->font.underline;
+            key.strikeThrough = ppd->font.strikeThrough;
+            key.alignment = int(LCocoaTextAlignment(format));
+            key.wrap = int(LCocoaTextWrap(format));
+            key.scale = keyScale;
+        }
+        // A one-byte text kept in this format is found by its byte.
+        LayoutEntry* kept = nullptr;
+        if (oneByte) {
+            setBox(box, format);
+            key.width = PangoLength(containerWidth);
+            key.containerHeight = containerHeight;
+            key.ellipsize = ellipsize;
+            kept = cache->Single(std::string_view(piece.text, 1));
+            if (kept && !kept->key.SameFormat(key)) kept = nullptr;
+        }
+        if (kept)
+            useEntry(*kept, format);
+        else
+            selectLayout(piece.text, length, box, format, true);
         if (plain && drawing && fittingLines > 0 && drawSmallGlyph(paintContext->cg)) continue;
         draw(paintContext->cg);
     }

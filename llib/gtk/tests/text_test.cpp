@@ -752,6 +752,8 @@ struct PiecesCase {
     bool clipped;  // to two rectangles
     bool scoped;   // within a clip scope
     bool small;    // drawn from glyph pictures
+    double offset = 0;   // the device's, in pixels
+    bool group = false;  // drawn into a pushed group, then painted
 };
 
 struct Piece {
@@ -766,7 +768,7 @@ const Piece kPieces[] = {
     {"R", 1, 10, 10},          {"1", 1, 10, 14.1f},       {"2", 1, 10.37f, 18.2f},  {"R", 1, 60.5f, 10},
     {"é", 1, 60.5f, 12.3f},    {"Ünïcödé", 7, 80, 30},   {"two\nlines", 9, 20, 60}, {"a\n\nb", 4, 140.25f, 20},
     {"abcdef", 3, 150, 90.7f}, {"日本", 2, 30, 120},       {"R1234 label", 11, 3, 150}, {"x", 0, 5, 5},
-    {"9", 1, 10.01f, 14.15f},  {"Ω≈ç√", 4, 170, 44.4f}, {"end\n", 4, 190, 130},
+    {"9", 1, 10.01f, 14.15f},  {"Ω≈ç√", 4, 170, 44.4f}, {"end\n", 4, 190, 130}, {"Wide", 1, 110, 100},
 };
 
 // A text as it was drawn before texts were drawn together: its prefix in a box from its origin to
@@ -785,6 +787,7 @@ std::vector<uint8_t> DrawPieces(const PiecesCase& c, bool together, uint64_t& sm
     LPaintContext& ctx = canvas.ctx();
     cairo_t* cr = ctx.cg;
     cairo_surface_set_device_scale(cairo_get_target(cr), c.scale, c.scale);
+    cairo_surface_set_device_offset(cairo_get_target(cr), c.offset, c.offset * 0.5);
     ctx.SetFont(c.font);
     if (c.clipped) {
         cairo_rectangle(cr, 0, 0, 50, 120);
@@ -792,6 +795,7 @@ std::vector<uint8_t> DrawPieces(const PiecesCase& c, bool together, uint64_t& sm
         cairo_clip(cr);
     }
     std::unique_ptr<LPaintTextClipScope> scope(c.scoped ? new LPaintTextClipScope(ctx) : nullptr);
+    if (c.group) cairo_push_group(cr);
     cairo_translate(cr, c.dx, c.dy);
     cairo_scale(cr, c.zoom, c.zoom);
     const LGuiSolidBrush brush(c.colour);
@@ -807,6 +811,10 @@ std::vector<uint8_t> DrawPieces(const PiecesCase& c, bool together, uint64_t& sm
         for (const Piece& p : kPieces) DrawAlone(ctx, p.text, p.characters, p.x / float(c.zoom), p.y / float(c.zoom));
     }
     small = manager.smallTextsDrawn() - before;
+    if (c.group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    }
     cairo_surface_flush(cairo_get_target(cr));
     const uint8_t* p = canvas.buffer.GetData();
     return std::vector<uint8_t>(p, p + canvas.buffer.rowBytes * uint64_t(canvas.buffer.heightPixels));
@@ -838,6 +846,12 @@ TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
          false},
         {"readable", Font("DejaVu Sans", 9), 1, 1, 0.4, 0.6, blue, true, true, false},
         {"readable, scale 2", Font("DejaVu Serif", 7), 2, 1, 0.1, 0.9, black, false, false, false},
+        {"small, a device offset of a part of a pixel", Font("DejaVu Sans", 12), 1, 0.1, 0.3, 0.7, black, false, true,
+         true, 0.37},
+        {"small, in a pushed group, clipped", Font("DejaVu Sans", 12), 1, 0.1, 0.3, 0.7, blue, true, true, true, 0,
+         true},
+        {"small, scale 2, in a pushed group", Font("DejaVu Sans", 12), 2, 0.1, 0.55, 0.25, black, false, true, true,
+         0, true},
     };
     for (const PiecesCase& c : cases) {
         // Shifts that put points on halves of cairo's 1/256 pixel steps too.
@@ -859,7 +873,7 @@ TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
         }
     }
     // The small road at many more shifts, where a start off cairo's by a step moves a glyph.
-    for (const PiecesCase& c : {cases[0], cases[3]}) {
+    for (const PiecesCase& c : {cases[0], cases[3], cases[8]}) {
         for (int shift = 0; shift < 40; ++shift) {
             SCOPED_TRACE(std::string(c.what) + ", fine shift " + std::to_string(shift));
             PiecesCase shifted = c;
@@ -888,6 +902,8 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         bool reversed;  // the pieces of each label last to first
         int drop;       // the kept layouts: 0 kept, 1 dropped before the frame, 2 between its labels
         double scale;   // the device's
+        bool boldInPlace = false;   // the second label's font made bold in place, then put back
+        bool cairoBetween = false;  // after each label, cairo strokes on from its current point and fills
     };
     const Frame frames[] = {
         {"first", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
@@ -900,6 +916,9 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         {"layouts dropped between labels", "4321R", Font("DejaVu Sans", 12), black, true, 2, 1},
         {"scale 2", "R1234", Font("DejaVu Sans", 12), black, false, 0, 2},
         {"scale 1 again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
+        {"font made bold in place between labels", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1, true},
+        {"cairo draws between labels", "R1234", Font("DejaVu Sans", 12), blue, false, 0, 1, false, true},
+        {"cairo draws between labels, scale 2", "Q9é7W", Font("DejaVu Sans", 12), black, true, 0, 2, false, true},
     };
     char second[8] = {};
     const char* labels[] = {"R98", second, "X1R"};
@@ -924,6 +943,7 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
             for (float y = 40; *text; text += LCharsetsUTF8CharIndexToByteIndex(text, 1), y += 41)
                 pieces.push_back({text, 1, LPointTemplate<float>(100 + 500 * float(l), y)});
             if (f.reversed) std::reverse(pieces.begin(), pieces.end());
+            if (f.boldInPlace && l == 1) ctx.font.SetBold(true);
             if (together) {
                 ctx.DrawTextsGenericTypographic(pieces.data(), pieces.size(), LGuiSolidBrush(f.colour));
             } else {
@@ -936,6 +956,16 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
                     own.drawText(p.text, size_t(LCharsetsUTF8CharIndexToByteIndex(p.text, p.characters)), &ctx,
                                  format, LBoundingBox2T<float>(x, y, x + w, y + h), true);
                 }
+            }
+            if (f.boldInPlace && l == 1) ctx.font.SetBold(false);
+            if (f.cairoBetween) {
+                // A line on from the point the label left, and a box across the next label.
+                cairo_line_to(cr, 700 + 500 * float(l), 1100);
+                cairo_set_source_rgb(cr, 0.2, 0.6, 0.3);
+                cairo_set_line_width(cr, 7);
+                cairo_stroke(cr);
+                cairo_rectangle(cr, 560 + 500 * float(l), 60, 80, 90);
+                cairo_fill(cr);
             }
         }
         small = manager.smallTextsDrawn() - before;

@@ -85,6 +85,7 @@ public:
     uint64_t smallTextsDrawn() const { return nSmallDrawn; }
 
 private:
+    struct LayoutEntry;
     struct LayoutCache;
     struct GlyphCache;
     struct FontNumbers;
@@ -101,6 +102,12 @@ private:
     // again: the paint context's font and surface are those of the call before.
     void selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
                       const LDrawTextFormat& format, bool again = false);
+    // The font number and device scale of the keys of the layouts selected next.
+    void selectFont();
+    // The origin and box of the text selected next.
+    void setBox(const LBoundingBox2T<float>& box, const LDrawTextFormat& format);
+    // Makes a kept layout the current one, the most recently used.
+    void useEntry(LayoutEntry& e, const LDrawTextFormat& format);
     // The kept layout's glyphs drawn with its origin at (x, y): straight onto an image where the
     // text is small, else through cairo. False where Pango has to draw them.
     bool drawGlyphs(cairo_t* cr, double x, double y);
