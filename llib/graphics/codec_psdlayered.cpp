@@ -152,30 +152,37 @@ int LPSDWidestStep()
     return processor < nLPSDStepLimit ? processor : nLPSDStepLimit;
 }
 
-// The pairs and triples of sixty-four places a word, thirty-two a compare, while all three bytes
-// of each lie in the row; where it stopped.
-__attribute__((target("avx2"))) static int LPSDMarkWide(const unsigned char* p, int width, uint64_t* pairs,
-                                                        uint64_t* triples)
+// The pairs of sixty-four places a word, thirty-two a compare, while both bytes of each lie in
+// the row; where it stopped.
+__attribute__((target("avx2"))) static int LPSDMarkWide(const unsigned char* p, int width, uint64_t* pairs)
 {
     int i = 0;
-    for (; i + 66 <= width; i += 64) {
-        uint64_t pair = 0, three = 0;
-        for (int q = 0; q < 2; ++q) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 1));
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 2));
-            const __m256i two = _mm256_cmpeq_epi8(a, b);
-            pair |= uint64_t(uint32_t(_mm256_movemask_epi8(two))) << 32 * q;
-            three |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_and_si256(two, _mm256_cmpeq_epi8(b, c))))) << 32 * q;
-        }
-        pairs[i >> 6] = pair;
-        triples[i >> 6] = three;
+    for (; i + 65 <= width; i += 64) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 33));
+        pairs[i >> 6] = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a0, b0)))) |
+                        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a1, b1)))) << 32;
     }
     return i;
 }
 
-// Which places of a row start two and three equal bytes, a bit each (bit i of word i / 64), for
-// the packer to find its packets' ends by bit scans.
+// A literal's bytes, sixteen a step, the last step ending at n (overlapping the one before).
+static inline void LPSDCopyLiteral(unsigned char* out, const unsigned char* in, int n)
+{
+    if (n < 16) {
+        memcpy(out, in, size_t(n));
+        return;
+    }
+    for (int i = 0; i + 16 < n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16)));
+}
+
+// Which places of a row start two equal bytes, a bit each (bit i of word i / 64), for the packer
+// to find its packets' ends by bit scans; three equal bytes start where two pairs follow.
 class LPSDRowPacker {
 public:
     // One row as PackBits into out (room for LPSDPackedRowBound(width) bytes); the bytes written.
@@ -183,51 +190,54 @@ public:
 
 private:
     void Mark(const unsigned char* p, int width);
-    // The first place in [from, to) whose bit is set (clear with flip), or to.
-    static int Find(const uint64_t* bits, int from, int to, uint64_t flip)
+    // Bit i: p[i] == p[i + 1] == p[i + 2].
+    uint64_t Triples(int w) const { return pairs[size_t(w)] & (pairs[size_t(w)] >> 1 | pairs[size_t(w) + 1] << 63); }
+    // The first place in [from, to) that ends a repeat (its pair bit clear), or to.
+    int FindRepeatEnd(int from, int to) const
     {
         int w = from >> 6;
-        uint64_t word = (bits[w] ^ flip) & (~0ull << (from & 63));
+        uint64_t word = ~pairs[size_t(w)] & (~0ull << (from & 63));
         while (!word) {
             if (++w << 6 >= to) return to;
-            word = bits[w] ^ flip;
+            word = ~pairs[size_t(w)];
+        }
+        const int at = (w << 6) + __builtin_ctzll(word);
+        return at < to ? at : to;
+    }
+    // The first place in [from, to) that starts three equal bytes, or to.
+    int FindTriple(int from, int to) const
+    {
+        int w = from >> 6;
+        uint64_t word = Triples(w) & (~0ull << (from & 63));
+        while (!word) {
+            if (++w << 6 >= to) return to;
+            word = Triples(w);
         }
         const int at = (w << 6) + __builtin_ctzll(word);
         return at < to ? at : to;
     }
 
-    std::vector<uint64_t> pairs, triples;  // p[i] == p[i + 1]; and == p[i + 2]
+    std::vector<uint64_t> pairs;  // p[i] == p[i + 1]
 };
 
 void LPSDRowPacker::Mark(const unsigned char* p, int width)
 {
     const size_t words = size_t(width) / 64 + 2;
-    if (pairs.size() < words) {
-        pairs.resize(words);
-        triples.resize(words);
-    }
-    memset(pairs.data(), 0, words * 8);
-    memset(triples.data(), 0, words * 8);
-    int i = LPSDWidestStep() >= 2 ? LPSDMarkWide(p, width, pairs.data(), triples.data()) : 0;
-    // Sixty-four places a word while all three bytes of each lie in the row.
-    for (; i + 66 <= width; i += 64) {
-        uint64_t pair = 0, three = 0;
+    if (pairs.size() < words) pairs.resize(words);
+    int i = LPSDWidestStep() >= 2 ? LPSDMarkWide(p, width, pairs.data()) : 0;
+    // Sixty-four places a word while both bytes of each lie in the row.
+    for (; i + 65 <= width; i += 64) {
+        uint64_t pair = 0;
         for (int q = 0; q < 4; ++q) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q + 1));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q + 2));
-            const __m128i two = _mm_cmpeq_epi8(a, b);
-            pair |= uint64_t(uint32_t(_mm_movemask_epi8(two))) << 16 * q;
-            three |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_and_si128(two, _mm_cmpeq_epi8(b, c))))) << 16 * q;
+            pair |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << 16 * q;
         }
         pairs[size_t(i >> 6)] = pair;
-        triples[size_t(i >> 6)] = three;
     }
-    for (; i + 1 < width; ++i) {
-        const bool pair = p[i] == p[i + 1];
-        pairs[size_t(i >> 6)] |= uint64_t(pair) << (i & 63);
-        triples[size_t(i >> 6)] |= uint64_t(pair && i + 2 < width && p[i] == p[i + 2]) << (i & 63);
-    }
+    // The rest bit by bit, and the words past the row clear.
+    memset(pairs.data() + (i >> 6), 0, (words - size_t(i >> 6)) * 8);
+    for (; i + 1 < width; ++i) pairs[size_t(i >> 6)] |= uint64_t(p[i] == p[i + 1]) << (i & 63);
 }
 
 uint32_t LPSDRowPacker::Pack(const unsigned char* p, int width, unsigned char* out)
@@ -239,16 +249,16 @@ uint32_t LPSDRowPacker::Pack(const unsigned char* p, int width, unsigned char* o
         const int limit = width - x < 128 ? width : x + 128;
         if (pairs[size_t(x >> 6)] >> (x & 63) & 1) {
             // A repeat of the equal bytes from x: up to the first place unlike its next.
-            const int run = Find(pairs.data(), x, limit - 1, ~0ull) + 1 - x;
+            const int run = FindRepeatEnd(x, limit - 1) + 1 - x;
             *out++ = uint8_t(1 - run);
             *out++ = p[x];
             x += run;
             continue;
         }
         // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
-        const int length = Find(triples.data(), x + 1, limit, 0) - x;
+        const int length = FindTriple(x + 1, limit) - x;
         *out++ = uint8_t(length - 1);
-        memcpy(out, p + x, size_t(length));
+        LPSDCopyLiteral(out, p + x, length);
         out += length;
         x += length;
     }
