@@ -265,6 +265,16 @@ uint32_t LPSDRowPacker::Pack(const unsigned char* p, int width, unsigned char* o
     return uint32_t(out - start);
 }
 
+// A row equal to the row above packs as it did: the above row's count packets (still where they
+// were written) copied to out, their count; 0 where there is no row above or the rows differ.
+static uint32_t LPSDPackAsAbove(const unsigned char* p, const unsigned char* above, uint64_t width,
+                                const unsigned char* packets, uint32_t count, unsigned char* out)
+{
+    if (!above || memcmp(p, above, size_t(width)) != 0) return 0;
+    memcpy(out, packets, count);
+    return count;
+}
+
 template <class T>
 LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const unsigned char* source, int width,
                                                    int height, unsigned char* destination, int& byteCount)
@@ -277,13 +287,16 @@ LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const
     const int64_t bound = int64_t(LPSDPackedRowBound(uint64_t(width)));
     std::vector<unsigned char> spare;
     LPSDRowPacker packer;
+    uint32_t above = 0;  // the packets of the row above
     unsigned char* out = destination + 2 * int64_t(height);
     for (int row = 0; row < height; ++row) {
         const unsigned char* p = source + int64_t(row) * width;
         // A row that might not fit is packed aside first.
         if (budget < bound && spare.empty()) spare.resize(size_t(bound));
         unsigned char* into = budget < bound ? spare.data() : out;
-        const uint32_t rowCount = packer.Pack(p, width, into);
+        uint32_t rowCount = row ? LPSDPackAsAbove(p, p - width, uint64_t(width), out - above, above, into) : 0;
+        if (!rowCount) rowCount = packer.Pack(p, width, into);
+        above = rowCount;
         if (int64_t(rowCount) >= budget) return LProcessResultFailure;
         if (into != out) memcpy(out, into, rowCount);
         out += rowCount;
@@ -681,12 +694,21 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
     {
         LPSDRowPlanes rows(image);
         LPSDRowPacker packer;
+        // Rows not held alternate between the planes' rows and these, so that the row above stays.
+        std::vector<uint8_t> odd(packs ? size_t(4 * w) : 0);
+        const uint8_t* above[4] = {};
+        uint32_t aboveCount[4] = {};
         for (uint64_t y = 0; packs && y < h; ++y) {
             uint8_t* into[4];
-            for (int k = 0; k < 4; ++k) into[k] = held[k] ? held[k] + y * w : rows.Row(k);
+            for (int k = 0; k < 4; ++k)
+                into[k] = held[k] ? held[k] + y * w : y & 1 ? odd.data() + uint64_t(k) * w : rows.Row(k);
             rows.Split(int64_t(y), into);
             for (int k = 0; k < 4; ++k) {
-                const uint32_t n = packer.Pack(into[k], width, kept[k].data + sums[k]);
+                uint8_t* const out = kept[k].data + sums[k];
+                uint32_t n = LPSDPackAsAbove(into[k], above[k], w, out - aboveCount[k], aboveCount[k], out);
+                if (!n) n = packer.Pack(into[k], width, out);
+                above[k] = into[k];
+                aboveCount[k] = n;
                 LPSDPutU16(table.data + 2 * (uint64_t(k) * h + y), n);
                 sums[k] += n;
             }
