@@ -579,8 +579,8 @@ LProcessResult LLayeredPSDSave<T>::WriteFinalRender(LProcessInterface& job, cons
 
 // The document's data after the layer record, written in place into memory that holds it all:
 // each channel's packets from where they were kept, in the layer and again in the merged image;
-// a raw plane held whole (held[k], at or after its place) moved down to its place, the rows of
-// other raw planes split from the picture straight into their places.
+// a raw plane held whole (held[k], at or after its place) moved down to its place, other raw
+// planes unpacked from the packets kept, or split from the picture where nothing was packed.
 static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStreamByteArray& stream,
                                            const LImageBuffer& image, const uint8_t* table,
                                            const uint8_t* const kept[4], const uint64_t sums[4],
@@ -611,7 +611,10 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
             raw[k] = nullptr;
             q += plane;
         } else {
-            raw[k] = q;
+            if (!kept[k])
+                raw[k] = q;
+            else if (!LPSDUnpackRows(kept[k], sums[k], uint32_t(w), uint32_t(h), q))
+                return LProcessResultFailure;
             q += plane;
         }
     }
@@ -626,7 +629,13 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
             q += sums[k];
         }
     } else {
-        for (int k = 0; k < 4; ++k) raw[4 + k] = q + uint64_t(k) * plane;
+        for (int k = 0; k < 4; ++k) {
+            uint8_t* const at = q + uint64_t(k) * plane;
+            if (!kept[k])
+                raw[4 + k] = at;
+            else if (!LPSDUnpackRows(kept[k], sums[k], uint32_t(w), uint32_t(h), at))
+                return LProcessResultFailure;
+        }
     }
     job.SetProgress(0.5);
     bool split = false;
@@ -673,7 +682,8 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
     const uint64_t smaller = packs ? (w - 2) * h : 0;
     // Memory is written in place: the data's room is had now, and the rows of a plane that may
     // stay raw are split into where that plane would lie were every channel before it raw, as
-    // long as it may (the plane and the merged image both sure to pack end the hold).
+    // long as it may (the plane or one before it sure to pack ends the hold: its raw rows, if
+    // it stays raw, then come from its packets).
     uint8_t* held[4] = {};
     uint64_t dataStart = 0;
     const unsigned char* block = nullptr;
@@ -712,11 +722,13 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
                 LPSDPutU16(table.data + 2 * (uint64_t(k) * h + y), n);
                 sums[k] += n;
             }
-            // Whether each plane, and the four in the merged image, pack however the rows left turn out.
+            // Whether each plane packs however the rows left turn out.
             const uint64_t worst = (h - 1 - y) * bound;
-            const bool mergedSure = sums[0] + sums[1] + sums[2] + sums[3] + 4 * worst < 4 * smaller;
-            for (int k = 0; k < 4; ++k)
-                if (mergedSure && sums[k] + worst < smaller) held[k] = nullptr;
+            bool sure = false;
+            for (int k = 0; k < 4; ++k) {
+                sure = sure || sums[k] + worst < smaller;
+                if (sure) held[k] = nullptr;
+            }
             if (y % 256 == 255) {
                 job.SetProgress(0.6 * double(y + 1) / double(h));
                 if (job.IsToStop()) return LProcessResultStopped;

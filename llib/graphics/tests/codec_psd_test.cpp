@@ -729,6 +729,12 @@ TEST_P(PSDCodecSteps, SingleImageSaveWritesWhatTheLayeredWriterWrites)
              return LPixelColour(uint8_t(band ? 9 : x / 50), uint8_t(x * 7 + pair * 3), uint8_t(band ? x / 20 : 4),
                                  uint8_t(x * 11 ^ pair)).value;
          }},
+        // Green packs for sure half-way, so blue's raw rows come from its packets; the merged
+        // image stays raw, each plane from its packets, rows narrower than sixteen bytes.
+        {"narrow, raw planes from their packets", B8G8R8A8, 7, 40,
+         [](int x, int y) { return LPixelColour(uint8_t(y < 20 ? 3 : 5), uint8_t(x * 37 + y * 11), 6, uint8_t(x * 53 ^ y * 7)).value; }},
+        {"raw planes from their packets", B8G8R8, 61, 30,
+         [](int x, int y) { return LPixelColour(255, uint8_t(x * 37 + y * 11), uint8_t(y / 8), uint8_t(x * 53 ^ y * 7)).value; }},
         // Green rows unlike the row above in their last byte alone.
         {"rows like the row above, all packed", B8G8R8, 120, 30,
          [](int x, int y) { return LPixelColour(255, uint8_t(y < 4 ? 1 : x / 3), uint8_t(x < 119 ? 2 : y / 2), uint8_t(y / 3)).value; }},
