@@ -735,6 +735,9 @@ TEST_P(PSDCodecSteps, SingleImageSaveWritesWhatTheLayeredWriterWrites)
          [](int x, int y) { return LPixelColour(uint8_t(y < 20 ? 3 : 5), uint8_t(x * 37 + y * 11), 6, uint8_t(x * 53 ^ y * 7)).value; }},
         {"raw planes from their packets", B8G8R8, 61, 30,
          [](int x, int y) { return LPixelColour(255, uint8_t(x * 37 + y * 11), uint8_t(y / 8), uint8_t(x * 53 ^ y * 7)).value; }},
+        {"one pixel", B8G8R8A8, 1, 1, [](int, int) { return LPixelColour(7, 200, 3, 90).value; }},
+        {"five wide, the narrowest that packs, rows repeated", B8G8R8, 5, 9,
+         [](int x, int y) { return LPixelColour(255, uint8_t(y / 3), uint8_t(x * 40 + y / 2), 8).value; }},
         // Green rows unlike the row above in their last byte alone.
         {"rows like the row above, all packed", B8G8R8, 120, 30,
          [](int x, int y) { return LPixelColour(255, uint8_t(y < 4 ? 1 : x / 3), uint8_t(x < 119 ? 2 : y / 2), uint8_t(y / 3)).value; }},
