@@ -229,6 +229,19 @@ static bool LPSDUnpackRow(LPSDDecoder<LInputStreamBuffer>& decoder, uint8_t* out
     return n == 0 || decoder.GetComponents(out, n);
 }
 
+bool LPSDUnpackRows(const uint8_t* packets, uint64_t size, uint32_t width, uint32_t rows, uint8_t* out)
+{
+    LInputStreamBuffer view(packets, size);
+    LPSDDecoder<LInputStreamBuffer> decoder(view, false);
+    for (uint32_t y = 0; y < rows; ++y, out += width) {
+        // The sixteen-byte steps write up to 15 bytes past a row, so the rows that end within
+        // 15 bytes of the end exactly.
+        const bool wide = uint64_t(rows - 1 - y) * width >= 15;
+        if (!(wide ? LPSDUnpackRow(decoder, out, width) : decoder.GetComponents(out, width))) return false;
+    }
+    return decoder.pending == 0 && view.remaining == 0;
+}
+
 // A file in memory whose row byte counts hold: every channel decoded from where its counts put
 // it, row by row, so that each picture row is finished while it is at hand. 0 done, 1 stopped,
 // -1 when the counts do not match the packets or the data is short (the caller then follows

@@ -152,30 +152,37 @@ int LPSDWidestStep()
     return processor < nLPSDStepLimit ? processor : nLPSDStepLimit;
 }
 
-// The pairs and triples of sixty-four places a word, thirty-two a compare, while all three bytes
-// of each lie in the row; where it stopped.
-__attribute__((target("avx2"))) static int LPSDMarkWide(const unsigned char* p, int width, uint64_t* pairs,
-                                                        uint64_t* triples)
+// The pairs of sixty-four places a word, thirty-two a compare, while both bytes of each lie in
+// the row; where it stopped.
+__attribute__((target("avx2"))) static int LPSDMarkWide(const unsigned char* p, int width, uint64_t* pairs)
 {
     int i = 0;
-    for (; i + 66 <= width; i += 64) {
-        uint64_t pair = 0, three = 0;
-        for (int q = 0; q < 2; ++q) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 1));
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32 * q + 2));
-            const __m256i two = _mm256_cmpeq_epi8(a, b);
-            pair |= uint64_t(uint32_t(_mm256_movemask_epi8(two))) << 32 * q;
-            three |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_and_si256(two, _mm256_cmpeq_epi8(b, c))))) << 32 * q;
-        }
-        pairs[i >> 6] = pair;
-        triples[i >> 6] = three;
+    for (; i + 65 <= width; i += 64) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 33));
+        pairs[i >> 6] = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a0, b0)))) |
+                        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a1, b1)))) << 32;
     }
     return i;
 }
 
-// Which places of a row start two and three equal bytes, a bit each (bit i of word i / 64), for
-// the packer to find its packets' ends by bit scans.
+// A literal's bytes, sixteen a step, the last step ending at n (overlapping the one before).
+static inline void LPSDCopyLiteral(unsigned char* out, const unsigned char* in, int n)
+{
+    if (n < 16) {
+        memcpy(out, in, size_t(n));
+        return;
+    }
+    for (int i = 0; i + 16 < n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16)));
+}
+
+// Which places of a row start two equal bytes, a bit each (bit i of word i / 64), for the packer
+// to find its packets' ends by bit scans; three equal bytes start where two pairs follow.
 class LPSDRowPacker {
 public:
     // One row as PackBits into out (room for LPSDPackedRowBound(width) bytes); the bytes written.
@@ -183,51 +190,54 @@ public:
 
 private:
     void Mark(const unsigned char* p, int width);
-    // The first place in [from, to) whose bit is set (clear with flip), or to.
-    static int Find(const uint64_t* bits, int from, int to, uint64_t flip)
+    // Bit i: p[i] == p[i + 1] == p[i + 2].
+    uint64_t Triples(int w) const { return pairs[size_t(w)] & (pairs[size_t(w)] >> 1 | pairs[size_t(w) + 1] << 63); }
+    // The first place in [from, to) that ends a repeat (its pair bit clear), or to.
+    int FindRepeatEnd(int from, int to) const
     {
         int w = from >> 6;
-        uint64_t word = (bits[w] ^ flip) & (~0ull << (from & 63));
+        uint64_t word = ~pairs[size_t(w)] & (~0ull << (from & 63));
         while (!word) {
             if (++w << 6 >= to) return to;
-            word = bits[w] ^ flip;
+            word = ~pairs[size_t(w)];
+        }
+        const int at = (w << 6) + __builtin_ctzll(word);
+        return at < to ? at : to;
+    }
+    // The first place in [from, to) that starts three equal bytes, or to.
+    int FindTriple(int from, int to) const
+    {
+        int w = from >> 6;
+        uint64_t word = Triples(w) & (~0ull << (from & 63));
+        while (!word) {
+            if (++w << 6 >= to) return to;
+            word = Triples(w);
         }
         const int at = (w << 6) + __builtin_ctzll(word);
         return at < to ? at : to;
     }
 
-    std::vector<uint64_t> pairs, triples;  // p[i] == p[i + 1]; and == p[i + 2]
+    std::vector<uint64_t> pairs;  // p[i] == p[i + 1]
 };
 
 void LPSDRowPacker::Mark(const unsigned char* p, int width)
 {
     const size_t words = size_t(width) / 64 + 2;
-    if (pairs.size() < words) {
-        pairs.resize(words);
-        triples.resize(words);
-    }
-    memset(pairs.data(), 0, words * 8);
-    memset(triples.data(), 0, words * 8);
-    int i = LPSDWidestStep() >= 2 ? LPSDMarkWide(p, width, pairs.data(), triples.data()) : 0;
-    // Sixty-four places a word while all three bytes of each lie in the row.
-    for (; i + 66 <= width; i += 64) {
-        uint64_t pair = 0, three = 0;
+    if (pairs.size() < words) pairs.resize(words);
+    int i = LPSDWidestStep() >= 2 ? LPSDMarkWide(p, width, pairs.data()) : 0;
+    // Sixty-four places a word while both bytes of each lie in the row.
+    for (; i + 65 <= width; i += 64) {
+        uint64_t pair = 0;
         for (int q = 0; q < 4; ++q) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q + 1));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * q + 2));
-            const __m128i two = _mm_cmpeq_epi8(a, b);
-            pair |= uint64_t(uint32_t(_mm_movemask_epi8(two))) << 16 * q;
-            three |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_and_si128(two, _mm_cmpeq_epi8(b, c))))) << 16 * q;
+            pair |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << 16 * q;
         }
         pairs[size_t(i >> 6)] = pair;
-        triples[size_t(i >> 6)] = three;
     }
-    for (; i + 1 < width; ++i) {
-        const bool pair = p[i] == p[i + 1];
-        pairs[size_t(i >> 6)] |= uint64_t(pair) << (i & 63);
-        triples[size_t(i >> 6)] |= uint64_t(pair && i + 2 < width && p[i] == p[i + 2]) << (i & 63);
-    }
+    // The rest bit by bit, and the words past the row clear.
+    memset(pairs.data() + (i >> 6), 0, (words - size_t(i >> 6)) * 8);
+    for (; i + 1 < width; ++i) pairs[size_t(i >> 6)] |= uint64_t(p[i] == p[i + 1]) << (i & 63);
 }
 
 uint32_t LPSDRowPacker::Pack(const unsigned char* p, int width, unsigned char* out)
@@ -239,20 +249,30 @@ uint32_t LPSDRowPacker::Pack(const unsigned char* p, int width, unsigned char* o
         const int limit = width - x < 128 ? width : x + 128;
         if (pairs[size_t(x >> 6)] >> (x & 63) & 1) {
             // A repeat of the equal bytes from x: up to the first place unlike its next.
-            const int run = Find(pairs.data(), x, limit - 1, ~0ull) + 1 - x;
+            const int run = FindRepeatEnd(x, limit - 1) + 1 - x;
             *out++ = uint8_t(1 - run);
             *out++ = p[x];
             x += run;
             continue;
         }
         // A literal ends where three equal bytes begin, at the row end or at 128 bytes.
-        const int length = Find(triples.data(), x + 1, limit, 0) - x;
+        const int length = FindTriple(x + 1, limit) - x;
         *out++ = uint8_t(length - 1);
-        memcpy(out, p + x, size_t(length));
+        LPSDCopyLiteral(out, p + x, length);
         out += length;
         x += length;
     }
     return uint32_t(out - start);
+}
+
+// A row equal to the row above packs as it did: the above row's count packets (still where they
+// were written) copied to out, their count; 0 where there is no row above or the rows differ.
+static uint32_t LPSDPackAsAbove(const unsigned char* p, const unsigned char* above, uint64_t width,
+                                const unsigned char* packets, uint32_t count, unsigned char* out)
+{
+    if (!above || memcmp(p, above, size_t(width)) != 0) return 0;
+    memcpy(out, packets, count);
+    return count;
 }
 
 template <class T>
@@ -267,13 +287,16 @@ LProcessResult LLayeredPSDSave<T>::CompressChannel(LProcessInterface& job, const
     const int64_t bound = int64_t(LPSDPackedRowBound(uint64_t(width)));
     std::vector<unsigned char> spare;
     LPSDRowPacker packer;
+    uint32_t above = 0;  // the packets of the row above
     unsigned char* out = destination + 2 * int64_t(height);
     for (int row = 0; row < height; ++row) {
         const unsigned char* p = source + int64_t(row) * width;
         // A row that might not fit is packed aside first.
         if (budget < bound && spare.empty()) spare.resize(size_t(bound));
         unsigned char* into = budget < bound ? spare.data() : out;
-        const uint32_t rowCount = packer.Pack(p, width, into);
+        uint32_t rowCount = row ? LPSDPackAsAbove(p, p - width, uint64_t(width), out - above, above, into) : 0;
+        if (!rowCount) rowCount = packer.Pack(p, width, into);
+        above = rowCount;
         if (int64_t(rowCount) >= budget) return LProcessResultFailure;
         if (into != out) memcpy(out, into, rowCount);
         out += rowCount;
@@ -556,8 +579,8 @@ LProcessResult LLayeredPSDSave<T>::WriteFinalRender(LProcessInterface& job, cons
 
 // The document's data after the layer record, written in place into memory that holds it all:
 // each channel's packets from where they were kept, in the layer and again in the merged image;
-// a raw plane held whole (held[k], at or after its place) moved down to its place, the rows of
-// other raw planes split from the picture straight into their places.
+// a raw plane held whole (held[k], at or after its place) moved down to its place, other raw
+// planes unpacked from the packets kept, or split from the picture where nothing was packed.
 static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStreamByteArray& stream,
                                            const LImageBuffer& image, const uint8_t* table,
                                            const uint8_t* const kept[4], const uint64_t sums[4],
@@ -588,7 +611,10 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
             raw[k] = nullptr;
             q += plane;
         } else {
-            raw[k] = q;
+            if (!kept[k])
+                raw[k] = q;
+            else if (!LPSDUnpackRows(kept[k], sums[k], uint32_t(w), uint32_t(h), q))
+                return LProcessResultFailure;
             q += plane;
         }
     }
@@ -603,7 +629,13 @@ static LProcessResult LPSDWriteDataInPlace(LProcessInterface& job, LOutputStream
             q += sums[k];
         }
     } else {
-        for (int k = 0; k < 4; ++k) raw[4 + k] = q + uint64_t(k) * plane;
+        for (int k = 0; k < 4; ++k) {
+            uint8_t* const at = q + uint64_t(k) * plane;
+            if (!kept[k])
+                raw[4 + k] = at;
+            else if (!LPSDUnpackRows(kept[k], sums[k], uint32_t(w), uint32_t(h), at))
+                return LProcessResultFailure;
+        }
     }
     job.SetProgress(0.5);
     bool split = false;
@@ -650,7 +682,8 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
     const uint64_t smaller = packs ? (w - 2) * h : 0;
     // Memory is written in place: the data's room is had now, and the rows of a plane that may
     // stay raw are split into where that plane would lie were every channel before it raw, as
-    // long as it may (the plane and the merged image both sure to pack end the hold).
+    // long as it may (the plane or one before it sure to pack ends the hold: its raw rows, if
+    // it stays raw, then come from its packets).
     uint8_t* held[4] = {};
     uint64_t dataStart = 0;
     const unsigned char* block = nullptr;
@@ -671,20 +704,31 @@ LProcessResult LLayeredPSDSave<T>::WriteDocument(LProcessInterface& job, const L
     {
         LPSDRowPlanes rows(image);
         LPSDRowPacker packer;
+        // Rows not held alternate between the planes' rows and these, so that the row above stays.
+        std::vector<uint8_t> odd(packs ? size_t(4 * w) : 0);
+        const uint8_t* above[4] = {};
+        uint32_t aboveCount[4] = {};
         for (uint64_t y = 0; packs && y < h; ++y) {
             uint8_t* into[4];
-            for (int k = 0; k < 4; ++k) into[k] = held[k] ? held[k] + y * w : rows.Row(k);
+            for (int k = 0; k < 4; ++k)
+                into[k] = held[k] ? held[k] + y * w : y & 1 ? odd.data() + uint64_t(k) * w : rows.Row(k);
             rows.Split(int64_t(y), into);
             for (int k = 0; k < 4; ++k) {
-                const uint32_t n = packer.Pack(into[k], width, kept[k].data + sums[k]);
+                uint8_t* const out = kept[k].data + sums[k];
+                uint32_t n = LPSDPackAsAbove(into[k], above[k], w, out - aboveCount[k], aboveCount[k], out);
+                if (!n) n = packer.Pack(into[k], width, out);
+                above[k] = into[k];
+                aboveCount[k] = n;
                 LPSDPutU16(table.data + 2 * (uint64_t(k) * h + y), n);
                 sums[k] += n;
             }
-            // Whether each plane, and the four in the merged image, pack however the rows left turn out.
+            // Whether each plane packs however the rows left turn out.
             const uint64_t worst = (h - 1 - y) * bound;
-            const bool mergedSure = sums[0] + sums[1] + sums[2] + sums[3] + 4 * worst < 4 * smaller;
-            for (int k = 0; k < 4; ++k)
-                if (mergedSure && sums[k] + worst < smaller) held[k] = nullptr;
+            bool sure = false;
+            for (int k = 0; k < 4; ++k) {
+                sure = sure || sums[k] + worst < smaller;
+                if (sure) held[k] = nullptr;
+            }
             if (y % 256 == 255) {
                 job.SetProgress(0.6 * double(y + 1) / double(h));
                 if (job.IsToStop()) return LProcessResultStopped;

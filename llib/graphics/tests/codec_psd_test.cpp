@@ -342,46 +342,53 @@ TEST(PSDCodec, PackBitsBudget)
 
 // Long rows of few values, so that triples fall at every place of a literal: the packets are
 // those the rules give byte by byte (a repeat of 2 to 128 equal bytes; a literal up to where three
-// equal bytes begin, the row end, or 128 bytes).
+// equal bytes begin, the row end, or 128 bytes). With repeats, rows 1, 2 and 5 are copies of the
+// row above and row 4 of row 2, not of row 3.
 TEST_P(PSDCodecSteps, PackBitsLiteralsEndAtEveryPlace)
 {
-    for (int values : {1, 2, 3, 5, 200})
-        for (int width : {19, 34, 50, 64, 65, 66, 67, 130, 611}) {
-            SCOPED_TRACE(testing::Message() << values << " values, width " << width);
-            const int height = 7;
-            std::vector<uint8_t> plane(size_t(width) * height);
-            uint32_t seed = uint32_t(values);
-            for (uint8_t& v : plane) v = uint8_t(((seed = seed * 1103515245u + 12345u) >> 16) % uint32_t(values));
-            std::vector<uint8_t> expected;
-            for (int row = 0; row < height; ++row) {
-                const uint8_t* p = plane.data() + size_t(row) * width;
-                for (int x = 0; x < width;) {
-                    int run = 1;
-                    while (x + run < width && run < 128 && p[x + run] == p[x]) ++run;
-                    if (run >= 2) {
-                        expected.insert(expected.end(), {uint8_t(1 - run), p[x]});
-                        x += run;
-                        continue;
+    for (bool repeats : {false, true})
+        for (int values : {1, 2, 3, 5, 200})
+            for (int width : {19, 34, 50, 64, 65, 66, 67, 130, 611}) {
+                SCOPED_TRACE(testing::Message() << values << " values, width " << width
+                                                << (repeats ? ", rows repeated" : ""));
+                const int height = 7;
+                std::vector<uint8_t> plane(size_t(width) * height);
+                uint32_t seed = uint32_t(values);
+                for (uint8_t& v : plane) v = uint8_t(((seed = seed * 1103515245u + 12345u) >> 16) % uint32_t(values));
+                for (int row : {1, 2, 4, 5})
+                    if (repeats)
+                        std::copy_n(plane.begin() + size_t(row == 4 ? 2 : row - 1) * width, width,
+                                    plane.begin() + size_t(row) * width);
+                std::vector<uint8_t> expected;
+                for (int row = 0; row < height; ++row) {
+                    const uint8_t* p = plane.data() + size_t(row) * width;
+                    for (int x = 0; x < width;) {
+                        int run = 1;
+                        while (x + run < width && run < 128 && p[x + run] == p[x]) ++run;
+                        if (run >= 2) {
+                            expected.insert(expected.end(), {uint8_t(1 - run), p[x]});
+                            x += run;
+                            continue;
+                        }
+                        int length = 1;
+                        while (x + length < width && length < 128 &&
+                               !(x + length + 2 < width && p[x + length] == p[x + length + 1] &&
+                                 p[x + length] == p[x + length + 2]))
+                            ++length;
+                        expected.push_back(uint8_t(length - 1));
+                        expected.insert(expected.end(), p + x, p + x + length);
+                        x += length;
                     }
-                    int length = 1;
-                    while (x + length < width && length < 128 &&
-                           !(x + length + 2 < width && p[x + length] == p[x + length + 1] &&
-                             p[x + length] == p[x + length + 2]))
-                        ++length;
-                    expected.push_back(uint8_t(length - 1));
-                    expected.insert(expected.end(), p + x, p + x + length);
-                    x += length;
                 }
+                const Compressed c = Compress(plane, width, height);
+                if (expected.size() + 2 * height >= plane.size()) {
+                    EXPECT_EQ(c.result, LProcessResultFailure);
+                    continue;
+                }
+                ASSERT_EQ(c.result, LProcessResultSuccess);
+                const std::vector<uint8_t> packets(c.bytes.begin() + 2 * height, c.bytes.begin() + c.byteCount);
+                EXPECT_EQ(packets, expected);
             }
-            const Compressed c = Compress(plane, width, height);
-            if (expected.size() + 2 * height >= plane.size()) {
-                EXPECT_EQ(c.result, LProcessResultFailure);
-                continue;
-            }
-            ASSERT_EQ(c.result, LProcessResultSuccess);
-            const std::vector<uint8_t> packets(c.bytes.begin() + 2 * height, c.bytes.begin() + c.byteCount);
-            EXPECT_EQ(packets, expected);
-        }
 }
 
 // --- Writer ---
@@ -714,6 +721,26 @@ TEST_P(PSDCodecSteps, SingleImageSaveWritesWhatTheLayeredWriterWrites)
          [](int x, int y) { return LPixelColour(uint8_t(x * 5 + y), uint8_t(x * 7 + y * 3), uint8_t(x * 3), uint8_t(x * 11 ^ y)).value; }},
         {"sixteen-bit pixels", B5G6R5, 150, 5,
          [](int x, int y) { return LPixelColour(255, uint8_t(x < 70 ? 8 : x * 8), uint8_t(y * 4), uint8_t(x * 16)).value; }},
+        // Noisy green and alpha rows two by two alike, raw; red and blue packed, in bands of two
+        // and three rows.
+        {"rows like the row above, raw and packed", B8G8R8A8, 70, 40,
+         [](int x, int y) {
+             const int pair = y / 2, band = (y * 7 / 3) & 1;
+             return LPixelColour(uint8_t(band ? 9 : x / 50), uint8_t(x * 7 + pair * 3), uint8_t(band ? x / 20 : 4),
+                                 uint8_t(x * 11 ^ pair)).value;
+         }},
+        // Green packs for sure half-way, so blue's raw rows come from its packets; the merged
+        // image stays raw, each plane from its packets, rows narrower than sixteen bytes.
+        {"narrow, raw planes from their packets", B8G8R8A8, 7, 40,
+         [](int x, int y) { return LPixelColour(uint8_t(y < 20 ? 3 : 5), uint8_t(x * 37 + y * 11), 6, uint8_t(x * 53 ^ y * 7)).value; }},
+        {"raw planes from their packets", B8G8R8, 61, 30,
+         [](int x, int y) { return LPixelColour(255, uint8_t(x * 37 + y * 11), uint8_t(y / 8), uint8_t(x * 53 ^ y * 7)).value; }},
+        {"one pixel", B8G8R8A8, 1, 1, [](int, int) { return LPixelColour(7, 200, 3, 90).value; }},
+        {"five wide, the narrowest that packs, rows repeated", B8G8R8, 5, 9,
+         [](int x, int y) { return LPixelColour(255, uint8_t(y / 3), uint8_t(x * 40 + y / 2), 8).value; }},
+        // Green rows unlike the row above in their last byte alone.
+        {"rows like the row above, all packed", B8G8R8, 120, 30,
+         [](int x, int y) { return LPixelColour(255, uint8_t(y < 4 ? 1 : x / 3), uint8_t(x < 119 ? 2 : y / 2), uint8_t(y / 3)).value; }},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -58,6 +58,10 @@ public:
     unsigned char held = 0;
 };
 
+// Rows of width bytes, one after another into out, from the PackBits packets of 8-bit samples
+// (size bytes); false when the packets do not give exactly that many bytes.
+bool LPSDUnpackRows(const uint8_t* packets, uint64_t size, uint32_t width, uint32_t rows, uint8_t* out);
+
 // bitsPerPixel becomes channels × depth of the file.
 template <class T>
 struct LProcessPSDLoad {
