@@ -22,6 +22,24 @@ KDConnectorOperationFactory gKDConnectorOperationFactory{KDEditConnectorOperatio
 
 // --- KDNode ---
 
+void KDNode::PrefetchPaint(int step) const
+{
+    if (!object) return;
+    if (step == 0) {
+        KDPrefetchLines(object, 3);
+    } else if (step == 1) {
+        if (object->pFillBrush) KDPrefetchLines(object->pFillBrush, 1);
+        if (object->pStroke) KDPrefetchLines(object->pStroke, 1);
+        if (object->pText) KDPrefetchLines(object->pText, 3);
+    } else if (const LRichTextArea* t = object->pText) {
+        // The first of what the text's paint reads.
+        KDPrefetchLines(t->segments.data, t->segments.size ? 1 : 0);
+        KDPrefetchLines(t->lines, t->lineCount ? 1 : 0);
+        KDPrefetchLines(t->text.text.GetBuffer(), 1);
+        KDPrefetchLines(t->text.colorTable.data, t->text.colorTable.size ? 1 : 0);
+    }
+}
+
 void KDNode::SyncDetachedChildren()
 {
     nTreeEdits.fetch_add(1, std::memory_order_relaxed);

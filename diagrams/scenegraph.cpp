@@ -151,15 +151,19 @@ void KDSceneView::Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox
         childBoxesKept = true;
     }
     nKeptChildDraws.fetch_add(1, std::memory_order_relaxed);
-    // A child is read only once its kept box passed the test its own walk begins with, and is
-    // asked for a few children ahead.
-    const size_t n = childBoxes.size(), ahead = 8;
+    // Only children whose kept box passed the test their own walk begins with are read. Their
+    // memory is asked for ahead: the node four children ahead, then at each child nearer a step
+    // of what its paint reads, each step reading only what the ones before asked for.
+    reachable.clear();
+    for (const ChildBox& c : childBoxes)
+        if (clips.all.MayTouch(c.box)) reachable.push_back(c.node);
+    const size_t n = reachable.size(), steps = 3;
     walkingKept = true;
     for (size_t i = 0; i < n; ++i) {
-        if (i + ahead < n && clips.all.MayTouch(childBoxes[i + ahead].box))
-            __builtin_prefetch(childBoxes[i + ahead].node);
-        const ChildBox& c = childBoxes[i];
-        if (clips.all.MayTouch(c.box)) DrawCulled(c.node, painter, clips, touched, view, data);
+        if (i + steps + 1 < n) KDPrefetchLines(reachable[i + steps + 1], 2);
+        for (size_t step = 0; step < steps; ++step)
+            if (i + steps - step < n) reachable[i + steps - step]->PrefetchPaint(int(step));
+        DrawCulled(reachable[i], painter, clips, touched, view, data);
     }
     walkingKept = false;
 }

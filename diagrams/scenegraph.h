@@ -16,6 +16,15 @@
 class KDPainter;
 class KDSceneView;
 
+// Asks for lines cache lines from at on (none from null) without waiting for them. The addresses
+// are worked out as integers: the lines may lie past the object at points to.
+inline void KDPrefetchLines(const void* at, int lines)
+{
+    const uintptr_t from = reinterpret_cast<uintptr_t>(at);
+    if (!from) return;
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(reinterpret_cast<const void*>(from + 64 * uintptr_t(i)));
+}
+
 // --- KDSceneNode ---
 
 // Children are owned by their parent; sibling order is z-order (the first child is painted
@@ -35,6 +44,9 @@ public:
     // Called only once the bounds test passed; point and box in screen pixels.
     virtual bool TestOverlapPoint(const Vec2<float>&, const Mat2<float>&, void*) { return true; }
     virtual bool TestOverlapRect(const LBoundingBox2T<float>&, const Mat2<float>&, void*) { return true; }
+    // Asks for the memory Paint reads first, without waiting for it: step 0 reads only the node,
+    // each later step also what the steps before asked for. Nothing by default.
+    virtual void PrefetchPaint(int) const {}
 
     // Links node in front of before (at the end when before is no child) and gives it this
     // node's view.
@@ -134,6 +146,7 @@ private:
     bool childBoxesKept = false;
     bool walkingKept = false;  // the array is being read
     std::vector<ChildBox> childBoxes;
+    std::vector<KDSceneNode*> reachable;  // the kept children the cull may reach, this draw
     KDSceneNode* HitChild(KDSceneNode* parent, const Vec2<float>& point, const Mat2<float>& view, void* data,
                           bool figuresOnly);
 };
