@@ -847,7 +847,17 @@ void KDDocumentView::SetIndividualLineJump()
 {
     KDEditor* e = editor ? editor->GetEditor() : nullptr;
     if (!e || !e->document) return;
-    LSizedArray<KDConnector*> all;
-    GetAllConnectors(e, all);
-    if (all.size > 0) e->document->bSaved = false;
+    // The first connector found settles it: a large document is not listed for one flag.
+    for (KDObject* o = e->document->pFirstChild; o; o = o->pNextSibling) {
+        bool found = o->GetObjectType() == kKDObjectTypeConnector;
+        if (!found && o->GetObjectType() == kKDObjectTypeGroup) {
+            LSizedArray<KDConnector*> inner;
+            static_cast<KDSymbolHelperGroup*>(o)->GetConnectors(inner);
+            found = inner.size > 0;
+        }
+        if (found) {
+            e->document->bSaved = false;
+            return;
+        }
+    }
 }

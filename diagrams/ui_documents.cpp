@@ -615,6 +615,7 @@ static bool KDLoadDocument(MainDialog& w, const char* path, bool recovering)
         w.GetNewDocumentName(name);
         (void)w.tabBar.SetTabText(*tab, name);
     }
+    editor.view->SetIndividualLineJump();
     editor.UpdateDocument();
     editor.document->bSaved = whole;
     if (whole)

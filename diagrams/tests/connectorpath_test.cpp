@@ -176,6 +176,18 @@ protected:
         f.editor->UpdateDocument();
         return k;
     }
+    // An orthogonal connector grouped with a box of its own.
+    KDConnector* AddGrouped()
+    {
+        KDConnector* k = new KDConnector;
+        k->nConnectorType = kKDConnectorOrthogonal;
+        k->arPoints.SetSize(2);
+        SceneSymbol* member = AddRect(*f.doc, 30, 0, 5, 5);
+        KDObject* o = k;
+        f.doc->Append(&o, 1, nullptr);
+        f.Group({member, k});
+        return k;
+    }
     LGraphicsPath Path(const KDConnector* k) { return PathOf(*k, f.editor.get()); }
     // Takes the connectors out of the document and frees them.
     void Remove(std::vector<KDObject*> objects)
@@ -397,19 +409,27 @@ TEST_F(LineJumps, StraightAndOrthogonalBridgesMatchTheirReference)
     EXPECT_TRUE(VGGoldenMatches(canvas.buffer, "linejumps", 8, 30));
 }
 
+// The opener's settling marks a document unsaved when it holds a connector anywhere, also only
+// inside a group after other objects, and leaves one without connectors as it was.
+TEST_F(LineJumps, SettlingTheLineJumpsAfterAnOpenMarksOnlyADocumentWithConnectors)
+{
+    AddRect(*f.doc, 0, 0, 5, 5);
+    f.doc->bSaved = true;
+    f.editor->view->SetIndividualLineJump();
+    EXPECT_TRUE(f.doc->bSaved);
+    KDConnector* inGroup = AddGrouped();
+    f.editor->view->SetIndividualLineJump();
+    EXPECT_FALSE(f.doc->bSaved);
+    EXPECT_FALSE(inGroup->bLineJumps);
+}
+
 TEST_F(LineJumps, TheDocumentSettingReachesEveryConnectorInDocumentOrder)
 {
     f.doc->bSaved = true;
     f.editor->view->SetAllLineJumps();
     EXPECT_TRUE(f.doc->bSaved);  // no connector: nothing to mark
     KDConnector* top = Add(kKDConnectorStraight, {{0, 0}, {10, 0}}, false);
-    KDConnector* inGroup = new KDConnector;
-    inGroup->nConnectorType = kKDConnectorOrthogonal;
-    inGroup->arPoints.SetSize(2);
-    SceneSymbol* member = AddRect(*f.doc, 30, 0, 5, 5);
-    KDObject* o = inGroup;
-    f.doc->Append(&o, 1, nullptr);
-    f.Group({member, inGroup});
+    KDConnector* inGroup = AddGrouped();
     LSizedArray<KDConnector*> all;
     GetAllConnectors(f.editor.get(), all);
     ASSERT_EQ(all.size, 2u);
