@@ -152,8 +152,6 @@ struct LCocoaTextDrawing {
     int runsState = 0;  // 0 not yet read, 1 read, -1 drawn through Pango (attributes, unknown glyphs)
 };
 
-namespace {
-
 // What a layout depends on. Colours, outline and shadow are applied when drawing and are not part
 // of it.
 struct LCocoaTextLayoutKey {
@@ -179,6 +177,8 @@ struct LCocoaTextLayoutKey {
         return SameFormat(o) && std::string_view(text) == otherText;
     }
 };
+
+namespace {
 
 // The hash of a key's format with this text.
 uint64_t LCocoaTextLayoutHash(const LCocoaTextLayoutKey& k, std::string_view text)
@@ -1089,6 +1089,23 @@ void LCocoaTextManagerImpl::useEntry(LayoutEntry& e, const LDrawTextFormat& form
     setVerticalOffset(format, e.height);
 }
 
+void LCocoaTextManagerImpl::formatKey(LCocoaTextLayoutKey& key, const LDrawTextFormat& format) const
+{
+    key.font = keyFont;
+    key.underline = ppd && ppd->font.underline;
+    key.strikeThrough = ppd && ppd->font.strikeThrough;
+    key.alignment = int(LCocoaTextAlignment(format));
+    key.wrap = int(LCocoaTextWrap(format));
+    key.scale = keyScale;
+}
+
+void LCocoaTextManagerImpl::boxKey(LCocoaTextLayoutKey& key) const
+{
+    key.width = PangoLength(containerWidth);
+    key.containerHeight = containerHeight;
+    key.ellipsize = ellipsize;
+}
+
 void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const LBoundingBox2T<float>& box,
                                          const LDrawTextFormat& format, bool again)
 {
@@ -1096,15 +1113,8 @@ void LCocoaTextManagerImpl::selectLayout(const char* text, size_t length, const 
     if (!again) selectFont();
 
     LCocoaTextLayoutKey key;
-    key.font = keyFont;
-    key.underline = ppd && ppd->font.underline;
-    key.strikeThrough = ppd && ppd->font.strikeThrough;
-    key.width = PangoLength(containerWidth);
-    key.containerHeight = containerHeight;
-    key.alignment = int(LCocoaTextAlignment(format));
-    key.wrap = int(LCocoaTextWrap(format));
-    key.ellipsize = ellipsize;
-    key.scale = keyScale;
+    formatKey(key, format);
+    boxKey(key);
     auto use = [&](LayoutCache::Entry& e) { useEntry(e, format); };
     const std::string_view chars(text ? text : "", text ? length : 0);
     // Its text is that byte.
@@ -1657,20 +1667,13 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
         if (!fontSelected) {
             selectFont();
             fontSelected = true;
-            key.font = keyFont;
-            key.underline = ppd->font.underline;
-            key.strikeThrough = ppd->font.strikeThrough;
-            key.alignment = int(LCocoaTextAlignment(format));
-            key.wrap = int(LCocoaTextWrap(format));
-            key.scale = keyScale;
+            formatKey(key, format);
         }
         // A one-byte text kept in this format is found by its byte.
         LayoutEntry* kept = nullptr;
         if (oneByte) {
             setBox(box, format);
-            key.width = PangoLength(containerWidth);
-            key.containerHeight = containerHeight;
-            key.ellipsize = ellipsize;
+            boxKey(key);
             kept = cache->Single(std::string_view(piece.text, 1));
             if (kept && !kept->key.SameFormat(key)) kept = nullptr;
         }

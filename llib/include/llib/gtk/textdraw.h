@@ -12,6 +12,7 @@
 
 struct _PangoLayout;
 struct LCocoaTextDrawing;
+struct LCocoaTextLayoutKey;
 typedef struct _PangoLayout PangoLayout;
 struct _PangoContext;
 typedef struct _PangoContext PangoContext;
@@ -106,6 +107,9 @@ private:
     void selectFont();
     // The origin and box of the text selected next.
     void setBox(const LBoundingBox2T<float>& box, const LDrawTextFormat& format);
+    // The fields of a layout's key set by the font selected and the format; and by the box set.
+    void formatKey(LCocoaTextLayoutKey& key, const LDrawTextFormat& format) const;
+    void boxKey(LCocoaTextLayoutKey& key) const;
     // Makes a kept layout the current one, the most recently used.
     void useEntry(LayoutEntry& e, const LDrawTextFormat& format);
     // The kept layout's glyphs drawn with its origin at (x, y): straight onto an image where the
