@@ -72,6 +72,14 @@ bool LSVGBakes(const LSVGAttribute& s)
     return m.m01 == 0 && m.m10 == 0 && m.m00 > 0 && std::fabs(m.m00 - m.m11) <= 1e-6f * m.m00;
 }
 
+// A text keeps its transform: its stroke width is the one in its own coordinates.
+void LSVGUnbakeStroke(LSVGAttribute& s)
+{
+    if (s.strokeBaked == 1) return;
+    s.strokeWidth.value /= s.strokeBaked;
+    s.strokeBaked = 1;
+}
+
 // The element's own preserveAspectRatio (xMidYMid meet when it has none): the attribute
 // does not pass to the elements inside.
 void LSVGOwnAspect(const LXMLElement& e, int& align, bool& meet)
@@ -522,6 +530,7 @@ public:
     LXMLDocument document;
     LSVGDocumentInfo info;
     bool sizeTaken = false;
+    bool boxTaken = false;
     LSVGAttributeStack stack;
     std::unordered_map<std::string, const LXMLElement*> ids; // elements of document
     // Every clip path of the document by id: a clip path may come after what it clips (the
@@ -771,9 +780,13 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     // the viewport is where the drawing's scale and origin take the point v / r + origin.
     LMatrix<float> viewportToUser;
     if (s.hasViewBox) {
-        for (int i = 0; i < 4; ++i) viewBox[i] = s.viewBox[i];
-        if (LSVGNearZero(s.width.value)) s.width.value = s.viewBox[2];
-        if (LSVGNearZero(s.height.value)) s.height.value = s.viewBox[3];
+        // The picture's view box is the first top-level svg's, as its size is.
+        if (!boxTaken)
+            for (int i = 0; i < 4; ++i) viewBox[i] = s.viewBox[i];
+        // No size, or one past what a size holds (which is written as none), is the view box's.
+        const auto none = [](float v) { return LSVGNearZero(v) || !(std::fabs(v) < 2147483648.0f); };
+        if (none(s.width.value)) s.width.value = s.viewBox[2];
+        if (none(s.height.value)) s.height.value = s.viewBox[3];
         // The picture is drawn with its view box scaled evenly from the top-left corner; another
         // alignment moves (or, for slice and none, scales) the content inside it.
         const float w = s.width.value, h = s.height.value, vw = s.viewBox[2], vh = s.viewBox[3];
@@ -799,6 +812,7 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
             shape.path.Transform(viewportToUser);
             for (LGraphicsPath& path : shape.within) path.Transform(viewportToUser);
         }
+    boxTaken = true;
     CreateFillStrokeFromURL();
     if (info.valid || sizeTaken) return;
     sizeTaken = true;
@@ -822,6 +836,8 @@ void LSVGReaderCore::DecodeSVGElementTitle(const LXMLElement& e)
 void LSVGReaderCore::UpdateSVGBoundingBox(float x, float y)
 {
     const LSVGAttribute& s = State();
+    // What a clip path holds is not drawn: the picture's extent is what is.
+    if (s.mode == 1) return;
     const float h = s.strokeWidth.value / 2;
     float x1 = x - h, y1 = y - h, x2 = x + h, y2 = y + h;
     LSVGMapPoint(s.transform, x1, y1);
@@ -949,10 +965,13 @@ LProcessResult LSVGReaderCore::DecodeSVGElement(const LXMLElement& node)
             descend();
             EndText();
         } else if (strcmp(name, "tspan") == 0) {
+            // A tspan outside any text is laid out and ended as a text of its own.
+            const bool alone = !s.textMode;
             s.textMode = true;
             s.tspanSeen = false;
             DecodeSVGElementTspan(*child);
             descend();
+            if (alone) EndText();
         } else if (!*name) {
             // Loose text after a tspan is laid out as one.
             if (s.textMode && s.tspanSeen) DecodeSVGElementTspan(*child);
@@ -1915,11 +1934,11 @@ void LSVGReaderCore::DecodeSVGClipPath(const char* value)
     if (clipNesting == 0) {
         const char* owner = attributesOf && attributesOf->name ? attributesOf->name : "";
         static const char* const kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon",
-                                              "image"};
+                                              "image", "text"};
         bool shape = false;
         for (const char* name : kShapes) shape = shape || strcmp(owner, name) == 0;
-        // A shape cut only by its own clip path keeps its transform whatever it is, as its writer
-        // gave it: its geometry is not moved into user space and back.
+        // A shape or text cut only by its own clip path keeps its transform whatever it is, as
+        // its writer gave it: its geometry is not moved into user space and back.
         clipInElementSpace = shape && s.mode == 2 && (!clippedAlready || !LSVGBakes(s));
     }
     const bool ownSpace = clipNesting == 0 && clipInElementSpace && !clippedAlready;
@@ -2048,9 +2067,13 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const char* name, const char* val
         if (strcmp(name, "stroke") == 0) return DecodeSVGStroke(value);
         if (strcmp(name, "stroke-width") == 0) {
             DecodeSVGLength(value, s.strokeWidth);
+            s.strokeBaked = 1;
             if (LSVGBakes(s)) {
                 const float mean = (std::fabs(s.transform.m00) + std::fabs(s.transform.m11)) / 2;
-                if (mean > 0) s.strokeWidth.value *= mean;
+                if (mean > 0) {
+                    s.strokeWidth.value *= mean;
+                    s.strokeBaked = mean;
+                }
             }
             return;
         }
@@ -2269,6 +2292,7 @@ void LSVGReaderCore::DecodeSVGElementText(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
+    LSVGUnbakeStroke(s);
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     const char* own = LSVGOwnText(e);
@@ -2287,6 +2311,7 @@ void LSVGReaderCore::DecodeSVGElementTspan(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
+    LSVGUnbakeStroke(s);
     if (s.mode != 1 && s.mode != 2) return;
     LSVGConvertPercentToReal(s);
     const char* own = LSVGOwnText(e);
@@ -2305,6 +2330,7 @@ void LSVGReaderCore::DecodeSVGElementTref(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
     LSVGAttribute& s = State();
+    LSVGUnbakeStroke(s);
     if (s.mode == 0) return;
     const LXMLElement* target = Lookup(s.href.GetBuffer());
     if (!target) return;
@@ -2791,10 +2817,12 @@ void LSVGReaderCore::GradientGeometry(const LSVGGradientShape& g, const LMatrix<
     brush.hasFocal = false;
     float fx = g.fx, fy = g.fy;
     if (fx == g.cx && fy == g.cy) return;
-    // A focal point outside the circle is moved in onto its rim.
+    // A focal point outside the circle is moved in onto its rim; on the centre (the rim of a
+    // circle without radius) it is no focal point of its own.
     const float dx = fx - g.cx, dy = fy - g.cy, d = std::sqrt(dx * dx + dy * dy);
     const float rim = std::fabs(g.r) * 0.999f;
     if (d > rim && d > 0) fx = g.cx + dx * rim / d, fy = g.cy + dy * rim / d;
+    if (fx == g.cx && fy == g.cy) return;
     // The focal point maps as the centre does.
     float focal[4];
     LMatrix<float> unused;
@@ -2811,8 +2839,8 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
     brush.type = uint32_t(s.gradientKind);
     if (s.gradientKind != 2 && s.gradientKind != 3) return;
     // The gradient's own space to user space: the object's box for bounding-box units (where the
-    // geometry is in fractions of the box), the view box origin otherwise; then the gradient's
-    // transform acts inside that space.
+    // geometry is in fractions of the box), none otherwise; then the gradient's transform acts
+    // inside that space.
     const uint64_t count = s.stops.GetCount();
     const float fade = (which == LVectorImageBrushTypeFill ? s.fillOpacity : s.strokeOpacity);
     // Without stops the gradient paints nothing; with one, that stop's colour everywhere.
@@ -2829,11 +2857,10 @@ void LSVGReaderCore::CreateGradientBrushInfo(int which)
         s.gradientTransform = LMatrix<float>();
         return;
     }
+    // User space is the space the shapes are stored in: the view box's origin is taken off all
+    // of them when the picture is drawn.
     LMatrix<float> space;
-    if (s.units == 0) {
-        space.m30 = s.viewBox[0];
-        space.m31 = s.viewBox[1];
-    } else {
+    if (s.units != 0) {
         float w = s.objectBox[2], h = s.objectBox[3];
         if (LSVGNearZero(w) && LSVGNearZero(h)) {
             w = s.width.value;

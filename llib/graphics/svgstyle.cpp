@@ -70,6 +70,7 @@ LSVGAttribute& LSVGAttribute::operator=(const LSVGAttribute& other)
     strokeColour = other.strokeColour;
     strokeOpacity = other.strokeOpacity;
     strokeWidth = other.strokeWidth;
+    strokeBaked = other.strokeBaked;
     transform = other.transform;
     x = other.x;
     y = other.y;

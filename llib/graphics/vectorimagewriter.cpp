@@ -45,6 +45,11 @@ void PutFixed(LStringLongTemplate<char>& out, double v)
 // do (six decimals would turn 0.1234567 into another value and 1e-7 into 0).
 void PutNumber(LStringLongTemplate<char>& out, float v)
 {
+    // An infinity as a number past the float range, which the reader takes as that infinity.
+    if (std::isinf(v)) {
+        out.Append(v > 0 ? "1e39" : "-1e39");
+        return;
+    }
     char digits[400];
     std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, double(v), std::chars_format::fixed, 6);
     size_t n = r.ec == std::errc() ? size_t(r.ptr - digits) : 0;

@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "../fuzz/svgroundtrip_fuzz.h"
 #include "llib/gen/stream.h"
 #include "../../gen/tests/toolrun.h"
 #include "llib/graphics/image.h"
@@ -592,4 +595,22 @@ TEST(SvgWriter, ReadWriteReadKeepsDashOffsetFocalPointAndGroups)
     EXPECT_EQ(first.first->next->groupsClosed, 2u);
     EXPECT_NE(written.find("stroke-dashoffset='2.500000'"), std::string::npos);
     EXPECT_NE(written.find("fx='30.000000' fy='60.000000'"), std::string::npos);
+}
+
+// Inputs the round-trip fuzzer found changing at a save stay as regression cases.
+TEST(SvgWriter, KeptFuzzInputsKeepThemselvesThroughTheirSaves)
+{
+    const std::string folder = std::string(VG_TEST_DATA) + "/fuzz";
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("svgroundtrip-", 0) != 0) continue;
+        SCOPED_TRACE(entry.path().string());
+        ++kept;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        EXPECT_TRUE(vgfuzz::SVGRoundTripHolds(reinterpret_cast<const uint8_t*>(data.data()), data.size(), why))
+            << why;
+    }
+    EXPECT_GE(kept, 10);
 }

@@ -270,3 +270,136 @@ TEST(VectorRoundTrip, DashArraysStayAsStored)
             }
         }
 }
+
+namespace {
+
+// Every byte of two pictures the same.
+::testing::AssertionResult SamePixels(const LImageBuffer& a, const LImageBuffer& b)
+{
+    if (a.widthPixels != b.widthPixels || a.heightPixels != b.heightPixels)
+        return ::testing::AssertionFailure() << "sizes " << a.widthPixels << "x" << a.heightPixels << " and "
+                                             << b.widthPixels << "x" << b.heightPixels;
+    long off = 0;
+    for (uint32_t y = 0; y < a.heightPixels; ++y)
+        for (uint32_t x = 0; x < 4 * a.widthPixels; ++x)
+            off += a.GetData()[uint64_t(y) * a.rowBytes + x] != b.GetData()[uint64_t(y) * b.rowBytes + x];
+    if (!off) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << off << " bytes differ";
+}
+
+struct ExactCase {
+    const char* name;
+    std::string svg;
+    std::string same;  // another picture that draws the same, or empty
+};
+
+// Letters turned about their own corners, each cut by a box of the picture.
+std::string RotatedClippedTexts()
+{
+    std::string body = "<defs><clipPath id='c'><rect x='5' y='10' width='60' height='40'/></clipPath></defs>";
+    for (int i = 0; i < 8; ++i) {
+        char text[200];
+        const double x = 12.64 + 11.5 * i, y = 30;
+        snprintf(text, sizeof text,
+                 "<text x='%.2f' y='%.2f' transform='rotate(%.1f %.2f %.2f)' clip-path='url(#c)'>%c</text>", x, y,
+                 -60 + 20.0 * i, x, y, 'A' + i);
+        body += text;
+    }
+    return body;
+}
+
+std::vector<ExactCase> ExactCases()
+{
+    const std::string stops = "<stop offset='0' stop-color='red'/><stop offset='0.5' stop-color='#0c0'/>"
+                              "<stop offset='1' stop-color='blue'/>";
+    const std::string shifted = "width='100' height='80' viewBox='50 -20 100 80'";
+    const std::string plain = "width='100' height='80' viewBox='0 0 100 80'";
+    return {
+        {"a linear gradient in user space under a view box away from the origin",
+         RoundTripSvg(shifted, "<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='60' y1='-20' x2='140' "
+                               "y2='50'>" + stops + "</linearGradient></defs>"
+                               "<rect x='50' y='-20' width='100' height='80' fill='url(#g)'/>"),
+         RoundTripSvg(plain, "<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='10' y1='0' x2='90' "
+                             "y2='70'>" + stops + "</linearGradient></defs>"
+                             "<rect width='100' height='80' fill='url(#g)'/>")},
+        {"a radial gradient in user space under a view box away from the origin",
+         RoundTripSvg(shifted, "<defs><radialGradient id='g' gradientUnits='userSpaceOnUse' cx='90' cy='10' r='45' "
+                               "fx='80' fy='0'>" + stops + "</radialGradient></defs>"
+                               "<rect x='50' y='-20' width='100' height='80' fill='url(#g)' stroke='url(#g)' "
+                               "stroke-width='6'/>"),
+         RoundTripSvg(plain, "<defs><radialGradient id='g' gradientUnits='userSpaceOnUse' cx='40' cy='30' r='45' "
+                             "fx='30' fy='20'>" + stops + "</radialGradient></defs>"
+                             "<rect width='100' height='80' fill='url(#g)' stroke='url(#g)' stroke-width='6'/>")},
+        {"a gradient over the shape's box under a view box away from the origin",
+         RoundTripSvg(shifted, "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'>" + stops +
+                               "</linearGradient></defs><rect x='60' y='-10' width='80' height='60' fill='url(#g)'/>"),
+         RoundTripSvg(plain, "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'>" + stops +
+                             "</linearGradient></defs><rect x='10' y='10' width='80' height='60' fill='url(#g)'/>")},
+        {"coordinates past the single-precision range",
+         RoundTripSvg(plain, "<rect width='40' height='40' fill='#39c'/><circle cx='1e39' cy='20' r='5'/>"
+                             "<line x1='-1e40' y1='5' x2='30' y2='5' stroke='black'/>"),
+         ""},
+        {"texts cut by their own clip paths under rotations", RoundTripSvg(plain, RotatedClippedTexts()), ""},
+        {"a stroked text cut by its own clip path under an even scale",
+         RoundTripSvg(plain, "<defs><clipPath id='c'><rect width='200' height='160'/></clipPath></defs>"
+                             "<text x='10' y='60' font-size='40' transform='scale(0.5)' clip-path='url(#c)'"
+                             " fill='none' stroke='#036' stroke-width='3'>Wide</text>"),
+         RoundTripSvg(plain, "<text x='10' y='60' font-size='40' transform='scale(0.5)' fill='none' stroke='#036'"
+                             " stroke-width='3'>Wide</text>")},
+        {"a radial gradient without a radius and with a focal point of its own",
+         RoundTripSvg(plain, "<defs><radialGradient id='g' gradientUnits='userSpaceOnUse' cx='40' cy='30' r='0' "
+                             "fx='10' fy='5'>" + stops + "</radialGradient></defs>"
+                             "<rect width='100' height='80' fill='url(#g)'/>"),
+         ""},
+        {"a height past what a size holds, under a view box",
+         RoundTripSvg("width='100' height='6e25' viewBox='0 0 100 80'", "<rect x='5' y='5' width='90' height='70'"
+                                                                        " fill='#3a3'/>"),
+         RoundTripSvg(plain, "<rect x='5' y='5' width='90' height='70' fill='#3a3'/>")},
+        {"a clip path reaching past what it cuts, in a picture sized by its content",
+         RoundTripSvg("", "<defs><clipPath id='c'><rect width='200' height='150'/></clipPath></defs>"
+                          "<rect x='5' y='5' width='40' height='30' fill='#c03' clip-path='url(#c)'/>"),
+         RoundTripSvg("", "<rect x='5' y='5' width='40' height='30' fill='#c03'/>")},
+        {"a second top-level svg after the picture's",
+         "<svg xmlns='http://www.w3.org/2000/svg'><rect x='2' y='2' width='30' height='20' fill='#c03'/></svg>"
+         "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 10 10'/>",
+         "<svg xmlns='http://www.w3.org/2000/svg'><rect x='2' y='2' width='30' height='20' fill='#c03'/></svg>"},
+        {"a tspan outside any text, in a picture sized by its content",
+         RoundTripSvg("", "<rect x='2' y='2' width='20' height='20' fill='#c03'/>"
+                          "<g><tspan x='30' y='60' font-size='20'>PQ</tspan></g>"),
+         RoundTripSvg("", "<rect x='2' y='2' width='20' height='20' fill='#c03'/>"
+                          "<g><text><tspan x='30' y='60' font-size='20'>PQ</tspan></text></g>")},
+    };
+}
+
+}  // namespace
+
+// A picture read from its first save draws every pixel as the picture did, and the first save's
+// text is written again; where another picture draws the same, the read picture draws it too.
+TEST(VectorRoundTrip, FirstSaveKeepsThePictureExactly)
+{
+    for (const ExactCase& c : ExactCases()) {
+        SCOPED_TRACE(c.name);
+        LVectorImage image;
+        ASSERT_EQ(VGReadSVGText(c.svg, image), LProcessResultSuccess);
+        LImageBuffer drawn;
+        ASSERT_TRUE(VGRasteriseVector(image, drawn));
+        const std::string first = VGWriteSVGText(image);
+        EXPECT_EQ(first.find("inf"), std::string::npos) << first;
+        LVectorImage back;
+        ASSERT_EQ(VGReadSVGText(first, back), LProcessResultSuccess) << first;
+        EXPECT_EQ(back.width, image.width);
+        EXPECT_EQ(back.height, image.height);
+        LImageBuffer again;
+        ASSERT_TRUE(VGRasteriseVector(back, again));
+        EXPECT_TRUE(SamePixels(drawn, again));
+        EXPECT_EQ(VGWriteSVGText(back), first);
+        if (c.same.empty()) continue;
+        LVectorImage other;
+        ASSERT_EQ(VGReadSVGText(c.same, other), LProcessResultSuccess);
+        EXPECT_EQ(other.width, image.width);
+        EXPECT_EQ(other.height, image.height);
+        LImageBuffer expected;
+        ASSERT_TRUE(VGRasteriseVector(other, expected));
+        EXPECT_TRUE(VGSamePicture(drawn, expected));
+    }
+}

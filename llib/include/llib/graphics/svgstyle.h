@@ -106,6 +106,7 @@ public:
     LGuiColorAlpha strokeColour;
     float strokeOpacity = 1;
     LSVGLength strokeWidth{1.0f, false};
+    float strokeBaked = 1;  // the scale the stroke width took for geometry put into user space
     LMatrix<float> transform;
     LSVGLength x, y;
     float rotate = 0;
