@@ -506,6 +506,7 @@ void DecodeTransformAttribute(const char* text, LMatrix<float>& target)
         {"skewX", DecodeSVGSkewX},
         {"skewY", DecodeSVGSkewY},
     };
+    const LMatrix<float> before = target;
     const char* p = text;
     while (*p) {
         if (*p < 'a' || *p > 'z') {
@@ -526,6 +527,14 @@ void DecodeTransformAttribute(const char* text, LMatrix<float>& target)
         }
         p += step;
     }
+    // A list that leaves no finite transform (a scale past the float range, then by nothing) is
+    // as no list: nothing could draw or write it.
+    const float m[6] = {target.m00, target.m01, target.m10, target.m11, target.m30, target.m31};
+    for (float v : m)
+        if (!std::isfinite(v)) {
+            target = before;
+            return;
+        }
 }
 
 // --- viewBox, preserveAspectRatio and keywords ---
@@ -535,6 +544,9 @@ bool DecodeSVGViewBox(const char* text, float box[4])
     LSVGTokenizer tokenizer(text);
     float v[4];
     if (!tokenizer.GetArg(v, 4)) return false;
+    // A box past the float range is no box.
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(v[i])) return false;
     for (int i = 0; i < 4; ++i) box[i] = v[i];
     return true;
 }

@@ -363,6 +363,13 @@ std::vector<ExactCase> ExactCases()
          "<svg xmlns='http://www.w3.org/2000/svg'><rect x='2' y='2' width='30' height='20' fill='#c03'/></svg>"
          "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 10 10'/>",
          "<svg xmlns='http://www.w3.org/2000/svg'><rect x='2' y='2' width='30' height='20' fill='#c03'/></svg>"},
+        {"transforms and a view box that leave the float range",
+         RoundTripSvg("width='100' height='80' viewBox='0 0 100 1e39'",
+                      "<rect x='5' y='5' width='40' height='30' fill='#c03' transform='scale(1e39) scale(0)'/>"
+                      "<rect x='50' y='5' width='40' height='30' fill='#36c' transform='translate(1e39) "
+                      "translate(-1e39)'/>"),
+         RoundTripSvg("width='100' height='80'", "<rect x='5' y='5' width='40' height='30' fill='#c03'/>"
+                                                 "<rect x='50' y='5' width='40' height='30' fill='#36c'/>")},
         {"a tspan outside any text, in a picture sized by its content",
          RoundTripSvg("", "<rect x='2' y='2' width='20' height='20' fill='#c03'/>"
                           "<g><tspan x='30' y='60' font-size='20'>PQ</tspan></g>"),
