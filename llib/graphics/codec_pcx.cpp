@@ -32,7 +32,9 @@ static int nLPCXStepLimit = 2;
 static int LPCXProcessorStep()
 {
     if (!__builtin_cpu_supports("ssse3") || !__builtin_cpu_supports("popcnt")) return 0;
-    return __builtin_cpu_supports("avx2") ? 2 : 1;
+    const bool wide =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return wide ? 2 : 1;
 }
 
 void LPCXLimitStep(int widest) { nLPCXStepLimit = widest; }
@@ -249,11 +251,11 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
 // The same steps with the thirty-two bytes judged and their values chosen in one register each.
 // Whether a step starts with a header's value follows from the last byte below 0xC0 (the next
 // byte starts a packet, and headers alternate from there while the bytes stay high), not from
-// the step before. Steps with no header but 0xC2 are one store; steps of two-byte packets only,
-// as in a bright stretch, keep one or two bytes of each pair.
-__attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in, size_t available,
-                                                                             size_t k, uint8_t*& out,
-                                                                             const uint8_t* end)
+// the headers of the step before. Steps with no header but 0xC2 are one store; steps of two-byte
+// packets only, as in a bright stretch, keep one or two bytes of each pair.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in,
+                                                                                      size_t available, size_t k,
+                                                                                      uint8_t*& out, const uint8_t* end)
 {
     const __m256i one = _mm256_set1_epi8(char(0xC1)), two = _mm256_set1_epi8(char(0xC2));
     // For each byte, the byte of a broadcast 32-bit mask holding its bit, and that bit.
@@ -263,30 +265,31 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
     const __m256i evenPlaces = _mm256_set1_epi16(0x00FF), oddPlaces = _mm256_set1_epi16(int16_t(0xFF00));
     const __m128i* pairOrder = reinterpret_cast<const __m128i*>(kLPCXPairs.order);
     uint8_t* o = out;
-    size_t start = k;  // a packet's start, every byte from it up to k of 0xC0 or above
+    uint32_t after = 0;  // whether in[k] is the value of a header
     // Room for the thirty-two bytes' stores and a run of 63 after them.
-    while (end - o >= 112 && available - k >= 33) {
+    const uintptr_t lastOut = uintptr_t(end) - 112;
+    const ptrdiff_t lastIn = ptrdiff_t(available < size_t(PTRDIFF_MAX) ? available : size_t(PTRDIFF_MAX)) - 33;
+    while (uintptr_t(o) <= lastOut && ptrdiff_t(k) <= lastIn) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
-        const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(a, _mm256_add_epi8(a, a))));
         const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
         const uint32_t twos = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
-        // Whether in[k] is the value of a header.
-        const uint32_t after = uint32_t(k - start) & 1;
         const uint32_t headers = LPCXHeaders(high, after);
-        const uint32_t lowBytes = ~high;
-        const size_t nextStart = lowBytes ? k + 32 - unsigned(__builtin_clz(lowBytes)) : start;
+        // One more than the place of the last byte below 0xC0, 0 when there is none.
+        const unsigned lowEnd = 63u ^ unsigned(__builtin_clzll(uint64_t(~high) << 1 | 1));
+        const uint32_t nextAfter = lowEnd ? lowEnd & 1 : after;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
-        if (!(headers & ~twos)) {
+        // A longer run: the bytes before its header go as below, then the run is stored whole.
+        const uint32_t longer = headers & ~(ones | twos);
+        if (!longer && !(headers & ~twos)) {
             const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers)), spread);
             const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_blendv_epi8(a, b, doubled));
             o += 32;
-            start = nextStart;
+            after = nextAfter;
             k += 32;
             continue;
         }
-        // A longer run: the bytes before its header go as below, then the run is stored whole.
-        const uint32_t longer = headers & ~(ones | twos);
         if (!longer && headers == (after ? 0xAAAAAAAAu : 0x55555555u)) {
             // Each header's place takes its value; the bit of each pair whose header is 0xC2.
             const __m256i v = _mm256_blendv_epi8(a, b, after ? oddPlaces : evenPlaces);
@@ -301,7 +304,7 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                              _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), _mm_load_si128(pairOrder + second)));
             o += 8 + __builtin_popcount(second);
-            start = nextStart;
+            after = nextAfter;
             k += 32;
             continue;
         }
@@ -321,13 +324,13 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
             o += in[k + upTo] & 0x3F;
             k += upTo + 2;
             k = LPCXDecodeRuns(in, available, k, o, end);
-            start = k;
+            after = 0;
             continue;
         }
-        start = nextStart;
+        after = nextAfter;
         k += 32;
     }
-    if ((k - start) & 1) *o++ = in[k++];
+    if (after) *o++ = in[k++];
     out = o;
     return LPCXDecodeWords(in, available, k, out, end);
 }
