@@ -248,6 +248,13 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     return LPCXDecodeWords(in, available, k, out, end);
 }
 
+// The part of a picture row not yet asked into the cache: the wide steps ask for a line of it
+// each, so that the row's writing after its planes are read finds it there.
+struct LPCXAhead {
+    const uint8_t* next;
+    const uint8_t* end;
+};
+
 // The same steps with the thirty-two bytes judged and their values chosen in one register each.
 // Whether a step starts with a header's value follows from the last byte below 0xC0 (the next
 // byte starts a packet, and headers alternate from there while the bytes stay high), not from
@@ -255,7 +262,8 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
 // packets only, as in a bright stretch, keep one or two bytes of each pair.
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in,
                                                                                       size_t available, size_t k,
-                                                                                      uint8_t*& out, const uint8_t* end)
+                                                                                      uint8_t*& out, const uint8_t* end,
+                                                                                      LPCXAhead& ahead)
 {
     const __m256i one = _mm256_set1_epi8(char(0xC1)), two = _mm256_set1_epi8(char(0xC2));
     // For each byte, the byte of a broadcast 32-bit mask holding its bit, and that bit.
@@ -269,7 +277,12 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) static size_t LPCXDecodeShuffled
     // Room for the thirty-two bytes' stores and a run of 63 after them.
     const uintptr_t lastOut = uintptr_t(end) - 112;
     const ptrdiff_t lastIn = ptrdiff_t(available < size_t(PTRDIFF_MAX) ? available : size_t(PTRDIFF_MAX)) - 33;
+    const uint8_t* next = ahead.next;
     while (uintptr_t(o) <= lastOut && ptrdiff_t(k) <= lastIn) {
+        if (next < ahead.end) {
+            __builtin_prefetch(next, 1);
+            next += 64;
+        }
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
         const uint32_t high = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(a, _mm256_add_epi8(a, a))));
         const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
@@ -332,15 +345,17 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) static size_t LPCXDecodeShuffled
     }
     if (after) *o++ = in[k++];
     out = o;
+    ahead.next = next;
     return LPCXDecodeWords(in, available, k, out, end);
 }
 
 // Far from the ends of the line and the buffer: the bytes from in[k], a packet's start, into
 // out; where the steps stopped, at a packet's start.
-static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
+static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end,
+                            LPCXAhead& ahead)
 {
     const int step = LPCXWidestStep();
-    if (step >= 2) return LPCXDecodeShuffledWide(in, available, k, out, end);
+    if (step >= 2) return LPCXDecodeShuffledWide(in, available, k, out, end, ahead);
     return step >= 1 ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
 }
 
@@ -432,6 +447,8 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
     uint8_t runValue = 0;
     double reported = 0.0;
     for (int64_t row = 0; row < height; ++row) {
+        uint8_t* const pixels = data + uint64_t(row) * rowBytes;
+        LPCXAhead ahead{pixels, pixels + 3 * uint64_t(width)};
         for (uint64_t filled = 0; filled < lineBytes;) {
             if (runLeft) {
                 const uint64_t n = runLeft < lineBytes - filled ? runLeft : lineBytes - filled;
@@ -451,7 +468,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 memcpy(out, in, k);
                 out += k;
             }
-            if (h.encoding != 0) k = LPCXDecodeFar(in, available, k, out, end);
+            if (h.encoding != 0) k = LPCXDecodeFar(in, available, k, out, end, ahead);
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
                 // Eight bytes at a time: those before the first of 0xC0 or above stand for themselves.
@@ -500,7 +517,6 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 runLeft = header & 0x3F;
             }
         }
-        uint8_t* pixels = data + uint64_t(row) * rowBytes;
         if (h.bits == 8 && h.planes == 3) {
             const uint8_t *r = line.data(), *g = r + h.bytesPerLine, *b = g + h.bytesPerLine;
             LCodecInterleaveRow(r, g, b, nullptr, uint32_t(width), pixels, wide.data());
