@@ -32,7 +32,9 @@ static int nLPCXStepLimit = 2;
 static int LPCXProcessorStep()
 {
     if (!__builtin_cpu_supports("ssse3") || !__builtin_cpu_supports("popcnt")) return 0;
-    return __builtin_cpu_supports("avx2") ? 2 : 1;
+    const bool wide =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return wide ? 2 : 1;
 }
 
 void LPCXLimitStep(int widest) { nLPCXStepLimit = widest; }
@@ -246,14 +248,22 @@ __attribute__((target("ssse3,popcnt"))) static size_t LPCXDecodeShuffled(const u
     return LPCXDecodeWords(in, available, k, out, end);
 }
 
+// The part of a picture row not yet asked into the cache: the wide steps ask for a line of it
+// each, so that the row's writing after its planes are read finds it there.
+struct LPCXAhead {
+    const uint8_t* next;
+    const uint8_t* end;
+};
+
 // The same steps with the thirty-two bytes judged and their values chosen in one register each.
 // Whether a step starts with a header's value follows from the last byte below 0xC0 (the next
 // byte starts a packet, and headers alternate from there while the bytes stay high), not from
-// the step before. Steps with no header but 0xC2 are one store; steps of two-byte packets only,
-// as in a bright stretch, keep one or two bytes of each pair.
-__attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in, size_t available,
-                                                                             size_t k, uint8_t*& out,
-                                                                             const uint8_t* end)
+// the headers of the step before. Steps with no header but 0xC2 are one store; steps of two-byte
+// packets only, as in a bright stretch, keep one or two bytes of each pair.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) static size_t LPCXDecodeShuffledWide(const uint8_t* in,
+                                                                                      size_t available, size_t k,
+                                                                                      uint8_t*& out, const uint8_t* end,
+                                                                                      LPCXAhead& ahead)
 {
     const __m256i one = _mm256_set1_epi8(char(0xC1)), two = _mm256_set1_epi8(char(0xC2));
     // For each byte, the byte of a broadcast 32-bit mask holding its bit, and that bit.
@@ -263,30 +273,36 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
     const __m256i evenPlaces = _mm256_set1_epi16(0x00FF), oddPlaces = _mm256_set1_epi16(int16_t(0xFF00));
     const __m128i* pairOrder = reinterpret_cast<const __m128i*>(kLPCXPairs.order);
     uint8_t* o = out;
-    size_t start = k;  // a packet's start, every byte from it up to k of 0xC0 or above
+    uint32_t after = 0;  // whether in[k] is the value of a header
     // Room for the thirty-two bytes' stores and a run of 63 after them.
-    while (end - o >= 112 && available - k >= 33) {
+    const uintptr_t lastOut = uintptr_t(end) - 112;
+    const ptrdiff_t lastIn = ptrdiff_t(available < size_t(PTRDIFF_MAX) ? available : size_t(PTRDIFF_MAX)) - 33;
+    const uint8_t* next = ahead.next;
+    while (uintptr_t(o) <= lastOut && ptrdiff_t(k) <= lastIn) {
+        if (next < ahead.end) {
+            __builtin_prefetch(next, 1);
+            next += 64;
+        }
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
-        const uint32_t high = uint32_t(_mm256_movemask_epi8(a) & _mm256_movemask_epi8(_mm256_add_epi8(a, a)));
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(a, _mm256_add_epi8(a, a))));
         const uint32_t ones = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
         const uint32_t twos = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
-        // Whether in[k] is the value of a header.
-        const uint32_t after = uint32_t(k - start) & 1;
         const uint32_t headers = LPCXHeaders(high, after);
-        const uint32_t lowBytes = ~high;
-        const size_t nextStart = lowBytes ? k + 32 - unsigned(__builtin_clz(lowBytes)) : start;
+        // One more than the place of the last byte below 0xC0, 0 when there is none.
+        const unsigned lowEnd = 63u ^ unsigned(__builtin_clzll(uint64_t(~high) << 1 | 1));
+        const uint32_t nextAfter = lowEnd ? lowEnd & 1 : after;
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
-        if (!(headers & ~twos)) {
+        // A longer run: the bytes before its header go as below, then the run is stored whole.
+        const uint32_t longer = headers & ~(ones | twos);
+        if (!longer && !(headers & ~twos)) {
             const __m256i marks = _mm256_shuffle_epi8(_mm256_set1_epi32(int(headers)), spread);
             const __m256i doubled = _mm256_cmpeq_epi8(_mm256_and_si256(marks, bit), bit);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_blendv_epi8(a, b, doubled));
             o += 32;
-            start = nextStart;
+            after = nextAfter;
             k += 32;
             continue;
         }
-        // A longer run: the bytes before its header go as below, then the run is stored whole.
-        const uint32_t longer = headers & ~(ones | twos);
         if (!longer && headers == (after ? 0xAAAAAAAAu : 0x55555555u)) {
             // Each header's place takes its value; the bit of each pair whose header is 0xC2.
             const __m256i v = _mm256_blendv_epi8(a, b, after ? oddPlaces : evenPlaces);
@@ -301,7 +317,7 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                              _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), _mm_load_si128(pairOrder + second)));
             o += 8 + __builtin_popcount(second);
-            start = nextStart;
+            after = nextAfter;
             k += 32;
             continue;
         }
@@ -321,23 +337,25 @@ __attribute__((target("avx2,popcnt"))) static size_t LPCXDecodeShuffledWide(cons
             o += in[k + upTo] & 0x3F;
             k += upTo + 2;
             k = LPCXDecodeRuns(in, available, k, o, end);
-            start = k;
+            after = 0;
             continue;
         }
-        start = nextStart;
+        after = nextAfter;
         k += 32;
     }
-    if ((k - start) & 1) *o++ = in[k++];
+    if (after) *o++ = in[k++];
     out = o;
+    ahead.next = next;
     return LPCXDecodeWords(in, available, k, out, end);
 }
 
 // Far from the ends of the line and the buffer: the bytes from in[k], a packet's start, into
 // out; where the steps stopped, at a packet's start.
-static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end)
+static size_t LPCXDecodeFar(const uint8_t* in, size_t available, size_t k, uint8_t*& out, const uint8_t* end,
+                            LPCXAhead& ahead)
 {
     const int step = LPCXWidestStep();
-    if (step >= 2) return LPCXDecodeShuffledWide(in, available, k, out, end);
+    if (step >= 2) return LPCXDecodeShuffledWide(in, available, k, out, end, ahead);
     return step >= 1 ? LPCXDecodeShuffled(in, available, k, out, end) : LPCXDecodeWords(in, available, k, out, end);
 }
 
@@ -429,6 +447,8 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
     uint8_t runValue = 0;
     double reported = 0.0;
     for (int64_t row = 0; row < height; ++row) {
+        uint8_t* const pixels = data + uint64_t(row) * rowBytes;
+        LPCXAhead ahead{pixels, pixels + 3 * uint64_t(width)};
         for (uint64_t filled = 0; filled < lineBytes;) {
             if (runLeft) {
                 const uint64_t n = runLeft < lineBytes - filled ? runLeft : lineBytes - filled;
@@ -448,7 +468,7 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 memcpy(out, in, k);
                 out += k;
             }
-            if (h.encoding != 0) k = LPCXDecodeFar(in, available, k, out, end);
+            if (h.encoding != 0) k = LPCXDecodeFar(in, available, k, out, end, ahead);
             // What the buffer holds, up to a run header that is its last byte.
             while (h.encoding != 0 && out < end && k < available) {
                 // Eight bytes at a time: those before the first of 0xC0 or above stand for themselves.
@@ -497,7 +517,6 @@ LProcessResult Process(LProcessInterface& job, LProcessPCXLoad<T>& record)
                 runLeft = header & 0x3F;
             }
         }
-        uint8_t* pixels = data + uint64_t(row) * rowBytes;
         if (h.bits == 8 && h.planes == 3) {
             const uint8_t *r = line.data(), *g = r + h.bytesPerLine, *b = g + h.bytesPerLine;
             LCodecInterleaveRow(r, g, b, nullptr, uint32_t(width), pixels, wide.data());

@@ -657,3 +657,119 @@ TEST_P(PCXCodecSteps, EveryWidthWritesThePlainRoadsBytes)
             for (int x = 0; x < width; ++x) ASSERT_EQ(PixelAt(back, x, y), PixelAt(image, x, y)) << x << "," << y;
     }
 }
+
+namespace {
+
+// The bytes a reader taking one byte at a time makes of the packets, stopping once total are
+// there; fewer when the packets end first.
+std::vector<uint8_t> ReadPacketsOneByOne(const std::vector<uint8_t>& packets, size_t total)
+{
+    std::vector<uint8_t> lines;
+    for (size_t i = 0; i < packets.size() && lines.size() < total; ++i) {
+        if (packets[i] < 0xC0) {
+            lines.push_back(packets[i]);
+        } else if (i + 1 < packets.size()) {
+            lines.insert(lines.end(), packets[i] & 0x3Fu, packets[i + 1]);
+            ++i;
+        }
+    }
+    return lines;
+}
+
+// Packets of one kind, until they stand for total bytes; a run is cut to what is left.
+std::vector<uint8_t> PacketsOfKind(int kind, size_t total, uint32_t seed)
+{
+    uint32_t noise = seed;
+    auto next = [&noise](uint32_t below) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8) % below;
+    };
+    std::vector<uint8_t> body;
+    size_t count = 0;
+    auto add = [&](unsigned n, uint8_t value) {
+        n = unsigned(std::min<size_t>(n, total - count));
+        body.insert(body.end(), {uint8_t(0xC0 | n), value});
+        count += n;
+    };
+    // A lead of plain bytes puts what follows at another place of a step.
+    for (unsigned lead = next(40); lead && count < total; --lead, ++count) body.push_back(uint8_t(next(0xC0)));
+    while (count < total) {
+        const uint32_t roll = next(100);
+        const uint8_t high = uint8_t(0xC0 + next(64));
+        switch (kind) {
+        case 0:  // bright: packets of one or two high values, a low byte now and then
+            if (roll < 2) {
+                body.push_back(uint8_t(next(0xC0)));
+                ++count;
+            } else {
+                add(roll < 70 ? 1 : 2, high);
+            }
+            break;
+        case 1:  // headers whose values are header codes, as 0xC1 0xC2 and 0xC2 0xC2
+            add(1 + roll % 2, uint8_t(0xC1 + next(3)));
+            break;
+        case 2:  // plain bytes with pairs, and runs of any length across the steps
+            if (roll < 70) {
+                body.push_back(uint8_t(next(0xC0)));
+                ++count;
+            } else {
+                add(roll < 85 ? 2 : roll < 95 ? 3 + next(61) : next(2), next(2) ? high : uint8_t(next(0xC0)));
+            }
+            break;
+        default:  // any packet
+            if (roll < 40) {
+                body.push_back(uint8_t(next(0xC0)));
+                ++count;
+            } else {
+                add(roll < 75 ? 1 + next(2) : next(64), next(2) ? high : uint8_t(next(256)));
+            }
+            break;
+        }
+    }
+    return body;
+}
+
+}  // namespace
+
+// Three-plane files of every width from 1 to 70 and some wider, lines as long as the width or
+// longer, each kind of packets (bright stretches, headers with header codes as values, runs
+// across the steps, any packets): each road decodes what a reader taking one byte at a time
+// reads, rows ending anywhere in a step, and the file cut short anywhere fails.
+TEST_P(PCXCodecSteps, EveryWidthDecodesAsReadOneByOne)
+{
+    std::vector<int> widths;
+    for (int width = 1; width <= 70; ++width) widths.push_back(width);
+    widths.insert(widths.end(), {97, 131, 200, 257, 400});
+    constexpr int kRows = 3;
+    for (int width : widths) {
+        for (int kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(::testing::Message() << width << " kind " << kind);
+            PCXSpec s;
+            s.maxX = uint16_t(width - 1);
+            s.maxY = kRows - 1;
+            s.bytesPerLine = uint16_t(width + width % 3);
+            const size_t line = 3u * s.bytesPerLine;
+            const size_t total = line * kRows;
+            const std::vector<uint8_t> body = PacketsOfKind(kind, total, uint32_t(width * 4 + kind));
+            const std::vector<uint8_t> lines = ReadPacketsOneByOne(body, total);
+            ASSERT_EQ(lines.size(), total);
+            LImageBuffer back;
+            ASSERT_EQ(DecodePcx(Concat(PcxHeader(s), body), back).result, LProcessResultSuccess);
+            for (int y = 0; y < kRows; ++y) {
+                const uint8_t* planes = lines.data() + size_t(y) * line;
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t expected = uint32_t(planes[x]) << 16 | uint32_t(planes[s.bytesPerLine + x]) << 8 |
+                                              planes[2 * s.bytesPerLine + x];
+                    ASSERT_EQ(PixelAt(back, x, y) & 0xFFFFFF, expected) << x << "," << y;
+                }
+            }
+            for (size_t cut = 0; cut < body.size(); cut += 1 + body.size() / 23) {
+                EXPECT_EQ(DecodePcx(Concat(PcxHeader(s), std::vector<uint8_t>(body.begin(), body.begin() + long(cut))),
+                                    back)
+                              .result,
+                          LProcessResultFailure)
+                    << cut;
+            }
+        }
+    }
+}
