@@ -25,18 +25,27 @@ KDConnectorOperationFactory gKDConnectorOperationFactory{KDEditConnectorOperatio
 void KDNode::PrefetchPaint(int step) const
 {
     if (!object) return;
+    // Layouts of more lines than this are asked for only in part.
+    constexpr size_t kLayoutBytes = 512;
     if (step == 0) {
-        KDPrefetchLines(object, 3);
+        // As far as a figure's paint reads, at any alignment.
+        KDPrefetchBytes(object, 192);
     } else if (step == 1) {
-        if (object->pFillBrush) KDPrefetchLines(object->pFillBrush, 1);
-        if (object->pStroke) KDPrefetchLines(object->pStroke, 1);
-        if (object->pText) KDPrefetchLines(object->pText, 3);
+        if (object->pFillBrush) KDPrefetchBytes(object->pFillBrush, 64);
+        if (object->pStroke) KDPrefetchBytes(object->pStroke, 64);
+        if (object->pText) KDPrefetchBytes(object->pText, sizeof(LRichTextArea));
     } else if (const LRichTextArea* t = object->pText) {
-        // The first of what the text's paint reads.
-        KDPrefetchLines(t->segments.data, t->segments.size ? 1 : 0);
-        KDPrefetchLines(t->lines, t->lineCount ? 1 : 0);
-        KDPrefetchLines(t->text.text.GetBuffer(), 1);
-        KDPrefetchLines(t->text.colorTable.data, t->text.colorTable.size ? 1 : 0);
+        if (step == 2) {
+            KDPrefetchBytes(t->segments.data,
+                            std::min<size_t>(size_t(t->segments.size) * sizeof(LRichTextAreaSegment), kLayoutBytes));
+            KDPrefetchBytes(t->lines, std::min<size_t>(size_t(t->lineCount) * sizeof(LRichTextAreaLine), kLayoutBytes));
+            KDPrefetchBytes(t->text.text.GetBuffer(), std::min<size_t>(size_t(t->text.text.GetLength()) + 1, 256));
+            KDPrefetchBytes(t->text.colorTable.data, t->text.colorTable.size ? sizeof(LGuiColor) : 0);
+            KDPrefetchBytes(t->text.fontTable.data, t->text.fontTable.size ? sizeof(void*) : 0);
+        } else if (t->segments.size) {
+            const int32_t font = t->segments[0].state.font;
+            if (font >= 0 && uint64_t(font) < t->text.fontTable.size) KDPrefetchBytes(t->text.fontTable[uint64_t(font)], 64);
+        }
     }
 }
 

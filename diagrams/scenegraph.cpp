@@ -152,17 +152,19 @@ void KDSceneView::Draw(KDSceneNode* node, KDPainter& painter, const LBoundingBox
     }
     nKeptChildDraws.fetch_add(1, std::memory_order_relaxed);
     // Only children whose kept box passed the test their own walk begins with are read. Their
-    // memory is asked for ahead: the node four children ahead, then at each child nearer a step
-    // of what its paint reads, each step reading only what the ones before asked for.
+    // memory is asked for ahead: the node ten children ahead, then every second child nearer a
+    // step of what its paint reads, each step reading only what the ones before asked for two
+    // children before.
     reachable.clear();
     for (const ChildBox& c : childBoxes)
         if (clips.all.MayTouch(c.box)) reachable.push_back(c.node);
-    const size_t n = reachable.size(), steps = 3;
+    const size_t n = reachable.size(), steps = 4, gap = 2;
     walkingKept = true;
     for (size_t i = 0; i < n; ++i) {
-        if (i + steps + 1 < n) KDPrefetchLines(reachable[i + steps + 1], 2);
+        // The children are KDNodes.
+        if (i + gap * (steps + 1) < n) KDPrefetchBytes(reachable[i + gap * (steps + 1)], sizeof(KDNode));
         for (size_t step = 0; step < steps; ++step)
-            if (i + steps - step < n) reachable[i + steps - step]->PrefetchPaint(int(step));
+            if (i + gap * (steps - step) < n) reachable[i + gap * (steps - step)]->PrefetchPaint(int(step));
         DrawCulled(reachable[i], painter, clips, touched, view, data);
     }
     walkingKept = false;

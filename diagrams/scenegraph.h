@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,13 +17,15 @@
 class KDPainter;
 class KDSceneView;
 
-// Asks for lines cache lines from at on (none from null) without waiting for them. The addresses
-// are worked out as integers: the lines may lie past the object at points to.
-inline void KDPrefetchLines(const void* at, int lines)
+// Asks for every cache line that the bytes [at, at + bytes) touch (none from null) without
+// waiting for them. The addresses are worked out as integers: the bytes may lie past the object
+// at points to.
+inline void KDPrefetchBytes(const void* at, size_t bytes)
 {
     const uintptr_t from = reinterpret_cast<uintptr_t>(at);
-    if (!from) return;
-    for (int i = 0; i < lines; ++i) __builtin_prefetch(reinterpret_cast<const void*>(from + 64 * uintptr_t(i)));
+    if (!from || !bytes) return;
+    for (uintptr_t line = from & ~uintptr_t(63); line < from + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 // --- KDSceneNode ---

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,8 +252,24 @@ const std::vector<EditCase>& EditCases()
          }},
         {"a text edited",
          [](World& w) {
-             if (!w.boxes[6]->pText) w.boxes[6]->pText = new LRichTextArea;
+             // Empty at first, then characters typed in place.
+             if (!w.boxes[6]->pText)
+                 w.boxes[6]->pText = new LRichTextArea;
+             else
+                 w.boxes[6]->pText->AlterText(w.boxes[6]->pText->GetStringLength(), 0, "ab c");
              w.boxes[6]->nStates |= kKDStateChanged | kKDStateTextChanged;
+         }},
+        {"a text's font and size changed",
+         [](World& w) {
+             LRichTextArea*& t = w.boxes[5]->pText;
+             if (!t) {
+                 t = new LRichTextArea;
+                 t->AlterText(0, 0, "font");
+             }
+             const bool serif = strcmp(t->StateToFontAttributes(t->GetStartState()).name, "Serif") == 0;
+             t->SetFontName(serif ? "Sans" : "Serif", 0, LRichTextArea::kEnd);
+             t->SetFontSize(serif ? 10 : 14, 1, 3);
+             w.boxes[5]->nStates |= kKDStateChanged | kKDStateTextChanged;
          }},
         {"a box moved and undone through its command",
          [](World& w) {
