@@ -145,11 +145,26 @@ struct LCocoaTextGlyphRun {
     std::vector<const void*> pictures;
 };
 
+// A kept text of one glyph on one line, what drawing it from its picture needs in one place.
+struct LCocoaTextOneGlyph {
+    int state = 0;  // 0 not looked at yet, 1 one glyph, -1 not
+    cairo_scaled_font_t* font = nullptr;  // the run's
+    double fontScale = 0;
+    double x = 0, baseline = 0;  // its line's origin
+    double runX = 0, gx = 0, gy = 0;  // its run's start and its place in the run
+    // Its picture in the glyph set of that serial (0 none): its place and size, and its coverage
+    // at offset in the set's pixels.
+    uint64_t set = 0;
+    int px = 0, py = 0, w = 0, h = 0;
+    size_t offset = 0;
+};
+
 // What drawing a kept layout needs: its fitting lines, and their glyphs once drawn.
 struct LCocoaTextDrawing {
     std::vector<LCocoaTextLineOrigin> origins;
     std::vector<LCocoaTextGlyphRun> runs;
     int runsState = 0;  // 0 not yet read, 1 read, -1 drawn through Pango (attributes, unknown glyphs)
+    LCocoaTextOneGlyph one;
 };
 
 // What a layout depends on. Colours, outline and shadow are applied when drawing and are not part
@@ -431,12 +446,18 @@ bool LCocoaTextReadGlyphs(LCocoaTextDrawing& d)
     return true;
 }
 
-// Where a glyph of a run lands in user space from its line's start, in Pango's order of sums.
+// Where a glyph at (x, y) of a run starting at runX lands in user space from its line's start,
+// in Pango's order of sums.
+inline void LCocoaTextGlyphAt(double runX, double x, double y, const double* lineStart, double& gx, double& gy)
+{
+    gx = (lineStart[0] + runX) + x;
+    gy = lineStart[1] + y;
+}
+
 inline void LCocoaTextGlyphAt(const LCocoaTextGlyphRun& r, const cairo_glyph_t& g, const double* lineStart,
                               double& gx, double& gy)
 {
-    gx = (lineStart[0] + r.runX) + g.x;
-    gy = lineStart[1] + g.y;
+    LCocoaTextGlyphAt(r.runX, g.x, g.y, lineStart, gx, gy);
 }
 
 // Pixman's rounded product of 8-bit values and f, two at a time (in the low bytes of each half of
@@ -453,6 +474,14 @@ inline void LCocoaTextTransformPoint(const cairo_matrix_t& m, double& x, double&
     const double nx = m.xx * x + m.xy * y, ny = m.yx * x + m.yy * y;
     x = nx + m.x0;
     y = ny + m.y0;
+}
+
+// The same for a transform without turn or slant: its zero terms add nothing but, at most, the
+// sign of a zero, which no pixel and no fixed point tells apart.
+inline void LCocoaTextTransformAxes(const cairo_matrix_t& m, double& x, double& y)
+{
+    x = m.xx * x + m.x0;
+    y = m.yy * y + m.y0;
 }
 
 // cairo's 24.8 fixed point of a device coordinate: d * 256 rounded to nearest, even on a tie.
@@ -783,6 +812,7 @@ struct LCocoaTextManagerImpl::SmallRoad {
     cairo_matrix_t ctm{}, device{}, deviceInverse{};
     cairo_matrix_t ctmInverse{};  // as cairo keeps it, read through its device-to-user calls
     bool deviceIdentity = false;  // through which a point is itself, but for a zero's sign
+    bool axes = false;            // the transform and its inverse without turn or slant
     // The point cairo_move_to is owed, the last one found.
     bool owed = false;
     double owedX = 0, owedY = 0;
@@ -811,16 +841,18 @@ struct LCocoaTextManagerImpl::SmallRoad {
     void Over(const std::vector<long>& boxes, uint32_t solid, const uint8_t* cover, long left, long top, long w,
               long h) const
     {
-        for (size_t b = 0; b < boxes.size(); b += 4) {
-            const long x0 = std::max(left, boxes[b]), y0 = std::max(top, boxes[b + 1]);
-            const long x1 = std::min(left + w, boxes[b + 2]), y1 = std::min(top + h, boxes[b + 3]);
-            for (long row = y0; row < y1; ++row) {
-                uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-                const uint8_t* k = cover + size_t(row - top) * size_t(w);
-                for (long col = x0; col < x1; ++col) {
-                    const uint32_t a = k[col - left];
-                    if (a) pixels[col] = LPaintOver(pixels[col], solid, a);
-                }
+        const long* b = boxes.data();
+        for (const long* end = b + boxes.size(); b != end; b += 4) {
+            const long x0 = std::max(left, b[0]), y0 = std::max(top, b[1]);
+            const long x1 = std::min(left + w, b[2]), y1 = std::min(top + h, b[3]);
+            if (x0 >= x1 || y0 >= y1) continue;
+            // Mostly a glyph of a few pixels a side within one box.
+            unsigned char* line = data + size_t(y0) * size_t(stride);
+            const uint8_t* k = cover + size_t(y0 - top) * size_t(w) + size_t(x0 - left);
+            for (long row = y0; row < y1; ++row, line += stride, k += w) {
+                uint32_t* pixels = reinterpret_cast<uint32_t*>(line) + x0;
+                for (long col = 0; col < x1 - x0; ++col)
+                    if (const uint32_t a = k[col]) pixels[col] = LPaintOver(pixels[col], solid, a);
             }
         }
     }
@@ -853,12 +885,16 @@ struct LCocoaTextManagerImpl::SmallRoad {
             const double* f = &ctmInverse.xx;
             const bool finite = std::all_of(f, f + 6, [](double v) { return std::isfinite(v); });
             if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible && finite) points = 1;
+            axes = ctm.xy == 0 && ctm.yx == 0 && ctmInverse.xy == 0 && ctmInverse.yx == 0;
         }
         if (points < 0) return false;
         double px = x, py = y;
-        LCocoaTextTransformPoint(ctm, px, py);
-        // The fixed point of a zero is the same for either sign.
-        if (!deviceIdentity) LCocoaTextTransformPoint(device, px, py);
+        if (axes)
+            LCocoaTextTransformAxes(ctm, px, py);
+        else
+            LCocoaTextTransformPoint(ctm, px, py);
+        // The fixed point of a zero is the same for either sign; a device transform has no turn.
+        if (!deviceIdentity) LCocoaTextTransformAxes(device, px, py);
         if (!(std::fabs(px) < (1 << 22)) || !(std::fabs(py) < (1 << 22))) return false;
         owed = true;
         owedX = x;
@@ -866,8 +902,11 @@ struct LCocoaTextManagerImpl::SmallRoad {
         px = LCocoaTextFixed(px) / 256.0;
         py = LCocoaTextFixed(py) / 256.0;
         // A fixed point is never a negative zero.
-        if (!deviceIdentity) LCocoaTextTransformPoint(deviceInverse, px, py);
-        LCocoaTextTransformPoint(ctmInverse, px, py);
+        if (!deviceIdentity) LCocoaTextTransformAxes(deviceInverse, px, py);
+        if (axes)
+            LCocoaTextTransformAxes(ctmInverse, px, py);
+        else
+            LCocoaTextTransformPoint(ctmInverse, px, py);
         x = px;
         y = py;
         return true;
@@ -1456,25 +1495,41 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
 bool LCocoaTextManagerImpl::drawSmallGlyph(cairo_t* cr)
 {
     SmallRoad& shared = *road;
-    const LCocoaTextDrawing& d = *drawing;
-    if (d.runsState != 1 || d.origins.size() != 1 || d.runs.size() != 1) return false;
-    const LCocoaTextGlyphRun& r = d.runs[0];
-    if (r.glyphs.size() != 1 || (ppd && ppd->textColour.alpha != 255)) return false;
+    LCocoaTextDrawing& d = *drawing;
+    LCocoaTextOneGlyph& one = d.one;
+    if (one.state == 0) {
+        if (d.runsState == 0) return false;
+        one.state = -1;
+        if (d.runsState != 1 || d.origins.size() != 1 || d.runs.size() != 1 || d.runs[0].glyphs.size() != 1)
+            return false;
+        const LCocoaTextGlyphRun& r = d.runs[0];
+        one = {1, r.font, r.fontScale, d.origins[0].x, d.origins[0].baseline, r.runX, r.glyphs[0].x, r.glyphs[0].y};
+    }
+    if (one.state < 0 || (ppd && ppd->textColour.alpha != 255)) return false;
     if (!shared.state) shared.Look(cr);
-    if (shared.state < 0 || !(r.fontScale * shared.scale < kSmallTextPixels)) return false;
-    const GlyphCache::Set& set = glyphs->Find(r.font, shared.m);
-    if (r.pictureSet != set.serial || r.pictures.size() != 1) return false;
-    const GlyphCache::Picture& p = *static_cast<const GlyphCache::Picture*>(r.pictures[0]);
-    if (!p.usable) return false;
-    const LCocoaTextLineOrigin& o = d.origins[0];
+    if (shared.state < 0 || !(one.fontScale * shared.scale < kSmallTextPixels)) return false;
+    const GlyphCache::Set& set = glyphs->Find(one.font, shared.m);
+    if (one.set != set.serial) {
+        // Its picture once the whole road has found it in this set.
+        const LCocoaTextGlyphRun& r = d.runs[0];
+        if (r.pictureSet != set.serial || r.pictures.size() != 1) return false;
+        const GlyphCache::Picture& p = *static_cast<const GlyphCache::Picture*>(r.pictures[0]);
+        if (!p.usable) return false;
+        one.set = set.serial;
+        one.px = p.x;
+        one.py = p.y;
+        one.w = p.empty ? 0 : p.w;
+        one.h = p.h;
+        one.offset = p.offset;
+    }
     const double y = originY + dOriginPointOffset;
-    double start[2] = {originX + o.x, y + o.baseline};
+    double start[2] = {originX + one.x, y + one.baseline};
     if (!shared.CurrentPoint(cr, start[0], start[1])) return false;
     double gx = 0, gy = 0;
-    LCocoaTextGlyphAt(r, r.glyphs[0], start, gx, gy);
+    LCocoaTextGlyphAt(one.runX, one.gx, one.gy, start, gx, gy);
     LCocoaTextTransformPoint(shared.m, gx, gy);
     if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
-    if (!p.empty && p.w != 0) {
+    if (one.w != 0) {
         if (!shared.clip) shared.clip = &LPaintClipPixels(cr, shared.target, shared.m);
         if (!shared.clip->representable) return false;
         const std::vector<long>& boxes = shared.clip->boxes;
@@ -1482,9 +1537,9 @@ bool LCocoaTextManagerImpl::drawSmallGlyph(cairo_t* cr)
             const uint32_t solid = glyphs->Solid(ppd ? ppd->textColour : LGuiColorAlpha());
             if (!shared.flushed) cairo_surface_flush(shared.target);
             shared.flushed = true;
-            const long left = LCocoaTextRound(gx) + p.x, top = LCocoaTextRound(gy) + p.y;
-            shared.Over(boxes, solid, set.pixels.data() + p.offset, left, top, p.w, p.h);
-            shared.Dirty(left, top, left + p.w, top + p.h);
+            const long left = LCocoaTextRound(gx) + one.px, top = LCocoaTextRound(gy) + one.py;
+            shared.Over(boxes, solid, set.pixels.data() + one.offset, left, top, one.w, one.h);
+            shared.Dirty(left, top, left + one.w, top + one.h);
         }
     }
     ++nSmallDrawn;
