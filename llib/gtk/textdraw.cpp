@@ -2,6 +2,7 @@
 // outlined and shadowed text; the text operations of the paint surface.
 #include "llib/gtk/textdraw.h"
 
+#include <emmintrin.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -587,6 +588,37 @@ inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half
     return blueRed | greenAlpha << 8;
 }
 
+// LPaintOver of n pixels through their coverage, two at a time: each channel's two products
+// rounded as pixman rounds them, in 16-bit lanes. A coverage of 0 keeps the pixel, of 255 lays
+// the solid pixel, as there.
+inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid)
+{
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(255);
+    const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(solid)), zero);
+    const __m128i ss = _mm_unpacklo_epi64(s, s);
+    auto mul = [&](__m128i v, __m128i f) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto lay = [&](__m128i d, int a01) {
+        // The coverage of each pixel in its four lanes.
+        __m128i a = _mm_cvtsi32_si128(a01);
+        a = _mm_unpacklo_epi16(a, a);
+        a = _mm_unpacklo_epi32(a, a);
+        const __m128i sum = _mm_add_epi16(mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a)), mul(ss, a));
+        return _mm_packus_epi16(sum, sum);
+    };
+    long col = 0;
+    for (; col + 2 <= n; col += 2) {
+        const int a01 = int(cover[col]) | int(cover[col + 1]) << 16;
+        if (!a01) continue;
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + col);
+        _mm_storel_epi64(at, lay(_mm_loadl_epi64(at), a01));
+    }
+    if (col < n && cover[col])
+        pixels[col] = uint32_t(_mm_cvtsi128_si32(lay(_mm_cvtsi32_si128(int(pixels[col])), cover[col])));
+}
+
 }  // namespace
 
 // Each glyph's coverage as cairo draws it on an image for one font and one device transform
@@ -849,11 +881,8 @@ struct LCocoaTextManagerImpl::SmallRoad {
             // Mostly a glyph of a few pixels a side within one box.
             unsigned char* line = data + size_t(y0) * size_t(stride);
             const uint8_t* k = cover + size_t(y0 - top) * size_t(w) + size_t(x0 - left);
-            for (long row = y0; row < y1; ++row, line += stride, k += w) {
-                uint32_t* pixels = reinterpret_cast<uint32_t*>(line) + x0;
-                for (long col = 0; col < x1 - x0; ++col)
-                    if (const uint32_t a = k[col]) pixels[col] = LPaintOver(pixels[col], solid, a);
-            }
+            for (long row = y0; row < y1; ++row, line += stride, k += w)
+                LPaintOverRow(reinterpret_cast<uint32_t*>(line) + x0, k, x1 - x0, solid);
         }
     }
     void Dirty(long left, long top, long right, long bottom)
