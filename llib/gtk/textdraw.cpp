@@ -254,6 +254,7 @@ struct LCocoaTextManagerImpl::LayoutEntry {
     double width = 0, height = 0;   // measured
     LCocoaTextDrawing drawing;      // of the fitting lines
     std::list<LayoutEntry>::iterator self;
+    uint64_t usedScope = 0;  // the clip scope it was last made first in
     // The entry asked for right after this one, while no entry has gone since.
     LayoutEntry* next = nullptr;
     uint64_t nextEpoch = 0;
@@ -475,14 +476,6 @@ inline void LCocoaTextTransformPoint(const cairo_matrix_t& m, double& x, double&
     const double nx = m.xx * x + m.xy * y, ny = m.yx * x + m.yy * y;
     x = nx + m.x0;
     y = ny + m.y0;
-}
-
-// The same for a transform without turn or slant: its zero terms add nothing but, at most, the
-// sign of a zero, which no pixel and no fixed point tells apart.
-inline void LCocoaTextTransformAxes(const cairo_matrix_t& m, double& x, double& y)
-{
-    x = m.xx * x + m.x0;
-    y = m.yy * y + m.y0;
 }
 
 // cairo's 24.8 fixed point of a device coordinate: d * 256 rounded to nearest, even on a tie.
@@ -841,23 +834,30 @@ struct LCocoaTextManagerImpl::SmallRoad {
     // 1 found so, -1 by moving there.
     int points = 0;
     cairo_t* pointsOf = nullptr;
+    const LPaintImageTarget* image = nullptr;  // once fetched
     cairo_matrix_t ctm{}, device{}, deviceInverse{};
     cairo_matrix_t ctmInverse{};  // as cairo keeps it, read through its device-to-user calls
     bool deviceIdentity = false;  // through which a point is itself, but for a zero's sign
-    bool axes = false;            // the transform and its inverse without turn or slant
     // The point cairo_move_to is owed, the last one found.
     bool owed = false;
     double owedX = 0, owedY = 0;
 
+    // The target, what it is as an image, and the transform: the same for the whole road.
+    const LPaintImageTarget& Fetch(cairo_t* cr)
+    {
+        if (!image) {
+            target = cairo_get_group_target(cr);
+            image = &LPaintImageOf(cr, target);
+            cairo_get_matrix(cr, &ctm);
+        }
+        return *image;
+    }
     void Look(cairo_t* cr)
     {
-        target = cairo_get_group_target(cr);
+        const LPaintImageTarget& image = Fetch(cr);
         state = -1;
-        const LPaintImageTarget& image = LPaintImageOf(cr, target);
         // An image without pixels is left to cairo too.
         if (!image.usable || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return;
-        cairo_matrix_t ctm;
-        cairo_get_matrix(cr, &ctm);
         ox = image.ox;
         oy = image.oy;
         cairo_matrix_multiply(&m, &ctm, &image.device);
@@ -900,11 +900,10 @@ struct LCocoaTextManagerImpl::SmallRoad {
         if (!points) {
             pointsOf = cr;
             points = -1;
-            const LPaintImageTarget& image = LPaintImageOf(cr, cairo_get_group_target(cr));
+            const LPaintImageTarget& image = Fetch(cr);
             device = image.device;
             deviceInverse = image.deviceInverse;
             deviceIdentity = image.sx == 1 && image.sy == 1 && image.ox == 0 && image.oy == 0;
-            cairo_get_matrix(cr, &ctm);
             // cairo's inverse, not one worked out anew: distances give its factors exactly, the
             // origin its offset.
             ctmInverse = {1, 0, 0, 1, 0, 0};
@@ -914,16 +913,12 @@ struct LCocoaTextManagerImpl::SmallRoad {
             const double* f = &ctmInverse.xx;
             const bool finite = std::all_of(f, f + 6, [](double v) { return std::isfinite(v); });
             if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible && finite) points = 1;
-            axes = ctm.xy == 0 && ctm.yx == 0 && ctmInverse.xy == 0 && ctmInverse.yx == 0;
         }
         if (points < 0) return false;
         double px = x, py = y;
-        if (axes)
-            LCocoaTextTransformAxes(ctm, px, py);
-        else
-            LCocoaTextTransformPoint(ctm, px, py);
-        // The fixed point of a zero is the same for either sign; a device transform has no turn.
-        if (!deviceIdentity) LCocoaTextTransformAxes(device, px, py);
+        LCocoaTextTransformPoint(ctm, px, py);
+        // The fixed point of a zero is the same for either sign.
+        if (!deviceIdentity) LCocoaTextTransformPoint(device, px, py);
         if (!(std::fabs(px) < (1 << 22)) || !(std::fabs(py) < (1 << 22))) return false;
         owed = true;
         owedX = x;
@@ -931,11 +926,8 @@ struct LCocoaTextManagerImpl::SmallRoad {
         px = LCocoaTextFixed(px) / 256.0;
         py = LCocoaTextFixed(py) / 256.0;
         // A fixed point is never a negative zero.
-        if (!deviceIdentity) LCocoaTextTransformAxes(deviceInverse, px, py);
-        if (axes)
-            LCocoaTextTransformAxes(ctmInverse, px, py);
-        else
-            LCocoaTextTransformPoint(ctmInverse, px, py);
+        if (!deviceIdentity) LCocoaTextTransformPoint(deviceInverse, px, py);
+        LCocoaTextTransformPoint(ctmInverse, px, py);
         x = px;
         y = py;
         return true;
@@ -1147,7 +1139,11 @@ void LCocoaTextManagerImpl::selectFont()
 
 void LCocoaTextManagerImpl::useEntry(LayoutEntry& e, const LDrawTextFormat& format)
 {
-    if (e.self != cache->order.begin()) cache->order.splice(cache->order.begin(), cache->order, e.self);
+    // Within a clip scope (a frame) an entry is made first once: those used in it stay ahead of
+    // all the others, the least recently used of which go first.
+    if (e.self != cache->order.begin() && (!serialScope || e.usedScope != serialScope))
+        cache->order.splice(cache->order.begin(), cache->order, e.self);
+    e.usedScope = serialScope;
     cache->Asked(e);
     layout = e.layout;
     drawing = &e.drawing;
