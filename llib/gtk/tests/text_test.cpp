@@ -960,6 +960,7 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         double scale;   // the device's
         bool boldInPlace = false;   // the second label's font made bold in place, then put back
         bool cairoBetween = false;  // after each label, cairo strokes on from its current point and fills
+        bool otherSets = false;     // before the frame, small texts in more fonts than glyph sets are kept
     };
     const Frame frames[] = {
         {"first", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
@@ -975,6 +976,10 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         {"font made bold in place between labels", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1, true},
         {"cairo draws between labels", "R1234", Font("DejaVu Sans", 12), blue, false, 0, 1, false, true},
         {"cairo draws between labels, scale 2", "Q9é7W", Font("DejaVu Sans", 12), black, true, 0, 2, false, true},
+        {"the glyph sets made again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1, false, false, true},
+        {"again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
+        {"the glyph sets made again, scale 2", "Q9é7W", Font("DejaVu Sans", 12), blue, false, 0, 2, false, false,
+         true},
     };
     char second[8] = {};
     const char* labels[] = {"R98", second, "X1R"};
@@ -982,6 +987,15 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
     auto draw = [&](const Frame& f, bool together, uint64_t& small) {
         LCocoaTextManagerImpl own;
         LCocoaTextManagerImpl& manager = together ? shared : own;
+        if (f.otherSets) {
+            TextCanvas other(40, 40);
+            cairo_scale(other.ctx().cg, 0.1, 0.1);
+            const LTextPiece piece{"R1", 2, LPointTemplate<float>(10, 10)};
+            for (int k = 0; k < 10; ++k) {
+                other.ctx().SetFont(Font("DejaVu Sans", 13 + float(k)));
+                manager.drawTexts(&piece, 1, &other.ctx());
+            }
+        }
         TextCanvas canvas(200, 120);
         LPaintContext& ctx = canvas.ctx();
         cairo_t* cr = ctx.cg;
