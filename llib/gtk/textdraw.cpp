@@ -2,6 +2,7 @@
 // outlined and shadowed text; the text operations of the paint surface.
 #include "llib/gtk/textdraw.h"
 
+#include <emmintrin.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -145,11 +146,26 @@ struct LCocoaTextGlyphRun {
     std::vector<const void*> pictures;
 };
 
+// A kept text of one glyph on one line, what drawing it from its picture needs in one place.
+struct LCocoaTextOneGlyph {
+    int state = 0;  // 0 not looked at yet, 1 one glyph, -1 not
+    cairo_scaled_font_t* font = nullptr;  // the run's
+    double fontScale = 0;
+    double x = 0, baseline = 0;  // its line's origin
+    double runX = 0, gx = 0, gy = 0;  // its run's start and its place in the run
+    // Its picture in the glyph set of that serial (0 none): its place and size, and its coverage
+    // at offset in the set's pixels.
+    uint64_t set = 0;
+    int px = 0, py = 0, w = 0, h = 0;
+    size_t offset = 0;
+};
+
 // What drawing a kept layout needs: its fitting lines, and their glyphs once drawn.
 struct LCocoaTextDrawing {
     std::vector<LCocoaTextLineOrigin> origins;
     std::vector<LCocoaTextGlyphRun> runs;
     int runsState = 0;  // 0 not yet read, 1 read, -1 drawn through Pango (attributes, unknown glyphs)
+    LCocoaTextOneGlyph one;
 };
 
 // What a layout depends on. Colours, outline and shadow are applied when drawing and are not part
@@ -238,6 +254,7 @@ struct LCocoaTextManagerImpl::LayoutEntry {
     double width = 0, height = 0;   // measured
     LCocoaTextDrawing drawing;      // of the fitting lines
     std::list<LayoutEntry>::iterator self;
+    uint64_t usedScope = 0;  // the clip scope it was last made first in
     // The entry asked for right after this one, while no entry has gone since.
     LayoutEntry* next = nullptr;
     uint64_t nextEpoch = 0;
@@ -431,12 +448,18 @@ bool LCocoaTextReadGlyphs(LCocoaTextDrawing& d)
     return true;
 }
 
-// Where a glyph of a run lands in user space from its line's start, in Pango's order of sums.
+// Where a glyph at (x, y) of a run starting at runX lands in user space from its line's start,
+// in Pango's order of sums.
+inline void LCocoaTextGlyphAt(double runX, double x, double y, const double* lineStart, double& gx, double& gy)
+{
+    gx = (lineStart[0] + runX) + x;
+    gy = lineStart[1] + y;
+}
+
 inline void LCocoaTextGlyphAt(const LCocoaTextGlyphRun& r, const cairo_glyph_t& g, const double* lineStart,
                               double& gx, double& gy)
 {
-    gx = (lineStart[0] + r.runX) + g.x;
-    gy = lineStart[1] + g.y;
+    LCocoaTextGlyphAt(r.runX, g.x, g.y, lineStart, gx, gy);
 }
 
 // Pixman's rounded product of 8-bit values and f, two at a time (in the low bytes of each half of
@@ -556,6 +579,37 @@ inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half
     const uint32_t greenAlpha =
         LCocoaTextMul2((d >> 8) & 0x00FF00FFu, keep, half) + LCocoaTextMul2((solid >> 8) & 0x00FF00FFu, a, half);
     return blueRed | greenAlpha << 8;
+}
+
+// LPaintOver of n pixels through their coverage, two at a time: each channel's two products
+// rounded as pixman rounds them, in 16-bit lanes. A coverage of 0 keeps the pixel, of 255 lays
+// the solid pixel, as there.
+inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid)
+{
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(255);
+    const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(solid)), zero);
+    const __m128i ss = _mm_unpacklo_epi64(s, s);
+    auto mul = [&](__m128i v, __m128i f) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto lay = [&](__m128i d, int a01) {
+        // The coverage of each pixel in its four lanes.
+        __m128i a = _mm_cvtsi32_si128(a01);
+        a = _mm_unpacklo_epi16(a, a);
+        a = _mm_unpacklo_epi32(a, a);
+        const __m128i sum = _mm_add_epi16(mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, a)), mul(ss, a));
+        return _mm_packus_epi16(sum, sum);
+    };
+    long col = 0;
+    for (; col + 2 <= n; col += 2) {
+        const int a01 = int(cover[col]) | int(cover[col + 1]) << 16;
+        if (!a01) continue;
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + col);
+        _mm_storel_epi64(at, lay(_mm_loadl_epi64(at), a01));
+    }
+    if (col < n && cover[col])
+        pixels[col] = uint32_t(_mm_cvtsi128_si32(lay(_mm_cvtsi32_si128(int(pixels[col])), cover[col])));
 }
 
 }  // namespace
@@ -780,6 +834,7 @@ struct LCocoaTextManagerImpl::SmallRoad {
     // 1 found so, -1 by moving there.
     int points = 0;
     cairo_t* pointsOf = nullptr;
+    const LPaintImageTarget* image = nullptr;  // once fetched
     cairo_matrix_t ctm{}, device{}, deviceInverse{};
     cairo_matrix_t ctmInverse{};  // as cairo keeps it, read through its device-to-user calls
     bool deviceIdentity = false;  // through which a point is itself, but for a zero's sign
@@ -787,15 +842,22 @@ struct LCocoaTextManagerImpl::SmallRoad {
     bool owed = false;
     double owedX = 0, owedY = 0;
 
+    // The target, what it is as an image, and the transform: the same for the whole road.
+    const LPaintImageTarget& Fetch(cairo_t* cr)
+    {
+        if (!image) {
+            target = cairo_get_group_target(cr);
+            image = &LPaintImageOf(cr, target);
+            cairo_get_matrix(cr, &ctm);
+        }
+        return *image;
+    }
     void Look(cairo_t* cr)
     {
-        target = cairo_get_group_target(cr);
+        const LPaintImageTarget& image = Fetch(cr);
         state = -1;
-        const LPaintImageTarget& image = LPaintImageOf(cr, target);
         // An image without pixels is left to cairo too.
         if (!image.usable || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return;
-        cairo_matrix_t ctm;
-        cairo_get_matrix(cr, &ctm);
         ox = image.ox;
         oy = image.oy;
         cairo_matrix_multiply(&m, &ctm, &image.device);
@@ -811,17 +873,16 @@ struct LCocoaTextManagerImpl::SmallRoad {
     void Over(const std::vector<long>& boxes, uint32_t solid, const uint8_t* cover, long left, long top, long w,
               long h) const
     {
-        for (size_t b = 0; b < boxes.size(); b += 4) {
-            const long x0 = std::max(left, boxes[b]), y0 = std::max(top, boxes[b + 1]);
-            const long x1 = std::min(left + w, boxes[b + 2]), y1 = std::min(top + h, boxes[b + 3]);
-            for (long row = y0; row < y1; ++row) {
-                uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-                const uint8_t* k = cover + size_t(row - top) * size_t(w);
-                for (long col = x0; col < x1; ++col) {
-                    const uint32_t a = k[col - left];
-                    if (a) pixels[col] = LPaintOver(pixels[col], solid, a);
-                }
-            }
+        const long* b = boxes.data();
+        for (const long* end = b + boxes.size(); b != end; b += 4) {
+            const long x0 = std::max(left, b[0]), y0 = std::max(top, b[1]);
+            const long x1 = std::min(left + w, b[2]), y1 = std::min(top + h, b[3]);
+            if (x0 >= x1 || y0 >= y1) continue;
+            // Mostly a glyph of a few pixels a side within one box.
+            unsigned char* line = data + size_t(y0) * size_t(stride);
+            const uint8_t* k = cover + size_t(y0 - top) * size_t(w) + size_t(x0 - left);
+            for (long row = y0; row < y1; ++row, line += stride, k += w)
+                LPaintOverRow(reinterpret_cast<uint32_t*>(line) + x0, k, x1 - x0, solid);
         }
     }
     void Dirty(long left, long top, long right, long bottom)
@@ -839,11 +900,10 @@ struct LCocoaTextManagerImpl::SmallRoad {
         if (!points) {
             pointsOf = cr;
             points = -1;
-            const LPaintImageTarget& image = LPaintImageOf(cr, cairo_get_group_target(cr));
+            const LPaintImageTarget& image = Fetch(cr);
             device = image.device;
             deviceInverse = image.deviceInverse;
             deviceIdentity = image.sx == 1 && image.sy == 1 && image.ox == 0 && image.oy == 0;
-            cairo_get_matrix(cr, &ctm);
             // cairo's inverse, not one worked out anew: distances give its factors exactly, the
             // origin its offset.
             ctmInverse = {1, 0, 0, 1, 0, 0};
@@ -1079,7 +1139,11 @@ void LCocoaTextManagerImpl::selectFont()
 
 void LCocoaTextManagerImpl::useEntry(LayoutEntry& e, const LDrawTextFormat& format)
 {
-    if (e.self != cache->order.begin()) cache->order.splice(cache->order.begin(), cache->order, e.self);
+    // Within a clip scope (a frame) an entry is made first once: those used in it stay ahead of
+    // all the others, the least recently used of which go first.
+    if (e.self != cache->order.begin() && (!serialScope || e.usedScope != serialScope))
+        cache->order.splice(cache->order.begin(), cache->order, e.self);
+    e.usedScope = serialScope;
     cache->Asked(e);
     layout = e.layout;
     drawing = &e.drawing;
@@ -1456,25 +1520,41 @@ bool LCocoaTextManagerImpl::drawSmall(cairo_t* cr, SmallRoad& shared)
 bool LCocoaTextManagerImpl::drawSmallGlyph(cairo_t* cr)
 {
     SmallRoad& shared = *road;
-    const LCocoaTextDrawing& d = *drawing;
-    if (d.runsState != 1 || d.origins.size() != 1 || d.runs.size() != 1) return false;
-    const LCocoaTextGlyphRun& r = d.runs[0];
-    if (r.glyphs.size() != 1 || (ppd && ppd->textColour.alpha != 255)) return false;
+    LCocoaTextDrawing& d = *drawing;
+    LCocoaTextOneGlyph& one = d.one;
+    if (one.state == 0) {
+        if (d.runsState == 0) return false;
+        one.state = -1;
+        if (d.runsState != 1 || d.origins.size() != 1 || d.runs.size() != 1 || d.runs[0].glyphs.size() != 1)
+            return false;
+        const LCocoaTextGlyphRun& r = d.runs[0];
+        one = {1, r.font, r.fontScale, d.origins[0].x, d.origins[0].baseline, r.runX, r.glyphs[0].x, r.glyphs[0].y};
+    }
+    if (one.state < 0 || (ppd && ppd->textColour.alpha != 255)) return false;
     if (!shared.state) shared.Look(cr);
-    if (shared.state < 0 || !(r.fontScale * shared.scale < kSmallTextPixels)) return false;
-    const GlyphCache::Set& set = glyphs->Find(r.font, shared.m);
-    if (r.pictureSet != set.serial || r.pictures.size() != 1) return false;
-    const GlyphCache::Picture& p = *static_cast<const GlyphCache::Picture*>(r.pictures[0]);
-    if (!p.usable) return false;
-    const LCocoaTextLineOrigin& o = d.origins[0];
+    if (shared.state < 0 || !(one.fontScale * shared.scale < kSmallTextPixels)) return false;
+    const GlyphCache::Set& set = glyphs->Find(one.font, shared.m);
+    if (one.set != set.serial) {
+        // Its picture once the whole road has found it in this set.
+        const LCocoaTextGlyphRun& r = d.runs[0];
+        if (r.pictureSet != set.serial || r.pictures.size() != 1) return false;
+        const GlyphCache::Picture& p = *static_cast<const GlyphCache::Picture*>(r.pictures[0]);
+        if (!p.usable) return false;
+        one.set = set.serial;
+        one.px = p.x;
+        one.py = p.y;
+        one.w = p.empty ? 0 : p.w;
+        one.h = p.h;
+        one.offset = p.offset;
+    }
     const double y = originY + dOriginPointOffset;
-    double start[2] = {originX + o.x, y + o.baseline};
+    double start[2] = {originX + one.x, y + one.baseline};
     if (!shared.CurrentPoint(cr, start[0], start[1])) return false;
     double gx = 0, gy = 0;
-    LCocoaTextGlyphAt(r, r.glyphs[0], start, gx, gy);
+    LCocoaTextGlyphAt(one.runX, one.gx, one.gy, start, gx, gy);
     LCocoaTextTransformPoint(shared.m, gx, gy);
     if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
-    if (!p.empty && p.w != 0) {
+    if (one.w != 0) {
         if (!shared.clip) shared.clip = &LPaintClipPixels(cr, shared.target, shared.m);
         if (!shared.clip->representable) return false;
         const std::vector<long>& boxes = shared.clip->boxes;
@@ -1482,9 +1562,9 @@ bool LCocoaTextManagerImpl::drawSmallGlyph(cairo_t* cr)
             const uint32_t solid = glyphs->Solid(ppd ? ppd->textColour : LGuiColorAlpha());
             if (!shared.flushed) cairo_surface_flush(shared.target);
             shared.flushed = true;
-            const long left = LCocoaTextRound(gx) + p.x, top = LCocoaTextRound(gy) + p.y;
-            shared.Over(boxes, solid, set.pixels.data() + p.offset, left, top, p.w, p.h);
-            shared.Dirty(left, top, left + p.w, top + p.h);
+            const long left = LCocoaTextRound(gx) + one.px, top = LCocoaTextRound(gy) + one.py;
+            shared.Over(boxes, solid, set.pixels.data() + one.offset, left, top, one.w, one.h);
+            shared.Dirty(left, top, left + one.w, top + one.h);
         }
     }
     ++nSmallDrawn;

@@ -360,26 +360,82 @@ TEST(TextLayoutCache, ANewTextFormatWidthOrScaleGivesTheNewLayout)
     }
 }
 
+namespace {
+
+// Texts measured on a manager of their own, each laid out once while it is kept.
+struct MeasuredTexts {
+    TextCanvas canvas{10, 10};
+    LCocoaTextManagerImpl manager;
+    void Measure(const char* text)
+    {
+        float w = 0, h = 0;
+        manager.measureText(text, &canvas.ctx(), LDrawTextFormat(), kWide, w, h);
+    }
+    // "T<i>".
+    void Numbered(size_t i)
+    {
+        char text[32];
+        snprintf(text, sizeof text, "T%zu", i);
+        Measure(text);
+    }
+};
+
+}  // namespace
+
 TEST(TextLayoutCache, KeepsAtMostItsSizeAndDropsTheLeastRecentlyUsed)
 {
-    TextCanvas canvas(10, 10);
-    LCocoaTextManagerImpl manager;
-    const LDrawTextFormat format;
-    float w = 0, h = 0;
-    char text[32];
+    MeasuredTexts texts;
+    LCocoaTextManagerImpl& manager = texts.manager;
     for (size_t i = 0; i <= LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
-        snprintf(text, sizeof text, "T%zu", i);
-        manager.measureText(text, &canvas.ctx(), format, kWide, w, h);
+        texts.Numbered(i);
         if (i == 0) {
-            manager.measureText("T0", &canvas.ctx(), format, kWide, w, h);
+            texts.Measure("T0");
             EXPECT_EQ(manager.layoutsMade(), 1u);
         }
     }
     EXPECT_EQ(manager.layoutsKept(), LCocoaTextManagerImpl::kLayoutCacheSize);
     const uint64_t made = manager.layoutsMade();
-    manager.measureText("T1", &canvas.ctx(), format, kWide, w, h);
+    texts.Measure("T1");
     EXPECT_EQ(manager.layoutsMade(), made);
-    manager.measureText("T0", &canvas.ctx(), format, kWide, w, h);
+    texts.Measure("T0");
+    EXPECT_EQ(manager.layoutsMade(), made + 1);
+}
+
+// Within a frame (a clip scope) a layout used again is not moved again: the layouts used in the
+// frame still stay ahead of those it did not use, and from frame to frame the least recently
+// used goes first.
+TEST(TextLayoutCache, WithinAFrameTheLayoutsItUsesStayAheadOfTheOthers)
+{
+    MeasuredTexts texts;
+    LCocoaTextManagerImpl& manager = texts.manager;
+    auto measure = [&](const char* t) { texts.Measure(t); };
+    TextCanvas& canvas = texts.canvas;
+    {
+        LPaintTextClipScope frame(canvas.ctx());
+        measure("A");
+        measure("A");
+    }
+    {
+        LPaintTextClipScope frame(canvas.ctx());
+        for (size_t i = 1; i < LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
+            texts.Numbered(i);
+            // Early in the frame, and again after every other layout it uses.
+            if (i == 1) measure("A");
+        }
+        measure("A");
+        measure("T2");
+        measure("A");
+        EXPECT_EQ(manager.layoutsKept(), LCocoaTextManagerImpl::kLayoutCacheSize);
+        // The first not used since goes.
+        measure("X");
+    }
+    LPaintTextClipScope frame(canvas.ctx());
+    const uint64_t made = manager.layoutsMade();
+    measure("A");
+    measure("T2");
+    measure("X");
+    EXPECT_EQ(manager.layoutsMade(), made);
+    measure("T1");
     EXPECT_EQ(manager.layoutsMade(), made + 1);
 }
 
@@ -904,6 +960,7 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         double scale;   // the device's
         bool boldInPlace = false;   // the second label's font made bold in place, then put back
         bool cairoBetween = false;  // after each label, cairo strokes on from its current point and fills
+        bool otherSets = false;     // before the frame, small texts in more fonts than glyph sets are kept
     };
     const Frame frames[] = {
         {"first", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
@@ -919,6 +976,10 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         {"font made bold in place between labels", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1, true},
         {"cairo draws between labels", "R1234", Font("DejaVu Sans", 12), blue, false, 0, 1, false, true},
         {"cairo draws between labels, scale 2", "Q9é7W", Font("DejaVu Sans", 12), black, true, 0, 2, false, true},
+        {"the glyph sets made again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1, false, false, true},
+        {"again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
+        {"the glyph sets made again, scale 2", "Q9é7W", Font("DejaVu Sans", 12), blue, false, 0, 2, false, false,
+         true},
     };
     char second[8] = {};
     const char* labels[] = {"R98", second, "X1R"};
@@ -926,6 +987,15 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
     auto draw = [&](const Frame& f, bool together, uint64_t& small) {
         LCocoaTextManagerImpl own;
         LCocoaTextManagerImpl& manager = together ? shared : own;
+        if (f.otherSets) {
+            TextCanvas other(40, 40);
+            cairo_scale(other.ctx().cg, 0.1, 0.1);
+            const LTextPiece piece{"R1", 2, LPointTemplate<float>(10, 10)};
+            for (int k = 0; k < 10; ++k) {
+                other.ctx().SetFont(Font("DejaVu Sans", 13 + float(k)));
+                manager.drawTexts(&piece, 1, &other.ctx());
+            }
+        }
         TextCanvas canvas(200, 120);
         LPaintContext& ctx = canvas.ctx();
         cairo_t* cr = ctx.cg;
