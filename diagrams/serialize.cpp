@@ -517,7 +517,8 @@ KDObject* ReadFigureKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         return text;
     }
     if (chunk.id == 0x1550) {
-        if (number == -1) return nullptr;
+        // Without an image number it is kept as one whose number names no image is: it saves
+        // as it was read.
         auto* image = new KDImageSymbol;
         figure.Apply(image);
         ApplyAnchors(image, anchors);

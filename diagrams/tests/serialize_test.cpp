@@ -92,7 +92,7 @@ TEST_F(SchemaRules, DropAndDefaultTable)
              ASSERT_EQ(VgdWalk(&d).size(), 1u);
              EXPECT_EQ(static_cast<KDConnector*>(d.pFirstChild)->arPoints.size, 2u);
          }},
-        {"image number 2 of 2 images gives no image; two symbols share number 1", 5,
+        {"image numbers 2 of 2 images and -1 give no image; two symbols share number 1", 5,
          [](VgdWriter& w) {
              VgdImages(w, 2);
              w.StartContainer(0x1500);
@@ -104,8 +104,10 @@ TEST_F(SchemaRules, DropAndDefaultTable)
          },
          [](KDDocumentManager& d, KDDocumentView&) {
              const std::vector<KDObject*> all = VgdWalk(&d);
-             ASSERT_EQ(all.size(), 3u);  // the one with -1 is dropped
+             // The one with -1 is kept as the one whose number names none: both save as -1.
+             ASSERT_EQ(all.size(), 4u);
              EXPECT_EQ(all[0]->GetImageInstance()->pResource, nullptr);
+             EXPECT_EQ(all[3]->GetImageInstance()->pResource, nullptr);
              KDImageResource* shared = all[1]->GetImageInstance()->pResource;
              ASSERT_NE(shared, nullptr);
              EXPECT_EQ(all[2]->GetImageInstance()->pResource, shared);
@@ -322,4 +324,35 @@ TEST_F(SchemaRules, NonDocumentsAreRefused)
     }
     KDDocumentManager doc;
     EXPECT_FALSE(KDLoadDocumentFile(Path("missing.vgd").c_str(), &doc, nullptr, nullptr));
+}
+
+// An image symbol whose number names no image, or that has none, saves with no number and
+// opens again as it was read: a save keeps every object that an open showed.
+TEST_F(SchemaRules, ImageSymbolsWithoutImagesSaveAndOpenAsTheyWereRead)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    ASSERT_TRUE(Load(VgdStream([](VgdWriter& w) {
+                         VgdImages(w, 1);
+                         w.StartContainer(0x1500);
+                         VgdImageSymbol(w, 7);
+                         VgdImageSymbol(w, 0);
+                         VgdImageSymbol(w, -1);
+                         w.EndContainer(0x1500);
+                     }),
+                     doc, &view));
+    ASSERT_EQ(VgdWalk(&doc).size(), 3u);
+    const std::string first = Path("first.vgd"), second = Path("second.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));
+    KDDocumentManager again;
+    KDDocumentView againView;
+    VgdQuestion yes(true);
+    ASSERT_TRUE(KDLoadDocumentFile(first.c_str(), &again, &againView, &yes));
+    const std::vector<KDObject*> all = VgdWalk(&again);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->GetImageInstance()->pResource, nullptr);
+    EXPECT_NE(all[1]->GetImageInstance()->pResource, nullptr);
+    EXPECT_EQ(all[2]->GetImageInstance()->pResource, nullptr);
+    ASSERT_TRUE(KDSaveDocumentFile(second.c_str(), &again, &againView));
+    EXPECT_TRUE(ReadFile(first) == ReadFile(second));
 }
