@@ -614,6 +614,13 @@ inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32
 
 }  // namespace
 
+void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime)
+{
+    if (twoAtATime) return LPaintOverRow(pixels, cover, n, solid);
+    for (long col = 0; col < n; ++col)
+        if (cover[col]) pixels[col] = LPaintOver(pixels[col], solid, cover[col]);
+}
+
 // Each glyph's coverage as cairo draws it on an image for one font and one device transform
 // (translation aside), so a small text can be drawn without cairo.
 struct LCocoaTextManagerImpl::GlyphCache {

@@ -1120,3 +1120,31 @@ TEST(TextGlyphs, RichTextDrawnInPiecesDrawsTheBytesOfItsSegments)
         if (c.width < 10) EXPECT_GT(pieces.drawn, 40u);
     }
 }
+
+// The glyphs lay their colour two pixels at a time as one at a time does, for every coverage,
+// colour and pixel value in each channel, and at an odd end.
+TEST(TextGlyphs, CoverageLaidTwoPixelsAtATimeIsLaidAsOneByOne)
+{
+    // Pixel 2d + k holds d in each channel (mixed so that the channels differ) under a coverage of
+    // a, or of a ^ 0x80 for k = 1.
+    std::vector<uint32_t> start(512);
+    for (uint32_t i = 0; i < 512; ++i) {
+        const uint32_t d = i / 2;
+        start[i] = d | (255 - d) << 8 | ((d * 11) & 255) << 16 | ((d * 5 + 3) & 255) << 24;
+    }
+    std::vector<uint32_t> two, one;
+    std::vector<uint8_t> cover(512);
+    long differ = 0;
+    for (uint32_t s = 0; s < 256; ++s) {
+        const uint32_t solid = 0xFF000000u | s << 16 | (255 - s) << 8 | ((s * 37) & 255);
+        for (uint32_t a = 0; a < 256; ++a) {
+            for (size_t i = 0; i < 512; ++i) cover[i] = uint8_t(i % 2 ? a ^ 0x80 : a);
+            two = one = start;
+            const long n = 512 - long(a & 1);
+            LPaintOverPixels(two.data(), cover.data(), n, solid, true);
+            LPaintOverPixels(one.data(), cover.data(), n, solid, false);
+            for (size_t i = 0; i < 512; ++i) differ += two[i] != one[i];
+        }
+    }
+    EXPECT_EQ(differ, 0);
+}

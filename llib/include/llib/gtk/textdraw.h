@@ -37,6 +37,9 @@ bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left
                           double bottom);
 // Boxes filled so on the calling thread since it began.
 uint64_t LPaintBoxesFilledOnImage();
+// An opaque pixel laid over n pixels through their coverage (0 keeps a pixel) with pixman's
+// arithmetic: as the glyphs lay it, two pixels at a time, or one by one.
+void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime);
 
 class LCocoaTextManagerImpl {
 public:
