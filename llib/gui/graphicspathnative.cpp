@@ -33,9 +33,11 @@ namespace {
 // A throw-away context for building paths and asking cairo about them.
 class ScratchContext {
 public:
-    ScratchContext()
+    // Unbounded, cairo drops no glyph of a text path for lying outside the surface.
+    explicit ScratchContext(bool unbounded = false)
     {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        surface = unbounded ? cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr)
+                            : cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
         cr = cairo_create(surface);
     }
     ~ScratchContext()
@@ -154,7 +156,7 @@ void LGraphicsPathSegment::CreateTextPaths(cairo_path_t*& glyphs, cairo_path_t*&
 {
     glyphs = decorations = nullptr;
     if (text.IsEmpty()) return;
-    ScratchContext scratch;
+    ScratchContext scratch(true);
     if (!glyphPath) {
         LFontAttributes attributes = font ? *font : LFontAttributes();
         float size = attributes.size > 0 ? attributes.size : 12;

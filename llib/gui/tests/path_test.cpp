@@ -562,3 +562,34 @@ TEST(GraphicsPathHitTest, KeptInsideTestAnswersAsCairoAcrossOutlines)
         if (std::string(o.name) != "a point" && std::string(o.name) != "a line") EXPECT_GT(inside, 20);
     }
 }
+
+// A text's outline holds every glyph wherever the text lies: moved, it is the same outline moved.
+TEST(GraphicsPathText, OutlinesKeepEveryGlyphWhereverTheTextLies)
+{
+    const auto points = [](float x, float y, float size) {
+        LGraphicsPath path;
+        LFontAttributes font;
+        font.size = size;
+        LGraphicsPathAddTextOutline(path, "A long line of outlined text", font, LPointTemplate<float>(x, y),
+                                    LMatrix<float>());
+        std::vector<LPointTemplate<float>> out;
+        for (const LGraphicsPathSegment* s = path.first; s; s = s->next)
+            for (uint64_t i = 0; s->points && i < s->pointCount; ++i)
+                out.push_back(LPointTemplate<float>(s->points[i].x - x, s->points[i].y - y));
+        return out;
+    };
+    for (float size : {8.0f, 16.0f, 40.0f}) {
+        const std::vector<LPointTemplate<float>> home = points(0, 0, size);
+        ASSERT_GT(home.size(), 100u);
+        for (const LPointTemplate<float>& at : {LPointTemplate<float>(-300, 20), LPointTemplate<float>(195, 35),
+                                                LPointTemplate<float>(5000, -4000)}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " at " << at.x << ", " << at.y);
+            const std::vector<LPointTemplate<float>> moved = points(at.x, at.y, size);
+            ASSERT_EQ(moved.size(), home.size());
+            for (size_t i = 0; i < home.size(); ++i) {
+                EXPECT_NEAR(moved[i].x, home[i].x, 0.01f);
+                EXPECT_NEAR(moved[i].y, home[i].y, 0.01f);
+            }
+        }
+    }
+}
