@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -749,5 +750,38 @@ TEST(RichTextArea, FormattedTextTakenOverEqualsFormattedTextCopied)
             for (const LTextFormatCommand* c = second.commands.head; c; c = c->next)
                 EXPECT_GE(c->position, second.text.GetLength());
         }
+    }
+}
+
+// A text pasted from its own RTF, again and again, is the same text with the same commands:
+// the format at the start is not kept once more at each paste.
+TEST(RichTextArea, RtfPastedAgainAndAgainKeepsTheSameCommands)
+{
+    const auto commands = [](const LRichTextArea& a) {
+        std::vector<std::tuple<uint64_t, int32_t, int32_t>> out;
+        for (const LTextFormatCommand* c = a.text.commands.head; c; c = c->next)
+            out.emplace_back(c->position, c->type, c->value);
+        return out;
+    };
+    LRichTextArea area;
+    area.AlterText(0, 0, "plain Bold big Red");
+    area.SetBold(true, 6, 10);
+    area.SetFontSize(30, 11, 14);
+    area.SetColor(LGuiColor(0xFF00, 0, 0), 15, LRichTextArea::kEnd);
+    LStringLongTemplate<char> rtf;
+    area.GetRTF(rtf);
+    LRichTextArea first;
+    ASSERT_TRUE(first.SetRTF(rtf.GetBuffer()));
+    LStringLongTemplate<char> firstRtf;
+    first.GetRTF(firstRtf);
+    EXPECT_EQ(std::string(first.text.text.GetBuffer()), "plain Bold big Red");
+    for (int paste = 0; paste < 4; ++paste) {
+        SCOPED_TRACE(paste);
+        LStringLongTemplate<char> again;
+        LRichTextArea next;
+        ASSERT_TRUE(next.SetRTF(firstRtf.GetBuffer()));
+        next.GetRTF(again);
+        EXPECT_STREQ(again.GetBuffer(), firstRtf.GetBuffer());
+        EXPECT_EQ(commands(next), commands(first));
     }
 }
