@@ -156,8 +156,8 @@ void LGraphicsPathSegment::CreateTextPaths(cairo_path_t*& glyphs, cairo_path_t*&
 {
     glyphs = decorations = nullptr;
     if (text.IsEmpty()) return;
-    ScratchContext scratch(true);
     if (!glyphPath) {
+        ScratchContext scratch(true);
         LFontAttributes attributes = font ? *font : LFontAttributes();
         float size = attributes.size > 0 ? attributes.size : 12;
         LGuiFont native;
@@ -211,12 +211,14 @@ void LGraphicsPathSegment::CreateTextPaths(cairo_path_t*& glyphs, cairo_path_t*&
         cairo_new_path(scratch.cr);
         g_object_unref(layout);
     }
-    cairo_new_path(scratch.cr);
-    cairo_append_path(scratch.cr, glyphPath);
-    glyphs = cairo_copy_path(scratch.cr);
-    cairo_new_path(scratch.cr);
-    cairo_append_path(scratch.cr, decorationPath);
-    decorations = cairo_copy_path(scratch.cr);
+    // The kept paths are copied on the thread's context: no glyph is dropped once laid out.
+    cairo_t* cr = SharedScratch();
+    cairo_append_path(cr, glyphPath);
+    glyphs = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, decorationPath);
+    decorations = cairo_copy_path(cr);
+    cairo_new_path(cr);
 }
 
 cairo_path_t* LGraphicsPath::CreateCGPathInt() const
@@ -538,10 +540,10 @@ LBoundingBox2T<float> LGraphicsPath::GetBoundsFlattened(float) const
     }
     for (const LGraphicsPathSegment* s = first; s; s = s->next) {
         if (s->type != LGraphicsPathSegmentText) continue;
-        cairo_t* cr = SharedScratch();
         cairo_path_t* glyphs = nullptr;
         cairo_path_t* decorations = nullptr;
         s->CreateTextPaths(glyphs, decorations);
+        cairo_t* cr = SharedScratch();
         double a, c, d, e;
         for (cairo_path_t* p : {glyphs, decorations}) {
             if (p && p->num_data > 0 && PathExtents(cr, p, a, c, d, e)) {
