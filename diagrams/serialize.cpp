@@ -753,7 +753,8 @@ void KDWriteText(LSDFWriter<S>& writer, const LRichTextArea* text)
     LStringLongTemplate<char> rtf;
     LFormattedText* whole = text->GetFormattedText(0, LRichTextArea::kEnd);
     if (whole) {
-        LFormattedTextToRTF(*whole, rtf);
+        // An empty text keeps its format, the one typing into it takes.
+        LFormattedTextToRTF(*whole, rtf, true);
         delete whole;
     }
     writer.WriteString(0x1401, rtf.GetBuffer());
@@ -929,6 +930,37 @@ KDStroke* KDReadStroke(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     return stroke;
 }
 
+// The format an empty text was saved with: the first command of each type, over the default
+// (the end of the RTF's group restores the reader's own defaults after them).
+static void KDApplyFormatOfEmptyText(const LFormattedText& parsed, LRichTextArea& text)
+{
+    LFormattedTextStateIndependent state = text.GetStateIndependent(0);
+    bool any = false;
+    uint32_t seen = 0;
+    for (const LTextFormatCommand* c = parsed.commands.head; c && c->position == 0; c = c->next) {
+        if (c->type < 0 || c->type >= 32 || (seen & (1u << c->type))) continue;
+        seen |= 1u << c->type;
+        any = true;
+        switch (c->type) {
+        case LTextFormatFont:
+            snprintf(state.fontName, sizeof state.fontName, "%s", parsed.GetFontInTable(c->value));
+            break;
+        case LTextFormatSize:
+            if (c->value > 0) state.size = c->value;
+            break;
+        case LTextFormatColor:
+            if (c->value >= 0 && uint64_t(c->value) < parsed.colorTable.GetSize())
+                state.color = parsed.colorTable[uint64_t(c->value)];
+            break;
+        case LTextFormatBold: state.bold = c->value; break;
+        case LTextFormatItalic: state.italic = c->value; break;
+        case LTextFormatUnderline: state.underline = c->value; break;
+        default: break;
+        }
+    }
+    if (any) text.SetState(state, 0, LRichTextArea::kEnd);
+}
+
 template <class S>
 LRichTextArea* KDReadText(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
 {
@@ -962,7 +994,14 @@ LRichTextArea* KDReadText(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     if (!legacy) {
         if (hasBody && body.GetLength() > 0) {
             LFormattedText parsed;
-            if (LRTFToFormattedText(body.GetBuffer(), parsed)) text->AlterText(0, 0, std::move(parsed));
+            if (LRTFToFormattedText(body.GetBuffer(), parsed)) {
+                if (parsed.text.GetLength() == 0) KDApplyFormatOfEmptyText(parsed, *text);
+                else {
+                    // The file's format at the start lands after the new text's default.
+                    text->AlterText(0, 0, std::move(parsed));
+                    text->RemoveOverriddenCommands();
+                }
+            }
         }
         text->horizontalAlignment = alignX(h);
         text->verticalAlignment = alignY(v);

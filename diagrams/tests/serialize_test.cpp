@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 
 #include "connector.h"
+#include "fuzz/roundtrip_fuzz.h"
 #include "imagesymbol.h"
 #include "llib/graphics/codec_png.h"
 #include "llib/gui/richtextarea.h"
@@ -342,17 +345,149 @@ TEST_F(SchemaRules, ImageSymbolsWithoutImagesSaveAndOpenAsTheyWereRead)
                      }),
                      doc, &view));
     ASSERT_EQ(VgdWalk(&doc).size(), 3u);
-    const std::string first = Path("first.vgd"), second = Path("second.vgd");
-    ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));
     KDDocumentManager again;
     KDDocumentView againView;
-    VgdQuestion yes(true);
-    ASSERT_TRUE(KDLoadDocumentFile(first.c_str(), &again, &againView, &yes));
+    std::vector<unsigned char> first, second;
+    ASSERT_NO_FATAL_FAILURE(SaveOpenSave(doc, view, again, againView, first, second));
     const std::vector<KDObject*> all = VgdWalk(&again);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->GetImageInstance()->pResource, nullptr);
     EXPECT_NE(all[1]->GetImageInstance()->pResource, nullptr);
     EXPECT_EQ(all[2]->GetImageInstance()->pResource, nullptr);
-    ASSERT_TRUE(KDSaveDocumentFile(second.c_str(), &again, &againView));
-    EXPECT_TRUE(ReadFile(first) == ReadFile(second));
+    EXPECT_TRUE(first == second);
+}
+
+namespace {
+
+struct EmptyTextFormat {
+    const char* name;
+    std::function<void(LRichTextArea&)> apply;
+};
+
+}  // namespace
+
+// A text without characters keeps the format it was given (the one typing into it takes, or a
+// text style applied to a shape without text) through a save and an open.
+TEST_F(SchemaRules, EmptyTextsKeepTheirFormatThroughSaveAndOpen)
+{
+    const EmptyTextFormat cases[] = {
+        {"font", [](LRichTextArea& t) { t.SetFontName("Liberation Mono", 0, LRichTextArea::kEnd); }},
+        {"size", [](LRichTextArea& t) { t.SetFontSize(20, 0, LRichTextArea::kEnd); }},
+        {"one point", [](LRichTextArea& t) { t.SetFontSize(1, 0, LRichTextArea::kEnd); }},
+        {"bold, italic, underline",
+         [](LRichTextArea& t) {
+             t.SetBold(true, 0, LRichTextArea::kEnd);
+             t.SetItalic(true, 0, LRichTextArea::kEnd);
+             t.SetUnderline(true, 0, LRichTextArea::kEnd);
+         }},
+        {"colour", [](LRichTextArea& t) { t.SetColor(LGuiColor(0xC800, 0x1400, 0x0A00), 0, LRichTextArea::kEnd); }},
+        {"a font name of a control character",
+         [](LRichTextArea& t) {
+             t.SetFontName("\x01", 0, LRichTextArea::kEnd);
+             t.SetFontSize(7, 0, LRichTextArea::kEnd);
+         }},
+    };
+    for (const EmptyTextFormat& c : cases) {
+        SCOPED_TRACE(c.name);
+        KDDocumentManager doc;
+        KDDocumentView view;
+        ASSERT_TRUE(Load(VgdStream([](VgdWriter& w) {
+                             w.StartContainer(0x1500);
+                             VgdPlainSymbol(w, 1, 0, 5, 5);
+                             w.EndContainer(0x1500);
+                         }),
+                         doc, &view));
+        ASSERT_NE(doc.pFirstChild, nullptr);
+        delete doc.pFirstChild->pText;
+        doc.pFirstChild->pText = new LRichTextArea;
+        c.apply(*doc.pFirstChild->pText);
+        const LFormattedTextStateIndependent given = doc.pFirstChild->pText->GetStateIndependent(0);
+
+        KDDocumentManager again;
+        KDDocumentView againView;
+        std::vector<unsigned char> first, second;
+        ASSERT_NO_FATAL_FAILURE(SaveOpenSave(doc, view, again, againView, first, second));
+        ASSERT_NE(again.pFirstChild, nullptr);
+        ASSERT_NE(again.pFirstChild->pText, nullptr);
+        EXPECT_EQ(again.pFirstChild->pText->GetStringLength(), 0u);
+        const LFormattedTextStateIndependent read = again.pFirstChild->pText->GetStateIndependent(0);
+        EXPECT_STREQ(read.fontName, given.fontName);
+        EXPECT_EQ(read.size, given.size);
+        EXPECT_EQ(read.bold, given.bold);
+        EXPECT_EQ(read.italic, given.italic);
+        EXPECT_EQ(read.underline, given.underline);
+        EXPECT_EQ(read.color.red >> 8, given.color.red >> 8);
+        EXPECT_EQ(read.color.green >> 8, given.color.green >> 8);
+        EXPECT_EQ(read.color.blue >> 8, given.color.blue >> 8);
+        EXPECT_TRUE(first == second);
+    }
+}
+
+// A text whose file gives a format twice at one place (its default, then its own) opens as the
+// format in force there, and its saves stop growing.
+TEST_F(SchemaRules, TextsGivingAFormatTwiceAtOnePlaceSaveTheSameBytesTwice)
+{
+    const char* rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl \\red0\\green0\\blue200;"
+                      "\\red0\\green0\\blue0;}{\\hltbl{http://a.example;}}\\f0\\fs24\\cf0\\ul1\\hl-1\\hl0 link"
+                      "\\hl-1\\ul0\\cf1\\ul0\\cf1  rest\\b1\\b0\\fs30 end}";
+    KDDocumentManager doc;
+    KDDocumentView view;
+    ASSERT_TRUE(Load(VgdStream([&](VgdWriter& w) {
+                         w.StartContainer(0x1500);
+                         w.StartContainer(0x1500);
+                         w.StartContainer(0x1540);
+                         VgdFigure(w, 0, 0, 50, 20);
+                         w.EndContainer(0x1540);
+                         w.StartContainer(0x1400);
+                         w.WriteString(0x1401, rtf);
+                         w.EndContainer(0x1400);
+                         w.EndContainer(0x1500);
+                         w.EndContainer(0x1500);
+                     }),
+                     doc, &view));
+    ASSERT_NE(doc.pFirstChild, nullptr);
+    const LRichTextArea* text = doc.pFirstChild->pText;
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetStringLength(), 12u);
+    // The format in force at a place, from the commands.
+    auto inForce = [&](uint64_t at, int32_t type) {
+        int32_t value = INT32_MIN;
+        for (const LTextFormatCommand* c = text->text.commands.head; c && c->position <= at; c = c->next)
+            if (c->type == type) value = c->value;
+        return value;
+    };
+    EXPECT_STREQ(text->text.GetHyperlinkInTable(inForce(0, LTextFormatHyperlink)), "http://a.example");
+    EXPECT_EQ(inForce(0, LTextFormatUnderline), 1);
+    EXPECT_EQ(inForce(6, LTextFormatHyperlink), -1);
+    EXPECT_EQ(inForce(6, LTextFormatUnderline), 0);
+    EXPECT_EQ(inForce(10, LTextFormatBold), 0);
+    EXPECT_EQ(inForce(10, LTextFormatSize), 30);
+    // No two commands of one type stand at one place.
+    for (const LTextFormatCommand* c = text->text.commands.head; c; c = c->next)
+        for (const LTextFormatCommand* later = c->next; later && later->position == c->position; later = later->next)
+            EXPECT_NE(later->type, c->type) << "at " << c->position;
+
+    KDDocumentManager again;
+    KDDocumentView againView;
+    std::vector<unsigned char> first, second;
+    ASSERT_NO_FATAL_FAILURE(SaveOpenSave(doc, view, again, againView, first, second));
+    EXPECT_TRUE(first == second);
+}
+
+// What the document fuzzer found: each file saves, opens and saves again the same bytes.
+TEST_F(SchemaRules, KeptFuzzInputsSaveTheSameBytesTwice)
+{
+    VgdVariantRecord variants("VELLUMGRAPHAddanchorsonVELLUMGRAPHOnepagepdfon");
+    const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/tests/data/fuzz";
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("roundtrip-", 0) != 0) continue;
+        SCOPED_TRACE(entry.path().string());
+        ++kept;
+        const std::vector<unsigned char> data = ReadFile(entry.path().string());
+        std::vector<unsigned char> first, second;
+        std::string why;
+        EXPECT_TRUE(vgfuzz::VgdRoundTripHolds(data.data(), data.size(), why, first, second)) << why;
+    }
+    EXPECT_GE(kept, 4);
 }

@@ -169,6 +169,19 @@ protected:
         return KDLoadDocumentFile(p.c_str(), &doc, view, &yes);
     }
 
+    // Saves doc, opens the file into again and saves that: the two files' bytes in first and second.
+    void SaveOpenSave(KDDocumentManager& doc, KDDocumentView& view, KDDocumentManager& again, KDDocumentView& againView,
+                      std::vector<unsigned char>& first, std::vector<unsigned char>& second)
+    {
+        const std::string firstPath = Path("first.vgd"), secondPath = Path("second.vgd");
+        ASSERT_TRUE(KDSaveDocumentFile(firstPath.c_str(), &doc, &view));
+        VgdQuestion yes(true);
+        ASSERT_TRUE(KDLoadDocumentFile(firstPath.c_str(), &again, &againView, &yes));
+        ASSERT_TRUE(KDSaveDocumentFile(secondPath.c_str(), &again, &againView));
+        first = ReadFile(firstPath);
+        second = ReadFile(secondPath);
+    }
+
     std::string dir;
 };
 

@@ -115,20 +115,9 @@ bool LRichTextArea::SetRTF(const char* rtf)
     if (!rtf) return false;
     const bool ok = LRTFToFormattedText(rtf, text);
     RemoveCommands(text.text.GetLength(), kEnd);
-    // The RTF gives the format again at the start: a command that one of its type at the same
-    // place follows does nothing, and is not kept (each paste would keep one more set).
-    for (LTextFormatCommand** link = &text.commands.head; LTextFormatCommand* c = *link;) {
-        bool overridden = false;
-        for (const LTextFormatCommand* later = c->next; later && later->position == c->position; later = later->next)
-            overridden = overridden || later->type == c->type;
-        if (!overridden) {
-            link = &c->next;
-            continue;
-        }
-        *link = c->next;
-        c->next = nullptr;
-        delete c;
-    }
+    // The RTF gives the format again at the start, over the default: each paste would keep one
+    // more set.
+    RemoveOverriddenCommands();
     // An empty text lost its base commands with the trailing ones; it keeps the default format
     // so that it still has a line to lay out.
     if (!text.commands.head) {
@@ -142,6 +131,23 @@ bool LRichTextArea::SetRTF(const char* rtf)
     }
     layoutStale = true;
     return ok;
+}
+
+void LRichTextArea::RemoveOverriddenCommands()
+{
+    for (LTextFormatCommand** link = &text.commands.head; LTextFormatCommand* c = *link;) {
+        bool overridden = false;
+        for (const LTextFormatCommand* later = c->next; later && later->position == c->position; later = later->next)
+            overridden = overridden || later->type == c->type;
+        if (!overridden) {
+            link = &c->next;
+            continue;
+        }
+        *link = c->next;
+        c->next = nullptr;
+        delete c;
+    }
+    layoutStale = true;
 }
 
 void LRichTextArea::GetRTF(LStringLongTemplate<char>& out) const

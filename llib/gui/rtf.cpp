@@ -460,6 +460,9 @@ void LRtfControlStreamWriter::WriteText()
     const int32_t count = TypeCount();
     int32_t link = -1;
     uint64_t position = 0;
+    if (length == 0 && formatOfEmpty && !publicForm)
+        for (; command && command->position == 0; command = command->next)
+            if (command->type >= 0 && command->type < count) WriteWord(command->type, command->value);
     while (position < length) {
         if (!publicForm) {
             for (; command && command->position <= position; command = command->next) {
@@ -530,9 +533,10 @@ void LRtfControlStreamWriter::WriteChar(const char* bytes, bool isAscii, int byt
     RtfWriteChar(output, bytes, isAscii, byteCount);
 }
 
-void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out)
+void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out, bool formatOfEmpty)
 {
     LRtfControlStreamWriter writer(text, out);
+    writer.formatOfEmpty = formatOfEmpty;
     writer.Write();
 }
 

@@ -145,6 +145,8 @@ public:
     // Removes the commands of one type in [from, to); false (nothing removed past that point)
     // when a command of that type stands exactly at to.
     [[nodiscard]] bool RemoveCommands(int32_t type, uint64_t from, uint64_t to);
+    // Removes each command that one of its type at the same place follows: it does nothing.
+    void RemoveOverriddenCommands();
 
     // --- Text changes ---
 

@@ -10,8 +10,9 @@
 // Parses rtf (NUL-terminated) into text, appending to what it holds. False for malformed input;
 // what was read up to the fault stays in text.
 [[nodiscard]] bool LRTFToFormattedText(const char* rtf, LFormattedText& text);
-// Appends the RTF form of text to out, in the dialect documents store.
-void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out);
+// Appends the RTF form of text to out, in the dialect documents store. With formatOfEmpty, a
+// text without characters still writes its commands, so that its format reads back.
+void LFormattedTextToRTF(const LFormattedText& text, LStringLongTemplate<char>& out, bool formatOfEmpty = false);
 // Appends the RTF that other programs are given (the clipboard): the same formatting, with links
 // as HYPERLINK fields and no hyperlink table. LRTFToFormattedText reads the links back.
 void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<char>& out);
@@ -138,6 +139,7 @@ public:
     char lineBreak = 0;
     bool publicForm = false;  // links as fields, for other programs
     bool extended = false;    // the edit view's dialect: its formats are written too
+    bool formatOfEmpty = false;  // an empty text writes its commands (own form only)
 
     LRtfControlStreamWriter(const LFormattedText& source_, LStringLongTemplate<char>& output_, bool publicForm_ = false)
         : source(source_), output(output_), publicForm(publicForm_)
