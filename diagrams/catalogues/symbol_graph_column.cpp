@@ -375,7 +375,9 @@ void KDSymbolGraphAxisChart::Save(LSDFWriter<LOutputStreamByteArray>& writer) co
 {
     if (arValueFields.size == 0) return;
     writer.WriteInt(kKDGraphValueCount, int32_t(std::min<uint64_t>(arValueFields.size, INT_MAX)));
-    writer.WriteInt(kKDGraphCategoryCount, int32_t(std::min<unsigned>(nCategoryCount, INT_MAX)));
+    // A chart read without its category count has no categories: the count would make them.
+    if (arCategoryLabels.size)
+        writer.WriteInt(kKDGraphCategoryCount, int32_t(std::min<unsigned>(nCategoryCount, INT_MAX)));
     for (uint64_t i = 0; i < arValueFields.size; ++i)
         KDGraphSavePart(writer, arValueFields[i], kKDGraphValueIndex, kKDGraphValueRecord);
     for (uint64_t r = 0; r < arDataRows.size; ++r) {

@@ -3,7 +3,11 @@
 // the caches fontconfig and Pango keep for the life of the process.
 #pragma once
 
+#include <stdio.h>
 #include <stdlib.h>
+
+#include <string>
+#include <vector>
 
 #include "llib/gen/settings.h"
 #include "symbollib.h"
@@ -25,6 +29,23 @@ inline void VgdFuzzInitOnce()
         return true;
     }();
     (void)done;
+}
+
+// VG_FUZZ_SAVES names a folder for the two passes of a round trip that does not hold, to compare
+// them: first<extension> and second<extension>.
+inline void VgdFuzzWritePasses(const std::vector<unsigned char>& first, const std::vector<unsigned char>& second,
+                               const char* extension)
+{
+    const char* folder = getenv("VG_FUZZ_SAVES");
+    if (!folder) return;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = std::string(folder) + (i ? "/second" : "/first") + extension;
+        const std::vector<unsigned char>& bytes = i ? second : first;
+        if (FILE* f = fopen(path.c_str(), "wb")) {
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+        }
+    }
 }
 
 extern "C" const char* __lsan_default_suppressions()

@@ -474,20 +474,26 @@ TEST_F(SchemaRules, TextsGivingAFormatTwiceAtOnePlaceSaveTheSameBytesTwice)
     EXPECT_TRUE(first == second);
 }
 
-// What the document fuzzer found: each file saves, opens and saves again the same bytes.
-TEST_F(SchemaRules, KeptFuzzInputsSaveTheSameBytesTwice)
+// What the round-trip fuzzers found: each document saves, opens and saves again the same bytes,
+// and each clipboard's paste copies, pastes and copies again the same bytes.
+TEST_F(SchemaRules, KeptFuzzInputsPassTwiceAsTheyPassOnce)
 {
     VgdVariantRecord variants("VELLUMGRAPHAddanchorsonVELLUMGRAPHOnepagepdfon");
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/tests/data/fuzz";
-    int kept = 0;
+    int documents = 0, clipboards = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("roundtrip-", 0) != 0) continue;
-        SCOPED_TRACE(entry.path().string());
-        ++kept;
+        const std::string name = entry.path().filename().string();
+        const bool document = name.rfind("roundtrip-", 0) == 0, clipboard = name.rfind("pasteroundtrip-", 0) == 0;
+        if (!document && !clipboard) continue;
+        SCOPED_TRACE(name);
+        ++(document ? documents : clipboards);
         const std::vector<unsigned char> data = ReadFile(entry.path().string());
         std::vector<unsigned char> first, second;
         std::string why;
-        EXPECT_TRUE(vgfuzz::VgdRoundTripHolds(data.data(), data.size(), why, first, second)) << why;
+        EXPECT_TRUE(document ? vgfuzz::VgdRoundTripHolds(data.data(), data.size(), why, first, second)
+                             : vgfuzz::VgdPasteRoundTripHolds(data.data(), data.size(), why, first, second))
+            << why;
     }
-    EXPECT_GE(kept, 4);
+    EXPECT_GE(documents, 4);
+    EXPECT_GE(clipboards, 1);
 }

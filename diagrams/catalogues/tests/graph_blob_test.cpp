@@ -309,11 +309,17 @@ TEST_F(GraphTest, MissingCategoryCountKeepsTheBars)
     EXPECT_EQ(c.pXAxisTitle, nullptr);
     EXPECT_EQ(c.arDataRows.size, 0u);
     GraphExpectChildrenOnce(c);
-    // Saved again, the bars go with it.
-    GraphDoc again(GraphRead(GraphBlob(c)));
+    // Saved again, the bars go with it, and nothing the count would have made comes back.
+    const std::vector<unsigned char> saved = GraphBlob(c);
+    GraphDoc again(GraphRead(saved));
     ASSERT_NE(again.chart, nullptr);
     again.Sync();
     ASSERT_EQ(again.chart->arValueFields.size, 12u);
+    EXPECT_EQ(again.chart->arCategoryLabels.size + again.chart->arLegendEntries.size +
+                  again.chart->arScaleLabels.size + again.chart->arDataRows.size,
+              0u);
+    EXPECT_EQ(again.chart->pXAxisTitle, nullptr);
+    EXPECT_TRUE(GraphBlob(*again.chart) == saved);
     for (uint64_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(GraphText(again.chart->arValueFields[i]), GraphText(s.arValueFields[i]));
