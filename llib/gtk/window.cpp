@@ -2645,17 +2645,21 @@ int LMacWindow::GetStatusBarHeightPixels(GtkWidget* view)
     return int(30 * GetBackingScaleFactor(view));
 }
 
+// Pixels of the display in the whole points that hold them.
+static double LWholePointsHolding(int pixels, double scale)
+{
+    return pixels > 0 ? std::ceil(pixels / scale) : 0;
+}
+
 int LMacWindow::GetTitleBarHeightPixels(GtkWidget* view)
 {
     LWindow* window = view ? GetThisProperty(view) : nullptr;
     if (!window || !window->bHasNativeWindow) return 0;
-    GdkWindow* native = LNativeGdkWindow(window->pNativeWindow);
-    if (!native) return 0;
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(native, &frame);
-    double scale = GetBackingScaleFactor(view);
-    int title = LRoundHalf(scale * frame.height) - LRoundHalf(scale * gdk_window_get_height(native));
-    return title > 0 ? title : 0;
+    if (!LNativeGdkWindow(window->pNativeWindow)) return 0;
+    // Not the frame less the window: the toolkit may not yet have been told of the window's size.
+    const GtkBorder borders = LWindowManagerBorderPixels(window->pNativeWindow);
+    const double scale = GetBackingScaleFactor(view);
+    return LRoundHalf(scale * LWholePointsHolding(borders.top + borders.bottom, scale));
 }
 
 // The width of a regular scroll bar in points, measured once.
@@ -2954,12 +2958,14 @@ void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
     iPlacement = 3;
     // The frame holds the window manager's borders besides the title bar, and a title bar the
     // toolkit draws with its margins: all that lies between the frame and the content.
-    double title = GetTitleBarHeightPixels(hView) / scale;
+    double title = 0;
     double borders = 0;
-    if (GdkWindow* native = LNativeGdkWindow(pNativeWindow)) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(native, &frame);
-        borders = std::fmax(frame.width - gdk_window_get_width(native), 0);
+    if (LNativeGdkWindow(pNativeWindow)) {
+        // Not the frame less the window: a size the manager has made and the toolkit not yet
+        // been told of would count as borders.
+        const GtkBorder frame = LWindowManagerBorderPixels(pNativeWindow);
+        borders = LWholePointsHolding(frame.left + frame.right, scale);
+        title = LWholePointsHolding(frame.top + frame.bottom, scale);
         // Window and content are laid out in one pass: what lies between them is the toolkit's.
         GtkWidget* content = LContentViewOf(pNativeWindow);
         if (content && gtk_widget_get_mapped(content)) {
