@@ -84,9 +84,10 @@ static GdkRectangle LResizableTopFrame(GtkWidget* native)
     return frame;
 }
 
-GtkBorder LWindowManagerBorderPixels(GtkWidget* native)
+GtkBorder LWindowManagerBorderPixels(GtkWidget* native, bool* isPublished)
 {
     GtkBorder borders = {0, 0, 0, 0};
+    if (isPublished) *isPublished = false;
     GdkWindow* window = native ? gtk_widget_get_window(native) : nullptr;
     if (!window) return borders;
     GdkAtom type = GDK_NONE;
@@ -106,6 +107,7 @@ GtkBorder LWindowManagerBorderPixels(GtkWidget* native)
         borders.bottom = gint16(extents[3]);
     }
     g_free(data);
+    if (isPublished) *isPublished = published;
     if (published) return borders;
     const int scale = gdk_window_get_scale_factor(window);
     const GdkRectangle frame = LResizableTopFrame(native);

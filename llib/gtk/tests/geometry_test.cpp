@@ -240,6 +240,34 @@ TEST(Geometry, MoveWindowWhileAResizeIsUntoldKeepsTheSizeAsked)
     }
 }
 
+// Moved as soon as it is shown, before the window manager has framed it: once the manager has
+// put its borders around the window, the frame has the size asked.
+TEST(Geometry, MoveWindowBeforeTheManagerFramesItKeepsTheSizeAsked)
+{
+    VG_REQUIRE_GTK();
+    GeometryWindow window;
+    window.OpenStyled(kResizableStyle, true);
+    const double s = window.GetBackingScaleFactor();
+    const int askedWidth = int(360 * s);
+    const int askedHeight = int(260 * s);
+    window.MoveWindowPixels(int(100 * s), int(80 * s), askedWidth, askedHeight, true);
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    long extents[4] = {};
+    if (!VGFrameExtents(gtk_widget_get_window(window.pNativeWindow), extents)) {
+        window.Close();
+        GTEST_SKIP() << "the window manager publishes no borders";
+    }
+    int w, h;
+    window.GetClientSize(w, h);
+    EXPECT_EQ(w, askedWidth - int(s * std::ceil((extents[0] + extents[1]) / s)));
+    EXPECT_EQ(h, askedHeight - int(s * std::ceil((extents[2] + extents[3]) / s)));
+    RECT rect;
+    window.GetWindowRect(rect);
+    EXPECT_NEAR(rect.right - rect.left, askedWidth, s);
+    EXPECT_NEAR(rect.bottom - rect.top, askedHeight, s);
+    window.Close();
+}
+
 TEST(GeometrySettings, StoreThenRestoreKeepsTheContentSize)
 {
     VG_REQUIRE_GTK();
