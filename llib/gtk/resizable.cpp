@@ -84,14 +84,12 @@ static GdkRectangle LResizableTopFrame(GtkWidget* native)
     return frame;
 }
 
-// The window manager's borders around the content in points: those it publishes (whole points
-// that hold them), else what lies between the frame and the content now.
-static GtkBorder LResizableBorders(GtkWidget* native)
+GtkBorder LWindowManagerBorderPixels(GtkWidget* native, bool* isPublished)
 {
     GtkBorder borders = {0, 0, 0, 0};
+    if (isPublished) *isPublished = false;
     GdkWindow* window = native ? gtk_widget_get_window(native) : nullptr;
     if (!window) return borders;
-    const long scale = gdk_window_get_scale_factor(window);
     GdkAtom type = GDK_NONE;
     gint format = 0;
     gint length = 0;
@@ -103,19 +101,34 @@ static GtkBorder LResizableBorders(GtkWidget* native)
                            format == 32 && length == int(4 * sizeof(long));
     if (published) {
         const long* extents = reinterpret_cast<const long*>(data);
-        borders.left = gint16((extents[0] + scale - 1) / scale);
-        borders.right = gint16((extents[1] + scale - 1) / scale);
-        borders.top = gint16((extents[2] + scale - 1) / scale);
-        borders.bottom = gint16((extents[3] + scale - 1) / scale);
+        borders.left = gint16(extents[0]);
+        borders.right = gint16(extents[1]);
+        borders.top = gint16(extents[2]);
+        borders.bottom = gint16(extents[3]);
     }
     g_free(data);
+    if (isPublished) *isPublished = published;
     if (published) return borders;
+    const int scale = gdk_window_get_scale_factor(window);
     const GdkRectangle frame = LResizableTopFrame(native);
     const GdkRectangle content = LResizableContentNow(native);
-    borders.left = gint16(std::max(content.x - frame.x, 0));
-    borders.top = gint16(std::max(content.y - frame.y, 0));
-    borders.right = gint16(std::max(frame.x + frame.width - content.x - content.width, 0));
-    borders.bottom = gint16(std::max(frame.y + frame.height - content.y - content.height, 0));
+    borders.left = gint16(scale * std::max(content.x - frame.x, 0));
+    borders.top = gint16(scale * std::max(content.y - frame.y, 0));
+    borders.right = gint16(scale * std::max(frame.x + frame.width - content.x - content.width, 0));
+    borders.bottom = gint16(scale * std::max(frame.y + frame.height - content.y - content.height, 0));
+    return borders;
+}
+
+// The window manager's borders around the content in whole points that hold them.
+static GtkBorder LResizableBorders(GtkWidget* native)
+{
+    GtkBorder borders = LWindowManagerBorderPixels(native);
+    GdkWindow* window = native ? gtk_widget_get_window(native) : nullptr;
+    const int scale = window ? gdk_window_get_scale_factor(window) : 1;
+    borders.left = gint16((borders.left + scale - 1) / scale);
+    borders.right = gint16((borders.right + scale - 1) / scale);
+    borders.top = gint16((borders.top + scale - 1) / scale);
+    borders.bottom = gint16((borders.bottom + scale - 1) / scale);
     return borders;
 }
 

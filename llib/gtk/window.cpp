@@ -2645,17 +2645,21 @@ int LMacWindow::GetStatusBarHeightPixels(GtkWidget* view)
     return int(30 * GetBackingScaleFactor(view));
 }
 
+// Pixels of the display in the whole points that hold them.
+static double LWholePointsHolding(int pixels, double scale)
+{
+    return pixels > 0 ? std::ceil(pixels / scale) : 0;
+}
+
 int LMacWindow::GetTitleBarHeightPixels(GtkWidget* view)
 {
     LWindow* window = view ? GetThisProperty(view) : nullptr;
     if (!window || !window->bHasNativeWindow) return 0;
-    GdkWindow* native = LNativeGdkWindow(window->pNativeWindow);
-    if (!native) return 0;
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(native, &frame);
-    double scale = GetBackingScaleFactor(view);
-    int title = LRoundHalf(scale * frame.height) - LRoundHalf(scale * gdk_window_get_height(native));
-    return title > 0 ? title : 0;
+    if (!LNativeGdkWindow(window->pNativeWindow)) return 0;
+    // Not the frame less the window: the toolkit may not yet have been told of the window's size.
+    const GtkBorder borders = LWindowManagerBorderPixels(window->pNativeWindow);
+    const double scale = GetBackingScaleFactor(view);
+    return LRoundHalf(scale * LWholePointsHolding(borders.top + borders.bottom, scale));
 }
 
 // The width of a regular scroll bar in points, measured once.
@@ -2928,6 +2932,67 @@ static void LWindowSetContentSize(LMacWindow& window, double w, double h)
     gtk_window_resize(native, LRoundPositive(w), LRoundPositive(h));
 }
 
+static const char* const kLAskedFrameSizeKey = "LAskedFrameSize";
+static const char* const kLFrameExtentsWatchedKey = "LFrameExtentsWatched";
+
+static void LWindowSetFrameSize(LMacWindow& window, double w, double h);
+
+// The window manager has published its borders: a frame size asked before they were known is
+// asked again.
+static gboolean LWindowOnFrameExtents(GtkWidget* native, GdkEventProperty* event, gpointer)
+{
+    if (event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS")) return FALSE;
+    const double* asked = static_cast<const double*>(g_object_get_data(G_OBJECT(native), kLAskedFrameSizeKey));
+    LMacWindowManager* manager = LMacWindowManagerForWindow(native);
+    if (asked && manager && manager->llibWindow()) {
+        const double w = asked[0];
+        const double h = asked[1];
+        LWindowSetFrameSize(*manager->llibWindow(), w, h);
+    }
+    return FALSE;
+}
+
+// Sizes the native window so that its frame has this size in points: the content less the
+// window manager's borders, and a title bar the toolkit draws with its margins.
+static void LWindowSetFrameSize(LMacWindow& window, double w, double h)
+{
+    GtkWidget* native = window.pNativeWindow;
+    const double scale = window.GetBackingScaleFactor();
+    double title = 0;
+    double borders = 0;
+    bool published = false;
+    if (LNativeGdkWindow(native)) {
+        // Not the frame less the window: a size the manager has made and the toolkit not yet
+        // been told of would count as borders.
+        const GtkBorder frame = LWindowManagerBorderPixels(native, &published);
+        borders = LWholePointsHolding(frame.left + frame.right, scale);
+        title = LWholePointsHolding(frame.top + frame.bottom, scale);
+        // Window and content are laid out in one pass: what lies between them is the toolkit's.
+        GtkWidget* content = LContentViewOf(native);
+        if (content && gtk_widget_get_mapped(content)) {
+            borders += std::fmax(gtk_widget_get_allocated_width(native) - gtk_widget_get_allocated_width(content), 0);
+            title += std::fmax(gtk_widget_get_allocated_height(native) - gtk_widget_get_allocated_height(content), 0);
+        }
+    }
+    if (published) {
+        g_object_set_data(G_OBJECT(native), kLAskedFrameSizeKey, nullptr);
+    } else {
+        // Until the manager publishes its borders, the frame asked is kept to be asked again.
+        double* asked = g_new(double, 2);
+        asked[0] = w;
+        asked[1] = h;
+        g_object_set_data_full(G_OBJECT(native), kLAskedFrameSizeKey, asked, g_free);
+        if (!g_object_get_data(G_OBJECT(native), kLFrameExtentsWatchedKey)) {
+            g_object_set_data(G_OBJECT(native), kLFrameExtentsWatchedKey, GINT_TO_POINTER(1));
+            gtk_widget_add_events(native, GDK_PROPERTY_CHANGE_MASK);
+            if (GdkWindow* gdk = gtk_widget_get_window(native))
+                gdk_window_set_events(gdk, GdkEventMask(gdk_window_get_events(gdk) | GDK_PROPERTY_CHANGE_MASK));
+            g_signal_connect(native, "property-notify-event", G_CALLBACK(LWindowOnFrameExtents), nullptr);
+        }
+    }
+    LWindowSetContentSize(window, std::fmax(w - borders, 1 / scale), std::fmax(h - title, 1 / scale));
+}
+
 void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
 {
     if (!hView) return;
@@ -2952,22 +3017,7 @@ void LMacWindow::MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen)
         rect = LCocoaRect{left, top, right - left, bottom - top};
     }
     iPlacement = 3;
-    // The frame holds the window manager's borders besides the title bar, and a title bar the
-    // toolkit draws with its margins: all that lies between the frame and the content.
-    double title = GetTitleBarHeightPixels(hView) / scale;
-    double borders = 0;
-    if (GdkWindow* native = LNativeGdkWindow(pNativeWindow)) {
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(native, &frame);
-        borders = std::fmax(frame.width - gdk_window_get_width(native), 0);
-        // Window and content are laid out in one pass: what lies between them is the toolkit's.
-        GtkWidget* content = LContentViewOf(pNativeWindow);
-        if (content && gtk_widget_get_mapped(content)) {
-            borders += std::fmax(gtk_widget_get_allocated_width(pNativeWindow) - gtk_widget_get_allocated_width(content), 0);
-            title += std::fmax(gtk_widget_get_allocated_height(pNativeWindow) - gtk_widget_get_allocated_height(content), 0);
-        }
-    }
-    LWindowSetContentSize(*this, std::fmax(rect.width - borders, 1 / scale), std::fmax(rect.height - title, 1 / scale));
+    LWindowSetFrameSize(*this, rect.width, rect.height);
     gtk_window_move(GTK_WINDOW(pNativeWindow), int(std::lround(rect.x)), int(std::lround(rect.y)));
 }
 
@@ -3025,6 +3075,8 @@ void LMacWindow::SizeDialogPixelsMac(int w, int h, bool)
             GdkRectangle{x, y, LRoundPositive(w / scale), LRoundPositive(h / scale)});
         return;
     }
+    // A content size asked now wins over a frame size asked before the window was framed.
+    g_object_set_data(G_OBJECT(pNativeWindow), kLAskedFrameSizeKey, nullptr);
     LWindowSetContentSize(*this, w / scale, h / scale);
 }
 

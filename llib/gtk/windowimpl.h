@@ -330,6 +330,12 @@ private:
 // The delegate of a native window, or null.
 LMacWindowManager* LMacWindowManagerForWindow(GtkWidget* native);
 
+// The window manager's borders around a shown native window's content, in the display's
+// pixels: those it publishes, which hold at any size of the window, else what lies between the
+// frame and the content as the display server has them now. Zero before the window is realised.
+// published, when given, tells whether the manager has published them yet.
+GtkBorder LWindowManagerBorderPixels(GtkWidget* native, bool* published = nullptr);
+
 // The deepest view under a point of view (points in view's coordinates), or null.
 GtkWidget* LViewHitTest(GtkWidget* view, double x, double y);
 

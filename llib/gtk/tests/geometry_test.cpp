@@ -1,6 +1,7 @@
 // Window and control geometry in pixels at scale factors 1 and 2, and the window size settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -178,6 +179,92 @@ TEST(Geometry, MoveWindowCountsTheToolkitsTitleBarInTheFrame)
     window.GetWindowRect(rect);
     EXPECT_NEAR(rect.right - rect.left, 600 * s, s);
     EXPECT_NEAR(rect.bottom - rect.top, 400 * s, s);
+    window.Close();
+}
+
+// The window manager has made a new size of the window that the toolkit has not yet been told
+// of: the window moved then still comes out at the size asked, the manager's borders around it.
+TEST(Geometry, MoveWindowWhileAResizeIsUntoldKeepsTheSizeAsked)
+{
+    VG_REQUIRE_GTK();
+    struct Case {
+        const char* what;
+        int grow;  // points added to both sides of the window by the untold resize
+        bool keepOnScreen;
+    };
+    const Case cases[] = {
+        {"grown", 120, true},
+        {"grown, not kept on screen", 120, false},
+        {"shrunk", -60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryWindow window;
+        window.OpenStyled(kResizableStyle, true);
+        ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+        GdkWindow* native = gtk_widget_get_window(window.pNativeWindow);
+        long extents[4] = {};
+        if (!VGFrameExtents(native, extents)) {
+            window.Close();
+            GTEST_SKIP() << "the window manager publishes no borders";
+        }
+        const int width = gdk_window_get_width(native);
+        const int height = gdk_window_get_height(native);
+        gdk_window_resize(native, width + c.grow, height + c.grow);
+        gdk_display_flush(gdk_window_get_display(native));
+        ASSERT_TRUE(VGTestWaitServerSizeUnhandled(native, width + c.grow, height + c.grow));
+        ASSERT_EQ(gdk_window_get_width(native), width) << "the toolkit was told already";
+
+        const double s = window.GetBackingScaleFactor();
+        const int askedWidth = int(360 * s);
+        const int askedHeight = int(260 * s);
+        window.MoveWindowPixels(int(100 * s), int(80 * s), askedWidth, askedHeight, c.keepOnScreen);
+        // The borders in the whole points that hold them.
+        const int contentWidth = askedWidth - int(s * std::ceil((extents[0] + extents[1]) / s));
+        const int contentHeight = askedHeight - int(s * std::ceil((extents[2] + extents[3]) / s));
+        int w, h;
+        window.GetClientSize(w, h);
+        EXPECT_EQ(w, contentWidth);
+        EXPECT_EQ(h, contentHeight);
+
+        // Once every event is handled, the window has the size asked: the manager's size is gone.
+        ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+        window.GetClientSize(w, h);
+        EXPECT_EQ(w, contentWidth);
+        EXPECT_EQ(h, contentHeight);
+        RECT rect;
+        window.GetWindowRect(rect);
+        EXPECT_NEAR(rect.right - rect.left, askedWidth, s);
+        EXPECT_NEAR(rect.bottom - rect.top, askedHeight, s);
+        window.Close();
+    }
+}
+
+// Moved as soon as it is shown, before the window manager has framed it: once the manager has
+// put its borders around the window, the frame has the size asked.
+TEST(Geometry, MoveWindowBeforeTheManagerFramesItKeepsTheSizeAsked)
+{
+    VG_REQUIRE_GTK();
+    GeometryWindow window;
+    window.OpenStyled(kResizableStyle, true);
+    const double s = window.GetBackingScaleFactor();
+    const int askedWidth = int(360 * s);
+    const int askedHeight = int(260 * s);
+    window.MoveWindowPixels(int(100 * s), int(80 * s), askedWidth, askedHeight, true);
+    ASSERT_TRUE(VGTestWaitPlaced(window.pNativeWindow));
+    long extents[4] = {};
+    if (!VGFrameExtents(gtk_widget_get_window(window.pNativeWindow), extents)) {
+        window.Close();
+        GTEST_SKIP() << "the window manager publishes no borders";
+    }
+    int w, h;
+    window.GetClientSize(w, h);
+    EXPECT_EQ(w, askedWidth - int(s * std::ceil((extents[0] + extents[1]) / s)));
+    EXPECT_EQ(h, askedHeight - int(s * std::ceil((extents[2] + extents[3]) / s)));
+    RECT rect;
+    window.GetWindowRect(rect);
+    EXPECT_NEAR(rect.right - rect.left, askedWidth, s);
+    EXPECT_NEAR(rect.bottom - rect.top, askedHeight, s);
     window.Close();
 }
 

@@ -175,6 +175,33 @@ VGTestClipboardLock::~VGTestClipboardLock()
 }
 
 
+bool VGFrameExtents(GdkWindow* window, long extents[4])
+{
+    GdkAtom type = GDK_NONE;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    const bool got = gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                                      gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &type, &format, &length,
+                                      &data) &&
+                     format == 32 && length == 4 * int(sizeof(long));
+    if (got)
+        for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
+    g_free(data);
+    return got;
+}
+
+bool VGTestWaitServerSizeUnhandled(GdkWindow* window, int width, int height)
+{
+    const gint64 end = g_get_monotonic_time() + 15 * G_TIME_SPAN_SECOND;
+    for (;;) {
+        // A round trip each time: the events it reads stay queued.
+        int w = 0, h = 0;
+        gdk_window_get_geometry(window, nullptr, nullptr, &w, &h);
+        if (w == width && h == height) return true;
+        if (g_get_monotonic_time() >= end) return false;
+    }
+}
+
 // The answer to a probe's request for its frame extents: the property the window manager sets.
 static GdkFilterReturn VGTestFrameExtentsAnswer(GdkXEvent* xevent, GdkEvent*, gpointer data)
 {

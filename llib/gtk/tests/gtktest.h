@@ -45,6 +45,13 @@ bool VGTestWindowManagerRoundTrip(unsigned int ms = 15000);
 // Sends a top-level window, through the display server, the configure event a window manager
 // sends after each change it makes, with the place and size the window has there now.
 void VGTestSendConfigureAnswer(GtkWidget* window);
+// The window manager's borders around a top-level window (left, right, top, bottom) in the
+// display's pixels, as it publishes them; false when it does not.
+bool VGFrameExtents(GdkWindow* window, long extents[4]);
+// Handles not one event until the display server has the top-level window at this size in
+// points (a resize asked of the window manager has been made, and the toolkit not yet told of
+// it); false after 15 s.
+bool VGTestWaitServerSizeUnhandled(GdkWindow* window, int width, int height);
 
 // Runs the main loop for ms. Kept for callers that still wait for a fixed time; new cases
 // wait for an event or state instead.

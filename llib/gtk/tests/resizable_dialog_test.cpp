@@ -291,34 +291,10 @@ GdkAtom VGFrameExtentsAtom()
     return gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
 }
 
-// The window manager's borders around a window (left, right, top, bottom), as it publishes
-// them; false when it does not.
-bool VGFrameExtents(GdkWindow* window, long extents[4])
-{
-    GdkAtom type = GDK_NONE;
-    gint format = 0, length = 0;
-    guchar* data = nullptr;
-    const bool got = gdk_property_get(window, VGFrameExtentsAtom(), gdk_atom_intern_static_string("CARDINAL"), 0, 16,
-                                      FALSE, &type, &format, &length, &data) &&
-                     format == 32 && length == 4 * int(sizeof(long));
-    if (got)
-        for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
-    g_free(data);
-    return got;
-}
-
 void VGSetFrameExtents(GdkWindow* window, const long extents[4])
 {
     gdk_property_change(window, VGFrameExtentsAtom(), gdk_atom_intern_static_string("CARDINAL"), 32,
                         GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(extents), 4);
-}
-
-// The window's width as the display server has it, in points.
-int VGServerWidth(GdkWindow* window)
-{
-    int width = 0;
-    gdk_window_get_geometry(window, nullptr, nullptr, &width, nullptr);
-    return width;
 }
 
 enum class VGResizeDisturbance {
@@ -378,8 +354,7 @@ TEST(ResizableDialog, EdgeOfAResizeByTheWindowManager)
             gdk_display_flush(gdk_window_get_display(native));
             if (c.disturbance == VGResizeDisturbance::LateAnswer) {
                 // Not one event handled until the window manager has made the new size.
-                const gint64 end = g_get_monotonic_time() + 15 * G_TIME_SPAN_SECOND;
-                while (VGServerWidth(native) != width && g_get_monotonic_time() < end) {}
+                (void)VGTestWaitServerSizeUnhandled(native, width, height);
             }
             resized = VGTestWaitFor([&] {
                 return d.edges.size() > edgesBefore && gdk_window_get_width(native) == width &&
