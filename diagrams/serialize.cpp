@@ -1215,6 +1215,7 @@ void KDSymbolHelperGroup::Init(LSDFReader<LInputStreamBuffer>& reader)
             arConnectorEnds[arConnectorEnds.size - 1] = local(k->arPoints[k->arPoints.size - 1]);
         }
     }
+    NotePlaced();
 }
 
 #define KD_INSTANTIATE(S)                                                                                          \

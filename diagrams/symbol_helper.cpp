@@ -158,6 +158,20 @@ void KDSymbolHelperGroup::Init()
         arConnectorEnds[2 * k + 1] = Divide(last - vPosition, half);
         ++k;
     }
+    NotePlaced();
+}
+
+void KDSymbolHelperGroup::NotePlaced()
+{
+    frameAtRecord = Placed{vPosition, vHalfSize, rRotation};
+    arChildPlaced.SetSize(nFigureChildren);
+    unsigned i = 0;
+    for (const KDObject* c = pFirstChild; c && i < nFigureChildren; c = c->pNextSibling) {
+        if (!IsFigure(c)) continue;
+        const KDFigure* f = static_cast<const KDFigure*>(c);
+        arChildPlaced[i++] = Placed{f->vPosition, f->vHalfSize, f->rRotation};
+    }
+    arChildPlaced.SetSize(i);
 }
 
 void KDSymbolHelperGroup::Uninit(LSizedArray<KDObject*>& children)
@@ -167,6 +181,7 @@ void KDSymbolHelperGroup::Uninit(LSizedArray<KDObject*>& children)
     arChildPosition = LVector<Vec2<float>>();
     arChildRotation = LVector<Rot2<float>>();
     arConnectorEnds = LVector<Vec2<float>>();
+    arChildPlaced = LVector<Placed>();
     nFigureChildren = 0;
     nConnectorChildren = 0;
 }
@@ -236,6 +251,7 @@ void KDSymbolHelperGroup::ComputeDimensions()
     bTextBoundsStale = true;
     nStates |= kKDStateChanged;
     nFigureStates |= kKDFigureStateMoved | kKDFigureStateResized;
+    NotePlaced();
 }
 
 void KDSymbolHelperGroup::ComputeLayout()
@@ -248,16 +264,29 @@ void KDSymbolHelperGroup::ComputeLayout()
     if (!changed) return;
     if (!(nStates & kKDStateChanged)) ComputeDimensions();
 
+    // The record gives a child that is where it placed it, in the same frame, its own geometry
+    // back but for rounding: it keeps its own, so that a sync does not move it in the last place.
+    auto same = [](const Vec2<float>& a, const Vec2<float>& b) { return a.x == b.x && a.y == b.y; };
+    const bool frameKept = same(vPosition, frameAtRecord.position) && same(vHalfSize, frameAtRecord.halfSize) &&
+                           rRotation.c == frameAtRecord.rotation.c && rRotation.s == frameAtRecord.rotation.s;
     const Rot2<float> rot = rRotation;
     unsigned i = 0;
     for (KDObject* c = pFirstChild; c && i < arChildHalfSize.size; c = c->pNextSibling) {
         if (!IsFigure(c)) continue;
         KDFigure* f = static_cast<KDFigure*>(c);
-        f->vHalfSize = Vec2<float>(std::max(kKDMinHalfSize, arChildHalfSize[i].x * vHalfSize.x),
-                                   std::max(kKDMinHalfSize, arChildHalfSize[i].y * vHalfSize.y));
+        const bool kept = frameKept && i < arChildPlaced.size && same(f->vPosition, arChildPlaced[i].position) &&
+                          same(f->vHalfSize, arChildPlaced[i].halfSize) &&
+                          f->rRotation.c == arChildPlaced[i].rotation.c && f->rRotation.s == arChildPlaced[i].rotation.s;
+        const Vec2<float> half = kept ? f->vHalfSize : Scale(arChildHalfSize[i], vHalfSize);
+        f->vHalfSize = Vec2<float>(std::max(kKDMinHalfSize, half.x), std::max(kKDMinHalfSize, half.y));
         f->nFigureStates |= kKDFigureStateResized;
         f->nStates |= kKDStateChanged | kKDStateTextChanged;
         f->bTextBoundsStale = true;
+        if (kept) {
+            f->nFigureStates |= kKDFigureStateMoved;
+            ++i;
+            continue;
+        }
 
         f->vPosition = vPosition + Scale(arChildPosition[i], vHalfSize);
         f->nStates |= kKDStateChanged;
@@ -276,6 +305,7 @@ void KDSymbolHelperGroup::ComputeLayout()
         f->nFigureStates |= kKDFigureStateMoved;
         ++i;
     }
+    NotePlaced();
 
     nFigureStates |= kKDFigureStateMoved;
     for (KDObject* c = pFirstChild; c; c = c->pNextSibling) {

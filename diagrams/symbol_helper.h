@@ -51,6 +51,18 @@ public:
     LVector<Rot2<float>> arChildRotation;  // relative to the group's rotation
     // First and last point of each connector child.
     LVector<Vec2<float>> arConnectorEnds;
+
+    // The frame and the figure children's geometry as the record last placed or read them: a
+    // layout that finds both as they were keeps the children's own values (the record gives
+    // them back only to rounding).
+    struct Placed {
+        Vec2<float> position, halfSize;
+        Rot2<float> rotation;
+    };
+    Placed frameAtRecord{};
+    LVector<Placed> arChildPlaced;
+    // Notes the frame and the figure children as they are now as placed by the record.
+    void NotePlaced();
 };
 
 class KDSymbolHelperGroupFactory : public KDSymbolFactory {

@@ -215,6 +215,51 @@ TEST(Group, MovingAChildGrowsTheFrameAndKeepsTheOthers)
     }
 }
 
+// A child that changes in place gives the group its frame again, and a paste or an open marks
+// the group and its children changed as they are: the children keep their own geometry to the
+// last bit however often either happens.
+TEST(Group, FramesMadeFromTheChildrenLeaveTheirGeometryExactlyAsItWas)
+{
+    for (const Rot2<float> rotation : {Rot2<float>(1, 0), Rot2<float>(0.6f, 0.8f)}) {
+        SCOPED_TRACE(rotation.s);
+        KDDocumentManager doc;
+        TestSymbol* a = Box(30.0000305f, -7.1f);
+        TestSymbol* b = Box(-3.3f, 12.7f);
+        b->vHalfSize = Vec2<float>(2.35f, 0.7f);
+        KDSymbolHelperGroup* group = Group(doc, {a, b});
+        if (rotation.s != 0) {
+            ASSERT_TRUE(group->SetRotation(rotation));
+            group->nStates |= kKDStateChanged;
+            doc.BeginSync();
+        }
+        KDDocumentManager::ClearStatesRecursive(&doc);
+        const Vec2<float> positions[] = {a->vPosition, b->vPosition};
+        const Vec2<float> halves[] = {a->vHalfSize, b->vHalfSize};
+        const Rot2<float> turns[] = {a->rRotation, b->rRotation};
+        for (int round = 0; round < 30; ++round) {
+            if (round % 3 == 2) {
+                group->nStates |= kKDStateChanged;
+                a->nStates |= kKDStateChanged;
+                b->nStates |= kKDStateChanged;
+            } else {
+                (round % 3 ? a : b)->nStates |= kKDStateChanged;
+            }
+            doc.BeginSync();
+            KDDocumentManager::ClearStatesRecursive(&doc);
+        }
+        const TestSymbol* boxes[] = {a, b};
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(boxes[k]->vPosition.x, positions[k].x);
+            EXPECT_EQ(boxes[k]->vPosition.y, positions[k].y);
+            EXPECT_EQ(boxes[k]->vHalfSize.x, halves[k].x);
+            EXPECT_EQ(boxes[k]->vHalfSize.y, halves[k].y);
+            EXPECT_EQ(boxes[k]->rRotation.c, turns[k].c);
+            EXPECT_EQ(boxes[k]->rRotation.s, turns[k].s);
+        }
+    }
+}
+
 TEST(Group, ConnectorChildFollowsTheGroup)
 {
     KDDocumentManager doc;
