@@ -1006,8 +1006,16 @@ LRichTextArea* KDReadText(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
         text->horizontalAlignment = alignX(h);
         text->verticalAlignment = alignY(v);
     } else {
-        if (hasBody) text->AlterText(0, 0, body.GetBuffer());
-        if (hasFont && font.GetLength() > 0) text->SetFontName(font.GetBuffer(), 0, LRichTextArea::kEnd);
+        // Plain text of the older versions: bytes that are no UTF-8 are what a save keeps of them.
+        LStringLongTemplate<char> valid;
+        if (hasBody) {
+            LRtfValidUTF8(body.GetBuffer(), valid);
+            text->AlterText(0, 0, valid.GetBuffer());
+        }
+        if (hasFont && font.GetLength() > 0) {
+            LRtfValidUTF8(font.GetBuffer(), valid);
+            text->SetFontName(valid.GetBuffer(), 0, LRichTextArea::kEnd);
+        }
         if (hasSizeF && std::isfinite(sizeF) && sizeF > 0) text->SetFontSize(sizeF, 0, LRichTextArea::kEnd);
         else if (hasSize && size > 0 && size < 10000)
             text->SetFontSize(float(size), 0, LRichTextArea::kEnd);

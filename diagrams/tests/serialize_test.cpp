@@ -16,6 +16,21 @@
 
 namespace {
 
+// A document of one figure with a text container that text fills.
+void VgdFigureWithText(VgdWriter& w, const VgdFill& text)
+{
+    w.StartContainer(0x1500);
+    w.StartContainer(0x1500);
+    w.StartContainer(0x1540);
+    VgdFigure(w, 0, 0);
+    w.EndContainer(0x1540);
+    w.StartContainer(0x1400);
+    text(w);
+    w.EndContainer(0x1400);
+    w.EndContainer(0x1500);
+    w.EndContainer(0x1500);
+}
+
 // A PNG of a small picture, as an image entry stores it.
 std::vector<unsigned char> SmallPng(int w, int h)
 {
@@ -150,19 +165,12 @@ TEST_F(SchemaRules, DropAndDefaultTable)
          }},
         {"version 4 legacy text: the float size after the int size wins", 4,
          [](VgdWriter& w) {
-             w.StartContainer(0x1500);
-             w.StartContainer(0x1500);
-             w.StartContainer(0x1540);
-             VgdFigure(w, 0, 0);
-             w.EndContainer(0x1540);
-             w.StartContainer(0x1400);
-             w.WriteString(0x1401, "Hello");
-             w.WriteInt(0x1403, 12);
-             w.WriteFloat(0x1408, 14.5f);
-             w.WriteInt(0x1405, 2);
-             w.EndContainer(0x1400);
-             w.EndContainer(0x1500);
-             w.EndContainer(0x1500);
+             VgdFigureWithText(w, [](VgdWriter& t) {
+                 t.WriteString(0x1401, "Hello");
+                 t.WriteInt(0x1403, 12);
+                 t.WriteFloat(0x1408, 14.5f);
+                 t.WriteInt(0x1405, 2);
+             });
          },
          [](KDDocumentManager& d, KDDocumentView&) {
              ASSERT_NE(d.pFirstChild, nullptr);
@@ -171,6 +179,20 @@ TEST_F(SchemaRules, DropAndDefaultTable)
              EXPECT_EQ(t->GetStringLength(), 5u);
              EXPECT_EQ(t->GetStartState().size, 29);  // half points
              EXPECT_EQ(t->horizontalAlignment, LAlignmentXRight);
+         }},
+        {"version 4 legacy text: bytes that are no UTF-8 read as the replacement character a save keeps", 4,
+         [](VgdWriter& w) {
+             VgdFigureWithText(w, [](VgdWriter& t) {
+                 t.WriteString(0x1401, "A\x80" "B\xC3" "C\xE2\x82\xAC");
+                 t.WriteString(0x1402, "F\xFF");
+             });
+         },
+         [](KDDocumentManager& d, KDDocumentView&) {
+             ASSERT_NE(d.pFirstChild, nullptr);
+             const LRichTextArea* t = d.pFirstChild->pText;
+             ASSERT_NE(t, nullptr);
+             EXPECT_STREQ(t->text.text.GetBuffer(), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C\xE2\x82\xAC");
+             EXPECT_STREQ(t->text.GetFontInTable(t->GetStartState().font), "F\xEF\xBF\xBD");
          }},
         {"version 2 legacy text: the size the font system gives the whole points", 2,
          [](VgdWriter& w) {
@@ -433,16 +455,7 @@ TEST_F(SchemaRules, TextsGivingAFormatTwiceAtOnePlaceSaveTheSameBytesTwice)
     KDDocumentManager doc;
     KDDocumentView view;
     ASSERT_TRUE(Load(VgdStream([&](VgdWriter& w) {
-                         w.StartContainer(0x1500);
-                         w.StartContainer(0x1500);
-                         w.StartContainer(0x1540);
-                         VgdFigure(w, 0, 0, 50, 20);
-                         w.EndContainer(0x1540);
-                         w.StartContainer(0x1400);
-                         w.WriteString(0x1401, rtf);
-                         w.EndContainer(0x1400);
-                         w.EndContainer(0x1500);
-                         w.EndContainer(0x1500);
+                         VgdFigureWithText(w, [&](VgdWriter& t) { t.WriteString(0x1401, rtf); });
                      }),
                      doc, &view));
     ASSERT_NE(doc.pFirstChild, nullptr);

@@ -335,6 +335,23 @@ const char* LRtfFieldURL(char* instruction)
 
 }  // namespace
 
+void LRtfValidUTF8(const char* text, LStringLongTemplate<char>& out)
+{
+    out.Clear();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    uint64_t left = strlen(reinterpret_cast<const char*>(p));
+    while (left > 0) {
+        uint32_t c;
+        const int n = LRtfDecodeUTF8(p, left, c);
+        if (c == 0xFFFD && !(n == 3 && p[0] == 0xEF && p[1] == 0xBF && p[2] == 0xBD))
+            LRtfPutUTF8(out, 0xFFFD);
+        else
+            out.Append(reinterpret_cast<const char*>(p), uint64_t(n));
+        p += n;
+        left -= uint64_t(n);
+    }
+}
+
 int LMapCharsetToCodePage(int charset)
 {
     for (const LRtfCharsetRow& row : kRtfCharsets)

@@ -24,6 +24,9 @@ void LFormattedTextToPublicRTF(const LFormattedText& text, LStringLongTemplate<c
 [[nodiscard]] bool LRTFToFormattedTextExtended(const char* rtf, LFormattedText& text);
 void LFormattedTextToExtendedRTF(const LFormattedText& text, LStringLongTemplate<char>& out, bool publicForm);
 
+// text as the writer stores it: each byte sequence that is no UTF-8 character as U+FFFD.
+void LRtfValidUTF8(const char* text, LStringLongTemplate<char>& out);
+
 // The Windows code page of an RTF character set number; 0 for an unknown one.
 int LMapCharsetToCodePage(int charset);
 
