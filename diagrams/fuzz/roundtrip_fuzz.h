@@ -1,5 +1,5 @@
-// A document file saved as a user's saves do: whatever the bytes load as is saved, and the saved
-// bytes must load as a document that saves the same bytes. Clipboard data the same way: what the
+// A document file saved as a user's saves do: whatever the bytes open as is laid out and saved,
+// and the saved bytes must open as a document that saves the same bytes. Clipboard data the same way: what the
 // bytes paste as is copied, and the copy pasted and copied again gives the same bytes. Shared by
 // the fuzzers and the test that replays their kept inputs.
 #pragma once
@@ -27,6 +27,8 @@ inline bool VgdLoadAndSave(const uint8_t* data, size_t size, std::vector<unsigne
     KDDocumentView view;
     KDLoad(reader, &document, &view, nullptr);
     reader.Close();
+    // Laid out as the program lays out what it opens before a user can save it.
+    document.BeginSync();
     LSizedArray<unsigned char> bytes;
     LOutputStreamByteArray out(bytes);
     LSDFWriter<LOutputStreamByteArray> writer;
@@ -43,6 +45,7 @@ inline bool VgdPasteAndCopy(const uint8_t* data, size_t size, std::vector<unsign
     KDDocumentManager document;
     LSizedArray<KDObject*> pasted;
     if (KDPasteObjectsFromBuffer(&document, data, size, Vec2<float>(0, 0), pasted) != kKDPasteDone) return false;
+    document.BeginSync();
     LSizedArray<unsigned char> bytes;
     WriteSelectedObjectsToBuffer(&document, pasted, bytes);
     copied.assign(bytes.data, bytes.data + bytes.size);

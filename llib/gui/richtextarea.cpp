@@ -191,6 +191,8 @@ LFormattedText* LRichTextArea::GetFormattedText(uint64_t from, uint64_t to) cons
     for (const LTextFormatCommand* c = text.commands.head; c; c = c->next) {
         // A command before from would land nowhere in the copy: a link begun earlier is left out.
         if (c->position < from) continue;
+        // One at to or past it formats nothing of the copy, and would give its tables an entry.
+        if (c->position >= to) break;
         const uint64_t at = c->position - from;
         if (c->position == from) {
             if (c->type == LTextFormatHyperlink && c->value >= 0) {

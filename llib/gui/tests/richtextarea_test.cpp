@@ -370,6 +370,30 @@ TEST(RichTextArea, FormattedCopyOfARangeInsideALinkLeavesTheLinkOut)
     delete whole;
 }
 
+// A command where the copied range ends formats nothing of the copy: neither it nor its font,
+// colour or link lands in the copy's tables, so that a copy saved and read again is the same.
+TEST(RichTextArea, FormattedCopyLeavesOutTheCommandsWhereItEnds)
+{
+    LRichTextArea area;
+    area.AlterText(0, 0, "abcd");
+    area.text.InsertFormat(2, LTextFormatFont, area.text.LocateFont("Ends Here"));
+    area.text.InsertFormat(4, LTextFormatFont, area.text.LocateFont("Past The Text"));
+    area.text.InsertFormat(4, LTextFormatColor, area.text.LocateColor(LGuiColor(0x1200, 0x3400, 0x5600)));
+    for (const uint64_t to : {uint64_t(2), LRichTextArea::kEnd}) {
+        SCOPED_TRACE(to);
+        LFormattedText* copy = area.GetFormattedText(0, to);
+        ASSERT_NE(copy, nullptr);
+        const uint64_t length = copy->text.GetLength();
+        for (const LTextFormatCommand* c = copy->commands.head; c; c = c->next) EXPECT_LT(c->position, length);
+        for (uint64_t i = 0; i < copy->fontTable.GetSize(); ++i) {
+            EXPECT_STRNE(copy->GetFontInTable(int64_t(i)), "Past The Text");
+            if (to == 2) EXPECT_STRNE(copy->GetFontInTable(int64_t(i)), "Ends Here");
+        }
+        EXPECT_EQ(copy->colorTable.GetSize(), 1u);
+        delete copy;
+    }
+}
+
 // --- Typed links ---
 
 TEST(RichTextArea, HyperlinkPrefixes)
