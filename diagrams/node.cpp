@@ -35,17 +35,19 @@ void KDNode::PrefetchPaint(int step) const
         if (object->pStroke) KDPrefetchBytes(object->pStroke, 64);
         if (object->pText) KDPrefetchBytes(object->pText, sizeof(LRichTextArea));
     } else if (const LRichTextArea* t = object->pText) {
-        if (step == 2)
+        if (step == 2) {
+            KDPrefetchBytes(t->segments.data,
+                            std::min<size_t>(size_t(t->segments.size) * sizeof(LRichTextAreaSegment), kLayoutBytes));
             KDPrefetchBytes(t->text.text.GetBuffer(), std::min<size_t>(size_t(t->text.text.GetLength()) + 1, 256));
+        }
         if (t->paintRecord) {
-            // Besides the area a paint reads its record and, for the text's height, its last line.
+            // Besides the area and the segments' ranges a paint reads its record and, for the
+            // text's height, the last line.
             if (step == 2) {
                 KDPrefetchBytes(t->paintRecord, std::min<size_t>(t->paintRecordBytes, kLayoutBytes));
                 if (t->lineCount) KDPrefetchBytes(t->lines + (t->lineCount - 1), sizeof(LRichTextAreaLine));
             }
         } else if (step == 2) {
-            KDPrefetchBytes(t->segments.data,
-                            std::min<size_t>(size_t(t->segments.size) * sizeof(LRichTextAreaSegment), kLayoutBytes));
             KDPrefetchBytes(t->lines, std::min<size_t>(size_t(t->lineCount) * sizeof(LRichTextAreaLine), kLayoutBytes));
             KDPrefetchBytes(t->text.colorTable.data, t->text.colorTable.size ? sizeof(LGuiColor) : 0);
             KDPrefetchBytes(t->text.fontTable.data, t->text.fontTable.size ? sizeof(void*) : 0);

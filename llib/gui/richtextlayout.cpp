@@ -382,8 +382,14 @@ const LRichTextPaintRecord& LRichTextArea::PaintRecord() const
     if (const LRichTextPaintRecord* r = paintRecord)
         if (r->length == length && r->tablesVersion == text.tablesVersion && r->fonts == text.fontTable.data &&
             r->fontCount == text.fontTable.size && r->colours == text.colorTable.data &&
-            r->colourCount == text.colorTable.size && r->sizeFactor == sizeFactor)
-            return *r;
+            r->colourCount == text.colorTable.size && r->segments == segments.data &&
+            r->segmentCount == segments.size && r->sizeFactor == sizeFactor) {
+            const LRichTextPaintPiece* p = r->Pieces();
+            const LRichTextPaintPiece* end = p + r->pieceCount;
+            for (; p != end; ++p)
+                if (segments.data[p->segment].start != p->start || segments.data[p->segment].end != p->end) break;
+            if (p == end) return *r;
+        }
     std::vector<LRichTextPaintRun> runs;
     std::vector<LRichTextPaintPiece> pieces;
     const char* chars = text.text.GetBuffer();
@@ -419,15 +425,17 @@ const LRichTextPaintRecord& LRichTextArea::PaintRecord() const
         uint32_t characters = 0;
         for (uint64_t k = segment.start; k < end; ++k)
             if ((static_cast<unsigned char>(chars[k]) & 0xC0) != 0x80) ++characters;
-        pieces.push_back({segment.start, characters, segment.x, line.xOffset, segment.y, line.ascent, segment.ascent});
+        pieces.push_back({uint32_t(i), segment.start, segment.end, characters, segment.x, line.xOffset, segment.y,
+                          line.ascent, segment.ascent});
     }
     if (!runs.empty()) runs.back().end = uint32_t(pieces.size());
     ForgetPaintRecord();
     const size_t bytes = sizeof(LRichTextPaintRecord) + runs.size() * sizeof(LRichTextPaintRun) +
                          pieces.size() * sizeof(LRichTextPaintPiece);
     LRichTextPaintRecord* r = static_cast<LRichTextPaintRecord*>(::operator new(bytes, std::align_val_t(64)));
-    *r = {length, text.tablesVersion, text.fontTable.data, text.fontTable.size, text.colorTable.data,
-          text.colorTable.size, sizeFactor, uint32_t(runs.size()), uint32_t(pieces.size())};
+    *r = {length,        text.tablesVersion, text.fontTable.data, text.fontTable.size, text.colorTable.data,
+          text.colorTable.size, segments.data,  segments.size,       sizeFactor,          uint32_t(runs.size()),
+          uint32_t(pieces.size())};
     std::copy(runs.begin(), runs.end(), const_cast<LRichTextPaintRun*>(r->Runs()));
     std::copy(pieces.begin(), pieces.end(), const_cast<LRichTextPaintPiece*>(r->Pieces()));
     paintRecord = r;

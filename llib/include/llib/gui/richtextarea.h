@@ -79,7 +79,9 @@ struct LRichTextAreaLine {
 // What painting a laid-out text draws, kept from one paint to the next: its pieces, in runs of one
 // font and colour. One block: the record, then its runs, then its pieces.
 struct LRichTextPaintPiece {
-    uint32_t start;  // byte position
+    uint32_t segment;  // the index of the segment it was made from
+    uint32_t start;    // byte position
+    uint32_t end;      // one past, as its segment ends
     uint32_t characters;
     // The terms of its origin, added to the box's left and top in this order.
     float x, xOffset;             // the segment's x, its line's offset
@@ -93,13 +95,15 @@ struct LRichTextPaintRun {
 };
 
 struct LRichTextPaintRecord {
-    // What it was made from: the text's length, tables and size factor.
+    // What it was made from: the text's length, tables and size factor, and the segments.
     uint64_t length;
     uint64_t tablesVersion;
     const void* fonts;
     uint64_t fontCount;
     const void* colours;
     uint64_t colourCount;
+    const void* segments;
+    uint64_t segmentCount;
     float sizeFactor;
     uint32_t runCount;
     uint32_t pieceCount;
@@ -221,7 +225,9 @@ public:
     // The greatest line width; the bottom of the last line (0 without lines).
     float GetWidth() const;
     float GetHeight() const;
-    // What painting the current layout draws, made again where it no longer holds.
+    // What painting the current layout draws, made again where it no longer holds: after a
+    // layout, or where the text's length, tables or size factor or a piece's segment's range
+    // are no longer those it was made from.
     const LRichTextPaintRecord& PaintRecord() const;
 
     // Lays the text out for box and draws each segment through painter (anything with
