@@ -38,8 +38,17 @@ void KDNode::PrefetchPaint(int step) const
         if (step == 2) {
             KDPrefetchBytes(t->segments.data,
                             std::min<size_t>(size_t(t->segments.size) * sizeof(LRichTextAreaSegment), kLayoutBytes));
-            KDPrefetchBytes(t->lines, std::min<size_t>(size_t(t->lineCount) * sizeof(LRichTextAreaLine), kLayoutBytes));
             KDPrefetchBytes(t->text.text.GetBuffer(), std::min<size_t>(size_t(t->text.text.GetLength()) + 1, 256));
+        }
+        if (t->paintRecord) {
+            // Besides the area and the segments' ranges a paint reads its record and, for the
+            // text's height, the last line.
+            if (step == 2) {
+                KDPrefetchBytes(t->paintRecord, std::min<size_t>(t->paintRecordBytes, kLayoutBytes));
+                if (t->lineCount) KDPrefetchBytes(t->lines + (t->lineCount - 1), sizeof(LRichTextAreaLine));
+            }
+        } else if (step == 2) {
+            KDPrefetchBytes(t->lines, std::min<size_t>(size_t(t->lineCount) * sizeof(LRichTextAreaLine), kLayoutBytes));
             KDPrefetchBytes(t->text.colorTable.data, t->text.colorTable.size ? sizeof(LGuiColor) : 0);
             KDPrefetchBytes(t->text.fontTable.data, t->text.fontTable.size ? sizeof(void*) : 0);
         } else if (t->segments.size) {

@@ -15,8 +15,9 @@ public:
     // A new operation owned by the caller, or null.
     virtual KDOperation* CreateEditOperation() { return nullptr; }
     virtual bool IsTextEditable() const { return true; }
-    // Step 0 the object, step 1 its fill, stroke and text, step 2 the text's layout, characters
-    // and tables, step 3 the name of its first segment's font.
+    // Step 0 the object, step 1 its fill, stroke and text, step 2 the text's segments,
+    // characters and paint record, or without a record its lines and tables, and step 3 then
+    // the name of its first segment's font.
     void PrefetchPaint(int step) const override;
 
     // Deletes every child node whose object is new in the tree, removed or re-parented.

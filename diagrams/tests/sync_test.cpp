@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "commandfactory.h"
+#include "commands_style.h"
 #include "documentmanager.h"
 #include "llib/gui/richtextarea.h"
 #include "scenetest.h"
@@ -271,6 +272,66 @@ const std::vector<EditCase>& EditCases()
              t->SetFontSize(serif ? 10 : 14, 1, 3);
              w.boxes[5]->nStates |= kKDStateChanged | kKDStateTextChanged;
          }},
+        {"a text edited in place",
+         [](World& w) {
+             LRichTextArea*& t = w.boxes[3]->pText;
+             if (!t) {
+                 t = new LRichTextArea;
+                 t->AlterText(0, 0, "in place");
+             }
+             t->AlterText(1, 1, t->text.text.GetBuffer()[1] == 'n' ? "m" : "n");
+             w.boxes[3]->nStates |= kKDStateChanged | kKDStateTextChanged;
+         }},
+        {"a text's colour changed, in its commands and then in its colour table",
+         [](World& w) {
+             LRichTextArea*& t = w.boxes[2]->pText;
+             if (!t) {
+                 t = new LRichTextArea;
+                 t->AlterText(0, 0, "colour");
+                 t->SetColor(LGuiColor(0xFF00, 0, 0), 2, 4);
+             } else {
+                 const LGuiColor c = t->text.colorTable[0];
+                 t->text.SetColor(0, LGuiColor(c.green, c.red, 0x8000));
+             }
+             w.boxes[2]->nStates |= kKDStateChanged | kKDStateTextChanged;
+         }},
+        {"a text given to a shape that had none",
+         [](World& w) {
+             LRichTextArea*& t = w.boxes[1]->pText;
+             const bool first = !t;
+             delete t;
+             t = new LRichTextArea;
+             t->AlterText(0, 0, first ? "given" : "again");
+             w.boxes[1]->nStates |= kKDStateChanged | kKDStateTextChanged;
+         }},
+        {"a shape's text removed, then given back",
+         [](World& w) {
+             LRichTextArea*& t = w.boxes[7]->pText;
+             if (t) {
+                 delete t;
+                 t = nullptr;
+             } else {
+                 t = new LRichTextArea;
+                 t->AlterText(0, 0, "back");
+             }
+             w.boxes[7]->nStates |= kKDStateChanged | kKDStateTextChanged;
+         }},
+        {"a text replaced through its command, then undone",
+         [](World& w) {
+             SceneSymbol* b = w.boxes[4];
+             if (!b->pText) {
+                 b->pText = new LRichTextArea;
+                 b->pText->AlterText(0, 0, "kept");
+             }
+             LRichTextArea* replacement = new LRichTextArea(*b->pText);
+             replacement->AlterText(0, 0, "new ");
+             replacement->SetColor(LGuiColor(0, 0, 0xFF00), 0, 3);
+             EditTextCommand* c = new EditTextCommand(b, replacement, &w.doc);
+             c->Execute();
+             w.commands.Add(c);
+             w.SyncAsMade();
+             c->Undo();
+         }},
         {"a box moved and undone through its command",
          [](World& w) {
              LSizedArray<KDConnectorInfo> infos;
@@ -333,6 +394,33 @@ void PaintByScreenRule(KDSceneNode* node, KDPainter& painter, const LBoundingBox
     for (KDSceneNode* c = node->firstChild; c; c = c->next) PaintByScreenRule(c, painter, clip, view);
 }
 
+// What painting a text draws: each piece's font, colour, characters and origin.
+struct TextPainter {
+    std::string out, font, colour;
+    void SetFont(const LFontAttributes& f) { font = std::string(f.name) + " " + Num(f.size) + " " + std::to_string(f.style); }
+    void SetTextColor(LGuiColorRef c)
+    {
+        colour = std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+    }
+    void DrawText(const char* text, unsigned long characters, LPointTemplate<float> at)
+    {
+        out += font + " " + colour + " " + std::string(text).substr(0, characters) + " " + Num(at.x) + " " + Num(at.y) + "\n";
+    }
+};
+
+// Every figure's text draws what a fresh copy of it draws.
+void ExpectTextsDrawnAsFreshCopies(World& w)
+{
+    for (ObjectChildIterator it(&w.doc); it.current; it.Next()) {
+        if (!KDIsFigureType(it.current->GetObjectType()) || !it.current->pText) continue;
+        const KDFigure* f = static_cast<const KDFigure*>(it.current);
+        TextPainter kept, fresh;
+        f->pText->Paint(kept, f->GetTextBounds());
+        LRichTextArea(*f->pText).Paint(fresh, f->GetTextBounds());
+        EXPECT_EQ(kept.out, fresh.out);
+    }
+}
+
 std::vector<std::string> Calls(const RecordingPainter& painter)
 {
     std::vector<std::string> out;
@@ -364,6 +452,7 @@ TEST(SceneCull, FramesFromTheKeptChildBoundsPaintWhatTheScreenRulePaintsAfterEdi
             }
             // All but the first after an edit from the kept bounds.
             EXPECT_GE(KDSceneView::nKeptChildDraws.load() - kept, uint64_t(count - 1));
+            ExpectTextsDrawnAsFreshCopies(w);
         };
         for (int step = 0; step < 3; ++step) {
             SCOPED_TRACE(step);

@@ -1,9 +1,21 @@
 // The rich text model.
 #include "llib/gui/formattedtext.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "llib/gen/charsets.h"
+
+namespace {
+
+std::atomic<uint64_t> gLFormattedTextTablesVersions{0};
+
+uint64_t LFormattedTextNewTablesVersion()
+{
+    return gLFormattedTextTablesVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
 
 // --- Construction, copy and release ---
 
@@ -30,6 +42,7 @@ LFormattedText& LFormattedText::operator=(const LFormattedText& other)
 void LFormattedText::CopyTables(const LFormattedText& other)
 {
     if (this == &other) return;
+    tablesVersion = LFormattedTextNewTablesVersion();
     colorTable.SetSize(other.colorTable.GetSize());
     for (uint64_t i = 0; i < other.colorTable.GetSize(); ++i) colorTable[i] = other.colorTable[i];
 
@@ -67,11 +80,13 @@ void LFormattedText::Clear()
     commands.Clear();
     ClearFontTable();
     colorTable.SetSize(0);
+    tablesVersion = LFormattedTextNewTablesVersion();
     ClearHyperlinkURLTable();
 }
 
 void LFormattedText::ClearFontTable()
 {
+    tablesVersion = LFormattedTextNewTablesVersion();
     for (uint64_t i = 0; i < fontTable.GetSize(); ++i) {
         delete fontTable[i];
         fontTable[i] = nullptr;
@@ -127,6 +142,7 @@ LTextFormatCommand* LFormattedText::InsertCommand(LTextFormatCommand* command)
 
 void LFormattedText::SetFont(uint64_t index, const char* name)
 {
+    tablesVersion = LFormattedTextNewTablesVersion();
     if (fontTable.GetSize() < index + 1) {
         const uint64_t old = fontTable.GetSize();
         fontTable.SetSize(index + 1);
@@ -140,6 +156,7 @@ void LFormattedText::SetFont(uint64_t index, const char* name)
 
 void LFormattedText::SetColor(uint64_t index, const LGuiColor& colour)
 {
+    tablesVersion = LFormattedTextNewTablesVersion();
     if (colorTable.GetSize() < index + 1) {
         const uint64_t old = colorTable.GetSize();
         colorTable.SetSize(index + 1);

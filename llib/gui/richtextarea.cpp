@@ -64,6 +64,7 @@ LRichTextArea::LRichTextArea(const LRichTextArea& other) : LRichTextArea()
 LRichTextArea::~LRichTextArea()
 {
     delete[] lines;
+    ForgetPaintRecord();
 }
 
 LRichTextArea& LRichTextArea::operator=(const LRichTextArea& other)
@@ -76,6 +77,7 @@ LRichTextArea& LRichTextArea::operator=(const LRichTextArea& other)
     sizeFactor = other.sizeFactor;
     measurer = other.measurer;
     layoutStale = other.layoutStale;
+    ForgetPaintRecord();
     if (!other.layoutStale) {
         segments = other.segments;
         if (lineCapacity < other.lineCount) {

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "llib/gui/richtextarea.h"
@@ -120,6 +125,7 @@ void LRichTextArea::FindSegments(float width, float height) const
     }
     layoutWidth = width;
     segments.SetSize(0);
+    ForgetPaintRecord();
     std::vector<LRichTextAreaLine> built;
 
     auto lineOffset = [&](float w) -> float {
@@ -345,6 +351,96 @@ void LRichTextArea::FindSegments(float width, float height) const
     lineCount = built.size();
     layoutStale = false;
     SetVerticalOffset(height);
+}
+
+// --- Painting ---
+
+const LFontAttributes* LRichTextKeptFont(const LFontAttributes& font)
+{
+    using Key = std::tuple<std::string, uint32_t, int32_t, int32_t>;
+    // Never freed: records point into it until the program ends.
+    static std::mutex* lock = new std::mutex;
+    static std::map<Key, LFontAttributes>* kept = new std::map<Key, LFontAttributes>;
+    uint32_t size = 0;
+    memcpy(&size, &font.size, sizeof size);
+    const Key key(std::string(font.name, strnlen(font.name, sizeof font.name)), size, font.unitKind, font.style);
+    std::lock_guard<std::mutex> hold(*lock);
+    return &kept->emplace(key, font).first->second;
+}
+
+void LRichTextArea::ForgetPaintRecord() const
+{
+    if (!paintRecord) return;
+    ::operator delete(paintRecord, std::align_val_t(64));
+    paintRecord = nullptr;
+    paintRecordBytes = 0;
+}
+
+const LRichTextPaintRecord& LRichTextArea::PaintRecord() const
+{
+    const uint64_t length = text.text.GetLength();
+    if (const LRichTextPaintRecord* r = paintRecord)
+        if (r->length == length && r->tablesVersion == text.tablesVersion && r->fonts == text.fontTable.data &&
+            r->fontCount == text.fontTable.size && r->colours == text.colorTable.data &&
+            r->colourCount == text.colorTable.size && r->segments == segments.data &&
+            r->segmentCount == segments.size && r->sizeFactor == sizeFactor) {
+            const LRichTextPaintPiece* p = r->Pieces();
+            const LRichTextPaintPiece* end = p + r->pieceCount;
+            for (; p != end; ++p)
+                if (segments.data[p->segment].start != p->start || segments.data[p->segment].end != p->end) break;
+            if (p == end) return *r;
+        }
+    std::vector<LRichTextPaintRun> runs;
+    std::vector<LRichTextPaintPiece> pieces;
+    const char* chars = text.text.GetBuffer();
+    if (!chars) chars = "";
+    // The font of the segment before, made again only for a segment of another font.
+    const LFontAttributes* font = nullptr;
+    const LFormattedTextState* fontState = nullptr;
+    LGuiColorRef pieceColour;
+    for (uint64_t i = 0; i < segments.size; ++i) {
+        const LRichTextAreaSegment& segment = segments[i];
+        if (segment.start == segment.end) continue;
+        // A layout that runs past the text ends the painting.
+        if (segment.start > length) break;
+        const uint64_t end = segment.end < length ? segment.end : length;
+        if (end <= segment.start || segment.line >= lineCount) continue;
+        const LRichTextAreaLine& line = lines[segment.line];
+        const LFormattedTextState& state = segment.state;
+        const bool newFont = !fontState || state.font != fontState->font || state.size != fontState->size ||
+                             state.bold != fontState->bold || state.italic != fontState->italic ||
+                             state.underline != fontState->underline;
+        LGuiColor colour;
+        const int32_t c = segment.state.color;
+        if (c >= 0 && uint64_t(c) < text.colorTable.size) colour = text.colorTable[uint64_t(c)];
+        const bool newRun = newFont || colour.red != pieceColour.red || colour.green != pieceColour.green ||
+                            colour.blue != pieceColour.blue;
+        if (newFont) font = LRichTextKeptFont(TextSegmentToFontAttributes(segment));
+        fontState = &state;
+        pieceColour = LGuiColorRef(colour.red, colour.green, colour.blue);
+        if (newRun) {
+            if (!runs.empty()) runs.back().end = uint32_t(pieces.size());
+            runs.push_back({font, pieceColour, 0});
+        }
+        uint32_t characters = 0;
+        for (uint64_t k = segment.start; k < end; ++k)
+            if ((static_cast<unsigned char>(chars[k]) & 0xC0) != 0x80) ++characters;
+        pieces.push_back({uint32_t(i), segment.start, segment.end, characters, segment.x, line.xOffset, segment.y,
+                          line.ascent, segment.ascent});
+    }
+    if (!runs.empty()) runs.back().end = uint32_t(pieces.size());
+    ForgetPaintRecord();
+    const size_t bytes = sizeof(LRichTextPaintRecord) + runs.size() * sizeof(LRichTextPaintRun) +
+                         pieces.size() * sizeof(LRichTextPaintPiece);
+    LRichTextPaintRecord* r = static_cast<LRichTextPaintRecord*>(::operator new(bytes, std::align_val_t(64)));
+    *r = {length,        text.tablesVersion, text.fontTable.data, text.fontTable.size, text.colorTable.data,
+          text.colorTable.size, segments.data,  segments.size,       sizeFactor,          uint32_t(runs.size()),
+          uint32_t(pieces.size())};
+    std::copy(runs.begin(), runs.end(), const_cast<LRichTextPaintRun*>(r->Runs()));
+    std::copy(pieces.begin(), pieces.end(), const_cast<LRichTextPaintPiece*>(r->Pieces()));
+    paintRecord = r;
+    paintRecordBytes = uint32_t(bytes);
+    return *r;
 }
 
 // --- Hit tests ---

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -409,4 +410,113 @@ TEST_F(RichTextLayout, RandomEditsKeepTheLayoutConsistent)
             ASSERT_LE(index, int64_t(total));
         }
     }
+}
+
+namespace {
+
+// What painting draws: each call with its pieces, each piece with the font and colour set for it,
+// its characters and its origin.
+struct PaintedText {
+    std::string out;
+    std::string font, colour;
+
+    void SetFont(const LFontAttributes& f)
+    {
+        char b[320];
+        snprintf(b, sizeof b, "%s %.9g %d %d", f.name, double(f.size), f.unitKind, f.style);
+        font = b;
+    }
+    void SetTextColor(LGuiColorRef c)
+    {
+        colour = std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+    }
+    void DrawText(const char* text, unsigned long characters, LPointTemplate<float> at)
+    {
+        char b[64];
+        snprintf(b, sizeof b, " at %.9g %.9g", double(at.x), double(at.y));
+        out += "  [" + font + "] " + colour + " \"" + std::string(text).substr(0, characters) + "\"" + b + "\n";
+    }
+    void DrawTexts(const LFontAttributes& f, LGuiColorRef c, const LTextPiece* pieces, size_t count)
+    {
+        out += "call of " + std::to_string(count) + "\n";
+        LRichTextDrawEach(*this, f, c, pieces, count);
+    }
+};
+
+std::string Painted(const LRichTextArea& area, float width = 30)
+{
+    PaintedText painter;
+    area.Paint(painter, LBoundingBox2T<float>(1.5f, 2.25f, 1.5f + width, 40));
+    return painter.out;
+}
+
+}  // namespace
+
+// The first paint after a layout keeps what it draws; after any change of the text, its formats,
+// its font or colour tables or its size factor the area draws what a fresh copy of it draws.
+TEST_F(RichTextLayout, AKeptPaintDrawsWhatAFreshCopyDrawsAfterEveryChange)
+{
+    struct Case {
+        const char* what;
+        void (*edit)(LRichTextArea&);
+    };
+    const Case cases[] = {
+        {"a character replaced in place", [](LRichTextArea& a) { a.AlterText(1, 1, "Z"); }},
+        {"a range coloured", [](LRichTextArea& a) { a.SetColor(LGuiColor(0xFF00, 0, 0), 1, 3); }},
+        {"the colour table's entry rewritten", [](LRichTextArea& a) { a.text.SetColor(0, LGuiColor(0, 0x8000, 0)); }},
+        {"the font table's entry renamed", [](LRichTextArea& a) { a.text.SetFont(0, "Serif"); }},
+        {"the tables copied from another text",
+         [](LRichTextArea& a) {
+             LRichTextArea other;
+             other.text.SetFont(0, "Mono");
+             other.text.SetColor(0, LGuiColor(0, 0, 0xFF00));
+             a.text.CopyTables(other.text);
+         }},
+        {"a range's font named", [](LRichTextArea& a) { a.SetFontName("Serif", 0, 2); }},
+        {"a range's size changed", [](LRichTextArea& a) { a.SetFontSize(20, 2, 4); }},
+        {"a range made bold", [](LRichTextArea& a) { a.SetBold(true, 0, LRichTextArea::kEnd); }},
+        {"the size factor changed", [](LRichTextArea& a) { a.sizeFactor *= 2; }},
+        {"the text emptied", [](LRichTextArea& a) { a.AlterText(0, LRichTextArea::kEnd, ""); }},
+        {"the text set from RTF", [](LRichTextArea& a) { (void)a.SetRTF("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 red}"); }},
+        {"another area assigned",
+         [](LRichTextArea& a) {
+             LRichTextArea other;
+             other.AlterText(0, 0, "other");
+             other.SetColor(LGuiColor(0, 0xFF00, 0), 0, 2);
+             a = other;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LRichTextArea area;
+        Make(area, "abcdef gh");
+        const std::string before = Painted(area);
+        ASSERT_EQ(before, Painted(area));
+        c.edit(area);
+        area.measurer = &measurer;
+        const std::string after = Painted(area);
+        LRichTextArea fresh(area);
+        EXPECT_EQ(after, Painted(fresh));
+        EXPECT_NE(after, before);
+        // Painted again, from what the paint after the change kept.
+        EXPECT_EQ(Painted(area), after);
+    }
+}
+
+// Runs of one font and colour go in calls of their own, of at most 32 pieces, and every piece is
+// drawn: a text of 70 characters wrapped to one a line, its middle coloured.
+TEST_F(RichTextLayout, PaintDrawsEachRunOfOneFontAndColourInCallsOfAtMost32Pieces)
+{
+    LRichTextArea area;
+    Make(area, std::string(70, 'x').c_str());
+    area.SetColor(LGuiColor(0xFF00, 0, 0), 40, 45);
+    std::vector<size_t> calls;
+    size_t pieces = 0;
+    const std::string painted = Painted(area, 0.5f);
+    for (size_t at = 0; (at = painted.find("call of ", at)) != std::string::npos; at += 8)
+        calls.push_back(std::stoul(painted.substr(at + 8)));
+    for (size_t at = 0; (at = painted.find("\"x\"", at)) != std::string::npos; at += 3) ++pieces;
+    EXPECT_EQ(calls, (std::vector<size_t>{32, 8, 5, 25}));
+    EXPECT_EQ(pieces, 70u);
+    EXPECT_EQ(area.lineCount, 70u);
 }

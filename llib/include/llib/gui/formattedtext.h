@@ -57,6 +57,9 @@ public:
     LVector<LStringShortTemplate<char>*> fontTable;  // entries owned or null
     LVector<LGuiColor> colorTable;
     LVector<LFormattedTextHyperlinkString*> hyperlinkTable;  // entries owned or null
+    // A new number, unique among all texts, at every change of the font or colour table made
+    // here; 0 before the first.
+    uint64_t tablesVersion = 0;
 
     LFormattedText() = default;
     ~LFormattedText();

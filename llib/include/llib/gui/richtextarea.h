@@ -76,6 +76,48 @@ struct LRichTextAreaLine {
     uint64_t lastSegment = 0;
 };
 
+// What painting a laid-out text draws, kept from one paint to the next: its pieces, in runs of one
+// font and colour. One block: the record, then its runs, then its pieces.
+struct LRichTextPaintPiece {
+    uint32_t segment;  // the index of the segment it was made from
+    uint32_t start;    // byte position
+    uint32_t end;      // one past, as its segment ends
+    uint32_t characters;
+    // The terms of its origin, added to the box's left and top in this order.
+    float x, xOffset;             // the segment's x, its line's offset
+    float y, lineAscent, ascent;  // the segment's y, its line's ascent, the segment's own
+};
+
+struct LRichTextPaintRun {
+    const LFontAttributes* font;  // kept for good (LRichTextKeptFont)
+    LGuiColorRef colour;
+    uint32_t end;  // one past its last piece
+};
+
+struct LRichTextPaintRecord {
+    // What it was made from: the text's length, tables and size factor, and the segments.
+    uint64_t length;
+    uint64_t tablesVersion;
+    const void* fonts;
+    uint64_t fontCount;
+    const void* colours;
+    uint64_t colourCount;
+    const void* segments;
+    uint64_t segmentCount;
+    float sizeFactor;
+    uint32_t runCount;
+    uint32_t pieceCount;
+
+    const LRichTextPaintRun* Runs() const { return reinterpret_cast<const LRichTextPaintRun*>(this + 1); }
+    const LRichTextPaintPiece* Pieces() const
+    {
+        return reinterpret_cast<const LRichTextPaintPiece*>(Runs() + runCount);
+    }
+};
+
+// The one copy of font, which lives as long as the program; the same for equal fonts.
+const LFontAttributes* LRichTextKeptFont(const LFontAttributes& font);
+
 // --- LRichTextArea ---
 
 class LRichTextArea {
@@ -96,6 +138,9 @@ public:
     mutable float layoutWidth = -1;
     mutable float verticalOffset = 0;
     mutable LFormattedTextState currentState;
+    // Made by the first paint after a layout; owned.
+    mutable LRichTextPaintRecord* paintRecord = nullptr;
+    mutable uint32_t paintRecordBytes = 0;
     uint64_t wordStart = 0;
     uint64_t linkEnd = 0;
 
@@ -182,6 +227,10 @@ public:
     // The greatest line width; the bottom of the last line (0 without lines).
     float GetWidth() const;
     float GetHeight() const;
+    // What painting the current layout draws, made again where it no longer holds: after a
+    // layout, or where the text's length, tables or size factor or a piece's segment's range
+    // are no longer those it was made from.
+    const LRichTextPaintRecord& PaintRecord() const;
 
     // Lays the text out for box and draws each segment through painter (anything with
     // SetFont(LFontAttributes), SetTextColor(LGuiColorRef) and DrawText(text, characters,
@@ -201,6 +250,7 @@ private:
     void SetProperty(int32_t type, int32_t value, uint64_t from, uint64_t to);
     void SetVerticalOffset(float height) const;
     float EmptyLineOffset(float width) const;
+    void ForgetPaintRecord() const;
 };
 
 // --- Painting through a painter ---
@@ -235,58 +285,26 @@ void LRichTextDrawPieces(Painter& painter, const LFontAttributes& font, LGuiColo
 template <class Painter>
 void LRichTextArea::Paint(Painter& painter, const LBoundingBox2T<float>& box) const
 {
-    // The segments, lines, characters and colours lie apart: asked for at once, not one by one,
-    // while the layout is looked at (a new layout leaves the old ones asked for in vain).
-    auto ask = [](const void* from, size_t bytes) {
-        for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(static_cast<const char*>(from) + b);
-    };
-    ask(segments.data, size_t(segments.size) * sizeof(LRichTextAreaSegment));
-    ask(lines, size_t(lineCount) * sizeof(LRichTextAreaLine));
-    __builtin_prefetch(text.text.GetBuffer());
-    __builtin_prefetch(text.colorTable.data);
     FindSegments(box.right - box.left, box.bottom - box.top);
+    const LRichTextPaintRecord& record = PaintRecord();
     const char* chars = text.text.GetBuffer();
     if (!chars) chars = "";
-    const uint64_t length = text.text.GetLength();
-    // The font of the segment before, made again only for a segment of another font.
-    LFontAttributes font;
-    const LFormattedTextState* fontState = nullptr;
-    // Segments of one font and colour, drawn together.
-    constexpr size_t kPieces = 32;
+    const LRichTextPaintRun* runs = record.Runs();
+    const LRichTextPaintPiece* kept = record.Pieces();
+    // At most this many pieces a call.
+    constexpr uint32_t kPieces = 32;
     LTextPiece pieces[kPieces];
-    size_t pieceCount = 0;
-    LGuiColorRef pieceColour;
-    auto drawPieces = [&] {
-        if (pieceCount) LRichTextDrawPieces(painter, font, pieceColour, pieces, pieceCount, 0);
-        pieceCount = 0;
-    };
-    for (uint64_t i = 0; i < segments.size; ++i) {
-        const LRichTextAreaSegment& segment = segments[i];
-        if (segment.start == segment.end) continue;
-        // A layout that runs past the text ends the painting.
-        if (segment.start > length) break;
-        const uint64_t end = segment.end < length ? segment.end : length;
-        if (end <= segment.start || segment.line >= lineCount) continue;
-        const LRichTextAreaLine& line = lines[segment.line];
-        const LFormattedTextState& state = segment.state;
-        const bool newFont = !fontState || state.font != fontState->font || state.size != fontState->size ||
-                             state.bold != fontState->bold || state.italic != fontState->italic ||
-                             state.underline != fontState->underline;
-        LGuiColor colour;
-        const int32_t c = segment.state.color;
-        if (c >= 0 && uint64_t(c) < text.colorTable.size) colour = text.colorTable[uint64_t(c)];
-        if (newFont || colour.red != pieceColour.red || colour.green != pieceColour.green ||
-            colour.blue != pieceColour.blue || pieceCount == kPieces)
-            drawPieces();
-        if (newFont) font = TextSegmentToFontAttributes(segment);
-        fontState = &state;
-        pieceColour = LGuiColorRef(colour.red, colour.green, colour.blue);
-        unsigned long characters = 0;
-        for (uint64_t k = segment.start; k < end; ++k)
-            if ((static_cast<unsigned char>(chars[k]) & 0xC0) != 0x80) ++characters;
-        const float x = box.left + segment.x + line.xOffset;
-        const float y = box.top + segment.y + line.ascent - segment.ascent + verticalOffset;
-        pieces[pieceCount++] = {chars + segment.start, characters, LPointTemplate<float>(x, y)};
+    for (uint32_t r = 0, i = 0; r < record.runCount; ++r) {
+        const LRichTextPaintRun& run = runs[r];
+        while (i < run.end) {
+            uint32_t n = 0;
+            for (; n < kPieces && i < run.end; ++n, ++i) {
+                const LRichTextPaintPiece& p = kept[i];
+                const float x = box.left + p.x + p.xOffset;
+                const float y = box.top + p.y + p.lineAscent - p.ascent + verticalOffset;
+                pieces[n] = {chars + p.start, p.characters, LPointTemplate<float>(x, y)};
+            }
+            LRichTextDrawPieces(painter, *run.font, run.colour, pieces, n, 0);
+        }
     }
-    drawPieces();
 }
