@@ -363,9 +363,19 @@ const LFontAttributes* LRichTextKeptFont(const LFontAttributes& font)
     static std::map<Key, LFontAttributes>* kept = new std::map<Key, LFontAttributes>;
     uint32_t size = 0;
     memcpy(&size, &font.size, sizeof size);
+    // Labels mostly share one font: the last one found is tried first, without the lock.
+    thread_local const LFontAttributes* last = nullptr;
+    if (last) {
+        uint32_t lastSize = 0;
+        memcpy(&lastSize, &last->size, sizeof lastSize);
+        if (lastSize == size && last->unitKind == font.unitKind && last->style == font.style &&
+            strncmp(last->name, font.name, sizeof font.name) == 0)
+            return last;
+    }
     const Key key(std::string(font.name, strnlen(font.name, sizeof font.name)), size, font.unitKind, font.style);
     std::lock_guard<std::mutex> hold(*lock);
-    return &kept->emplace(key, font).first->second;
+    last = &kept->try_emplace(key, font).first->second;
+    return last;
 }
 
 void LRichTextArea::ForgetPaintRecord() const
@@ -390,8 +400,11 @@ const LRichTextPaintRecord& LRichTextArea::PaintRecord() const
                 if (segments.data[p->segment].start != p->start || segments.data[p->segment].end != p->end) break;
             if (p == end) return *r;
         }
-    std::vector<LRichTextPaintRun> runs;
-    std::vector<LRichTextPaintPiece> pieces;
+    // Kept from record to record, so that a frame that makes many records allocates once.
+    thread_local std::vector<LRichTextPaintRun> runs;
+    thread_local std::vector<LRichTextPaintPiece> pieces;
+    runs.clear();
+    pieces.clear();
     const char* chars = text.text.GetBuffer();
     if (!chars) chars = "";
     // The font of the segment before, made again only for a segment of another font.
