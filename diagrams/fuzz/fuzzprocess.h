@@ -31,21 +31,23 @@ inline void VgdFuzzInitOnce()
     (void)done;
 }
 
-// VG_FUZZ_SAVES names a folder for the two passes of a round trip that does not hold, to compare
-// them: first<extension> and second<extension>.
-inline void VgdFuzzWritePasses(const std::vector<unsigned char>& first, const std::vector<unsigned char>& second,
-                               const char* extension)
+// A round trip that did not hold: why on standard error and a trap for the fuzzer. VG_FUZZ_SAVES
+// names a folder for the two passes, to compare them: first<extension> and second<extension>.
+[[noreturn]] inline void VgdFuzzRoundTripFailed(const std::string& why, const std::vector<unsigned char>& first,
+                                                const std::vector<unsigned char>& second, const char* extension)
 {
-    const char* folder = getenv("VG_FUZZ_SAVES");
-    if (!folder) return;
-    for (int i = 0; i < 2; ++i) {
-        const std::string path = std::string(folder) + (i ? "/second" : "/first") + extension;
-        const std::vector<unsigned char>& bytes = i ? second : first;
-        if (FILE* f = fopen(path.c_str(), "wb")) {
-            fwrite(bytes.data(), 1, bytes.size(), f);
-            fclose(f);
+    if (const char* folder = getenv("VG_FUZZ_SAVES")) {
+        for (int i = 0; i < 2; ++i) {
+            const std::string path = std::string(folder) + (i ? "/second" : "/first") + extension;
+            const std::vector<unsigned char>& bytes = i ? second : first;
+            if (FILE* f = fopen(path.c_str(), "wb")) {
+                fwrite(bytes.data(), 1, bytes.size(), f);
+                fclose(f);
+            }
         }
     }
+    fprintf(stderr, "%s\n", why.c_str());
+    __builtin_trap();
 }
 
 extern "C" const char* __lsan_default_suppressions()

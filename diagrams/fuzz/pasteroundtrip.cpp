@@ -2,8 +2,6 @@
 // paste as is copied, and pasting that copy into another document and copying it again must give
 // the same bytes.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VgdFuzzInitOnce();
     std::vector<unsigned char> first, second;
     std::string why;
-    if (vgfuzz::VgdPasteRoundTripHolds(data, size, why, first, second)) return 0;
-    VgdFuzzWritePasses(first, second, ".lsdf");
-    fprintf(stderr, "%s\n", why.c_str());
-    __builtin_trap();
+    if (!vgfuzz::VgdPasteRoundTripHolds(data, size, why, first, second))
+        VgdFuzzRoundTripFailed(why, first, second, ".lsdf");
+    return 0;
 }
