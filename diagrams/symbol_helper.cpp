@@ -163,6 +163,12 @@ void KDSymbolHelperGroup::Init()
 
 void KDSymbolHelperGroup::NotePlaced()
 {
+    NoteFiguresPlaced();
+    NoteConnectorsPlaced();
+}
+
+void KDSymbolHelperGroup::NoteFiguresPlaced()
+{
     frameAtRecord = Placed{vPosition, vHalfSize, rRotation};
     arChildPlaced.SetSize(nFigureChildren);
     unsigned i = 0;
@@ -174,6 +180,19 @@ void KDSymbolHelperGroup::NotePlaced()
     arChildPlaced.SetSize(i);
 }
 
+void KDSymbolHelperGroup::NoteConnectorsPlaced()
+{
+    arConnectorPlaced.SetSize(0);
+    for (const KDObject* c = pFirstChild; c; c = c->pNextSibling) {
+        if (!IsConnector(c)) continue;
+        const KDConnector* k = static_cast<const KDConnector*>(c);
+        const uint64_t n = k->arPoints.size;
+        arConnectorPlaced.SetSize(arConnectorPlaced.size + 2);
+        arConnectorPlaced[arConnectorPlaced.size - 2] = n ? k->arPoints[0] : vPosition;
+        arConnectorPlaced[arConnectorPlaced.size - 1] = n ? k->arPoints[n - 1] : vPosition;
+    }
+}
+
 void KDSymbolHelperGroup::Uninit(LSizedArray<KDObject*>& children)
 {
     CaptureChildren(children);
@@ -182,6 +201,7 @@ void KDSymbolHelperGroup::Uninit(LSizedArray<KDObject*>& children)
     arChildRotation = LVector<Rot2<float>>();
     arConnectorEnds = LVector<Vec2<float>>();
     arChildPlaced = LVector<Placed>();
+    arConnectorPlaced = LVector<Vec2<float>>();
     nFigureChildren = 0;
     nConnectorChildren = 0;
 }
@@ -305,7 +325,7 @@ void KDSymbolHelperGroup::ComputeLayout()
         f->nFigureStates |= kKDFigureStateMoved;
         ++i;
     }
-    NotePlaced();
+    NoteFiguresPlaced();
 
     nFigureStates |= kKDFigureStateMoved;
     for (KDObject* c = pFirstChild; c; c = c->pNextSibling) {
@@ -325,6 +345,10 @@ void KDSymbolHelperGroup::ComputeLayout()
         if (n == 0) continue;
         Vec2<float>& first = con->arPoints[0];
         Vec2<float>& last = con->arPoints[n - 1];
+        // Likewise a connector whose ends are where they were placed keeps them and its route.
+        if (frameKept && 2 * k <= arConnectorPlaced.size && same(first, arConnectorPlaced[2 * k - 2]) &&
+            same(last, arConnectorPlaced[2 * k - 1]))
+            continue;
         const bool off = std::fabs(first.x - p0.x) > kKDTolerance || std::fabs(first.y - p0.y) > kKDTolerance ||
                          std::fabs(last.x - p1.x) > kKDTolerance || std::fabs(last.y - p1.y) > kKDTolerance;
         if (!off) continue;
@@ -333,6 +357,7 @@ void KDSymbolHelperGroup::ComputeLayout()
         con->nStates |= kKDStateChanged;
         con->bRouteAdjusted = false;
     }
+    NoteConnectorsPlaced();
 }
 
 uint64_t KDSymbolHelperGroup::GetChildCountNested() const

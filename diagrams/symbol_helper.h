@@ -61,8 +61,12 @@ public:
     };
     Placed frameAtRecord{};
     LVector<Placed> arChildPlaced;
-    // Notes the frame and the figure children as they are now as placed by the record.
+    // The connector children's two ends, likewise.
+    LVector<Vec2<float>> arConnectorPlaced;
+    // Notes the frame and the children as they are now as placed by the record.
     void NotePlaced();
+    void NoteFiguresPlaced();
+    void NoteConnectorsPlaced();
 };
 
 class KDSymbolHelperGroupFactory : public KDSymbolFactory {

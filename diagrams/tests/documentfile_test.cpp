@@ -1031,6 +1031,73 @@ TEST_F(DocumentFile, EveryPropertyComesBackExactly)
     EXPECT_EQ(loadedView.guides.head->fPosition, 12 + kThird);
 }
 
+// A connector routed by hand between two shapes of a turned group far from the origin: an open
+// with its layout saves it as it was, and a change to the connector in place, where the group
+// gives its ends back a few units in the last place away, keeps its route.
+TEST_F(DocumentFile, AHandRoutedConnectorInATurnedGroupKeepsItsRoute)
+{
+    KDDocumentManager doc;
+    KDDocumentView view;
+    KDSymbol* a = CatalogueSymbol(1687.959f, -1213.73f);
+    KDSymbol* b = CatalogueSymbol(2090.921f, -778.099f);
+    auto* c = new KDConnector;
+    c->SetConnectorType(kKDConnectorOrthogonal);
+    c->arPoints.SetSize(2);
+    c->arPoints[0] = a->GetSceneAnchor(1);
+    c->arPoints[1] = b->GetSceneAnchor(3);
+    c->pSymbolA = a;
+    c->pSymbolB = b;
+    c->nAnchorA = 1;
+    c->nAnchorB = 3;
+    KDSymbolHelperGroup* group = Group({a, b, c});
+    KDObject* g = group;
+    doc.Append(&g, 1, nullptr);
+    ASSERT_TRUE(group->SetRotation(Rot2<float>(std::cos(0.3f), std::sin(0.3f))));
+    group->nStates |= kKDStateChanged;
+    doc.BeginSync();
+    // Routed by hand after the turn: a slant between its ends.
+    ASSERT_GE(c->arPoints.size, 2u);
+    const Vec2<float> start = c->arPoints[0], end = c->arPoints[c->arPoints.size - 1];
+    c->arPoints.SetSize(2);
+    c->arPoints[0] = start;
+    c->arPoints[1] = end;
+    c->bRouteAdjusted = true;
+    KDDocumentManager::ClearStatesRecursive(&doc);
+
+    auto expectRouted = [&](const KDConnector* k) {
+        EXPECT_TRUE(k->bRouteAdjusted);
+        ASSERT_EQ(k->arPoints.size, 2u);
+        EXPECT_EQ(k->arPoints[0].x, start.x);
+        EXPECT_EQ(k->arPoints[0].y, start.y);
+        EXPECT_EQ(k->arPoints[1].x, end.x);
+        EXPECT_EQ(k->arPoints[1].y, end.y);
+    };
+    const std::string paths[3] = {Path("one.vgd"), Path("two.vgd"), Path("three.vgd")};
+    ASSERT_TRUE(KDSaveDocumentFile(paths[0].c_str(), &doc, &view));
+    KDDocumentManager loaded[2];
+    KDDocumentView loadedViews[2];
+    KDConnector* k = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(KDLoadDocumentFile(paths[i].c_str(), &loaded[i], &loadedViews[i], nullptr));
+        loaded[i].BeginSync();
+        KDDocumentManager::ClearStatesRecursive(&loaded[i]);
+        ASSERT_NE(loaded[i].pFirstChild, nullptr);
+        ASSERT_EQ(loaded[i].pFirstChild->GetObjectType(), kKDObjectTypeGroup);
+        k = nullptr;
+        for (KDObject* o = loaded[i].pFirstChild->pFirstChild; o; o = o->pNextSibling)
+            if (o->GetObjectType() == kKDObjectTypeConnector) k = static_cast<KDConnector*>(o);
+        ASSERT_NE(k, nullptr);
+        expectRouted(k);
+        ASSERT_TRUE(KDSaveDocumentFile(paths[i + 1].c_str(), &loaded[i], &loadedViews[i]));
+        EXPECT_TRUE(ReadFile(paths[i + 1]) == ReadFile(paths[0]));
+    }
+    // Changed in place, as a new line colour marks it.
+    k->nStates |= kKDStateChanged;
+    loaded[1].BeginSync();
+    expectRouted(k);
+}
+
 // Every kind of every catalogue, as a new symbol of the kind, saved, loaded, compared and saved
 // again.
 TEST_F(DocumentFile, EveryCatalogueKindComesBackExactly)

@@ -260,6 +260,52 @@ TEST(Group, FramesMadeFromTheChildrenLeaveTheirGeometryExactlyAsItWas)
     }
 }
 
+// The same for a connector routed by hand far from the origin, where the record gives its ends
+// back a few units in the last place away: it keeps its points and its route.
+TEST(Group, ConnectorsFoundWhereTheyWerePlacedKeepTheirRouteExactly)
+{
+    for (const Rot2<float> rotation : {Rot2<float>(1, 0), Rot2<float>(0.6f, 0.8f)}) {
+        SCOPED_TRACE(rotation.s);
+        KDDocumentManager doc;
+        TestSymbol* a = Box(2411.37f, -1733.9f);
+        KDConnector* k = new KDConnector;
+        k->SetConnectorType(kKDConnectorOrthogonal);
+        const Vec2<float> route[] = {{2433.71f, -1702.13f}, {2987.03f, -1111.57f}};
+        k->arPoints.SetSize(2);
+        k->arPoints[0] = route[0];
+        k->arPoints[1] = route[1];
+        k->bRouteAdjusted = true;
+        KDSymbolHelperGroup* group = Group(doc, {a, k});
+        if (rotation.s != 0) {
+            ASSERT_TRUE(group->SetRotation(rotation));
+            group->nStates |= kKDStateChanged;
+            doc.BeginSync();
+            ASSERT_FALSE(k->bRouteAdjusted);
+            k->bRouteAdjusted = true;
+        }
+        KDDocumentManager::ClearStatesRecursive(&doc);
+        const std::vector<Vec2<float>> points(k->arPoints.data, k->arPoints.data + k->arPoints.size);
+        for (int round = 0; round < 30; ++round) {
+            if (round % 3 == 2) {
+                group->nStates |= kKDStateChanged;
+                a->nStates |= kKDStateChanged;
+                k->nStates |= kKDStateChanged;
+            } else {
+                (round % 3 ? static_cast<KDObject*>(a) : k)->nStates |= kKDStateChanged;
+            }
+            doc.BeginSync();
+            ASSERT_TRUE(k->bRouteAdjusted) << "round " << round;
+            KDDocumentManager::ClearStatesRecursive(&doc);
+        }
+        EXPECT_TRUE(k->bRouteAdjusted);
+        ASSERT_EQ(k->arPoints.size, points.size());
+        for (size_t e = 0; e < points.size(); ++e) {
+            EXPECT_EQ(k->arPoints[e].x, points[e].x);
+            EXPECT_EQ(k->arPoints[e].y, points[e].y);
+        }
+    }
+}
+
 TEST(Group, ConnectorChildFollowsTheGroup)
 {
     KDDocumentManager doc;
