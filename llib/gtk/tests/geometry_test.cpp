@@ -354,7 +354,7 @@ TEST(GeometrySettings, MaximizedRestoresMaximizedAndIgnoresThePosition)
     ASSERT_TRUE(LUserSettingSetString(section.c_str(), "Y", "123"));
     window.WindowSizeSettingsRestore(section.c_str(), 400, 300, 100, 100, false);
     window.ShowWindow(true);
-    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_window_is_maximized(GTK_WINDOW(window.pNativeWindow)) != FALSE; }, 5000))
+    EXPECT_TRUE(VGTestWaitFor([&] { return gtk_window_is_maximized(GTK_WINDOW(window.pNativeWindow)) != FALSE; }))
         << "needs a window manager on the display";
     int x, y;
     window.GetWindowPosition(x, y);
@@ -371,11 +371,12 @@ TEST(GeometrySettings, MaximizedRestoresMaximizedAndIgnoresThePosition)
     plain.WindowSizeSettingsRestore(section.c_str(), 400, 300, 100, 100, true);
     plain.ShowWindow(true);
     ASSERT_TRUE(VGTestWaitShown(plain.pNativeWindow));
-    // The window manager places the frame after the map: its move is awaited.
+    // The window manager places the frame after the map: its move is awaited as long as a busy
+    // manager may take.
     (void)VGTestWaitFor([&] {
         plain.GetWindowPosition(x, y);
         return std::abs(x - 321) <= 2 && std::abs(y - 123) <= 2;
-    }, 5000);
+    });
     EXPECT_FALSE(gtk_window_is_maximized(GTK_WINDOW(plain.pNativeWindow)));
     plain.GetWindowPosition(x, y);
     EXPECT_NEAR(x, 321, 2);
