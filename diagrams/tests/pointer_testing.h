@@ -40,13 +40,13 @@ inline bool VGDocumentScreenPoint(KDDocumentView& view, const Vec2<float>& point
     return VGControlScreenPoint(paint, int(std::lround(p.x / scale)), int(std::lround(p.y / scale)), sx, sy);
 }
 
-// The screen point of the middle of the ribbon's button of a command; its height in points into
-// height when given.
+// The screen point of the middle of the ribbon's button of a command, once the button is laid
+// out; its height in points into height when given.
 inline bool VGRibbonButtonScreenPoint(MainDialog& w, int command, int& sx, int& sy, int* height = nullptr)
 {
     const int scale = int(w.GetBackingScaleFactor());
     int x = 0, y = 0, iw = 0, ih = 0;
-    if (!w.GetTabbedToolBarControlBounds(command, x, y, iw, ih)) return false;
+    if (!VGTestWaitFor([&] { return w.GetTabbedToolBarControlBounds(command, x, y, iw, ih) && iw > 0; })) return false;
     if (height) *height = ih / scale;
     return VGControlScreenPoint(w.hView, (x + iw / 2) / scale, (y + ih / 2) / scale, sx, sy);
 }

@@ -550,9 +550,11 @@ TEST_F(ChromeTest, GraphTogglesShowTheirOffPicturesOnceClicked)
     int left = 1 << 30, right = 0, top = 0, height = 0;
     for (int command : {5011, 5010, 5007}) {
         SCOPED_TRACE(command);
-        ASSERT_TRUE(VGTestWaitFor([&] { return w->IsToolBarItemEnabled(command); }));
         int x = 0, y = 0, iw = 0, ih = 0;
-        ASSERT_TRUE(w->GetTabbedToolBarControlBounds(command, x, y, iw, ih));
+        // Enabled, and laid out on the tab just made current.
+        ASSERT_TRUE(VGTestWaitFor([&] {
+            return w->IsToolBarItemEnabled(command) && w->GetTabbedToolBarControlBounds(command, x, y, iw, ih) && iw > 0;
+        }));
         left = std::min(left, x);
         right = std::max(right, x + iw);
         top = y;
