@@ -131,9 +131,18 @@ void ReadBool(LSDFReaderChunk<S>& chunk, bool& target)
     if (chunk.ReadBool(v)) target = v;
 }
 
+// A stored original half-size: never below the smallest half-size, 1 where it is no number.
+float OriginalHalf(float v)
+{
+    return std::isfinite(v) ? std::max(v, 0.1f) : 1.0f;
+}
+
 struct FigureFields {
     float x = 0, y = 0, hw = 0, hh = 0, c = 1, s = 0;
     bool locked = false;
+    // The added-anchors variant's original half-size, which every figure stores.
+    const bool addAnchors = AddAnchorsVariant();
+    float originalHW = 1, originalHH = 1;
 
     // True when the chunk was a figure field.
     template <class S>
@@ -147,6 +156,14 @@ struct FigureFields {
         case 0x1514: ReadFloat(chunk, c); return true;
         case 0x1515: ReadFloat(chunk, s); return true;
         case 0x1502: ReadBool(chunk, locked); return true;
+        case 0x2405:
+            if (!addAnchors) return false;
+            ReadFloat(chunk, originalHW);
+            return true;
+        case 0x2406:
+            if (!addAnchors) return false;
+            ReadFloat(chunk, originalHH);
+            return true;
         default: return false;
         }
     }
@@ -157,6 +174,7 @@ struct FigureFields {
         figure->SetHalfSize(Vec2<float>(std::isfinite(hw) ? hw : 0, std::isfinite(hh) ? hh : 0));
         (void)figure->SetRotation(Rot2<float>(c, s));
         figure->bLocked = locked;
+        if (addAnchors) figure->vOriginalHalfSize = Vec2<float>(OriginalHalf(originalHW), OriginalHalf(originalHH));
         figure->nStates |= kKDStateChanged;
         figure->nFigureStates |= kKDFigureStateMoved | kKDFigureStateRotated | kKDFigureStateResized;
     }
@@ -241,14 +259,12 @@ int32_t ClampToInt32(int64_t v)
     return v < 0 ? 0 : v > INT32_MAX ? INT32_MAX : int32_t(v);
 }
 
-// The original half-size, counters and anchors of the added-anchors variant. The list takes
-// the stored size, but never more entries than records were read: a larger size names anchors
-// the file does not hold.
-void ApplyOriginalAnchors(KDSymbol* symbol, float hw, float hh, int32_t count, int32_t added1, int32_t added2,
+// The counters and original anchors of the added-anchors variant. The list takes the stored
+// size, but never more entries than records were read: a larger size names anchors the file does
+// not hold.
+void ApplyOriginalAnchors(KDSymbol* symbol, int32_t count, int32_t added1, int32_t added2,
                           const LVector<AnchorRecord>& records)
 {
-    auto half = [](float v) { return std::isfinite(v) ? std::max(v, 0.1f) : 1.0f; };
-    symbol->vOriginalHalfSize = Vec2<float>(half(hw), half(hh));
     const uint64_t size = count <= 0 ? 0 : std::min<uint64_t>(uint64_t(count), records.size);
     symbol->arOriginalAnchors.SetSize(size);
     for (uint64_t i = 0; i < size; ++i) symbol->arOriginalAnchors[i] = KDAnchor();
@@ -336,20 +352,11 @@ KDObject* ReadSymbolKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     FigureFields figure;
     LVector<AnchorRecord> anchors, originals;
     bool anchorsRead = false, originalsRead = false;
-    const bool addAnchors = AddAnchorsVariant();
-    float originalHW = 1, originalHH = 1;
+    const bool addAnchors = figure.addAnchors;
     for (LSDFReaderChunkIterator<S> it(reader, chunk); it.IsValid(); it.Next()) {
         LSDFReaderChunk<S>& c = it.chunk;
         if (figure.Read(c)) continue;
         if (addAnchors) {
-            if (c.id == 0x2405) {
-                ReadFloat(c, originalHW);
-                continue;
-            }
-            if (c.id == 0x2406) {
-                ReadFloat(c, originalHH);
-                continue;
-            }
             if (c.id == 0x2400) {
                 if (!originalsRead) ReadAnchors(reader, c, originals);
                 originalsRead = true;
@@ -388,7 +395,7 @@ KDObject* ReadSymbolKind(LSDFReader<S>& reader, LSDFReaderChunk<S>& chunk)
     }
     if (!symbol) return nullptr;
     figure.Apply(symbol);
-    if (addAnchors) ApplyOriginalAnchors(symbol, originalHW, originalHH, original, added1, added2, originals);
+    if (addAnchors) ApplyOriginalAnchors(symbol, original, added1, added2, originals);
     ApplyAnchors(symbol, anchors);
     return symbol;
 }

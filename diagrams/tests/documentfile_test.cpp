@@ -27,6 +27,7 @@
 #include "symbollib.h"
 #include "textsymbol.h"
 #include "vgdtest.h"
+#include "variant_record.h"
 #include "vgdcompare.h"
 
 namespace {
@@ -66,6 +67,18 @@ KDSymbolHelperGroup* Group(std::vector<KDObject*> children)
     g->InsertChildren(children.data(), unsigned(children.size()), nullptr);
     g->Init();
     return g;
+}
+
+// A placed drawing of one rectangle.
+KDVectorImageSymbol* VectorPicture()
+{
+    auto* vector = new KDVectorImageSymbol;
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"8\">"
+                       "<rect x=\"1\" y=\"1\" width=\"6\" height=\"4\" fill=\"#123456\"/></svg>";
+    LInputStreamBuffer stream(svg, sizeof svg - 1);
+    LProcessInterfaceVoid job;
+    (void)LVectorImageLoadSVG(job, stream, vector->vecImage, 96);
+    return vector;
 }
 
 KDGradientBrush* Gradient(bool linear)
@@ -966,12 +979,7 @@ void BuildEveryProperty(KDDocumentManager& doc, KDDocumentView& view)
     OddAnchors(picture);
     picture->pText = OddText("caption");
 
-    auto* vector = new KDVectorImageSymbol;
-    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"8\">"
-                       "<rect x=\"1\" y=\"1\" width=\"6\" height=\"4\" fill=\"#123456\"/></svg>";
-    LInputStreamBuffer stream(svg, sizeof svg - 1);
-    LProcessInterfaceVoid job;
-    (void)LVectorImageLoadSVG(job, stream, vector->vecImage, 96);
+    KDVectorImageSymbol* vector = VectorPicture();
     OddFrame(vector, 100);
     OddAnchors(vector);
     vector->pText = OddText("picture");
@@ -1096,6 +1104,43 @@ TEST_F(DocumentFile, AHandRoutedConnectorInATurnedGroupKeepsItsRoute)
     k->nStates |= kKDStateChanged;
     loaded[1].BeginSync();
     expectRouted(k);
+}
+
+// With added anchors on, every figure stores the half-size its anchors were made for: a picture,
+// a text, a placed drawing and a group read it back as a shape does.
+TEST_F(DocumentFile, EveryFigureReadsBackTheOriginalSizeItStores)
+{
+    const VgdVariantRecord addAnchors("VELLUMGRAPHAddanchorson");
+    KDDocumentManager doc;
+    KDDocumentView view;
+    KDImageResource* image = AddImage(doc, 4, 3);
+    auto* text = new KDTextSymbol;
+    text->pText = OddText("words");
+    KDVectorImageSymbol* vector = VectorPicture();
+    ASSERT_NE(vector->vecImage.first, nullptr);
+    KDFigure* figures[] = {ImageSymbol(image, 0), text, vector, Group({CatalogueSymbol(130, 10), CatalogueSymbol(160, 30)})};
+    for (size_t i = 0; i < 4; ++i) {
+        figures[i]->vOriginalHalfSize = Vec2<float>(3.5f + kThird * float(i), 0.25f + kTenth);
+        KDObject* o = figures[i];
+        doc.Append(&o, 1, nullptr);
+    }
+    const std::string first = Path("original-size.vgd"), again = Path("original-size-again.vgd");
+    ASSERT_TRUE(KDSaveDocumentFile(first.c_str(), &doc, &view));
+    KDDocumentManager loaded;
+    KDDocumentView loadedView;
+    ASSERT_TRUE(KDLoadDocumentFile(first.c_str(), &loaded, &loadedView, nullptr));
+    size_t i = 0;
+    for (const KDObject* o = loaded.pFirstChild; o; o = o->pNextSibling, ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LT(i, 4u);
+        ASSERT_TRUE(KDIsFigureType(o->GetObjectType()));
+        const Vec2<float> half = static_cast<const KDFigure*>(o)->vOriginalHalfSize;
+        EXPECT_EQ(half.x, figures[i]->vOriginalHalfSize.x);
+        EXPECT_EQ(half.y, figures[i]->vOriginalHalfSize.y);
+    }
+    EXPECT_EQ(i, 4u);
+    ASSERT_TRUE(KDSaveDocumentFile(again.c_str(), &loaded, &loadedView));
+    EXPECT_TRUE(ReadFile(first) == ReadFile(again));
 }
 
 // Every kind of every catalogue, as a new symbol of the kind, saved, loaded, compared and saved
