@@ -67,10 +67,11 @@ void KDCompositeLoad(LSDFReader<LInputStreamBuffer>& reader, KDSymbol& parent, c
 {
     // Each role holds at most one place and each place at most one role, so no child is ever
     // named twice whatever values the stream repeats.
-    LSizedArray<int> slotOf(count, count), holder(count, count);
+    LSizedArray<int> slotOf(count, count), holder(count, count), read(count, count);
     unsigned n = 0;
     for (unsigned r = 0; r < count; ++r) {
         slotOf[r] = holder[r] = -1;
+        read[r] = 0;
         if (roles[r].order) ++n;
     }
     for (LSDFReaderChunkIterator<LInputStreamBuffer> it(reader); it.IsValid(); it.Next()) {
@@ -79,6 +80,7 @@ void KDCompositeLoad(LSDFReader<LInputStreamBuffer>& reader, KDSymbol& parent, c
             const KDCompositeRole& role = roles[r];
             if (c.id == role.record) {
                 if (role.child) KDLoadChildSymbol(reader, c, role.child);
+                read[r] = 1;
                 break;
             }
             if (role.order && c.id == role.order) {
@@ -97,6 +99,13 @@ void KDCompositeLoad(LSDFReader<LInputStreamBuffer>& reader, KDSymbol& parent, c
                 break;
             }
         }
+    }
+    // A child the stream has no record of is laid out at the first sync as a read one is: its
+    // record is saved, and the next open must lay it out the same way.
+    for (unsigned r = 0; r < count; ++r) {
+        if (read[r] || !roles[r].child) continue;
+        roles[r].child->nStates |= kKDStateChanged;
+        roles[r].child->nFigureStates |= kKDFigureStateMoved | kKDFigureStateRotated | kKDFigureStateResized;
     }
     for (unsigned s = 0; s < n; ++s)
         if (holder[s] >= 0) KDCompositeAdopt(parent, roles[holder[s]].child, false);

@@ -973,6 +973,27 @@ TEST_F(UMLBlobs, DamagedBlobsLinkEveryChildOnceAndKeepThemAll)
     }
 }
 
+// A Template read without the record of one of its parts lays that part out as a read one, so
+// that what it saves opens, lays out and saves again as the same bytes.
+TEST_F(UMLBlobs, ATemplateMissingAPartsRecordSavesWhatItsNextOpenSaves)
+{
+    UMLDoc<KDSymbolUMLTemplate> plain(3);
+    plain.Sync();
+    const std::vector<unsigned char> blob = Blob(*plain.s);
+    for (uint16_t record : {0x8000, 0x8010, 0x8020, 0x8030}) {
+        SCOPED_TRACE(record);
+        UMLDoc<KDSymbolUMLTemplate> d(Made{Read(3, GraphEditedBlob(blob, GraphDropIds({record})))});
+        ASSERT_NE(d.s, nullptr);
+        d.Sync();
+        EXPECT_FLOAT_EQ(d.s->pName->fExtraHeight, 0.5f);
+        const std::vector<unsigned char> saved = Blob(*d.s);
+        UMLDoc<KDSymbolUMLTemplate> again(Made{Read(3, saved)});
+        ASSERT_NE(again.s, nullptr);
+        again.Sync();
+        EXPECT_TRUE(Blob(*again.s) == saved);
+    }
+}
+
 TEST_F(UMLBlobs, KeptFuzzInputsRead)
 {
     const std::string folder = std::string(VG_DIAGRAMS_DIR) + "/catalogues/tests/data/uml/fuzz";
