@@ -728,6 +728,15 @@ LProcessResult LSVGReaderCore::Read(LProcessInterface& jobInterface, LVectorImag
     return LProcessResultSuccess;
 }
 
+// A picture's size from a length: truncated, but not below what rounding noise of single
+// precision takes off a whole number (512 pixels written as 135.466660mm read as 511.99998).
+static int32_t LSVGTruncatedSize(float v)
+{
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    const double whole = std::round(double(v));
+    return int32_t(std::fabs(double(v) - whole) <= 1e-3 * std::fmax(1.0, std::fabs(whole) / 1000) ? whole : v);
+}
+
 void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
 {
     DecodeSVGElementAttribute(e, false);
@@ -816,15 +825,8 @@ void LSVGReaderCore::DecodeSVGElementSvg(const LXMLElement& e)
     CreateFillStrokeFromURL();
     if (info.valid || sizeTaken) return;
     sizeTaken = true;
-    // Truncated, but not below what rounding noise of single precision takes off a whole number
-    // (512 pixels written as 135.466660mm read as 511.99998).
-    const auto truncated = [](float v) {
-        if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
-        const double whole = std::round(double(v));
-        return int32_t(std::fabs(double(v) - whole) <= 1e-3 * std::fmax(1.0, std::fabs(whole) / 1000) ? whole : v);
-    };
-    info.width = truncated(s.width.value);
-    info.height = truncated(s.height.value);
+    info.width = LSVGTruncatedSize(s.width.value);
+    info.height = LSVGTruncatedSize(s.height.value);
     info.valid = info.width != 0 && info.height != 0;
 }
 
@@ -858,6 +860,9 @@ void LSVGReaderCore::FinalizeSVG()
         };
         info.width = rounded(extent[2]);
         info.height = rounded(extent[3]);
+        // A size of 0 is written as none, which reads back as the view box's: it is that now.
+        if (info.width == 0) info.width = LSVGTruncatedSize(viewBox[2]);
+        if (info.height == 0) info.height = LSVGTruncatedSize(viewBox[3]);
         info.valid = true;
     }
     image->width = float(info.width);

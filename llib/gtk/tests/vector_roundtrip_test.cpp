@@ -375,6 +375,9 @@ std::vector<ExactCase> ExactCases()
                           "<g><tspan x='30' y='60' font-size='20'>PQ</tspan></g>"),
          RoundTripSvg("", "<rect x='2' y='2' width='20' height='20' fill='#c03'/>"
                           "<g><text><tspan x='30' y='60' font-size='20'>PQ</tspan></text></g>")},
+        {"an empty picture whose width does not read, under a view box",
+         "<svg xmlns='http://www.w3.org/2000/svg' width=.\"6\" viewBox='0 0 2 6'/>",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='6' viewBox='0 0 2 6'/>"},
     };
 }
 
