@@ -991,8 +991,9 @@ struct LCocoaTextManagerImpl::SmallRoad {
         cairo_device_to_user_distance(cr, &ctmInverse.xx, &ctmInverse.yx);
         cairo_device_to_user_distance(cr, &ctmInverse.xy, &ctmInverse.yy);
         cairo_device_to_user(cr, &ctmInverse.x0, &ctmInverse.y0);
-        const double* f = &ctmInverse.xx;
-        const bool finite = std::all_of(f, f + 6, [](double v) { return std::isfinite(v); });
+        // A sum of zero times each is a number only where every one is finite.
+        const cairo_matrix_t& i = ctmInverse;
+        const bool finite = std::isfinite(0 * i.xx + 0 * i.yx + 0 * i.xy + 0 * i.yy + 0 * i.x0 + 0 * i.y0);
         if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible && finite) points = 1;
     }
     // Before cairo draws on the target, and at the end.
