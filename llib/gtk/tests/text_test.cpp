@@ -403,24 +403,39 @@ TEST(TextLayoutCache, KeepsAtMostItsSizeAndDropsTheLeastRecentlyUsed)
 
 // Within a frame (a clip scope) a layout used again is not moved again: the layouts used in the
 // frame still stay ahead of those it did not use, and from frame to frame the least recently
-// used goes first.
+// used goes first. A small one-glyph label drawn straight from what was kept counts as used.
 TEST(TextLayoutCache, WithinAFrameTheLayoutsItUsesStayAheadOfTheOthers)
 {
     MeasuredTexts texts;
     LCocoaTextManagerImpl& manager = texts.manager;
     auto measure = [&](const char* t) { texts.Measure(t); };
     TextCanvas& canvas = texts.canvas;
+    auto draw = [&](const char* t) {
+        cairo_t* cr = canvas.ctx().cg;
+        cairo_save(cr);
+        cairo_scale(cr, 0.1, 0.1);
+        const LTextPiece piece{t, 1, LPointTemplate<float>(10, 10)};
+        const uint64_t small = manager.smallTextsDrawn();
+        manager.drawTexts(&piece, 1, &canvas.ctx());
+        EXPECT_EQ(manager.smallTextsDrawn(), small + 1);
+        cairo_restore(cr);
+    };
     {
         LPaintTextClipScope frame(canvas.ctx());
         measure("A");
         measure("A");
+        // From the third time on, straight from its kept glyph.
+        for (int i = 0; i < 3; ++i) draw("B");
     }
     {
         LPaintTextClipScope frame(canvas.ctx());
-        for (size_t i = 1; i < LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
+        for (size_t i = 1; i + 1 < LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
             texts.Numbered(i);
             // Early in the frame, and again after every other layout it uses.
-            if (i == 1) measure("A");
+            if (i == 1) {
+                measure("A");
+                draw("B");
+            }
         }
         measure("A");
         measure("T2");
@@ -434,6 +449,7 @@ TEST(TextLayoutCache, WithinAFrameTheLayoutsItUsesStayAheadOfTheOthers)
     measure("A");
     measure("T2");
     measure("X");
+    draw("B");
     EXPECT_EQ(manager.layoutsMade(), made);
     measure("T1");
     EXPECT_EQ(manager.layoutsMade(), made + 1);
