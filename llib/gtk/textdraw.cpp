@@ -621,6 +621,41 @@ inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32
         pixels[col] = uint32_t(_mm_cvtsi128_si32(lay(_mm_cvtsi32_si128(int(pixels[col])), cover[col])));
 }
 
+// A row's or a column's share of [from, to) in 256ths: whole but at the two ends.
+inline long LPaintBoxShare(long from, long to, long cell)
+{
+    return std::min(to, (cell + 1) * 256) - std::max(from, cell * 256);
+}
+
+// The rows of a box wider than a few pixels, [x0, x1) by [y0, y1) in 256ths: each row's edge
+// columns take their share of its share, the middle ones all of it, with cairo's arithmetic.
+// Apart from the narrow boxes' road, which it would only slow.
+__attribute__((noinline)) void LPaintLayWideBox(unsigned char* data, int stride, long x0, long x1, long y0, long y1,
+                                                uint32_t solid)
+{
+    const long firstCol = x0 >> 8, endCol = (x1 + 255) >> 8;
+    const long leftShare = LPaintBoxShare(x0, x1, firstCol), rightShare = LPaintBoxShare(x0, x1, endCol - 1);
+    for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
+        const long c = LPaintBoxShare(y0, y1, row);
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+        auto lay = [&](long col, long width) {
+            const uint32_t a = uint32_t(std::min(c * width >> 8, 255L));
+            if (a == 255)
+                pixels[col] = solid;
+            else if (a)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        };
+        lay(firstCol, leftShare);
+        const uint32_t a = uint32_t(std::min(c, 255L));
+        if (a == 255)
+            std::fill(pixels + firstCol + 1, pixels + endCol - 1, solid);
+        else if (a)
+            for (long col = firstCol + 1; col < endCol - 1; ++col)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        lay(endCol - 1, rightShare);
+    }
+}
+
 }  // namespace
 
 void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime,
@@ -1748,45 +1783,26 @@ bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left
     unsigned char* data = image.data;
     const int stride = image.stride;
     cairo_surface_flush(target);
-    // A row's or a column's share of [from, to) in 256ths: whole but at the two ends. A pixel
-    // takes the row's share times the column's, cut to whole 256ths and to 255.
-    auto share = [](long from, long to, long cell) {
-        return std::min(to, (cell + 1) * 256) - std::max(from, cell * 256);
-    };
+    // A pixel takes its row's share times its column's, cut to whole 256ths and to 255.
     const long firstCol = x0 >> 8, endCol = (x1 + 255) >> 8;
-    const long leftShare = share(x0, x1, firstCol), rightShare = share(x0, x1, endCol - 1);
+    const long columns = endCol - firstCol;
     // A narrow box's rows, as the zoomed-out frame's boxes are, laid two pixels at a time.
     constexpr long kNarrow = 16;
-    const long columns = endCol - firstCol;
-    for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
-        const long c = share(y0, y1, row);
-        uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-        if (columns <= kNarrow) {
+    if (columns > kNarrow) {
+        LPaintLayWideBox(data, stride, x0, x1, y0, y1, solid);
+    } else {
+        const long leftShare = LPaintBoxShare(x0, x1, firstCol), rightShare = LPaintBoxShare(x0, x1, endCol - 1);
+        for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
+            const long c = LPaintBoxShare(y0, y1, row);
             uint8_t cover[kNarrow];
             cover[0] = uint8_t(std::min(c * leftShare >> 8, 255L));
             if (columns >= 2) {
                 std::fill(cover + 1, cover + columns - 1, uint8_t(std::min(c, 255L)));
                 cover[columns - 1] = uint8_t(std::min(c * rightShare >> 8, 255L));
             }
-            LPaintOverRow(pixels + firstCol, cover, columns, solid, 0x7F);
-            continue;
+            LPaintOverRow(reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride)) + firstCol, cover, columns,
+                          solid, 0x7F);
         }
-        auto lay = [&](long col, long width) {
-            const uint32_t a = uint32_t(std::min(c * width >> 8, 255L));
-            if (a == 255)
-                pixels[col] = solid;
-            else if (a)
-                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
-        };
-        lay(firstCol, leftShare);
-        if (endCol - firstCol < 2) continue;
-        const uint32_t a = uint32_t(std::min(c, 255L));
-        if (a == 255)
-            std::fill(pixels + firstCol + 1, pixels + endCol - 1, solid);
-        else if (a)
-            for (long col = firstCol + 1; col < endCol - 1; ++col)
-                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
-        lay(endCol - 1, rightShare);
     }
     const long dirtyLeft = x0 >> 8, dirtyTop = y0 >> 8;
     cairo_surface_mark_dirty_rectangle(target, int(dirtyLeft - ox), int(dirtyTop - oy),
