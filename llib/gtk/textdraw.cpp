@@ -85,6 +85,7 @@ struct LPaintTextClip {
     // other pattern takes its address, and its colour.
     cairo_pattern_t* solid = nullptr;
     uint16_t solidRed = 0, solidGreen = 0, solidBlue = 0;
+    uint32_t solidPixel = 0;
 
     void ForgetSolid()
     {
@@ -496,6 +497,14 @@ inline long LCocoaTextRound(double v)
     return whole - long(double(whole) > t);
 }
 
+// The clip of cr in pixels of target as a clip scope keeps it; null where it has to be looked at.
+inline const LPaintTextClip* LPaintClipKept(cairo_t* cr, cairo_surface_t* target)
+{
+    const LPaintTextClip& kept = LPaintTextClipKept();
+    const bool reuse = kept.cr == cr && kept.target == target && kept.generation == LPaintClipGeneration();
+    return reuse && kept.filled ? &kept : nullptr;
+}
+
 // The clip of cr in pixels of target (m: user to device), within the image; kept while a clip
 // scope holds it.
 const LPaintTextClip& LPaintClipPixels(cairo_t* cr, cairo_surface_t* target, const cairo_matrix_t& m)
@@ -582,11 +591,11 @@ inline uint32_t LPaintOver(uint32_t d, uint32_t solid, uint32_t a, uint32_t half
 }
 
 // LPaintOver of n pixels through their coverage, two at a time: each channel's two products
-// rounded as pixman rounds them, in 16-bit lanes. A coverage of 0 keeps the pixel, of 255 lays
-// the solid pixel, as there.
-inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid)
+// rounded as pixman (or cairo) rounds them, in 16-bit lanes. A coverage of 0 keeps the pixel, of
+// 255 lays the solid pixel, as there.
+inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, uint32_t rounding = 0x80)
 {
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(short(rounding)), full = _mm_set1_epi16(255);
     const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(solid)), zero);
     const __m128i ss = _mm_unpacklo_epi64(s, s);
     auto mul = [&](__m128i v, __m128i f) {
@@ -612,13 +621,49 @@ inline void LPaintOverRow(uint32_t* pixels, const uint8_t* cover, long n, uint32
         pixels[col] = uint32_t(_mm_cvtsi128_si32(lay(_mm_cvtsi32_si128(int(pixels[col])), cover[col])));
 }
 
+// A row's or a column's share of [from, to) in 256ths: whole but at the two ends.
+inline long LPaintBoxShare(long from, long to, long cell)
+{
+    return std::min(to, (cell + 1) * 256) - std::max(from, cell * 256);
+}
+
+// The rows of a box wider than a few pixels, [x0, x1) by [y0, y1) in 256ths: each row's edge
+// columns take their share of its share, the middle ones all of it, with cairo's arithmetic.
+// Apart from the narrow boxes' road, which it would only slow.
+__attribute__((noinline)) void LPaintLayWideBox(unsigned char* data, int stride, long x0, long x1, long y0, long y1,
+                                                uint32_t solid)
+{
+    const long firstCol = x0 >> 8, endCol = (x1 + 255) >> 8;
+    const long leftShare = LPaintBoxShare(x0, x1, firstCol), rightShare = LPaintBoxShare(x0, x1, endCol - 1);
+    for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
+        const long c = LPaintBoxShare(y0, y1, row);
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
+        auto lay = [&](long col, long width) {
+            const uint32_t a = uint32_t(std::min(c * width >> 8, 255L));
+            if (a == 255)
+                pixels[col] = solid;
+            else if (a)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        };
+        lay(firstCol, leftShare);
+        const uint32_t a = uint32_t(std::min(c, 255L));
+        if (a == 255)
+            std::fill(pixels + firstCol + 1, pixels + endCol - 1, solid);
+        else if (a)
+            for (long col = firstCol + 1; col < endCol - 1; ++col)
+                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
+        lay(endCol - 1, rightShare);
+    }
+}
+
 }  // namespace
 
-void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime)
+void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime,
+                      uint32_t half)
 {
-    if (twoAtATime) return LPaintOverRow(pixels, cover, n, solid);
+    if (twoAtATime) return LPaintOverRow(pixels, cover, n, solid, half);
     for (long col = 0; col < n; ++col)
-        if (cover[col]) pixels[col] = LPaintOver(pixels[col], solid, cover[col]);
+        if (cover[col]) pixels[col] = LPaintOver(pixels[col], solid, cover[col], half);
 }
 
 // Each glyph's coverage as cairo draws it on an image for one font and one device transform
@@ -829,7 +874,8 @@ struct LCocoaTextManagerImpl::GlyphCache {
 struct LCocoaTextManagerImpl::SmallRoad {
     int state = 0;  // 0 not looked at yet, 1 an image drawn on straight, -1 cairo draws
     cairo_surface_t* target = nullptr;
-    cairo_matrix_t m{};  // user to device pixels
+    // The matrices are set before they are read.
+    cairo_matrix_t m;  // user to device pixels
     double ox = 0, oy = 0;  // the device offset
     double scale = 1;       // of m's area
     unsigned char* data = nullptr;
@@ -842,12 +888,18 @@ struct LCocoaTextManagerImpl::SmallRoad {
     int points = 0;
     cairo_t* pointsOf = nullptr;
     const LPaintImageTarget* image = nullptr;  // once fetched
-    cairo_matrix_t ctm{}, device{}, deviceInverse{};
-    cairo_matrix_t ctmInverse{};  // as cairo keeps it, read through its device-to-user calls
+    cairo_matrix_t ctm, device, deviceInverse;
+    cairo_matrix_t ctmInverse;  // as cairo keeps it, read through its device-to-user calls
     bool deviceIdentity = false;  // through which a point is itself, but for a zero's sign
     // The point cairo_move_to is owed, the last one found.
     bool owed = false;
     double owedX = 0, owedY = 0;
+    // What the kept one-glyph pieces of a drawTexts share: their colour as a pixel, and the glyph
+    // set found last (for that font) while no other road has looked for one.
+    bool opaque = false;
+    uint32_t solid = 0;
+    cairo_scaled_font_t* glyphFont = nullptr;
+    const GlyphCache::Set* glyphSet = nullptr;
 
     // The target, what it is as an image, and the transform: the same for the whole road.
     const LPaintImageTarget& Fetch(cairo_t* cr)
@@ -892,6 +944,42 @@ struct LCocoaTextManagerImpl::SmallRoad {
                 LPaintOverRow(reinterpret_cast<uint32_t*>(line) + x0, k, x1 - x0, solid);
         }
     }
+    // The one glyph of a kept text, its line starting at (x, y), laid straight onto the image
+    // from its picture among pixels (a glyph set's); false, with nothing drawn, where cairo has
+    // to draw it.
+    __attribute__((always_inline)) bool LayGlyph(cairo_t* cr, const LCocoaTextOneGlyph& one, const uint8_t* pixels,
+                                                 double x, double y, uint32_t colour)
+    {
+        double start[2] = {x, y};
+        if (!CurrentPoint(cr, start[0], start[1])) return false;
+        double gx = 0, gy = 0;
+        LCocoaTextGlyphAt(one.runX, one.gx, one.gy, start, gx, gy);
+        LCocoaTextTransformPoint(m, gx, gy);
+        if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
+        if (one.w == 0) return true;
+        if (!clip) clip = &LPaintClipPixels(cr, target, m);
+        if (!clip->representable) return false;
+        const std::vector<long>& boxes = clip->boxes;
+        if (boxes.empty()) return true;
+        if (!flushed) cairo_surface_flush(target);
+        flushed = true;
+        const long left = LCocoaTextRound(gx) + one.px, top = LCocoaTextRound(gy) + one.py;
+        OverInside(boxes, colour, pixels + one.offset, left, top, one.w, one.h);
+        Dirty(left, top, left + one.w, top + one.h);
+        return true;
+    }
+    // Over for a coverage that lies within the one clip box, as a label's glyph mostly does,
+    // without the walk over the boxes.
+    __attribute__((always_inline)) void OverInside(const std::vector<long>& boxes, uint32_t solid, const uint8_t* cover,
+                                                   long left, long top, long w, long h) const
+    {
+        const long* b = boxes.data();
+        if (boxes.size() != 4 || left < b[0] || top < b[1] || left + w > b[2] || top + h > b[3])
+            return Over(boxes, solid, cover, left, top, w, h);
+        unsigned char* line = data + size_t(top) * size_t(stride);
+        for (long row = 0; row < h; ++row, line += stride, cover += w)
+            LPaintOverRow(reinterpret_cast<uint32_t*>(line) + left, cover, w, solid);
+    }
     void Dirty(long left, long top, long right, long bottom)
     {
         dirty[0] = std::min(dirty[0], left);
@@ -902,25 +990,9 @@ struct LCocoaTextManagerImpl::SmallRoad {
     // The current point of (x, y) as cairo_move_to then cairo_get_current_point find it: to the
     // device through the transform and the surface's, to 1/256 of a pixel, back through both.
     // False where cairo has to move there.
-    bool CurrentPoint(cairo_t* cr, double& x, double& y)
+    __attribute__((always_inline)) bool CurrentPoint(cairo_t* cr, double& x, double& y)
     {
-        if (!points) {
-            pointsOf = cr;
-            points = -1;
-            const LPaintImageTarget& image = Fetch(cr);
-            device = image.device;
-            deviceInverse = image.deviceInverse;
-            deviceIdentity = image.sx == 1 && image.sy == 1 && image.ox == 0 && image.oy == 0;
-            // cairo's inverse, not one worked out anew: distances give its factors exactly, the
-            // origin its offset.
-            ctmInverse = {1, 0, 0, 1, 0, 0};
-            cairo_device_to_user_distance(cr, &ctmInverse.xx, &ctmInverse.yx);
-            cairo_device_to_user_distance(cr, &ctmInverse.xy, &ctmInverse.yy);
-            cairo_device_to_user(cr, &ctmInverse.x0, &ctmInverse.y0);
-            const double* f = &ctmInverse.xx;
-            const bool finite = std::all_of(f, f + 6, [](double v) { return std::isfinite(v); });
-            if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible && finite) points = 1;
-        }
+        if (!points) LookPoints(cr);
         if (points < 0) return false;
         double px = x, py = y;
         LCocoaTextTransformPoint(ctm, px, py);
@@ -938,6 +1010,26 @@ struct LCocoaTextManagerImpl::SmallRoad {
         x = px;
         y = py;
         return true;
+    }
+    // What finding current points needs, once for the road.
+    __attribute__((noinline)) void LookPoints(cairo_t* cr)
+    {
+        pointsOf = cr;
+        points = -1;
+        const LPaintImageTarget& image = Fetch(cr);
+        device = image.device;
+        deviceInverse = image.deviceInverse;
+        deviceIdentity = image.sx == 1 && image.sy == 1 && image.ox == 0 && image.oy == 0;
+        // cairo's inverse, not one worked out anew: distances give its factors exactly, the
+        // origin its offset.
+        ctmInverse = {1, 0, 0, 1, 0, 0};
+        cairo_device_to_user_distance(cr, &ctmInverse.xx, &ctmInverse.yx);
+        cairo_device_to_user_distance(cr, &ctmInverse.xy, &ctmInverse.yy);
+        cairo_device_to_user(cr, &ctmInverse.x0, &ctmInverse.y0);
+        // A sum of zero times each is a number only where every one is finite.
+        const cairo_matrix_t& i = ctmInverse;
+        const bool finite = std::isfinite(0 * i.xx + 0 * i.yx + 0 * i.xy + 0 * i.yy + 0 * i.x0 + 0 * i.y0);
+        if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && image.invertible && finite) points = 1;
     }
     // Before cairo draws on the target, and at the end.
     void Settle()
@@ -1146,12 +1238,22 @@ void LCocoaTextManagerImpl::selectFont()
 
 void LCocoaTextManagerImpl::useEntry(LayoutEntry& e, const LDrawTextFormat& format)
 {
+    makeFirst(e);
+    cache->Asked(e);
+    holdEntry(e, format);
+}
+
+inline void LCocoaTextManagerImpl::makeFirst(LayoutEntry& e)
+{
     // Within a clip scope (a frame) an entry is made first once: those used in it stay ahead of
     // all the others, the least recently used of which go first.
     if (e.self != cache->order.begin() && (!serialScope || e.usedScope != serialScope))
         cache->order.splice(cache->order.begin(), cache->order, e.self);
     e.usedScope = serialScope;
-    cache->Asked(e);
+}
+
+void LCocoaTextManagerImpl::holdEntry(LayoutEntry& e, const LDrawTextFormat& format)
+{
     layout = e.layout;
     drawing = &e.drawing;
     fittingLines = e.lines;
@@ -1555,25 +1657,32 @@ bool LCocoaTextManagerImpl::drawSmallGlyph(cairo_t* cr)
         one.offset = p.offset;
     }
     const double y = originY + dOriginPointOffset;
-    double start[2] = {originX + one.x, y + one.baseline};
-    if (!shared.CurrentPoint(cr, start[0], start[1])) return false;
-    double gx = 0, gy = 0;
-    LCocoaTextGlyphAt(one.runX, one.gx, one.gy, start, gx, gy);
-    LCocoaTextTransformPoint(shared.m, gx, gy);
-    if (!(std::fabs(gx) < 1e9) || !(std::fabs(gy) < 1e9)) return false;
-    if (one.w != 0) {
-        if (!shared.clip) shared.clip = &LPaintClipPixels(cr, shared.target, shared.m);
-        if (!shared.clip->representable) return false;
-        const std::vector<long>& boxes = shared.clip->boxes;
-        if (!boxes.empty()) {
-            const uint32_t solid = glyphs->Solid(ppd ? ppd->textColour : LGuiColorAlpha());
-            if (!shared.flushed) cairo_surface_flush(shared.target);
-            shared.flushed = true;
-            const long left = LCocoaTextRound(gx) + one.px, top = LCocoaTextRound(gy) + one.py;
-            shared.Over(boxes, solid, set.pixels.data() + one.offset, left, top, one.w, one.h);
-            shared.Dirty(left, top, left + one.w, top + one.h);
-        }
+    const uint32_t solid = glyphs->Solid(ppd ? ppd->textColour : LGuiColorAlpha());
+    if (!shared.LayGlyph(cr, one, set.pixels.data(), originX + one.x, y + one.baseline, solid)) return false;
+    ++nSmallDrawn;
+    return true;
+}
+
+// Within drawTexts: a kept text of one glyph whose picture is known in the glyph set of the
+// road, drawn as useEntry then drawSmallGlyph draw it, from what the pieces share and without
+// the look-up helpers of a text asked for. False, with nothing drawn, where it takes that road.
+bool LCocoaTextManagerImpl::drawKeptGlyph(cairo_t* cr, LayoutEntry& e)
+{
+    SmallRoad& shared = *road;
+    const LCocoaTextOneGlyph& one = e.drawing.one;
+    if (one.state != 1 || e.lines <= 0 || !shared.opaque) return false;
+    if (!shared.state) shared.Look(cr);
+    if (shared.state < 0 || !(one.fontScale * shared.scale < kSmallTextPixels)) return false;
+    if (one.font != shared.glyphFont) {
+        shared.glyphSet = &glyphs->Find(one.font, shared.m);
+        shared.glyphFont = one.font;
     }
+    const GlyphCache::Set& set = *shared.glyphSet;
+    if (one.set != set.serial) return false;
+    // A top-aligned text's offset, 0, added as useEntry sets it.
+    const double y = originY + 0.0;
+    if (!shared.LayGlyph(cr, one, set.pixels.data(), originX + one.x, y + one.baseline, shared.solid)) return false;
+    makeFirst(e);
     ++nSmallDrawn;
     return true;
 }
@@ -1582,23 +1691,27 @@ namespace {
 
 thread_local uint64_t nBoxesFilled = 0;
 
-// cr's source made the opaque colour (red, green, blue its components) as cairo_set_source_rgba
-// makes it. Within a clip scope a pattern this set is kept: while it is still the source, the
-// source is that colour already (a solid pattern's colour never changes).
-void LPaintSolidSource(cairo_t* cr, const LGuiColorAlpha& colour, double red, double green, double blue)
+// cr's source made the opaque colour as cairo_set_source_rgba makes it; the colour as a pixel.
+// Within a clip scope a pattern this set is kept: while it is still the source, the source is
+// that colour already (a solid pattern's colour never changes).
+uint32_t LPaintSolidSource(cairo_t* cr, const LGuiColorAlpha& colour)
 {
     LPaintTextClip& kept = LPaintTextClipKept();
     const bool scoped = kept.cr == cr;
-    if (scoped && kept.solid && cairo_get_source(cr) == kept.solid && kept.solidRed == colour.red &&
-        kept.solidGreen == colour.green && kept.solidBlue == colour.blue)
-        return;
+    const bool same = kept.solidRed == colour.red && kept.solidGreen == colour.green && kept.solidBlue == colour.blue;
+    if (scoped && kept.solid && same && cairo_get_source(cr) == kept.solid) return kept.solidPixel;
+    const double red = LGuiColorComponent(colour.red), green = LGuiColorComponent(colour.green),
+                 blue = LGuiColorComponent(colour.blue);
     cairo_set_source_rgba(cr, red, green, blue, 1);
-    if (!scoped) return;
+    const uint32_t pixel = LPaintSolidPixel(red, green, blue);
+    if (!scoped) return pixel;
     kept.ForgetSolid();
     kept.solid = cairo_pattern_reference(cairo_get_source(cr));
     kept.solidRed = colour.red;
     kept.solidGreen = colour.green;
     kept.solidBlue = colour.blue;
+    kept.solidPixel = pixel;
+    return pixel;
 }
 
 }  // namespace
@@ -1642,9 +1755,14 @@ bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left
     if (y0 > y1) std::swap(y0, y1);
     if (x0 == x1 || y0 == y1) return false;
 
-    cairo_matrix_t m;
-    cairo_matrix_multiply(&m, &ctm, &device);
-    const LPaintTextClip& clip = LPaintClipPixels(cr, target, m);
+    // The clip in pixels, turned so by the transform only where it is not kept already.
+    const LPaintTextClip* kept = LPaintClipKept(cr, target);
+    if (!kept) {
+        cairo_matrix_t m;
+        cairo_matrix_multiply(&m, &ctm, &device);
+        kept = &LPaintClipPixels(cr, target, m);
+    }
+    const LPaintTextClip& clip = *kept;
     if (!clip.representable || !clip.whole) return false;
     // Within one clip rectangle, or cairo's pieces meet at its edges.
     const long* inside = nullptr;
@@ -1655,45 +1773,36 @@ bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left
         inside = c;
     }
     ++nBoxesFilled;
-    const double red = LGuiColorComponent(colour.red), green = LGuiColorComponent(colour.green),
-                 blue = LGuiColorComponent(colour.blue);
-    LPaintSolidSource(cr, colour, red, green, blue);
+    const uint32_t solid = LPaintSolidSource(cr, colour);
     if (!inside) return true;
     x0 = std::max(x0, inside[0] * 256);
     x1 = std::min(x1, inside[2] * 256);
     y0 = std::max(y0, inside[1] * 256);
     y1 = std::min(y1, inside[3] * 256);
 
-    const uint32_t solid = LPaintSolidPixel(red, green, blue);
     unsigned char* data = image.data;
     const int stride = image.stride;
     cairo_surface_flush(target);
-    // A row's or a column's share of [from, to) in 256ths: whole but at the two ends. A pixel
-    // takes the row's share times the column's, cut to whole 256ths and to 255.
-    auto share = [](long from, long to, long cell) {
-        return std::min(to, (cell + 1) * 256) - std::max(from, cell * 256);
-    };
+    // A pixel takes its row's share times its column's, cut to whole 256ths and to 255.
     const long firstCol = x0 >> 8, endCol = (x1 + 255) >> 8;
-    const long leftShare = share(x0, x1, firstCol), rightShare = share(x0, x1, endCol - 1);
-    for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
-        const long c = share(y0, y1, row);
-        uint32_t* pixels = reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride));
-        auto lay = [&](long col, long width) {
-            const uint32_t a = uint32_t(std::min(c * width >> 8, 255L));
-            if (a == 255)
-                pixels[col] = solid;
-            else if (a)
-                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
-        };
-        lay(firstCol, leftShare);
-        if (endCol - firstCol < 2) continue;
-        const uint32_t a = uint32_t(std::min(c, 255L));
-        if (a == 255)
-            std::fill(pixels + firstCol + 1, pixels + endCol - 1, solid);
-        else if (a)
-            for (long col = firstCol + 1; col < endCol - 1; ++col)
-                pixels[col] = LPaintOver(pixels[col], solid, a, 0x7F);
-        lay(endCol - 1, rightShare);
+    const long columns = endCol - firstCol;
+    // A narrow box's rows, as the zoomed-out frame's boxes are, laid two pixels at a time.
+    constexpr long kNarrow = 16;
+    if (columns > kNarrow) {
+        LPaintLayWideBox(data, stride, x0, x1, y0, y1, solid);
+    } else {
+        const long leftShare = LPaintBoxShare(x0, x1, firstCol), rightShare = LPaintBoxShare(x0, x1, endCol - 1);
+        for (long row = y0 >> 8, endRow = (y1 + 255) >> 8; row < endRow; ++row) {
+            const long c = LPaintBoxShare(y0, y1, row);
+            uint8_t cover[kNarrow];
+            cover[0] = uint8_t(std::min(c * leftShare >> 8, 255L));
+            if (columns >= 2) {
+                std::fill(cover + 1, cover + columns - 1, uint8_t(std::min(c, 255L)));
+                cover[columns - 1] = uint8_t(std::min(c * rightShare >> 8, 255L));
+            }
+            LPaintOverRow(reinterpret_cast<uint32_t*>(data + size_t(row) * size_t(stride)) + firstCol, cover, columns,
+                          solid, 0x7F);
+        }
     }
     const long dirtyLeft = x0 >> 8, dirtyTop = y0 >> 8;
     cairo_surface_mark_dirty_rectangle(target, int(dirtyLeft - ox), int(dirtyTop - oy),
@@ -1737,8 +1846,12 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
     road = &shared;
     bool fontSelected = false;
     const bool plain = !ppd->outline && ppd->shadowDx == 0 && ppd->shadowDy == 0;
+    shared.opaque = plain && ppd->textColour.alpha == 255;
+    if (shared.opaque) shared.solid = glyphs->Solid(ppd->textColour);
     // The key of a piece's layout but for its text and box.
     LCocoaTextLayoutKey key;
+    // The entry of the last piece drawn straight, which the manager is left pointing at.
+    LayoutEntry* last = nullptr;
     for (size_t i = 0; i < count; ++i) {
         const LTextPiece& piece = pieces[i];
         if (!piece.text) continue;
@@ -1764,6 +1877,13 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
             kept = cache->Single(std::string_view(piece.text, 1));
             if (kept && !kept->key.SameFormat(key)) kept = nullptr;
         }
+        if (kept && drawKeptGlyph(paintContext->cg, *kept)) {
+            last = kept;
+            continue;
+        }
+        last = nullptr;
+        // The roads below may make glyph sets again.
+        shared.glyphFont = nullptr;
         if (kept)
             useEntry(*kept, format);
         else
@@ -1771,6 +1891,7 @@ void LCocoaTextManagerImpl::drawTexts(const LTextPiece* pieces, size_t count, LP
         if (plain && drawing && fittingLines > 0 && drawSmallGlyph(paintContext->cg)) continue;
         draw(paintContext->cg);
     }
+    if (last) holdEntry(*last, format);
     shared.Settle();
     road = nullptr;
 }

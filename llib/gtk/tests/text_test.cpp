@@ -403,24 +403,39 @@ TEST(TextLayoutCache, KeepsAtMostItsSizeAndDropsTheLeastRecentlyUsed)
 
 // Within a frame (a clip scope) a layout used again is not moved again: the layouts used in the
 // frame still stay ahead of those it did not use, and from frame to frame the least recently
-// used goes first.
+// used goes first. A small one-glyph label drawn straight from what was kept counts as used.
 TEST(TextLayoutCache, WithinAFrameTheLayoutsItUsesStayAheadOfTheOthers)
 {
     MeasuredTexts texts;
     LCocoaTextManagerImpl& manager = texts.manager;
     auto measure = [&](const char* t) { texts.Measure(t); };
     TextCanvas& canvas = texts.canvas;
+    auto draw = [&](const char* t) {
+        cairo_t* cr = canvas.ctx().cg;
+        cairo_save(cr);
+        cairo_scale(cr, 0.1, 0.1);
+        const LTextPiece piece{t, 1, LPointTemplate<float>(10, 10)};
+        const uint64_t small = manager.smallTextsDrawn();
+        manager.drawTexts(&piece, 1, &canvas.ctx());
+        EXPECT_EQ(manager.smallTextsDrawn(), small + 1);
+        cairo_restore(cr);
+    };
     {
         LPaintTextClipScope frame(canvas.ctx());
         measure("A");
         measure("A");
+        // From the third time on, straight from its kept glyph.
+        for (int i = 0; i < 3; ++i) draw("B");
     }
     {
         LPaintTextClipScope frame(canvas.ctx());
-        for (size_t i = 1; i < LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
+        for (size_t i = 1; i + 1 < LCocoaTextManagerImpl::kLayoutCacheSize; ++i) {
             texts.Numbered(i);
             // Early in the frame, and again after every other layout it uses.
-            if (i == 1) measure("A");
+            if (i == 1) {
+                measure("A");
+                draw("B");
+            }
         }
         measure("A");
         measure("T2");
@@ -434,6 +449,7 @@ TEST(TextLayoutCache, WithinAFrameTheLayoutsItUsesStayAheadOfTheOthers)
     measure("A");
     measure("T2");
     measure("X");
+    draw("B");
     EXPECT_EQ(manager.layoutsMade(), made);
     measure("T1");
     EXPECT_EQ(manager.layoutsMade(), made + 1);
@@ -945,8 +961,9 @@ TEST(TextGlyphs, TextsDrawnTogetherDrawTheSameBytesAsEachAlone)
 // Labels wrapped to a character a line drawn frame after frame on the shared manager, whose
 // one-glyph pieces are drawn straight: the bytes of the general road while a label's text
 // changes in place, its font or colour changes, its pieces come in another order, the kept
-// layouts are dropped before a frame or between its labels, and the device scale changes. The
-// general road is a manager of its own, which keeps nothing from the frames before.
+// layouts are dropped before a frame or between its labels, the device scale changes, and a clip
+// rectangle cuts through glyphs. The general road is a manager of its own, which keeps nothing
+// from the frames before.
 TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
 {
     const LGuiColorAlpha black(0, 0, 0), blue(0x1000, 0x3000, 0xE000);
@@ -961,6 +978,7 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         bool boldInPlace = false;   // the second label's font made bold in place, then put back
         bool cairoBetween = false;  // after each label, cairo strokes on from its current point and fills
         bool otherSets = false;     // before the frame, small texts in more fonts than glyph sets are kept
+        bool clipped = false;       // to one rectangle whose edges cut through glyphs
     };
     const Frame frames[] = {
         {"first", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
@@ -980,6 +998,12 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         {"again", "R1234", Font("DejaVu Sans", 12), black, false, 0, 1},
         {"the glyph sets made again, scale 2", "Q9é7W", Font("DejaVu Sans", 12), blue, false, 0, 2, false, false,
          true},
+        {"clipped through the glyphs", "R1234", Font("DejaVu Sans", 30), black, false, 0, 1, false, false, false, true},
+        {"clipped, larger glyphs", "R1234", Font("DejaVu Sans", 40), blue, false, 0, 1, false, false, false, true},
+        {"clipped, larger glyphs again", "R1234", Font("DejaVu Sans", 40), blue, true, 0, 1, false, false, false,
+         true},
+        {"clipped, scale 2", "Q9é7W", Font("DejaVu Sans", 20), black, false, 0, 2, false, false, false, true},
+        {"clipped, scale 2 again", "Q9é7W", Font("DejaVu Sans", 20), black, false, 0, 2, false, false, false, true},
     };
     char second[8] = {};
     const char* labels[] = {"R98", second, "X1R"};
@@ -1001,6 +1025,11 @@ TEST(TextGlyphs, OneGlyphPiecesDrawTheGeneralRoadsBytesFromFrameToFrame)
         cairo_t* cr = ctx.cg;
         cairo_surface_set_device_scale(cairo_get_target(cr), f.scale, f.scale);
         ctx.SetFont(f.font);
+        if (f.clipped) {
+            // Its edges through the first column's glyphs and the second's, and across the rows.
+            cairo_rectangle(cr, 11, 7, 50, 9);
+            cairo_clip(cr);
+        }
         LPaintTextClipScope scope(ctx);
         cairo_translate(cr, 0.3, 0.7);
         cairo_scale(cr, 0.1, 0.1);
@@ -1121,8 +1150,9 @@ TEST(TextGlyphs, RichTextDrawnInPiecesDrawsTheBytesOfItsSegments)
     }
 }
 
-// The glyphs lay their colour two pixels at a time as one at a time does, for every coverage,
-// colour and pixel value in each channel, and at an odd end.
+// The glyphs (with pixman's rounding) and boxes (with cairo's) lay their colour two pixels at a
+// time as one at a time does, for every coverage, colour and pixel value in each channel, and at
+// an odd end.
 TEST(TextGlyphs, CoverageLaidTwoPixelsAtATimeIsLaidAsOneByOne)
 {
     // Pixel 2d + k holds d in each channel (mixed so that the channels differ) under a coverage of
@@ -1134,17 +1164,20 @@ TEST(TextGlyphs, CoverageLaidTwoPixelsAtATimeIsLaidAsOneByOne)
     }
     std::vector<uint32_t> two, one;
     std::vector<uint8_t> cover(512);
-    long differ = 0;
-    for (uint32_t s = 0; s < 256; ++s) {
-        const uint32_t solid = 0xFF000000u | s << 16 | (255 - s) << 8 | ((s * 37) & 255);
-        for (uint32_t a = 0; a < 256; ++a) {
-            for (size_t i = 0; i < 512; ++i) cover[i] = uint8_t(i % 2 ? a ^ 0x80 : a);
-            two = one = start;
-            const long n = 512 - long(a & 1);
-            LPaintOverPixels(two.data(), cover.data(), n, solid, true);
-            LPaintOverPixels(one.data(), cover.data(), n, solid, false);
-            for (size_t i = 0; i < 512; ++i) differ += two[i] != one[i];
+    for (uint32_t half : {0x80u, 0x7Fu}) {
+        SCOPED_TRACE(half);
+        long differ = 0;
+        for (uint32_t s = 0; s < 256; ++s) {
+            const uint32_t solid = 0xFF000000u | s << 16 | (255 - s) << 8 | ((s * 37) & 255);
+            for (uint32_t a = 0; a < 256; ++a) {
+                for (size_t i = 0; i < 512; ++i) cover[i] = uint8_t(i % 2 ? a ^ 0x80 : a);
+                two = one = start;
+                const long n = 512 - long(a & 1);
+                LPaintOverPixels(two.data(), cover.data(), n, solid, true, half);
+                LPaintOverPixels(one.data(), cover.data(), n, solid, false, half);
+                for (size_t i = 0; i < 512; ++i) differ += two[i] != one[i];
+            }
         }
+        EXPECT_EQ(differ, 0);
     }
-    EXPECT_EQ(differ, 0);
 }

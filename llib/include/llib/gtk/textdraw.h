@@ -38,8 +38,10 @@ bool LPaintFillBoxOnImage(cairo_t* cr, const LGuiColorAlpha& colour, double left
 // Boxes filled so on the calling thread since it began.
 uint64_t LPaintBoxesFilledOnImage();
 // An opaque pixel laid over n pixels through their coverage (0 keeps a pixel) with pixman's
-// arithmetic: as the glyphs lay it, two pixels at a time, or one by one.
-void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime);
+// arithmetic (half 0x80, as the glyphs lay it) or cairo's (0x7F, as boxes): two pixels at a time,
+// or one by one.
+void LPaintOverPixels(uint32_t* pixels, const uint8_t* cover, long n, uint32_t solid, bool twoAtATime,
+                      uint32_t half = 0x80);
 
 class LCocoaTextManagerImpl {
 public:
@@ -113,8 +115,11 @@ private:
     // The fields of a layout's key set by the font selected and the format; and by the box set.
     void formatKey(LCocoaTextLayoutKey& key, const LDrawTextFormat& format) const;
     void boxKey(LCocoaTextLayoutKey& key) const;
-    // Makes a kept layout the current one, the most recently used.
+    // Makes a kept layout the current one, the most recently used: first in the cache, and the
+    // one the manager draws.
     void useEntry(LayoutEntry& e, const LDrawTextFormat& format);
+    void makeFirst(LayoutEntry& e);
+    void holdEntry(LayoutEntry& e, const LDrawTextFormat& format);
     // The kept layout's glyphs drawn with its origin at (x, y): straight onto an image where the
     // text is small, else through cairo. False where Pango has to draw them.
     bool drawGlyphs(cairo_t* cr, double x, double y);
@@ -122,6 +127,7 @@ private:
     bool drawSmall(cairo_t* cr, SmallRoad& shared);
     // Within drawTexts: a kept text of one small glyph straight onto the image.
     bool drawSmallGlyph(cairo_t* cr);
+    bool drawKeptGlyph(cairo_t* cr, LayoutEntry& e);
 
     PangoContext* context = nullptr;  // owned
     PangoLayout* own = nullptr;       // owned: the layout of the step-by-step calls
