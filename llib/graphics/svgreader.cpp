@@ -415,7 +415,7 @@ void LSVGResolveNamespaces(LXMLElement& e, bool defaultIsSVG, std::vector<const 
         }
     }
     if (e.name && strcmp(e.name, "clipPath") == 0)
-        if (const char* id = e.attributes.GetString("id", nullptr)) clipPaths.emplace(id, &e);
+        if (const char* id = e.attributes.GetString("id", nullptr); id && *id) clipPaths.emplace(id, &e);
     path.push_back(&e);
     for (LXMLElement* child = e.children.head; child; child = child->next)
         LSVGResolveNamespaces(*child, defaultIsSVG, path, depth + 1, clipPaths);
@@ -1807,7 +1807,8 @@ void LSVGReaderCore::DecodeSVGElementAttribute(const LXMLElement& e, bool stop)
                 attributesOf = outer;
                 return;
             }
-            if (strcmp(name, "id") == 0 && !ids.count(value)) ids.emplace(value, &e);
+            // An empty id names nothing: a reference without a name finds no element.
+            if (strcmp(name, "id") == 0 && *value && !ids.count(value)) ids.emplace(value, &e);
             DecodeSVGElementAttribute(name, value, stop);
         }
     }

@@ -375,6 +375,12 @@ std::vector<ExactCase> ExactCases()
                           "<g><tspan x='30' y='60' font-size='20'>PQ</tspan></g>"),
          RoundTripSvg("", "<rect x='2' y='2' width='20' height='20' fill='#c03'/>"
                           "<g><text><tspan x='30' y='60' font-size='20'>PQ</tspan></text></g>")},
+        {"a clip-path naming nothing in a picture whose id is empty",
+         "<svg xmlns='http://www.w3.org/2000/svg' id='' width='40' height='30'><text x='4' y='20' font-size='16' "
+         "fill='#c03'>Q<tspan clip-path=''>R</tspan></text><rect x='24' y='4' width='10' height='10' fill='#36c' "
+         "clip-path=''/></svg>",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'><text x='4' y='20' font-size='16' "
+         "fill='#c03'>Q<tspan>R</tspan></text><rect x='24' y='4' width='10' height='10' fill='#36c'/></svg>"},
         {"an empty picture whose width does not read, under a view box",
          "<svg xmlns='http://www.w3.org/2000/svg' width=.\"6\" viewBox='0 0 2 6'/>",
          "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='6' viewBox='0 0 2 6'/>"},
