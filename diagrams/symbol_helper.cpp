@@ -286,17 +286,14 @@ void KDSymbolHelperGroup::ComputeLayout()
 
     // The record gives a child that is where it placed it, in the same frame, its own geometry
     // back but for rounding: it keeps its own, so that a sync does not move it in the last place.
-    auto same = [](const Vec2<float>& a, const Vec2<float>& b) { return a.x == b.x && a.y == b.y; };
-    const bool frameKept = same(vPosition, frameAtRecord.position) && same(vHalfSize, frameAtRecord.halfSize) &&
-                           rRotation.c == frameAtRecord.rotation.c && rRotation.s == frameAtRecord.rotation.s;
+    const bool frameKept = Placed{vPosition, vHalfSize, rRotation} == frameAtRecord;
     const Rot2<float> rot = rRotation;
     unsigned i = 0;
     for (KDObject* c = pFirstChild; c && i < arChildHalfSize.size; c = c->pNextSibling) {
         if (!IsFigure(c)) continue;
         KDFigure* f = static_cast<KDFigure*>(c);
-        const bool kept = frameKept && i < arChildPlaced.size && same(f->vPosition, arChildPlaced[i].position) &&
-                          same(f->vHalfSize, arChildPlaced[i].halfSize) &&
-                          f->rRotation.c == arChildPlaced[i].rotation.c && f->rRotation.s == arChildPlaced[i].rotation.s;
+        const bool kept =
+            frameKept && i < arChildPlaced.size && Placed{f->vPosition, f->vHalfSize, f->rRotation} == arChildPlaced[i];
         const Vec2<float> half = kept ? f->vHalfSize : Scale(arChildHalfSize[i], vHalfSize);
         f->vHalfSize = Vec2<float>(std::max(kKDMinHalfSize, half.x), std::max(kKDMinHalfSize, half.y));
         f->nFigureStates |= kKDFigureStateResized;
@@ -346,8 +343,8 @@ void KDSymbolHelperGroup::ComputeLayout()
         Vec2<float>& first = con->arPoints[0];
         Vec2<float>& last = con->arPoints[n - 1];
         // Likewise a connector whose ends are where they were placed keeps them and its route.
-        if (frameKept && 2 * k <= arConnectorPlaced.size && same(first, arConnectorPlaced[2 * k - 2]) &&
-            same(last, arConnectorPlaced[2 * k - 1]))
+        if (frameKept && 2 * k <= arConnectorPlaced.size && first == arConnectorPlaced[2 * k - 2] &&
+            last == arConnectorPlaced[2 * k - 1])
             continue;
         const bool off = std::fabs(first.x - p0.x) > kKDTolerance || std::fabs(first.y - p0.y) > kKDTolerance ||
                          std::fabs(last.x - p1.x) > kKDTolerance || std::fabs(last.y - p1.y) > kKDTolerance;

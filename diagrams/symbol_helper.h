@@ -58,6 +58,12 @@ public:
     struct Placed {
         Vec2<float> position, halfSize;
         Rot2<float> rotation;
+        // To the bit.
+        bool operator==(const Placed& o) const
+        {
+            return position == o.position && halfSize == o.halfSize && rotation.c == o.rotation.c &&
+                   rotation.s == o.rotation.s;
+        }
     };
     Placed frameAtRecord{};
     LVector<Placed> arChildPlaced;

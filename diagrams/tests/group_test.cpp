@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "brush.h"
@@ -215,6 +216,24 @@ TEST(Group, MovingAChildGrowsTheFrameAndKeepsTheOthers)
     }
 }
 
+// Rounds of layouts: first changed in place, then second, then the group and both marked
+// changed as a paste or an open marks them. The round after whose layout holds() is false, or -1.
+int LayOutRounds(KDDocumentManager& doc, KDObject* group, KDObject* first, KDObject* second, int rounds,
+                 const std::function<bool()>& holds = nullptr)
+{
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 3 == 2) {
+            for (KDObject* o : {group, first, second}) o->nStates |= kKDStateChanged;
+        } else {
+            (round % 3 ? second : first)->nStates |= kKDStateChanged;
+        }
+        doc.BeginSync();
+        if (holds && !holds()) return round;
+        KDDocumentManager::ClearStatesRecursive(&doc);
+    }
+    return -1;
+}
+
 // A child that changes in place gives the group its frame again, and a paste or an open marks
 // the group and its children changed as they are: the children keep their own geometry to the
 // last bit however often either happens.
@@ -236,17 +255,7 @@ TEST(Group, FramesMadeFromTheChildrenLeaveTheirGeometryExactlyAsItWas)
         const Vec2<float> positions[] = {a->vPosition, b->vPosition};
         const Vec2<float> halves[] = {a->vHalfSize, b->vHalfSize};
         const Rot2<float> turns[] = {a->rRotation, b->rRotation};
-        for (int round = 0; round < 30; ++round) {
-            if (round % 3 == 2) {
-                group->nStates |= kKDStateChanged;
-                a->nStates |= kKDStateChanged;
-                b->nStates |= kKDStateChanged;
-            } else {
-                (round % 3 ? a : b)->nStates |= kKDStateChanged;
-            }
-            doc.BeginSync();
-            KDDocumentManager::ClearStatesRecursive(&doc);
-        }
+        EXPECT_EQ(LayOutRounds(doc, group, b, a, 30), -1);
         const TestSymbol* boxes[] = {a, b};
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
@@ -285,18 +294,7 @@ TEST(Group, ConnectorsFoundWhereTheyWerePlacedKeepTheirRouteExactly)
         }
         KDDocumentManager::ClearStatesRecursive(&doc);
         const std::vector<Vec2<float>> points(k->arPoints.data, k->arPoints.data + k->arPoints.size);
-        for (int round = 0; round < 30; ++round) {
-            if (round % 3 == 2) {
-                group->nStates |= kKDStateChanged;
-                a->nStates |= kKDStateChanged;
-                k->nStates |= kKDStateChanged;
-            } else {
-                (round % 3 ? static_cast<KDObject*>(a) : k)->nStates |= kKDStateChanged;
-            }
-            doc.BeginSync();
-            ASSERT_TRUE(k->bRouteAdjusted) << "round " << round;
-            KDDocumentManager::ClearStatesRecursive(&doc);
-        }
+        ASSERT_EQ(LayOutRounds(doc, group, k, a, 30, [k] { return k->bRouteAdjusted; }), -1);
         EXPECT_TRUE(k->bRouteAdjusted);
         ASSERT_EQ(k->arPoints.size, points.size());
         for (size_t e = 0; e < points.size(); ++e) {

@@ -116,6 +116,16 @@ struct World {
     }
     // An edit's own sync, as this world makes them.
     void SyncAsMade() { whole ? SyncWhole() : Sync(); }
+    // Box i's text, made holding first where it has none.
+    LRichTextArea& TextOf(int i, const char* first)
+    {
+        LRichTextArea*& t = boxes[size_t(i)]->pText;
+        if (!t) {
+            t = new LRichTextArea;
+            t->AlterText(0, 0, first);
+        }
+        return *t;
+    }
 
     KDDocumentManager doc;
     TestView view;
@@ -262,24 +272,16 @@ const std::vector<EditCase>& EditCases()
          }},
         {"a text's font and size changed",
          [](World& w) {
-             LRichTextArea*& t = w.boxes[5]->pText;
-             if (!t) {
-                 t = new LRichTextArea;
-                 t->AlterText(0, 0, "font");
-             }
-             const bool serif = strcmp(t->StateToFontAttributes(t->GetStartState()).name, "Serif") == 0;
-             t->SetFontName(serif ? "Sans" : "Serif", 0, LRichTextArea::kEnd);
-             t->SetFontSize(serif ? 10 : 14, 1, 3);
+             LRichTextArea& t = w.TextOf(5, "font");
+             const bool serif = strcmp(t.StateToFontAttributes(t.GetStartState()).name, "Serif") == 0;
+             t.SetFontName(serif ? "Sans" : "Serif", 0, LRichTextArea::kEnd);
+             t.SetFontSize(serif ? 10 : 14, 1, 3);
              w.boxes[5]->nStates |= kKDStateChanged | kKDStateTextChanged;
          }},
         {"a text edited in place",
          [](World& w) {
-             LRichTextArea*& t = w.boxes[3]->pText;
-             if (!t) {
-                 t = new LRichTextArea;
-                 t->AlterText(0, 0, "in place");
-             }
-             t->AlterText(1, 1, t->text.text.GetBuffer()[1] == 'n' ? "m" : "n");
+             LRichTextArea& t = w.TextOf(3, "in place");
+             t.AlterText(1, 1, t.text.text.GetBuffer()[1] == 'n' ? "m" : "n");
              w.boxes[3]->nStates |= kKDStateChanged | kKDStateTextChanged;
          }},
         {"a text's colour changed, in its commands and then in its colour table",
@@ -319,11 +321,7 @@ const std::vector<EditCase>& EditCases()
         {"a text replaced through its command, then undone",
          [](World& w) {
              SceneSymbol* b = w.boxes[4];
-             if (!b->pText) {
-                 b->pText = new LRichTextArea;
-                 b->pText->AlterText(0, 0, "kept");
-             }
-             LRichTextArea* replacement = new LRichTextArea(*b->pText);
+             LRichTextArea* replacement = new LRichTextArea(w.TextOf(4, "kept"));
              replacement->AlterText(0, 0, "new ");
              replacement->SetColor(LGuiColor(0, 0, 0xFF00), 0, 3);
              EditTextCommand* c = new EditTextCommand(b, replacement, &w.doc);

@@ -78,9 +78,9 @@ void LFormattedText::Clear()
     if (text.buffer) text.buffer[0] = 0;
     text.length = 0;
     commands.Clear();
+    // The font table's clearing gives the tables their new number.
     ClearFontTable();
     colorTable.SetSize(0);
-    tablesVersion = LFormattedTextNewTablesVersion();
     ClearHyperlinkURLTable();
 }
 
